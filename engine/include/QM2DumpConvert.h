@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "QM2Config.h"
+#include "QM2Plugin.h"
+
+/// Downloads a playback URL into MP4 files (fourcc::kDumpConvert as type and
+/// subtype).
+///
+/// Configure it and register the callbacks, then Open. They run on its worker,
+/// and must not call it.
+class IQM2DumpConvert : public IQM2Component {
+public:
+  using ProgressCallback =
+      std::function<void(uint32_t recordedMs, bool finished)>;
+  using FilePathCallback = std::function<void(const std::string &path)>;
+  using ErrorCallback = std::function<void(QM2Result error)>;
+
+  virtual QM2Result Open(const std::string &url) = 0;
+  virtual QM2Result SetConfig(const QM2Setting &setting) = 0;
+  /// A new file begins after this length.
+  virtual QM2Result SetMp4FileLength(uint32_t length) = 0;
+  virtual QM2Result SetMp4Path(const std::string &folder) = 0;
+  /// No callback runs after it returns.
+  virtual QM2Result Close() = 0;
+  virtual QM2Result RegisterProgressCallback(ProgressCallback callback) = 0;
+  virtual QM2Result RegisterFilePathCallback(FilePathCallback callback) = 0;
+  virtual QM2Result RegisterErrorCallback(ErrorCallback callback) = 0;
+};
