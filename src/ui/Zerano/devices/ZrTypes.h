@@ -1,16 +1,14 @@
 #pragma once
 
+#include "src/net/RestStatus.h"
+
 #include <cstdint>
 
-// The client's basic types, as they appear in members and signal arguments.
-using ZrBoolean = std::int16_t;
+// With ZrBoolean, ZrUInt32 and ZrStatus, the client's basic types in members
+// and signal arguments.
 using ZrInt32 = std::int32_t;
-using ZrUInt32 = std::uint32_t;
 using ZrInt64 = std::int64_t;
 using ZrUInt64 = std::uint64_t;
-
-/// 0 for success, otherwise one of the codes below or a cloud request's status.
-using ZrStatus = std::int32_t;
 
 namespace zr {
 
@@ -31,4 +29,4 @@ inline constexpr ZrStatus kErrorDeviceDeleted = 523;
 inline constexpr ZrStatus kErrorPlayLimit = 524;
 inline constexpr ZrStatus kErrorLanDeviceOffline = 525;
 
-}  // namespace zr
+} // namespace zr
