@@ -1,0 +1,98 @@
+#include "HostFacts.h"
+
+#include <chrono>
+#include <fstream>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <set>
+#include <strings.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace zr {
+namespace {
+
+std::string firstLine(const fs::path& file) {
+    std::string line;
+    std::getline(std::ifstream(file), line);
+    return line;
+}
+
+/// Hashed (FNV-1a), because the machine id itself is not meant to leave the machine.
+std::string addressFromMachineId() {
+    std::string seed = firstLine("/etc/machine-id");
+    if (seed.empty())
+        seed = firstLine("/proc/sys/kernel/hostname");
+    unsigned long long hash = 0xCBF29CE484222325;
+    for (const unsigned char byte : "Zerano" + seed)
+        hash = (hash ^ byte) * 0x100000001B3;
+    char text[16];
+    std::snprintf(text, sizeof text, "%012llx", hash >> 16);
+    return text;
+}
+
+} // namespace
+
+std::optional<AdapterKind> GetAdapterKind(const fs::path& adapter) {
+    std::error_code ignored;
+    const fs::path bus = fs::read_symlink(adapter / "device/subsystem", ignored).filename();
+    if (bus == "pci")
+        return fs::exists(adapter / "wireless", ignored) ? AdapterKind::Wireless : AdapterKind::Wired;
+    if (bus == "bluetooth")
+        return AdapterKind::Bluetooth;
+    return std::nullopt;
+}
+
+std::string GetMacAddress(const fs::path& adapters) {
+    std::error_code ignored;
+    std::set<std::tuple<AdapterKind, fs::path, std::string>> candidates;
+    for (const auto& adapter : fs::directory_iterator(adapters, ignored)) {
+        std::string address = firstLine(adapter.path() / "address");
+        std::erase(address, ':');
+        if (const auto kind = GetAdapterKind(adapter); kind && !address.empty())
+            candidates.emplace(*kind, adapter, address);
+    }
+    return "pc_" + (candidates.empty() ? addressFromMachineId() : std::get<std::string>(*candidates.begin()));
+}
+
+bool IsInternetConnected() {
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+        return false;
+    bool connected = false;
+    for (const ifaddrs* entry = interfaces; entry && !connected; entry = entry->ifa_next) {
+        const int family = entry->ifa_addr ? entry->ifa_addr->sa_family : AF_UNSPEC;
+        connected = (entry->ifa_flags & IFF_UP) && (family == AF_INET || family == AF_INET6);
+    }
+    freeifaddrs(interfaces);
+    return connected;
+}
+
+bool IsProcessRunning(std::string_view programName) {
+    const std::string wanted(programName);
+    std::error_code ignored;
+    for (const auto& process : fs::directory_iterator("/proc", ignored)) {
+        const fs::path program = fs::read_symlink(process.path() / "exe", ignored).filename();
+        if (!program.empty() && strcasecmp(program.c_str(), wanted.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::int64_t GetCurrentTimeMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string fileNameStamp(std::int64_t timeMs) {
+    const std::time_t seconds = timeMs / 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
+    std::snprintf(text + length, sizeof text - length, "%04d", int(timeMs % 1000));
+    return text;
+}
+
+} // namespace zr

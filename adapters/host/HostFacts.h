@@ -1,0 +1,36 @@
+#pragma once
+
+#include "src/common/ZrBase/Export.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Facts about this machine. Any thread.
+namespace zr {
+
+/// In order of preference for the machine identifier.
+enum class AdapterKind { Wired, Wireless, Bluetooth };
+
+/// Of the adapter with this folder in /sys/class/net; nothing for virtual, USB and other adapters that come and go.
+ZR_EXPORT std::optional<AdapterKind> GetAdapterKind(const std::filesystem::path& adapter);
+
+/// "pc_" and twelve hexadecimal digits: the preferred adapter's address, or else a stable value made from the
+/// machine's id.
+ZR_EXPORT std::string GetMacAddress(const std::filesystem::path& adapters = "/sys/class/net");
+
+/// Whether any interface is up and has an address. Loopback counts: the service may run on this machine.
+ZR_EXPORT bool IsInternetConnected();
+
+/// Compares program file names, ignoring case.
+ZR_EXPORT bool IsProcessRunning(std::string_view programName);
+
+/// Milliseconds since 1970 UTC.
+ZR_EXPORT std::int64_t GetCurrentTimeMs();
+
+/// The local time as log and dump file names carry it: "20240305_0912070042".
+ZR_EXPORT std::string fileNameStamp(std::int64_t timeMs = GetCurrentTimeMs());
+
+} // namespace zr

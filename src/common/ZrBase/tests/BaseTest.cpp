@@ -1,0 +1,60 @@
+#include "src/common/ZrBase/ByteReader.h"
+#include "src/common/ZrBase/ByteWriter.h"
+#include "src/common/ZrBase/Crypto.h"
+#include "src/common/ZrBase/Files.h"
+#include "src/common/ZrBase/Redact.h"
+#include "src/common/ZrBase/Text.h"
+#include "tests/support/Environment.h"
+
+#include <gtest/gtest.h>
+
+using namespace zr;
+
+TEST(ByteReader, ReadsWhatWasWrittenAndFailsForGoodAtTheEnd) {
+    Bytes data;
+    ByteWriter(data).u16be(0x0102).u32le(0x06050403).text("ab");
+    EXPECT_EQ(data, (Bytes{1, 2, 3, 4, 5, 6, 'a', 'b'}));
+
+    ByteReader reader(data);
+    EXPECT_EQ(reader.u16le(), 0x0201);
+    EXPECT_EQ(reader.u32be(), 0x03040506u);
+    EXPECT_TRUE(reader.ok());
+    EXPECT_FALSE(reader.sub(3).ok());
+    EXPECT_EQ(reader.u8(), 0);
+    EXPECT_FALSE(reader.ok());
+}
+
+TEST(Redact, MasksNamedSecretsAndNothingElse) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://h/p?id=7&token=abc&sig=f00d", "https://h/p?id=7&token=***&sig=***"},
+        {"file.mp4;key=k1;x=2", "file.mp4;key=***;x=2"},
+        {R"({"password": "a \"b\",c\\","user":"u"})", R"({"password": "***","user":"u"})"},
+        {R"({"p":"{\"accessToken\":\"a\\\"b\",\"n\":1}"})", R"({"p":"{\"accessToken\":\"***\",\"n\":1}"})"},
+        {"verify,apKey:123,deviceId:d1", "verify,apKey:***,deviceId:d1"},
+        {R"("secert":"cut short)", R"("secert":"***)"},
+        {"ShareToken::Get signal:3 token=&a=1", "ShareToken::Get signal:3 token=&a=1"},
+    };
+    for (const auto& [text, masked] : cases)
+        EXPECT_EQ(redact(text), masked);
+}
+
+TEST(Crypto, SealedTextOpensOnlyUnalteredAndUnderItsKey) {
+    std::string sealed = crypto::seal("口令", "key");
+    EXPECT_EQ(crypto::unseal(sealed, "key"), "口令");
+    EXPECT_NE(crypto::seal("口令", "key"), sealed);
+    EXPECT_FALSE(crypto::unseal(sealed, "other"));
+    sealed[13] ^= 1;
+    EXPECT_FALSE(crypto::unseal(sealed, "key"));
+    EXPECT_FALSE(crypto::unseal("short", "key"));
+}
+
+TEST(Text, CutsOnCharacterBoundariesAndKeepsNamesInTheirFolder) {
+    EXPECT_EQ(utf8Prefix("a中文", 6), "a中");
+    EXPECT_EQ(utf8Prefix("中", 2), "");
+    EXPECT_EQ(safeFileName("../a/b\\c.jpg"), "___a_b_c.jpg");
+}
+
+TEST(Files, ReportFailures) {
+    EXPECT_FALSE(writeFile(test::scratchFolder() / "missing" / "file", "text"));
+    EXPECT_FALSE(readFile(test::scratchFolder()));
+}

@@ -1,0 +1,69 @@
+#include "Desktop.h"
+
+#include "Environment.h"
+#include "src/common/ZrBase/Files.h"
+#include "src/common/ZrBase/Text.h"
+
+#include <csignal>
+
+namespace test {
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+} // namespace
+
+Desktop::Desktop() : m_frameBufferFolder(scratchFile("-screen")) {
+    std::filesystem::create_directory(m_frameBufferFolder);
+    m_server.emplace(Command{"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-dpi", "96", "-nolisten",
+                             "tcp", "-noreset", "-nocursor", "-fbdir", m_frameBufferFolder});
+    if (!waitUntil([&] { return m_server->output().ends_with('\n'); }))
+        throw std::runtime_error("Xvfb did not start: " + m_server->errors());
+    setenv("DISPLAY", (":" + std::string(zr::trimmed(m_server->output()))).c_str(), 1);
+
+    m_windowManager.emplace(Command{"openbox", "--sm-disable", "--startup", "echo ready"});
+    if (!waitUntil([&] { return m_windowManager->output().find("ready") != std::string::npos; }))
+        throw std::runtime_error("openbox did not start: " + m_windowManager->errors());
+}
+
+Desktop::~Desktop() {
+    m_windowManager.reset();
+    m_server->signal(SIGTERM); // so that it removes its socket
+    setWaitHook(nullptr);
+    m_server->wait();
+}
+
+Image Desktop::screenshot() const {
+    // The server keeps its frame buffer in this file, as a header followed by BGRX pixels.
+    const std::string dump = zr::readFile(m_frameBufferFolder / "Xvfb_screen0").value();
+    const char* pixel = dump.data() + dump.size() - kWidth * kHeight * 4;
+    Image image{kWidth, kHeight, std::string(kWidth * kHeight * 3, '\0')};
+    for (std::size_t i = 0; i < image.pixels.size(); i += 3, pixel += 4) {
+        image.pixels[i] = pixel[2];
+        image.pixels[i + 1] = pixel[1];
+        image.pixels[i + 2] = pixel[0];
+    }
+    return image;
+}
+
+std::string Desktop::xdotool(const Command& arguments) const {
+    Command command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run(command).output;
+}
+
+void Desktop::click(int x, int y, int button) const {
+    xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+}
+
+void Desktop::doubleClick(int x, int y) const {
+    xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "20", "1"});
+}
+
+Desktop& desktop() {
+    static Desktop instance;
+    return instance;
+}
+
+} // namespace test

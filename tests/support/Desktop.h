@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Image.h"
+#include "Process.h"
+
+namespace test {
+
+/// A private X server of 1920x1080 with a window manager. It sets DISPLAY for this process and its children.
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+
+    Image screenshot() const;
+    Image screenshot(Rect area) const { return screenshot().crop(area); }
+
+    /// Runs xdotool and returns what it prints.
+    std::string xdotool(const Command& arguments) const;
+    void click(int x, int y, int button = 1) const;
+    void doubleClick(int x, int y) const;
+
+private:
+    std::filesystem::path m_frameBufferFolder;
+    std::optional<Process> m_server;
+    std::optional<Process> m_windowManager;
+};
+
+/// This process's desktop, started by the first call (from the main thread) and kept until exit.
+Desktop& desktop();
+
+} // namespace test

@@ -1,0 +1,88 @@
+#include "Environment.h"
+
+#include "adapters/host/Folders.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace test {
+namespace {
+
+class PrivateRoot {
+public:
+    PrivateRoot() {
+        // Short, because socket paths are made below it.
+        char pattern[] = "/tmp/zdesk-XXXXXX";
+        if (!mkdtemp(pattern))
+            throw std::runtime_error("cannot make a temporary folder");
+        m_path = pattern;
+    }
+
+    ~PrivateRoot() {
+        std::error_code ignored;
+        if (std::getenv("ZDESK_KEEP_TEST_FILES"))
+            std::cerr << "Test files kept in " << m_path << '\n';
+        else if (getpid() == m_owner)
+            fs::remove_all(m_path, ignored);
+    }
+
+    fs::path folder(const char* name) const {
+        fs::create_directory(m_path / name);
+        fs::permissions(m_path / name, fs::perms::owner_all);
+        return m_path / name;
+    }
+
+private:
+    fs::path m_path;
+    pid_t m_owner = getpid();
+};
+
+const PrivateRoot& root() {
+    static const PrivateRoot instance;
+    return instance;
+}
+
+} // namespace
+
+void isolateEnvironment() {
+    constexpr std::pair<const char*, const char*> kFolders[] = {
+        {"HOME", "home"},           {"TMPDIR", "tmp"},          {"XDG_DATA_HOME", "data"},
+        {"XDG_CONFIG_HOME", "xdg"}, {"XDG_RUNTIME_DIR", "run"}, {"ZDESK_CONFIG_DIR", "settings"}};
+    for (const auto& [variable, name] : kFolders)
+        setenv(variable, root().folder(name).c_str(), 1);
+    setenv("XDG_CACHE_HOME", cacheFolder().c_str(), 1);
+    setenv("PULSE_SERVER", "unix:/nonexistent", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy", "https_proxy",
+                                 "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(variable);
+
+    fs::copy(zr::GetModuleFolder() / "config", zr::configFolder());
+    fs::copy(zr::GetModuleFolder() / "bundle", zr::bundleFolder());
+}
+
+fs::path scratchFolder() {
+    return root().folder("scratch");
+}
+
+fs::path scratchFile(const std::string& suffix) {
+    static std::atomic<int> count;
+    return scratchFolder() / (std::to_string(++count) + suffix);
+}
+
+fs::path builtFile(const std::string& name) {
+    const fs::path deliverable = zr::GetModuleFolder() / name;
+    return fs::exists(deliverable) ? deliverable : zr::GetModuleFolder().parent_path() / "tests" / name;
+}
+
+fs::path cacheFolder() {
+    const fs::path folder = sourceFolder() / "build/cache";
+    fs::create_directories(folder);
+    return folder;
+}
+
+} // namespace test

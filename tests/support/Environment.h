@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace test {
+
+/// Gives this process and its children private home, temporary, data and configuration folders (with a copy of the
+/// default config/), no display and no sound server. Every test program calls it first. The folders go at exit, unless
+/// ZDESK_KEEP_TEST_FILES is set.
+void isolateEnvironment();
+
+/// A private folder for the test's own files.
+std::filesystem::path scratchFolder();
+/// A path in the scratch folder that no earlier call returned, ending in `suffix`.
+std::filesystem::path scratchFile(const std::string& suffix);
+
+std::filesystem::path sourceFolder();
+/// A deliverable in build/bin, or a tool in build/tests.
+std::filesystem::path builtFile(const std::string& name);
+/// Outlives the test and is shared with others: for what is slow to make. Write beside a file and rename.
+std::filesystem::path cacheFolder();
+
+} // namespace test

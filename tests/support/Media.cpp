@@ -1,0 +1,81 @@
+#include "Media.h"
+
+#include "Environment.h"
+#include "src/common/ZrBase/Crypto.h"
+#include "src/common/ZrBase/Text.h"
+
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace test {
+namespace {
+
+std::vector<std::string> fields(const std::string& text, char separator) {
+    std::vector<std::string> result;
+    for (const std::string_view field : zr::split(text, separator)) {
+        if (!field.empty())
+            result.emplace_back(field);
+    }
+    return result;
+}
+
+} // namespace
+
+fs::path ffmpegMake(const std::string& arguments, const std::string& extension) {
+    const std::string name = zr::crypto::toHex(zr::crypto::md5(arguments)) + extension;
+    const fs::path file = cacheFolder() / name;
+    if (!fs::exists(file)) {
+        const fs::path draft = cacheFolder() / (std::to_string(gettid()) + "-" + name);
+        Command command = fields("ffmpeg -v error -y " + arguments, ' ');
+        command.push_back(draft);
+        outputOf(command);
+        // A link never replaces a file that another test made meanwhile and may be reading.
+        std::error_code exists;
+        fs::create_hard_link(draft, file, exists);
+        fs::remove(draft);
+    }
+    return file;
+}
+
+fs::path makeVideoClip(const ClipSpec& spec) {
+    const bool h264 = spec.codec == VideoCodec::H264;
+    std::ostringstream arguments;
+    arguments << "-f lavfi -i testsrc2=rate=25:size=" << spec.width << 'x' << spec.height << " -frames:v "
+              << spec.frames << " -pix_fmt yuv420p -preset ultrafast -threads 1 "
+              << (h264 ? "-c:v libx264 -x264-params " : "-c:v libx265 -x265-params log-level=error:pools=1:")
+              << "aud=1:repeat-headers=1:scenecut=0:open-gop=0:keyint=" << spec.keyInterval
+              << ":bframes=" << spec.bFrames;
+    return ffmpegMake(arguments.str(), h264 ? ".h264" : ".hevc");
+}
+
+std::vector<std::string> ffmpegFrameHashes(const fs::path& file) {
+    std::vector<std::string> hashes;
+    for (const std::string& line :
+         fields(outputOf({"ffmpeg", "-v", "error", "-i", file, "-an", "-autoscale", "0", "-fps_mode", "passthrough",
+                          "-pix_fmt", "yuv420p", "-f", "framemd5", "-"}),
+                '\n')) {
+        if (!line.starts_with('#'))
+            hashes.push_back(line.substr(line.rfind(' ') + 1));
+    }
+    return hashes;
+}
+
+std::string ffmpegComplaints(const fs::path& file) {
+    return run({"ffmpeg", "-v", "error", "-i", file, "-f", "null", "-"}).errors;
+}
+
+Samples ffmpegSound(const fs::path& file, int sampleRate) {
+    return toSamples(outputOf({"ffmpeg", "-v", "error", "-i", file, "-vn", "-ac", "1", "-ar",
+                               std::to_string(sampleRate), "-f", "s16le", "-"}));
+}
+
+std::vector<std::string> ffprobe(const fs::path& file, const std::string& entries, const std::string& streams) {
+    Command command{"ffprobe", "-v", "error", "-show_entries", entries, "-of", "default=nw=1:nk=1", file};
+    if (!streams.empty())
+        command.insert(command.end(), {"-select_streams", streams});
+    return fields(outputOf(command), '\n');
+}
+
+} // namespace test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Sound.h"
+
+/// ffmpeg as the maker and the judge of media.
+namespace test {
+
+/// Runs ffmpeg with these arguments (split at blanks; the output file is added) and returns the file. Made once for
+/// all tests, so the arguments must name no scratch file and the result must not be changed.
+std::filesystem::path ffmpegMake(const std::string& arguments, const std::string& extension);
+
+enum class VideoCodec { H264, H265 };
+
+struct ClipSpec {
+    VideoCodec codec = VideoCodec::H264;
+    int width = 320;
+    int height = 180;
+    int frames = 50; ///< at 25 a second
+    int keyInterval = 25;
+    int bFrames = 0;
+};
+
+/// A moving test picture as an Annex B stream, with a delimiter before every access unit and parameter sets before
+/// every key frame.
+std::filesystem::path makeVideoClip(const ClipSpec& spec = {});
+
+/// The MD5 of each decoded picture as planar 4:2:0, in order of display.
+std::vector<std::string> ffmpegFrameHashes(const std::filesystem::path& file);
+/// What ffmpeg complains of while it decodes the whole file; empty for a sound one.
+std::string ffmpegComplaints(const std::filesystem::path& file);
+/// The file's sound, mono.
+Samples ffmpegSound(const std::filesystem::path& file, int sampleRate);
+/// ffprobe's values for -show_entries, one a line: ffprobe(file, "stream=width,height", "v").
+std::vector<std::string> ffprobe(const std::filesystem::path& file, const std::string& entries,
+                                 const std::string& streams = {});
+
+} // namespace test

@@ -1,0 +1,67 @@
+#include "Network.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <unistd.h>
+
+namespace test {
+namespace {
+
+constexpr const char* kInsideMarker = "ZDESK_PRIVATE_NETWORK";
+
+void runShell(const NetworkHost* host, const std::string& line) {
+    const Command command{"sh", "-ec", "PATH=$PATH:/usr/sbin:/sbin; " + line};
+    outputOf(host ? host->wrap(command) : command);
+}
+
+void runAgainInNamespace(const std::string& name) {
+    Command command{"unshare", "--net"};
+    if (geteuid() != 0)
+        command.push_back("--map-root-user");
+    command.insert(command.end(), {std::filesystem::read_symlink("/proc/self/exe"), "--gtest_filter=" + name});
+    Process inner(command, {std::string(kInsideMarker) + "=1"});
+    EXPECT_EQ(inner.wait(std::chrono::seconds(280)), 0) << inner.output() << inner.errors();
+}
+
+} // namespace
+
+bool inPrivateNetwork() {
+    if (std::getenv(kInsideMarker)) {
+        runShell(nullptr, "ip link set lo up");
+        return true;
+    }
+    static std::set<std::string> done;
+    const testing::TestInfo* current = testing::UnitTest::GetInstance()->current_test_info();
+    if (const std::string name = std::string(current->test_suite_name()) + "." + current->name();
+        done.insert(name).second)
+        runAgainInNamespace(name);
+    return false;
+}
+
+NetworkHost::NetworkHost() : m_holder({"unshare", "--net", "sh", "-c", "echo ready; exec sleep infinity"}) {
+    if (!std::getenv(kInsideMarker) || !waitUntil([&] { return !m_holder.output().empty(); }))
+        throw std::runtime_error("cannot make a network namespace: " + m_holder.errors());
+    shell("ip link set lo up");
+}
+
+Command NetworkHost::wrap(const Command& command) const {
+    Command wrapped{"nsenter", "--net", "--target", std::to_string(m_holder.pid())};
+    wrapped.insert(wrapped.end(), command.begin(), command.end());
+    return wrapped;
+}
+
+void NetworkHost::shell(const std::string& line) const {
+    runShell(this, line);
+}
+
+void NetworkHost::connect(const std::string& name, const std::string& address, const NetworkHost* peer,
+                          const std::string& peerAddress) const {
+    const auto raise = [&](const std::string& own) {
+        return "ip addr add " + own + " brd + dev " + name + "; ip link set " + name + " up";
+    };
+    shell("ip link add " + name + " type veth peer name " + name + " netns " +
+          std::to_string(peer ? peer->m_holder.pid() : getpid()) + "; " + raise(address));
+    runShell(peer, raise(peerAddress));
+}
+
+} // namespace test

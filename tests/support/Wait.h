@@ -1,0 +1,17 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace test {
+
+/// Long enough for an overloaded machine; only a failing test waits it out.
+inline constexpr std::chrono::seconds kPatience{60};
+
+/// Polls until the condition holds; false when it never did. In a Qt test, events are processed meanwhile.
+[[nodiscard]] bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience);
+
+/// What waitUntil does between two polls.
+void setWaitHook(void (*hook)());
+
+} // namespace test
