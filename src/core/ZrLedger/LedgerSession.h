@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <filesystem>
+#include <functional>
+
+/// One open transaction on the database, rolled back unless it is committed. Lives and dies on one thread.
+class LedgerSession {
+public:
+    enum class Action { Create, Insert, Update, Delete, Query };
+    using RowHandler = std::function<void(const QSqlQuery&)>;
+
+    explicit LedgerSession(const std::filesystem::path& folder);
+    ~LedgerSession();
+
+    bool isOpen() const { return m_database.isOpen(); }
+    bool execute(Action action, const QString& statement, const QVariantList& values = {}, const RowHandler& row = {});
+    int lastInsertedId() const { return m_lastInsertedId; }
+    bool commit();
+
+    /// AES-GCM under the user's key file, in base64. A text that does not open reads as empty.
+    QString seal(const std::string& secret);
+    std::string unseal(const QString& stored);
+
+private:
+    const std::string& key();
+
+    const std::filesystem::path m_keyFile;
+    const QString m_connectionName;
+    QSqlDatabase m_database;
+    std::string m_key;
+    int m_lastInsertedId = 0;
+};

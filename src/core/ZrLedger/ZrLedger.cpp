@@ -1,0 +1,188 @@
+#include "ZrLedger.h"
+
+#include "Table.h"
+#include "adapters/host/Folders.h"
+
+#include <QDateTime>
+
+namespace {
+
+using User = _StruUserInfo;
+using Alarm = _StruAlarmMsgInfo;
+using History = _StruHistoryInfo;
+using Lan = _StruQueryLanVerifyInfo;
+
+const Table<User> kUsers{"UserInfo",
+                         {{"user_name", &User::user_name, 108},
+                          {"phone_num", &User::phone_num, 16},
+                          {"email", &User::email, 108},
+                          {"user_id", &User::user_id, 108},
+                          {"pass_word", &User::pass_word, 108, Column<User>::Secret},
+                          {"auto_login", &User::auto_login}}};
+
+const Table<Alarm> kAlarms{"AlarmMessage",
+                           {{"alarm_type", &Alarm::alarm_type},
+                            {"hasService", &Alarm::hasService},
+                            {"user_id", &Alarm::user_id, 108},
+                            {"event_id", &Alarm::event_id, 48},
+                            {"device_name", &Alarm::device_name, 108},
+                            {"device_id", &Alarm::device_id, 108},
+                            {"start_datetime", &Alarm::start_datetime, 24, Column<Alarm>::Time},
+                            {"end_datetime", &Alarm::end_datetime, 24, Column<Alarm>::Time},
+                            {"url", &Alarm::url, 256}}};
+
+const Table<History> kHistory{"HistoryInfo",
+                              {{"user_id", &History::user_id, 108},
+                               {"device_name", &History::device_name, 108},
+                               {"device_id", &History::device_id, 108},
+                               {"date_time", &History::date_time, 24},
+                               {"url", &History::url, 256}}};
+
+const Table<Lan> kLanCredentials{"LanVerify",
+                                 {{"device_id", &Lan::device_id, 108},
+                                  {"verify_name", &Lan::verify_name, 108, Column<Lan>::Secret},
+                                  {"verify_password", &Lan::verify_password, 108, Column<Lan>::Secret},
+                                  {"key3", &Lan::key3, 108, Column<Lan>::Secret}}};
+
+constexpr const char* kForeignDevice = "device_id NOT LIKE 'zzcaM_%'";
+
+QString sevenDaysAgo() {
+    return QDateTime::currentDateTime().addDays(-7).toString("yyyy-MM-dd HH:mm:ss");
+}
+
+} // namespace
+
+ZrLedger::ZrLedger() : m_folder(zr::GetDbFolder()) {}
+
+bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
+    const std::lock_guard lock(m_mutex);
+    LedgerSession session(m_folder);
+    return session.isOpen() && work(session) && session.commit();
+}
+
+bool ZrLedger::CreateUserTable() {
+    return transact([](auto& session) { return kUsers.create(session); });
+}
+
+bool ZrLedger::CreateAlarmMsgTable() {
+    return transact([](auto& session) { return kAlarms.create(session); });
+}
+
+bool ZrLedger::CreateHistoryTable() {
+    return transact([](auto& session) { return kHistory.create(session); });
+}
+
+bool ZrLedger::CreateLanVerifyTable() {
+    return transact([](auto& session) { return kLanCredentials.create(session); });
+}
+
+bool ZrLedger::InsertUserInfo(const User& user) {
+    return transact([&](auto& session) { return kUsers.insert(session, {user}); });
+}
+
+bool ZrLedger::QueryUserInfo(User& user) {
+    std::vector<User> rows;
+    if (!transact([&](auto& session) { return kUsers.select(session, rows); }) || rows.empty())
+        return false;
+    user = rows.back();
+    return true;
+}
+
+bool ZrLedger::DeleteUserTable() {
+    return transact([](auto& session) { return kUsers.remove(session); });
+}
+
+bool ZrLedger::ReplaceUserInfo(const User& user) {
+    return transact([&](auto& session) { return kUsers.remove(session) && kUsers.insert(session, {user}); });
+}
+
+bool ZrLedger::InsertAlarmInfo(Alarm& alarm) {
+    return transact([&](auto& session) {
+        const bool inserted = kAlarms.insert(session, {alarm});
+        if (inserted)
+            alarm.id = session.lastInsertedId();
+        return inserted;
+    });
+}
+
+bool ZrLedger::UpdateAlarmInfo(const Alarm& alarm) {
+    return transact([&](auto& session) { return kAlarms.update(session, alarm); });
+}
+
+bool ZrLedger::QueryAlarmInfo(const _StruQueryAlarmInfo& query, std::vector<Alarm>& alarms) {
+    const std::size_t before = alarms.size();
+    return transact([&](auto& session) {
+        return kAlarms.select(session, alarms,
+                              "user_id = ? AND start_datetime > ? AND start_datetime < ? AND ? IN (0, alarm_type)",
+                              {query.user_id.c_str(), query.start_datetime.c_str(), query.end_datetime.c_str(),
+                               query.alarm_type}) &&
+               alarms.size() > before;
+    });
+}
+
+bool ZrLedger::DeleteAlarmInfoOver7Days() {
+    return transact([](auto& session) { return kAlarms.remove(session, "start_datetime < ?", {sevenDaysAgo()}); });
+}
+
+bool ZrLedger::InsertHistorys(const std::vector<History>& entries) {
+    return !entries.empty() && transact([&](auto& session) { return kHistory.insert(session, entries); });
+}
+
+bool ZrLedger::QueryAllHistory(const QString& userId, std::vector<History>& entries) {
+    const std::size_t before = entries.size();
+    return transact([&](auto& session) { return kHistory.select(session, entries, "user_id = ?", {userId}); }) &&
+           entries.size() > before;
+}
+
+bool ZrLedger::DeleteHistoryDataByUserId(const QString& userId) {
+    return ReplaceHistorys(userId, {});
+}
+
+bool ZrLedger::DeleteHistoryDataOver7Days() {
+    return transact([](auto& session) { return kHistory.remove(session, "date_time < ?", {sevenDaysAgo()}); });
+}
+
+bool ZrLedger::ReplaceHistorys(const QString& userId, const std::vector<History>& entries) {
+    return transact([&](auto& session) {
+        return kHistory.remove(session, "user_id = ?", {userId}) && kHistory.insert(session, entries);
+    });
+}
+
+bool ZrLedger::InsertLanVerify(const Lan& credentials) {
+    return InsertLanVerifys({credentials});
+}
+
+bool ZrLedger::InsertLanVerifys(const std::vector<Lan>& credentials) {
+    return !credentials.empty() &&
+           transact([&](auto& session) { return kLanCredentials.insert(session, credentials); });
+}
+
+bool ZrLedger::QueryAllLanVerifys(std::vector<Lan>& credentials) {
+    return transact([&](auto& session) { return kLanCredentials.select(session, credentials); });
+}
+
+bool ZrLedger::DeleteLanVerifys() {
+    return ReplaceLanVerifys({});
+}
+
+bool ZrLedger::ReplaceLanVerifys(const std::vector<Lan>& credentials) {
+    return transact(
+        [&](auto& session) { return kLanCredentials.remove(session) && kLanCredentials.insert(session, credentials); });
+}
+
+bool ZrLedger::DeleteInvalideAlarmData() {
+    return transact([](auto& session) { return kAlarms.remove(session, kForeignDevice); });
+}
+
+bool ZrLedger::DeleteInvalideHistoryData() {
+    return transact([](auto& session) { return kHistory.remove(session, kForeignDevice); });
+}
+
+bool ZrLedger::DeleteInvalideLanVerifysData() {
+    return transact([](auto& session) { return kLanCredentials.remove(session, kForeignDevice); });
+}
+
+ZrLedger* DatabaseInstance() {
+    static ZrLedger instance;
+    return &instance;
+}

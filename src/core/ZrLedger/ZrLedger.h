@@ -1,0 +1,71 @@
+#pragma once
+
+#include "LedgerRecords.h"
+#include "src/common/ZrBase/Export.h"
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class LedgerSession;
+
+/// What the client remembers between runs, in the SQLite file db/Zdesk.db. Any thread: operations take turns, each as
+/// one transaction on a connection of its own. Passwords and LAN keys go in and come out in the clear, but are stored
+/// enciphered. Outcomes are traced in the Qt logging category "zdesk.ledger".
+class ZR_EXPORT ZrLedger {
+public:
+    ZrLedger();
+
+    /// False when the table exists already; its rows stay.
+    bool CreateUserTable();
+    bool CreateAlarmMsgTable();
+    bool CreateHistoryTable();
+    bool CreateLanVerifyTable();
+
+    bool InsertUserInfo(const _StruUserInfo& user);
+    /// The last row; false when there is none.
+    bool QueryUserInfo(_StruUserInfo& user);
+    bool DeleteUserTable();
+    /// Makes this the only row, or changes nothing.
+    bool ReplaceUserInfo(const _StruUserInfo& user);
+
+    /// Sets the record's id to that of its new row.
+    bool InsertAlarmInfo(_StruAlarmMsgInfo& alarm);
+    bool UpdateAlarmInfo(const _StruAlarmMsgInfo& alarm);
+    /// Appends; false when nothing matched.
+    bool QueryAlarmInfo(const _StruQueryAlarmInfo& query, std::vector<_StruAlarmMsgInfo>& alarms);
+    bool DeleteAlarmInfoOver7Days();
+
+    /// False for an empty list.
+    bool InsertHistorys(const std::vector<_StruHistoryInfo>& entries);
+    /// Appends; false when the user has no history.
+    bool QueryAllHistory(const QString& userId, std::vector<_StruHistoryInfo>& entries);
+    bool DeleteHistoryDataByUserId(const QString& userId);
+    bool DeleteHistoryDataOver7Days();
+    /// Makes these the user's only rows, or changes nothing.
+    bool ReplaceHistorys(const QString& userId, const std::vector<_StruHistoryInfo>& entries);
+
+    bool InsertLanVerify(const _StruQueryLanVerifyInfo& credentials);
+    /// False for an empty list.
+    bool InsertLanVerifys(const std::vector<_StruQueryLanVerifyInfo>& credentials);
+    /// Appends; true even when the table is empty.
+    bool QueryAllLanVerifys(std::vector<_StruQueryLanVerifyInfo>& credentials);
+    bool DeleteLanVerifys();
+    /// Makes these the only rows, or changes nothing.
+    bool ReplaceLanVerifys(const std::vector<_StruQueryLanVerifyInfo>& credentials);
+
+    /// Delete the rows whose device id is not one of the service's.
+    bool DeleteInvalideAlarmData();
+    bool DeleteInvalideHistoryData();
+    bool DeleteInvalideLanVerifysData();
+
+private:
+    bool transact(const std::function<bool(LedgerSession&)>& work);
+
+    const std::filesystem::path m_folder;
+    std::mutex m_mutex;
+};
+
+ZR_EXPORT ZrLedger* DatabaseInstance();

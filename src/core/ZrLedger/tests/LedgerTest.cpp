@@ -1,0 +1,136 @@
+#include "adapters/host/Folders.h"
+#include "src/common/ZrBase/Files.h"
+#include "src/core/ZrLedger/ZrLedger.h"
+#include "tests/support/Process.h"
+
+#include <QDateTime>
+#include <gmock/gmock.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+namespace {
+
+class Ledger : public Test {
+protected:
+    void SetUp() override {
+        fs::remove(file);
+        ASSERT_TRUE(ledger.CreateUserTable() && ledger.CreateAlarmMsgTable() && ledger.CreateHistoryTable() &&
+                    ledger.CreateLanVerifyTable());
+    }
+
+    std::string sqlite(const std::string& statement) const { return test::outputOf({"sqlite3", file, statement}); }
+
+    static std::string daysAgo(int days) {
+        return QDateTime::currentDateTime().addDays(-days).toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    }
+
+    StruAlarmMsgInfo addAlarm(const std::string& device, const std::string& start, int type = 1) {
+        StruAlarmMsgInfo alarm{.alarm_type = type, .user_id = "u", .device_id = device, .start_datetime = start};
+        EXPECT_TRUE(ledger.InsertAlarmInfo(alarm));
+        return alarm;
+    }
+
+    ZrLedger ledger;
+    const fs::path file = zr::GetDbFolder() / "Zdesk.db";
+};
+
+} // namespace
+
+TEST_F(Ledger, KeepsItsTablesAndRowsOnALaterStart) {
+    addAlarm("zzcaM_1", daysAgo(0));
+    EXPECT_FALSE(ledger.CreateAlarmMsgTable());
+    EXPECT_EQ(sqlite("select name from sqlite_master where name not like 'sqlite%'; select count(*) from AlarmMessage"),
+              "UserInfo\nAlarmMessage\nHistoryInfo\nLanVerify\n1\n");
+}
+
+TEST_F(Ledger, QuotesAndChineseRoundTripAndLongTextIsCutBetweenCharacters) {
+    const std::string name = "门'); DROP TABLE HistoryInfo; --";
+    std::string tooLong;
+    for (int i = 0; i < 40; ++i)
+        tooLong += "店";
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "用户", .device_name = name}, {.user_id = "other"}}));
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "用户", .device_name = tooLong}}));
+    EXPECT_FALSE(ledger.InsertHistorys({}));
+
+    std::vector<StruHistoryInfo> rows;
+    ASSERT_TRUE(ledger.QueryAllHistory("用户", rows));
+    EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, name),
+                                  Field(&StruHistoryInfo::device_name, tooLong.substr(0, 105))));
+    EXPECT_EQ(sqlite("select device_name from HistoryInfo where id = 1"), name + "\n");
+
+    ASSERT_TRUE(ledger.DeleteHistoryDataByUserId("用户"));
+    EXPECT_FALSE(ledger.QueryAllHistory("用户", rows));
+    EXPECT_EQ(sqlite("select user_id from HistoryInfo"), "other\n");
+}
+
+TEST_F(Ledger, AFailedReplacementKeepsTheOldRows) {
+    ASSERT_TRUE(ledger.ReplaceHistorys("u", {{.user_id = "u", .url = "old"}}));
+    sqlite("create trigger refuse before insert on HistoryInfo begin select raise(fail, 'full'); end");
+    EXPECT_FALSE(ledger.ReplaceHistorys("u", {{.user_id = "u", .url = "new"}}));
+    EXPECT_EQ(sqlite("select url from HistoryInfo"), "old\n");
+}
+
+TEST_F(Ledger, FindsAlarmsByTypeStrictlyInsideTheWindow) {
+    addAlarm("at-start", "2026-01-01 00:00:00");
+    addAlarm("motion", "2026-01-01 12:00:00");
+    StruAlarmMsgInfo sound = addAlarm("unnamed", "2026-01-01 13:00:00", 3);
+    addAlarm("at-end", "2026-01-02 00:00:00");
+    sound.device_id = "sound";
+    ASSERT_TRUE(ledger.UpdateAlarmInfo(sound));
+
+    std::vector<StruAlarmMsgInfo> rows;
+    for (const int type : {0, 3})
+        EXPECT_TRUE(ledger.QueryAlarmInfo({type, "u", "2026-01-01 00:00:00", "2026-01-02 00:00:00"}, rows));
+    EXPECT_FALSE(ledger.QueryAlarmInfo({0, "other", "2026-01-01 00:00:00", "2026-01-02 00:00:00"}, rows));
+    const auto device = [](const char* id) { return Field(&StruAlarmMsgInfo::device_id, id); };
+    EXPECT_THAT(rows, ElementsAre(device("motion"), device("sound"), device("sound")));
+}
+
+TEST_F(Ledger, PurgesOldRowsAndForeignDevices) {
+    for (const auto& [device, age] : {std::pair{"zzcaM_old", 8}, {"zzcaM_new", 6}, {"foreign", 0}, {"zzcaM", 0}}) {
+        addAlarm(device, daysAgo(age));
+        ledger.InsertHistorys({{.device_id = device, .date_time = daysAgo(age)}});
+        ledger.InsertLanVerify({.device_id = device});
+    }
+    EXPECT_TRUE(ledger.DeleteAlarmInfoOver7Days() && ledger.DeleteHistoryDataOver7Days() &&
+                ledger.DeleteInvalideAlarmData() && ledger.DeleteInvalideHistoryData() &&
+                ledger.DeleteInvalideLanVerifysData());
+    EXPECT_EQ(sqlite("select device_id from AlarmMessage; select device_id from HistoryInfo"),
+              "zzcaM_new\nzzcaM_new\n");
+    EXPECT_EQ(sqlite("select device_id from LanVerify"), "zzcaM_old\nzzcaM_new\n");
+}
+
+TEST_F(Ledger, ConcurrentInsertsLoseNothing) {
+    {
+        std::vector<std::jthread> writers;
+        for (int writer = 0; writer < 4; ++writer) {
+            writers.emplace_back([this, writer] {
+                for (int i = 0; i < 10; ++i)
+                    addAlarm(std::to_string(writer * 10 + i), "");
+            });
+        }
+    }
+    EXPECT_EQ(sqlite("select count(distinct device_id) from AlarmMessage"), "40\n");
+}
+
+TEST_F(Ledger, SecretsAreUnreadableInItsPrivateFiles) {
+    _StruUserInfo user;
+    EXPECT_FALSE(ledger.QueryUserInfo(user));
+    ASSERT_TRUE(ledger.InsertUserInfo({.user_name = "first"}));
+    ASSERT_TRUE(ledger.InsertUserInfo({.user_name = "ann", .pass_word = "planted-1", .auto_login = 1}));
+    ASSERT_TRUE(ledger.ReplaceLanVerifys({{"zzcaM_1", "planted-2", "planted-3", "planted-4"}}));
+    EXPECT_THAT(zr::readFile(file).value(), Not(HasSubstr("planted")));
+    for (const auto& entry : fs::directory_iterator(zr::GetDbFolder()))
+        EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry;
+
+    std::vector<_StruQueryLanVerifyInfo> lan;
+    ASSERT_TRUE(ledger.QueryUserInfo(user) && ledger.QueryAllLanVerifys(lan));
+    EXPECT_EQ(user.pass_word, "planted-1");
+    EXPECT_THAT(lan, ElementsAre(FieldsAre("zzcaM_1", "planted-2", "planted-3", "planted-4")));
+
+    fs::remove(zr::GetDbFolder() / "Zdesk.key");
+    ASSERT_TRUE(ledger.QueryUserInfo(user));
+    EXPECT_EQ(user.pass_word, "");
+}

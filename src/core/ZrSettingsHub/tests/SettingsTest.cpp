@@ -1,0 +1,105 @@
+#include "adapters/host/Folders.h"
+#include "src/common/ZrBase/Files.h"
+#include "src/core/ZrSettingsHub/CityConfig.h"
+#include "src/core/ZrSettingsHub/HostConfig.h"
+#include "src/core/ZrSettingsHub/LocalConfig.h"
+#include "src/core/ZrSettingsHub/PlayerConfig.h"
+#include "tests/support/Environment.h"
+
+#include <gmock/gmock.h>
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+namespace {
+
+void writeConfig(const char* name, std::string_view text) {
+    ASSERT_TRUE(zr::writeFile(zr::configFolder() / name, text));
+}
+
+} // namespace
+
+TEST(LocalConfig, DamagedFilesGiveTheDefaultFoldersAndWhatPrecedesTheFault) {
+    const std::pair<const char*, int> cases[] = {{"", -1},
+                                                 {"[3]", -1},
+                                                 {R"({"recordPath": "/x", "addDeviceIndex": 3)", -1},
+                                                 {R"({"recordPath": null, "addDeviceIndex": 3})", 3},
+                                                 {R"({"addDeviceIndex": 3, "devToolPath": 1})", -1},
+                                                 {R"({"addDeviceIndex": 4294967296})", -1}};
+    for (const auto& [text, index] : cases) {
+        writeConfig("app_loaclconfig.json", text);
+        const ZrLocalConfig config;
+        EXPECT_THAT(config.GetRecordPath(), EndsWith("/Documents/Zerano/Record")) << text;
+        EXPECT_THAT(config.GetCapturePath(), EndsWith("/Documents/Zerano/Capture")) << text;
+        EXPECT_EQ(config.GetCurAddDeviceIndex(), index) << text;
+    }
+}
+
+TEST(LocalConfig, ChangesLastOnceSaved) {
+    const fs::path file = zr::configFolder() / "app_loaclconfig.json";
+    fs::remove(file);
+    ZrLocalConfig config;
+    EXPECT_THAT(zr::readFile(file).value(), StartsWith("{\n    \"recordPath\""));
+
+    const fs::path folder = test::scratchFolder() / "录像/2026";
+    config.SetRecordPath(folder);
+    EXPECT_NE(ZrLocalConfig().GetRecordPath(), folder);
+    config.SaveJsonFile();
+    EXPECT_EQ(ZrLocalConfig().GetRecordPath(), folder);
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    EXPECT_EQ(zr::GetLanguage(), "chinese");
+    zr::SetLanguage("english");
+    EXPECT_EQ(ZrInIConfig().language(), "english");
+    EXPECT_THAT(zr::readFile(zr::configFolder() / "appconfig.ini").value(), HasSubstr("[Config]\nLanguage=english"));
+}
+
+TEST(PlayerConfig, StopsReadingAtAWronglyTypedKey) {
+    EXPECT_THAT(zr::PlayerConfig::load(), FieldsAre(0, 1, 2, 10, 2, 1));
+    writeConfig("player_config.json", R"({"AutoHDSD": 0, "PlayerPlayTimeout": -5, "DecodeMode": 1})");
+    EXPECT_THAT(zr::PlayerConfig::load(), FieldsAre(1, 1, 2, 10, 2, 1));
+}
+
+TEST(HostTable, DropsStagingLabelsOnlyInProduction) {
+    writeConfig("host_config.json", R"({"HostApi": "https://a.stg.stg.example/"})");
+    EXPECT_EQ(zr::HostTable::load().urls[zr::HOST_TYPE_API], "https://a.stg.stg.example/");
+    writeConfig("host_config.json", R"({"StgFlag": false, "HostApi": "https://a.stg.stg.example/"})");
+    EXPECT_EQ(zr::HostTable::load().urls[zr::HOST_TYPE_API], "https://a.example/");
+    fs::remove(zr::configFolder() / "host_config.json");
+    EXPECT_THAT(zr::HostTable::load(), FieldsAre(true, false, Each(IsEmpty())));
+}
+
+TEST(PageTable, WritesItsDefaultsAndKeepsTheRowsBeforeAFault) {
+    EXPECT_THAT(zr::GetH5Info(zr::H5URL_TYPE_LOGIN), FieldsAre(403, 526, "pc/login"));
+    EXPECT_STREQ(zr::GetH5Url(zr::_H5URL_TYPE_E(15)), "");
+    ASSERT_TRUE(fs::exists(zr::configFolder() / "url_config.json"));
+    EXPECT_THAT(zr::PageTable::load().rows,
+                AllOf(SizeIs(15), Contains(Pair("heartbeat", FieldsAre(397, 526, "pc/heartbeat?")))));
+
+    writeConfig("url_config.json", R"({"MapUrlDetail": [{"key": "a", "value": {"Url": "first"}}, {"key": "a"},
+                                                       {"key": "b", "value": {"Width": "wide"}}, {"key": "c"}]})");
+    EXPECT_THAT(zr::PageTable::load().rows, ElementsAre(Pair("a", FieldsAre(0, 0, "first"))));
+}
+
+TEST(CityTable, LoadsWholeFilesOnly) {
+    ASSERT_EQ(InitializeCityConfig(false), 0);
+    const std::size_t count = GetTotalCityItems().size();
+    ASSERT_EQ(InitializeCityConfig(true), 0);
+    ASSERT_EQ(GetTotalCityItems().size(), 2 * count);
+    for (std::size_t i = 0; i < count; ++i)
+        EXPECT_STREQ(GetCityValue(i), GetCityValue(i + count));
+
+    writeConfig("timezones-en.xml", "<a><timezone id='cut'>Cut</timezone>");
+    EXPECT_EQ(InitializeCityConfig(false), -1);
+    writeConfig("timezones-en.xml", "\xEF\xBB\xBF<a><b/><timezone id='x' value='vee'>A &amp; B</timezone></a>");
+    ASSERT_EQ(InitializeCityConfig(false), 0);
+    EXPECT_EQ(GetIndexByCityId("x"), 2 * count);
+    EXPECT_EQ(GetIndexByTimeZone("vee"), 2 * count);
+    EXPECT_EQ(GetIndexByCityId("cut"), 0);
+
+    EXPECT_STREQ(GetCurCity(), "");
+    localConfigInstance()->SetCurAddDeviceIndex(2 * count);
+    EXPECT_STREQ(GetCurCity(), "A & B");
+    EXPECT_STREQ(CurAddDeviceCityValue(), "vee");
+    EXPECT_STREQ(GetCityValue(2 * count + 1), "");
+}
