@@ -278,6 +278,7 @@ inline constexpr QM2Key<std::string> QM2_CFG_HDCP_IPADDR{0x50000D5};
 inline constexpr QM2Key<int32_t> QM2_CFG_HDCP_PORT{0x50000D6};
 inline constexpr QM2Key<QM2Triple> QM2_CFG_RTP_PARAMS{0x50000D7};
 inline constexpr QM2Key<QM2SPLITERCALLBACK> QM2_CFG_SPLITER_CALLBACK{0x50000DB};
+inline constexpr QM2Key<QM2KeyFrameTable> QM2_CFG_SPLITER_KEY_FRAME_TABLE{0x50000DC};
 inline constexpr QM2Key<uint32_t> QM2_CFG_SPLITER_SEEK_POS{0x50000DF};
 inline constexpr QM2Key<uint32_t> QM2_CFG_SPLITER_TRANS_BITRATE{0x50000E1};
 inline constexpr QM2Key<uint32_t> QM2_CFG_SPLITER_MAX_BUFFERTIME{0x50000E2};
@@ -302,6 +303,8 @@ inline constexpr QM2Key<QM2FourCC> QM2_CFG_SPLITER_AUDIO_TYPE{0x50000F9};
 inline constexpr QM2Key<bool> QM2_CFG_SPLITER_NEED_MUTE_AUDIO{0x50000FB};
 inline constexpr QM2Key<uint32_t> QM2_CFG_SPLITER_GOP_SPAN{0x50000FC};
 inline constexpr QM2Key<std::string> QM2_CFG_DUMPCONVERT_FILE_PREFIX{0x50000FF};
+/// The frames are for a file: a camera that falls silent has sent its whole clip.
+inline constexpr QM2Key<bool> QM2_CFG_SPLITTER_IS_DUMP_CONVERT{0x5000100};
 
 // --- Display ---
 
