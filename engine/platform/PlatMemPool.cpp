@@ -55,8 +55,10 @@ private:
         return size / kUnitBytes + (size % kUnitBytes + sizeof(Block) + kUnitBytes - 1) / kUnitBytes;
     }
     static Block* blockOf(void* memory) { return static_cast<Block*>(memory) - 1; }
-    Block* at(uint32_t index) { return reinterpret_cast<Block*>(reinterpret_cast<std::byte*>(this + 1) + index * kUnitBytes); }
-    Block* place(Extent extent, Extent nextFree = {}) { return new (at(extent.index)) Block{extent, nextFree}; }
+    Block* at(uint32_t index) {
+        return reinterpret_cast<Block*>(reinterpret_cast<std::byte*>(this + 1) + index * kUnitBytes);
+    }
+    Block* place(Extent extent, Extent nextFree = {0, 0}) { return new (at(extent.index)) Block{extent, nextFree}; }
 
     void* take(size_t wanted) {
         const auto units = static_cast<uint32_t>(std::min<size_t>(wanted, std::numeric_limits<uint32_t>::max()));

@@ -22,7 +22,8 @@ struct DirListing {
 
 namespace {
 
-template <typename Char> int deliver(const std::basic_string<Char>& text, Char* buffer, size_t size) {
+template <typename Char>
+int deliver(const std::basic_string<Char>& text, Char* buffer, size_t size) {
     if (text.size() >= size)
         return kCommonRefused;
     std::copy_n(text.c_str(), text.size() + 1, buffer);
@@ -30,7 +31,7 @@ template <typename Char> int deliver(const std::basic_string<Char>& text, Char* 
 }
 
 std::string moduleDir() {
-    return host::programFolder() / "";
+    return zr::GetModuleFolder() / "";
 }
 
 } // namespace
@@ -43,7 +44,8 @@ DirListing* DirOpen(const char* pattern, DirFilter filter) {
 
     auto* listing = new DirListing{filter, {}};
     std::error_code error;
-    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error); entry != end(entry); entry.increment(error)) {
+    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error); entry != end(entry);
+         entry.increment(error)) {
         const fs::path name = entry->path().filename();
         if (fnmatch(mask.c_str(), name.c_str(), 0) == 0)
             listing->unread.insert(folder / name);

@@ -50,7 +50,7 @@ int GetFieldAfterColon(const char* text, char* buffer, size_t* size) {
 }
 
 uint32_t RegGetDword(const char* subkey, const char* name, uint32_t fallback, bool writeIfMissing) {
-    const std::filesystem::path path = host::configFolder() / "engine.ini";
+    const std::filesystem::path path = zr::configFolder() / "engine.ini";
     uint32_t value = fallback;
     IniValueRequest request{subkey, name, &value, IniValueType::Integer, sizeof value};
     if (!IniFileReadValue(path.c_str(), &request) && writeIfMissing)
