@@ -1,7 +1,7 @@
 # Outside libraries, all from Debian (scripts/packages.txt).
 
 find_package(Threads REQUIRED)
-find_package(Qt5 REQUIRED COMPONENTS Concurrent Core Gui LinguistTools Network Sql Svg Test WebEngineWidgets Widgets X11Extras)
+find_package(Qt5 REQUIRED COMPONENTS Concurrent Core Gui LinguistTools Network Quick Sql Svg Test WebEngineWidgets Widgets X11Extras)
 find_package(CURL REQUIRED)          # CURL::libcurl
 find_package(OpenSSL 3 REQUIRED)     # OpenSSL::Crypto, OpenSSL::SSL
 find_package(Protobuf REQUIRED)      # protobuf::libprotobuf, protobuf::libprotobuf-lite

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+
+/// A window that dims its parent window and shows one widget in the middle. See `DlgModalBase`.
+class ModalLayer : public QDialog {
+    Q_OBJECT
+
+public:
+    /// Covers the parent as it now stands. The layer stays above it and follows it until it is closed.
+    void ShowOverParent();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    ModalLayer(QWidget* parent, bool closeOnClickOutside);
+    void setContent(QWidget* content);
+
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void coverParent();
+
+    bool m_bCloseOnClickOutside;
+    QWidget* m_content = nullptr;
+    /// Without a compositor nothing shines through, so the layer dims a still picture of its parent.
+    QPixmap m_backdrop;
+};

@@ -1,0 +1,38 @@
+#include "PopupLineEdit.h"
+
+#include "src/ui/Zerano/widgets/Styling.h"
+#include "src/ui/Zerano/widgets/frames/BackPaintWidget.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+
+PopupLineEdit::PopupLineEdit(const QString& buttonImage, bool keepOpenOnFocusLoss, QWidget* parent)
+    : QLineEdit(parent), m_frame(new BackPaintWidget(this, keepOpenOnFocusLoss)) {
+    setReadOnly(true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    m_frame->setCursor(Qt::ArrowCursor);
+
+    auto* button = MakeNamed<QPushButton>("pBtn_Drop", this, {14, 14});
+    button->setIcon(QIcon(buttonImage));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    MakeLayout<QHBoxLayout>(this, {1, 1, 8, 1})->addWidget(button, 0, Qt::AlignRight);
+    connect(button, &QPushButton::clicked, this, &PopupLineEdit::ShowPopup);
+}
+
+void PopupLineEdit::setPicker(QWidget* picker) {
+    m_picker = picker;
+    MakeLayout<QHBoxLayout>(m_frame, QMargins() + BackPaintWidget::kBorder)->addWidget(picker);
+}
+
+void PopupLineEdit::ShowPopup() {
+    m_frame->layout()->activate();
+    m_frame->ShowAt(this, m_picker->height());
+}
+
+void PopupLineEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        ShowPopup();
+}
