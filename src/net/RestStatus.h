@@ -5,12 +5,10 @@
 using ZrBoolean = int16_t; ///< 0 or 1
 using ZrUInt32 = uint32_t;
 
-/// The result of a cloud call: 0, one of the codes below, or the service's own
-/// code.
+/// The result of a cloud call: 0, one of the codes below, or the service's own code.
 using ZrStatus = int32_t;
 
-/// The post failed in all its attempts, or the server answered with an HTTP
-/// error and no code of its own.
+/// The post failed in all its attempts, or the server answered with an HTTP error and no code of its own.
 inline constexpr ZrStatus REST_ERR_TRANSPORT = -1;
 inline constexpr ZrStatus REST_ERR_HOST_FILE_READ = 259;
 inline constexpr ZrStatus REST_ERR_HOST_FILE_PARSE = 260;
@@ -21,11 +19,9 @@ inline constexpr ZrStatus REST_ERR_PARSE = 0x7F000002;
 /// A form call's reply had an empty code.
 inline constexpr ZrStatus REST_ERR_EMPTY_CODE = 0x7FFFFFFF;
 
-/// A service code as the form calls return it, and as every call reports it to
-/// CheckWebApiReturn.
+/// A service code as the form calls return it, and as every call reports it to CheckWebApiReturn.
 constexpr ZrStatus webApiStatus(int32_t serviceCode) {
-  return static_cast<ZrStatus>(0x7F000000U +
-                               static_cast<uint32_t>(serviceCode));
+    return static_cast<ZrStatus>(0x7F000000U + static_cast<uint32_t>(serviceCode));
 }
 
 /// The service's code for a sign-in that is no longer valid.

@@ -24,7 +24,7 @@ Item* findBy(std::vector<Item>& items, const std::string& wanted, Key key) {
 
 std::map<std::string, std::string> usualSettings() {
     return {
-        {"timeZone", "GMT+00:00 Europe/London"},
+        {"timeZone", "Europe/London (GMT+0) offset 0"},
         {"title", ""},
         {"wifiNetWork", "Harbour-Staff"},
         {"status", "On"},

@@ -1,8 +1,7 @@
 #pragma once
 
-/// Forward declarations of the cloud messages, for headers that only pass them
-/// on. The classes are generated from the schemas in this folder: include
-/// "SmbApi.pb.h" and its like to use them.
+/// Forward declarations of the cloud messages, for headers that only pass them on. The classes are generated from the
+/// schemas in this folder: include "SmbApi.pb.h" and its like to use them.
 namespace iot::api {
 
 // Conf.proto

@@ -1,0 +1,310 @@
+#include "CRestApi.h"
+
+#include "services/CasApi.h"
+#include "services/CdsApi.h"
+#include "services/EsdApi.h"
+#include "services/LookupApi.h"
+#include "services/RegionWalk.h"
+#include "services/SmbApi.h"
+#include "services/UpdateApi.h"
+#include "src/common/ZrBase/Keys.h"
+#include "src/common/ZrClientUtil/Cipher.h"
+#include "src/common/ZrClientUtil/Utility.h"
+#include "src/common/ZrJournal/Log.h"
+#include "src/proto/api/CasApi.pb.h"
+#include "src/proto/api/Conf.pb.h"
+#include "src/proto/api/SmbApi.pb.h"
+
+using namespace iot;
+
+namespace {
+
+constexpr zr::Logger kLog{"ZrNetworkNew"};
+
+/// What store management and the relay lookup know the client by until someone signs in.
+Identity applicationIdentity() {
+    return {zr::DecryptBase64StringDefault(zr::builtInKey("applicationProductKey")),
+            zr::DecryptBase64StringDefault(zr::builtInKey("applicationProductSecret"))};
+}
+
+} // namespace
+
+struct CRestApi::Clients {
+    Clients(const Identity& caller, const api::HostConfig& hosts)
+        : esd(caller, hosts.hostesd()), cas(caller, hosts.hostcaas()), cds(caller, hosts.hostads()),
+          smb(applicationIdentity(), hosts.hostkqsmb()), lookup(applicationIdentity(), hosts.hostesd()),
+          update(hosts.hostupdate()) {}
+
+    EsdApi esd;
+    CasApi cas;
+    CdsApi cds;
+    SmbApi smb;
+    LookupApi lookup;
+    UpdateApi update;
+};
+
+CRestApi& CRestApi::GetInstance() {
+    static CRestApi instance;
+    return instance;
+}
+
+CRestApi::CRestApi() : m_user(std::make_shared<api::UserData>()) {}
+
+CRestApi::~CRestApi() = default;
+
+int CRestApi::Init(const std::string& clientId, const std::string& clientSecret,
+                   const std::filesystem::path& hostFile) {
+    const std::lock_guard lock(m_initMutex);
+    if (m_initialized)
+        return 0;
+    std::string text;
+    if (!zr::ReadFileToString(hostFile, text))
+        return REST_ERR_HOST_FILE_READ;
+    api::HostConfig hosts;
+    if (const int status = JsonToProto(text, hosts))
+        return status;
+    m_clients = std::make_unique<Clients>(Identity{clientId, clientSecret}, hosts);
+    m_initialized = true;
+    return 0;
+}
+
+int CRestApi::LoginSmb(api::LoginSmbReq& request, api::LoginSmbResp& response) {
+    if (const int status = m_initialized ? m_clients->smb.LoginSmb(request, response) : REST_ERR_NOT_INITIALIZED)
+        return status;
+    const api::UserData& user = response.data();
+    const std::string secret =
+        zr::DecryptBase64String(user.secert(), request.timestamp() + request.username(), zr::builtInKey("aesIv"));
+    if (secret.empty() || user.productkey().empty()) {
+        kLog.error("LoginSmb fail,ret:{}", REST_ERR_PARSE);
+        return REST_ERR_PARSE;
+    }
+    // One lock around all three, so that two sign-ins cannot leave them with different users.
+    const std::lock_guard lock(m_userMutex);
+    m_user = std::make_shared<api::UserData>(user);
+    m_clients->smb.SetClientInfo({user.productkey(), secret, user.token(), user.id(), user.sessionid()});
+    m_clients->lookup.SetClientInfo({user.productkey(), secret});
+    return 0;
+}
+
+int CRestApi::RegionList(api::RegionListReq& request, api::RegionListResp& response) {
+    if (!m_initialized)
+        return REST_ERR_NOT_INITIALIZED;
+    if (!request.has_uid())
+        request.set_uid(std::to_string(GetVirtualUid()));
+    return m_clients->cas.RegionList(request, response);
+}
+
+int CRestApi::SectionList(const api::SectionEventListReq& request, api::SectionListData& sections) {
+    return m_initialized ? walkRegions(m_clients->cas, m_clients->cds, request, sections) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::EventList(const api::SectionEventListReq& request, api::EventListData& events) {
+    return m_initialized ? walkRegions(m_clients->cas, m_clients->cds, request, events) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::EventListOfRegion(const std::string& host, api::SectionEventListReq& request,
+                                api::EventListResp& response) {
+    return m_initialized ? m_clients->cds.EventList(request, response, host) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::LogoutSmb(api::LogoutSmbReq& request, api::LogoutSmbResp& response) {
+    return m_initialized ? m_clients->smb.LogoutSmb(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetClientConfig(api::GetClientConfigResp& response) {
+    return m_initialized ? m_clients->smb.GetClientConfig(response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetPk(api::GetPkReq& request, api::GetPkResp& response) {
+    return m_initialized ? m_clients->smb.GetPk(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::DelPollSetting(api::DelPollSettingReq& request, api::DelPollSettingResp& response) {
+    return m_initialized ? m_clients->smb.DelPollSetting(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetPollSetting(api::GetPollSettingReq& request, api::GetPollSettingResp& response) {
+    return m_initialized ? m_clients->smb.GetPollSetting(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetPollSettingInfo(api::GetPollSettingInfoReq& request, api::GetPollSettingInfoResp& response) {
+    return m_initialized ? m_clients->smb.GetPollSettingInfo(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetGroupDeviceList(api::GetGroupDeviceListReq& request, api::GetGroupDeviceListResp& response) {
+    return m_initialized ? m_clients->smb.GetGroupDeviceList(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::AddDeviceToGroup(api::GroupDeviceOprReq& request, api::GroupDeviceOprResp& response) {
+    return m_initialized ? m_clients->smb.AddDeviceToGroup(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::DelDeviceFromGroup(api::GroupDeviceOprReq& request, api::GroupDeviceOprResp& response) {
+    return m_initialized ? m_clients->smb.DelDeviceFromGroup(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetCameraStar(api::GetDeviceStarReq& request, api::GetDeviceStarResp& response) {
+    return m_initialized ? m_clients->smb.GetCameraStar(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetStoreList(api::GetStoreListReq& request, api::GetStoreListResp& response) {
+    return m_initialized ? m_clients->smb.GetStoreList(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetDeviceListByStore(api::DeviceListByStoreReq& request, api::DeviceListByStoreResp& response) {
+    return m_initialized ? m_clients->smb.GetDeviceListByStore(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetStorePlayLimit(api::GetStoreLimitReq& request, api::GetStoreLimitResp& response) {
+    return m_initialized ? m_clients->smb.GetStorePlayLimit(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetDeviceInfo(api::GetDeviceInfoReq& request, api::GetDeviceInfoResp& response) {
+    return m_initialized ? m_clients->smb.GetDeviceInfo(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::UpdateDeviceName(api::UpdateDeviceNameReq& request, api::UpdateDeviceNameResp& response) {
+    return m_initialized ? m_clients->smb.UpdateDeviceName(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::RemoveDevice(api::RemoveDeviceReq& request, api::RemoveDeviceResp& response) {
+    return m_initialized ? m_clients->smb.RemoveDevice(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::CancelShare(api::CancelSharReq& request, api::CancelSharResp& response) {
+    return m_initialized ? m_clients->smb.CancelShare(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetUtcTime(api::GetUtcTimeResp& response) {
+    return m_initialized ? m_clients->esd.GetUtcTime(response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::DeviceListById(api::DeviceListByIdReq& request, api::DeviceListResp& response) {
+    return m_initialized ? m_clients->esd.DeviceListById(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::DeviceListByShareId(api::DeviceListByShareIdReq& request, api::DeviceListResp& response) {
+    return m_initialized ? m_clients->esd.DeviceListByShareId(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::DeviceListByUserId(api::DeviceListByUserIdReq& request, api::DeviceListByUserIdResp& response) {
+    return m_initialized ? m_clients->esd.DeviceListByUserId(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::SetAppInfo(api::SetAppInfoReq& request, api::SetAppInfoResp& response) {
+    return m_initialized ? m_clients->esd.SetAppInfo(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::BindWiredCamera(api::BindWiredCameraReq& request, api::BindWiredCameraResp& response) {
+    return m_initialized ? m_clients->esd.BindWiredCamera(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetDeviceSetting(api::DeviceSettingReq& request, api::DeviceSettingResp& response) {
+    return m_initialized ? m_clients->esd.GetDeviceSetting(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::SaveDeviceSetting(api::SaveDeviceSettingReq& request, api::SaveDeviceSettingResp& response) {
+    return m_initialized ? m_clients->esd.SaveDeviceSetting(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::RebootDevice(api::RebootDeviceReq& request, api::RebootDeviceResp& response) {
+    return m_initialized ? m_clients->esd.RebootDevice(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::DeviceUnregist(api::DeviceUnregistReq& request, api::DeviceUnregistResp& response) {
+    return m_initialized ? m_clients->esd.DeviceUnregist(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::ShareId2Token(api::ShareId2TokenReq& request, api::ShareId2TokenResp& response) {
+    return m_initialized ? m_clients->cas.ShareId2Token(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetRelayIplist(api::RelayIplistReq& request, std::string& replyText) {
+    return m_initialized ? m_clients->lookup.GetRelayIplist(request, replyText) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetRelayIplist(api::RelayIplistReq& request, api::RelayIplistResp& response) {
+    return m_initialized ? m_clients->lookup.GetRelayIplist(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::AssignRelayIp(api::AssignRelayIpReq& request, std::string& replyText) {
+    return m_initialized ? m_clients->lookup.AssignRelayIp(request, replyText) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::AssignRelayIp(api::AssignRelayIpReq& request, api::AssignRelayIpResp& response) {
+    return m_initialized ? m_clients->lookup.AssignRelayIp(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::CheckUpdate(api::CheckUpdateReq& request, api::CheckUpdateResp& response) {
+    return m_initialized ? m_clients->update.CheckUpdate(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+int CRestApi::GetCameraVersion(api::CameraInfoV2Req& request, api::CameraInfoV2Resp& response) {
+    return m_initialized ? m_clients->update.GetCameraVersion(request, response) : REST_ERR_NOT_INITIALIZED;
+}
+
+std::shared_ptr<const api::UserData> CRestApi::user() const {
+    const std::lock_guard lock(m_userMutex);
+    return m_user;
+}
+
+api::VirtualUser CRestApi::firstVirtualUser() const {
+    const auto record = user();
+    return record->storevirusrlist().empty() ? api::VirtualUser() : record->storevirusrlist(0).virtualuser();
+}
+
+std::string CRestApi::GetProductKey() const {
+    return user()->productkey();
+}
+
+std::string CRestApi::GetQrCode() const {
+    return user()->qrcode();
+}
+
+std::string CRestApi::GetUserId() const {
+    return user()->id();
+}
+
+std::string CRestApi::GetSessionId() const {
+    return user()->sessionid();
+}
+
+std::string CRestApi::GetToken() const {
+    return user()->token();
+}
+
+std::string CRestApi::GetUserName() const {
+    return user()->username();
+}
+
+std::string CRestApi::GetVirtualUnifiedId() const {
+    return firstVirtualUser().unifiedid();
+}
+
+std::string CRestApi::GetVirtualUserName() const {
+    return firstVirtualUser().username();
+}
+
+std::string CRestApi::GetVirtualPassword() const {
+    return firstVirtualUser().password();
+}
+
+std::string CRestApi::GetVirtualProductKey() const {
+    return firstVirtualUser().productkey();
+}
+
+std::string CRestApi::GetVirtualStoreId() const {
+    return firstVirtualUser().storeid();
+}
+
+std::string CRestApi::GetVirtualToken() const {
+    return firstVirtualUser().token();
+}
+
+int64_t CRestApi::GetVirtualUid() const {
+    return firstVirtualUser().uid();
+}
+
+int64_t CRestApi::GetVirtualDid() const {
+    return firstVirtualUser().did();
+}
