@@ -8,33 +8,33 @@
 #include <functional>
 #include <span>
 
+class CQM2AudioOutput;
+
 #pragma GCC visibility push(default)
 namespace TRB {
 
 struct TalkFormat {
-  std::uint32_t codec =
-      0; ///< A four-character code: 'aac ', '726 ', '711a' or '711u'.
-  int sampleRate = 0; ///< In Hz; always mono.
+    std::uint32_t codec = 0; ///< A four-character code: 'aac ', '726 ', '711a' or '711u'.
+    int sampleRate = 0;      ///< In Hz; always mono.
 };
 
 /// A source of encoded microphone audio.
 class AudioBuffer {
 public:
-  /// Receives each encoded frame on the capture thread, with its time since the
-  /// capture began. Must not block.
-  using RecordCallback = std::function<void(std::span<const std::uint8_t> frame,
-                                            std::uint32_t timeMs)>;
+    /// Receives each encoded frame on the capture thread, with its time since the
+    /// capture began. Must not block.
+    using RecordCallback = std::function<void(std::span<const std::uint8_t> frame, std::uint32_t timeMs)>;
 
-  virtual ~AudioBuffer() = default;
-  virtual TalkFormat format() const = 0;
-  /// Replaces the receiver of the frames; safe while capturing. Frames without
-  /// a receiver are dropped.
-  virtual void setRecordCallback(RecordCallback callback) = 0;
+    virtual ~AudioBuffer() = default;
+    virtual TalkFormat format() const = 0;
+    /// Replaces the receiver of the frames; safe while capturing. Frames without
+    /// a receiver are dropped.
+    virtual void setRecordCallback(RecordCallback callback) = 0;
 };
 
 /// The engine player's audio output, whose sound the echo canceller removes
-/// from the microphone's; 0 for none.
-using AudioOutputHandle = std::int32_t;
+/// from the microphone's; null for none. It lasts until the capture is stopped.
+using AudioOutputHandle = CQM2AudioOutput*;
 
 /// The recorder setting (an int) that selects how the microphone's signal is
 /// processed, and its value for talk.
@@ -42,18 +42,15 @@ inline constexpr std::uint32_t kRecorderProcessingMode = 0x50000ED;
 inline constexpr int kProcessingForTalk = 2;
 
 /// A stopped buffer, or null on failure. `options` may be null.
-AudioBuffer *KX_audio_buffer_init(int sampleRate, std::uint32_t codec,
-                                  const char *options);
-int KX_audio_buffer_set_recorder_config(AudioBuffer *buffer, std::uint32_t id,
-                                        const void *value);
+AudioBuffer* KX_audio_buffer_init(int sampleRate, std::uint32_t codec, const char* options);
+int KX_audio_buffer_set_recorder_config(AudioBuffer* buffer, std::uint32_t id, const void* value);
 /// 0 when the capture started. `options` may be null.
-int KX_audio_buffer_start(AudioBuffer *buffer, const char *options,
-                          AudioOutputHandle output);
-int KX_audio_buffer_stop(AudioBuffer *buffer);
+int KX_audio_buffer_start(AudioBuffer* buffer, const char* options, AudioOutputHandle output);
+int KX_audio_buffer_stop(AudioBuffer* buffer);
 /// Stops and frees the buffer.
-void KX_audio_buffer_uninit(AudioBuffer *buffer);
+void KX_audio_buffer_uninit(AudioBuffer* buffer);
 /// The microphone's current level.
-std::int32_t KX_audio_buffer_get_recorder_audio_decibel(AudioBuffer *buffer);
+std::int32_t KX_audio_buffer_get_recorder_audio_decibel(AudioBuffer* buffer);
 
 } // namespace TRB
 #pragma GCC visibility pop

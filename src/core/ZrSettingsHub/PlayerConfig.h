@@ -10,11 +10,11 @@ namespace zr {
 enum _PLAYER_DECODE_MODE : std::int32_t { PLAYER_DECODE_MODE_SOFTWARE = 0, PLAYER_DECODE_MODE_HARDWARE = 1 };
 
 /// In peer-to-peer mode a failed play is restarted over the relay.
-enum _FLOWRELAY_STREAM_MODE : std::int32_t { FLOWRELAY_STREAM_MODE_RELAY = 0, FLOWRELAY_STREAM_MODE_P2P = 1 };
+enum _FLOWRELAY_STREAM_MODE : std::int32_t { FLOWRELAY_STREAM_MODE_P2P = 0, FLOWRELAY_STREAM_MODE_RELAY = 1 };
 
 struct PlayerConfig {
     std::int32_t DecodeMode = PLAYER_DECODE_MODE_SOFTWARE;
-    std::int32_t StreamMode = FLOWRELAY_STREAM_MODE_P2P;
+    std::int32_t StreamMode = FLOWRELAY_STREAM_MODE_RELAY;
     std::uint32_t P2PToRelayRetryTime = 2;
     std::uint32_t PlayerPlayTimeout = 10;
     std::uint32_t SplitNumSwitchHDSD = 2;

@@ -69,4 +69,4 @@ ZrStatus GetDeviceDetailInfoSelf(const std::string& deviceId);
 /// Whichever of the two fits the device.
 ZrStatus GetDeviceDetailInfo(const std::string& deviceId);
 
-}  // namespace zr
+} // namespace zr

@@ -35,4 +35,4 @@ void applyGbDeviceItem(const iot::api::DeviceListItem& item, ZR_DEVICE_INFO& dev
 /// What the item does not tell keeps its value in `device`, as do `token`, `viewTimeLine` and `iDVRDays`.
 void applyOwnDeviceItem(const iot::api::DeviceListItem& item, ZR_DEVICE_INFO& device);
 
-}  // namespace zr
+} // namespace zr

@@ -9,26 +9,26 @@
 
 /// What the cloud service reports about a device.
 struct DeviceBasicInfo {
-    std::string shareId;  ///< Empty unless another account shares the device with the user.
+    std::string shareId; ///< Empty unless another account shares the device with the user.
     std::string channelNo;
     std::string deviceModel;
-    std::string token;  ///< The device's access token; for a shared device the share token.
+    std::string token; ///< The device's access token; for a shared device the share token.
     std::string regionUrl;
     std::string did;
     int deviceType = 0;
-    int audioType = 0;  ///< Talk codec: 0 AAC, 1 G.726, 2 G.711 A-law, 3 G.711 mu-law.
-    int utcOffset = 8;  ///< Whole hours.
-    int viewTimeLine = VIEW_TIMELINE_SERVER;  ///< The service may send other values for "no preference".
+    int audioType = 0;                       ///< Talk codec: 0 AAC, 1 G.726, 2 G.711 A-law, 3 G.711 mu-law.
+    int utcOffset = 8;                       ///< Whole hours.
+    int viewTimeLine = VIEW_TIMELINE_SERVER; ///< The service may send other values for "no preference".
     int serviceStatus = 0;
     int serviceStatusNew = 0;
-    int iDVRDays = 0;  ///< Days of cloud recording.
+    int iDVRDays = 0; ///< Days of cloud recording.
 };
 
 /// What LAN discovery learns about a device.
 struct LanDeviceInfo {
     std::string apIV;
     std::string apKey;
-    std::string apDesKey;  ///< Learned by a successful credential check.
+    std::string apDesKey; ///< Learned by a successful credential check.
     std::string apSessionID;
     std::string apSn;
     std::string apIP;
@@ -45,19 +45,19 @@ struct DeviceCapabilityInfo {
     bool supportHD = false;
     bool isSupportTalk = true;
     bool isSupportfullDuplexAudioTalk = false;
-    bool isSupportFullRelay = true;  ///< The device has a usable cloud recording service.
+    bool isSupportFullRelay = true; ///< The device has a usable cloud recording service.
 };
 
 /// Everything the client knows about one device, and at the same time the play parameters of a tile.
 /// A plain value: copy it freely. The fields of the three parts are reached directly (`device.token`).
 struct ZR_DEVICE_INFO : DeviceBasicInfo, LanDeviceInfo, DeviceCapabilityInfo {
     std::string deviceId;
-    std::string uniqueId;        ///< Gives a second view of the device a stream of its own; empty in the cache.
-    bool hasServerInfo = false;  ///< The basic and capability parts came from the service and are current.
-    bool isGbDevice = true;      ///< A GB28181 device.
-    bool isDeleted = false;      ///< Set only on a tile's copy.
-    bool fromAp = false;         ///< Play over the LAN; set only on a tile's copy.
-    bool SuportLan = false;      ///< The LAN part is valid.
+    std::string uniqueId;       ///< Gives a second view of the device a stream of its own; empty in the cache.
+    bool hasServerInfo = false; ///< The basic and capability parts came from the service and are current.
+    bool isGbDevice = true;     ///< A GB28181 device.
+    bool isDeleted = false;     ///< Set only on a tile's copy.
+    bool fromAp = false;        ///< Play over the LAN; set only on a tile's copy.
+    bool SuportLan = false;     ///< The LAN part is valid.
 
     DeviceBasicInfo& basic() { return *this; }
     const DeviceBasicInfo& basic() const { return *this; }

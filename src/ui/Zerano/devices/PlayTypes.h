@@ -8,15 +8,15 @@
 
 /// What one tile is doing.
 enum PLAY_STATUS_E : int {
-    PLAY_STATUS_NONE = 0,     ///< No device attached.
-    PLAY_STATUS_READY = 1,    ///< A device is attached, its player stopped.
-    PLAY_STATUS_LOADING = 2,  ///< Opening or seeking.
+    PLAY_STATUS_NONE = 0,    ///< No device attached.
+    PLAY_STATUS_READY = 1,   ///< A device is attached, its player stopped.
+    PLAY_STATUS_LOADING = 2, ///< Opening or seeking.
     PLAY_STATUS_PLAYING = 3,
     PLAY_STATUS_BUFFERING = 4,
     PLAY_STATUS_RETRYING = 5,
     PLAY_STATUS_PAUSED = 6,
-    PLAY_STATUS_FAILED = 7,    ///< Comes with one of the error codes of ZrTypes.h.
-    PLAY_STATUS_FINISHED = 8,  ///< The playback reached its end.
+    PLAY_STATUS_FAILED = 7,   ///< Comes with one of the error codes of ZrTypes.h.
+    PLAY_STATUS_FINISHED = 8, ///< The playback reached its end.
 };
 
 enum VIDEO_MODE : int { VIDEO_MODE_LIVE = 0, VIDEO_MODE_PLAYBACK = 1 };
@@ -68,7 +68,7 @@ enum POLL_TIME_E : int {
 struct SPECIFIC_REGION {
     ZrInt64 startTime = 0;
     ZrInt64 endTime = 0;
-    ZrInt32 type = 0;  ///< 0 for a recorded section, otherwise the event type.
+    ZrInt32 type = 0; ///< 0 for a recorded section, otherwise the event type.
 
     bool operator==(const SPECIFIC_REGION&) const = default;
 };
@@ -87,7 +87,7 @@ constexpr bool isBusy(PLAY_STATUS_E status) {
     return status >= PLAY_STATUS_LOADING && status <= PLAY_STATUS_PAUSED;
 }
 
-}  // namespace zr
+} // namespace zr
 
 Q_DECLARE_METATYPE(PLAY_STATUS_E)
 Q_DECLARE_METATYPE(VIDEO_MODE)

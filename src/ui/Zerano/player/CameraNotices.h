@@ -22,9 +22,9 @@ struct XMPP_MSG_INFO {
 
 /// A camera's answer to an app message.
 struct AppMessageAnswer {
-    int response = 0;  ///< 0 for success.
+    int response = 0; ///< 0 for success.
     std::string deviceId;
-    std::string relayMessage;  ///< The answer's whole JSON text.
+    std::string relayMessage; ///< The answer's whole JSON text.
     int responseRequest = 0;
     int responseSubRequest = 0;
     std::int64_t cmdId = 0;
@@ -60,4 +60,4 @@ int AddCameraWifiSwitchCallBack(CameraWifiSwitchCallBack listener);
 int SetXmppMessageCallBack(XmppMessageCallBack listener);
 void SetWebsocketCommonCallBack(WebsocketCommonCallBack listener);
 
-}  // namespace zr
+} // namespace zr

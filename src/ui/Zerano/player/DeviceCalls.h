@@ -61,4 +61,4 @@ ZrStatus Api_ConnectWifi(const std::string& deviceId, const std::string& bssid, 
 ZrStatus Api_FormatSDCard(const std::string& deviceId);
 ZrStatus Api_SendCameraMessage(const std::string& deviceId);
 
-}  // namespace zr
+} // namespace zr

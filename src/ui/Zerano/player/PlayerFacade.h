@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class CQM2AudioOutput;
 class HRXPlayerController;
 class HRXPlayerUse;
 
@@ -72,8 +73,7 @@ ZrStatus SendScaleMessageWithDevice(const ControllerPtr& controller, const ZR_DE
 // Picture and recording
 
 /// Writes the last picture to a file. The engine's result code goes to `engineResult` when there is an engine.
-bool GetPlayerOpenGLSnapshot(const ControllerPtr& controller, const std::string& filePath,
-                             int* engineResult = nullptr);
+bool GetPlayerOpenGLSnapshot(const ControllerPtr& controller, const std::string& filePath, int* engineResult = nullptr);
 /// 1 when the picture was redrawn, 0 when not, -1 for a null controller.
 int RefreshDisplay(const ControllerPtr& controller);
 /// `path` is a file, or a folder in which the recorder names the file.
@@ -94,9 +94,9 @@ bool StopPlayBackDownload(const ControllerPtr& controller);
 bool IsPlayerValid(const ControllerPtr& controller);
 bool IsNotLivePlay(const ControllerPtr& controller);
 ZrStatus CheckNotNull(const void* pointer);
-/// The engine's sound output, as the echo canceller needs it.
-bool GetAudioOutputHandle(const ControllerPtr& controller, void** handle);
+/// The engine's sound output, as the echo canceller needs it. It goes with the engine, at the next seek or retry.
+bool GetAudioOutputHandle(const ControllerPtr& controller, CQM2AudioOutput** handle);
 int GetPlayerConfig80000014(const ControllerPtr& controller);
 int GetPlayerConfig80000015(const ControllerPtr& controller);
 
-}  // namespace zr
+} // namespace zr

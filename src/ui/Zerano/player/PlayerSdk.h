@@ -41,4 +41,4 @@ void UnInitializePlayerSDK();
 int DisconnectAllSessions();
 int DisconnectSession(const std::string& sessionKey);
 
-}  // namespace zr
+} // namespace zr

@@ -26,16 +26,16 @@ enum PlayerStatusCode : int {
     kPlayerStatusNone = 0,
     kPlayerStatusPlaying = 1,
     kPlayerStatusPaused = 2,
-    kPlayerStatusStopped = 3,  ///< The value is 0 when stopped on request, otherwise a reason (below).
-    kPlayerStatusReady = 4,    ///< The value is the clip's duration in milliseconds.
+    kPlayerStatusStopped = 3, ///< The value is 0 when stopped on request, otherwise a reason (below).
+    kPlayerStatusReady = 4,   ///< The value is the clip's duration in milliseconds.
     kPlayerStatusRenderingStart = 6,
     kPlayerStatusMessage = 7,
-    kPlayerStatusTimelineMessage = 8,
-    kPlayerStatusSourceMessage = 10,
-    kPlayerStatusDisplayMessage = 11,
+    kPlayerStatusFocalZoom = 8,
+    kPlayerStatusDisplayType = 10,
+    kPlayerStatusCruiseState = 11,
     kPlayerStatusEdgeReached = 13,
-    kPlayerStatusSeeking = 17,
-    kPlayerStatusBuffering = 18,  ///< The value runs from kBufferingBegins to kBufferingEnds.
+    kPlayerStatusOpening = 17,
+    kPlayerStatusBuffering = 18, ///< The value runs from kBufferingBegins to kBufferingEnds.
     kPlayerStatusStopping = 19,
 };
 
@@ -47,7 +47,7 @@ inline constexpr int kStopStreamFailed = 100005;
 inline constexpr int kStopSourceCompleted = 100018;
 
 struct RECORD_TIME_INFO {
-    std::string filePath;  ///< Not filled.
+    std::string filePath; ///< Not filled.
     int recordTimeMs = 0;
 };
 

@@ -2,26 +2,23 @@
 
 // App messages: the short JSON texts in which cameras take commands and answer them. Any thread may call these.
 
+#include "Json.h"
+
 #include <cstdint>
 #include <list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
-#include <vector>
 
 /// A request from the client to a camera. The device id travels beside the text, never in it.
 struct CAMERA_APP_MESSAGE {
-    using Params = std::vector<std::pair<std::string, std::variant<int, std::string>>>;
-
-    std::int64_t msgTimeStamp = 0;  ///< Seconds since the epoch.
+    std::int64_t msgTimeStamp = 0; ///< Seconds since the epoch.
     std::int64_t msgSession = 0;
     std::int64_t msgSequence = 0;
     std::string msgCategory = "camera";
     int request = 0;
     int subRequest = 0;
-    Params requestParams;
+    zr::json::Object requestParams;
 
     std::string toJson() const;
 };
@@ -29,7 +26,7 @@ struct CAMERA_APP_MESSAGE {
 /// A camera's answer, without its parameters.
 struct CAMERA_APP_RESPONSE {
     std::string msgCategory;
-    int response = 0;  ///< 0 for success.
+    int response = 0; ///< 0 for success.
     int responseRequest = 0;
     int responseSubRequest = 0;
 
@@ -79,4 +76,4 @@ std::string appMessageKey(int request, int subRequest);
 /// The networks of a Wi-Fi list answer, in the camera's order. Empty when any part of it is unreadable.
 std::optional<std::list<WIFI_NETWORK_ITEM>> readWifiList(std::string_view answer);
 
-}  // namespace zr
+} // namespace zr
