@@ -1,0 +1,31 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "engine/include/QM2Result.h"
+
+/// Plays PCM faster or slower, pitch and all, by linear interpolation in steps of 1/128 sample.
+/// The position carries over from one input to the next. Not thread-safe.
+class CMAudioSpeedChanger {
+public:
+    /// Refers to `pcm` until it is used up. Samples are little-endian, of 8 to 64 bits, and signed
+    /// but for 8 bits; there are one or two channels.
+    QM2Result SetInput(std::span<const uint8_t> pcm, uint32_t bits, uint32_t channels);
+    size_t Remaining() const;
+
+    /// Fills `output` as far as the input goes.
+    QM2Result Process(float factor, std::span<uint8_t> output, size_t& produced);
+    void Reset() { *this = {}; }
+
+private:
+    size_t frameBytes() const { return m_sampleBytes * m_channels; }
+    size_t frameCount() const { return m_input.empty() ? 0 : m_input.size() / frameBytes(); }
+    int64_t sample(size_t frame, size_t channel) const;
+    void interpolate(std::span<uint8_t> outputFrame) const;
+
+    std::span<const uint8_t> m_input;
+    size_t m_sampleBytes = 0;
+    size_t m_channels = 0;
+    size_t m_position = 0;  ///< In 1/128 of a frame.
+};
