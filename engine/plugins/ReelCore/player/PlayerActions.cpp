@@ -1,0 +1,239 @@
+// What the player does to start, to play one step, to pause, to resume and to stop.
+#include <algorithm>
+#include <utility>
+
+#include "BenchmarkReport.h"
+#include "CQM2Player.h"
+#include "engine/plugins/ReelCore/support/Log.h"
+#include "engine/plugins/ReelCore/support/Timing.h"
+
+namespace {
+
+constexpr float kShortestStepMs = 30;
+/// The audio queue of a live view does not last much longer.
+constexpr float kLongestStepMs = 45;
+/// About what it takes to decode and draw a picture.
+constexpr float kPictureLeadMs = 15;
+constexpr float kFastestAudibleRate = 32;
+/// No device holds more sound than this; a larger gap to the clock is a jump in the time stamps.
+constexpr uint32_t kLongestDrainMs = 2000;
+
+/// The results of a picture read after which the video simply goes on, or has ended in good order.
+bool isHarmless(QM2Result result) {
+    constexpr QM2Result kHarmless[] = {
+        QM2_OK,
+        QM2_ERR_ASYNC_PROC,
+        QM2_ERR_PLAYER_SAME_VIDEO_FRAME,
+        QM2_ERR_PLAYER_VIDEO_UNDERFLOW,
+        QM2_ERR_MEDIASTREAM_VIDEOEND,
+        QM2_ERR_SPLITER_DATAEND,
+        QM2_ERR_SPLITER_FOCAL_ZOOM_ENABLE,
+        QM2_ERR_SPLITER_FOCAL_ZOOM_DISABLE,
+        QM2_ERR_SPLITER_FISHEYE_PARAM_CHANGED,
+        QM2_ERR_READER_SOURCE_NOT_READY,
+        QM2_ERR_MEDIACODEC_SWITCHED_TO_SW,
+    };
+    return std::ranges::count(kHarmless, result) > 0;
+}
+
+}  // namespace
+
+void CQM2Player::startPlaying() {
+    if (m_dwPlayerState != QM2_STATE_PLAYER_BUFFERING && m_pSourceController) m_pSourceController->Start();
+    if (!m_playingSince) m_playingSince = Clock::now();
+    QM2Result result = m_manager.Start(m_dwStartTime, m_dwEndtime);
+    if (result == QM2_OK) result = finishDeferredSeek();
+    // A player that cannot start has been playing all the same, as far as its client is concerned.
+    SetStatusChangeEvent(QM2_STATE_PLAYER_PLAYING, QM2_STATE_PLAYER_PLAYING);
+    if (result != QM2_OK) return requestStop(result);
+    if (!readAhead()) return;
+
+    const QM2SourceStatus status = sourceStatus();
+    if (status == QM2_SOURCESTATUS_STOPPED) return requestStop(QM2_OK);
+    if (mustBuffer(status)) return startBuffering();
+
+    // The clock stands until the first picture is up, so the sound does not run ahead of it.
+    m_clock.Start(m_manager.GetPosition().value_or(m_clockStarted ? m_clock.GetTime() : m_dwStartTime), true);
+    m_clockStarted = true;
+    m_presenter.showOverlay(true);
+    m_manager.PrePareVideoFrame();
+    if (!presentPicture()) return;
+    m_clock.Resume();
+    CheckAudio();
+    scheduleNextStep(Clock::now());
+}
+
+void CQM2Player::DoPlay() {
+    const Clock::time_point stepStart = Clock::now();
+    if (stepStart < m_nextStep) return;
+    const CMBenchmark::Scope timing(m_benchmark, kTimingPlayStep);
+
+    if (const QM2Result result = finishDeferredSeek(); result != QM2_OK) return requestStop(result);
+    // Sound first: a slow picture is less of a loss than a gap in the sound.
+    if (!readAhead()) return;
+    if (hasClipEnded()) {
+        m_completed = true;
+        return requestStop(QM2_OK);
+    }
+    if (mustBuffer(sourceStatus())) return startBuffering();
+    CheckAudio();
+    if (!presentPicture()) return;
+
+    m_segments.UpdateCurrentSourceInfo(m_clock.GetTime());
+    if (m_clipInfo.bHasText) m_text.UpdateTextFrame(m_clock.GetTime());
+    scheduleNextStep(stepStart);
+    SetStatusChangeEvent(QM2_STATE_PLAYER_PLAYING, QM2_STATE_PLAYER_PLAYING);
+}
+
+// False when playback cannot go on.
+bool CQM2Player::readAhead() {
+    if (!isAudioAllowed()) return true;
+    if (!m_audio.isDeviceInUse()) m_manager.DiscardExcessAudio(m_clock.GetTime());
+    const QM2Result result = m_manager.UpdateBuffer();
+    if (result == QM2_ERR_MEDIACODEC_FATAL) m_reporter.NotifyClientErrorOccurs(QM2_ERR_MEDIASTREAM_AUDIO_DECODE);
+    if (result != QM2_ERR_FILESTREAM_READ) return true;
+    requestStop(result);
+    return false;
+}
+
+// False when the outcome has changed the request.
+bool CQM2Player::presentPicture() {
+    const bool first = !m_presenter.hasShownPicture();
+    const QM2Result result = m_presenter.PlayOneFrame(m_clock.GetTime());
+    if (const QM2Result drawError = m_presenter.takeDrawError(); drawError != QM2_OK) m_resLastErr = drawError;
+    if (result == QM2_OK || !m_manager.isVideoOn()) m_pictureOwed = false;
+    if (result == QM2_OK && first && m_bDataCollection) {
+        m_statistics.GetDataCollectionRenderingStart(m_clipInfo,
+                                                     configValue(m_presenter, QM2_CFG_DISPLAY_OPENGLES_SUPPORT));
+    }
+
+    const bool soundCarriesOn = m_manager.isAudioOn() && isAudioAllowed();
+    switch (result) {
+    case QM2_ERR_NOT_READY: m_starved |= !soundCarriesOn || m_manager.IsWaitingForRemoteSeek(); return true;
+    case QM2_ERR_MEDIACODEC_RESTART:
+    case QM2_ERR_SPLITER_SOURCE_CHANGED: refreshSegments(); return true;
+    case QM2_ERR_MEDIACODEC_HW_FAILED:
+        // The software reader has to begin at a key frame; in a live stream the next one will do.
+        m_reporter.NotifyClientErrorOccurs(QM2_MESSAGE_VIDEO_SOURCE_SWITCHED);
+        if (m_stream.CanSeek()) m_commands.post({QM2_STATE_PLAYER_SEEK, m_clock.GetTime()});
+        return true;
+    case QM2_ERR_FILESTREAM_END:
+        m_completed = true;
+        requestStop(QM2_OK);
+        return false;
+    default:
+        if (isHarmless(result) || soundCarriesOn) return true;
+        PLAYER_LOG("[=ERR=]DoPlay: Play one frame error(code %u)", result);
+        requestStop(QM2_ERR_MEDIACODEC_FAILED);
+        return false;
+    }
+}
+
+bool CQM2Player::hasClipEnded() {
+    if (m_manager.isVideoOn()) return false;
+    if (!isAudioAllowed()) return true;
+    // The device still has to play what it took last.
+    const uint32_t nowMs = m_clock.GetTime();
+    const uint32_t soundEndMs = m_manager.audioPosition();
+    return !m_manager.isAudioOn() && (nowMs >= soundEndMs || soundEndMs - nowMs > kLongestDrainMs);
+}
+
+// A step that waits for the next picture's time keeps the pictures evenly spaced.
+void CQM2Player::scheduleNextStep(Clock::time_point stepStart) {
+    using Milliseconds = std::chrono::duration<float, std::milli>;
+    float stepMs = kShortestStepMs;
+    if (const auto dueMs = m_manager.nextPictureTime(); dueMs && m_playerMode.fParam > 0) {
+        const float aheadMs = static_cast<float>(int64_t{*dueMs} - m_clock.GetTime()) / m_playerMode.fParam;
+        const float spentMs = Milliseconds(Clock::now() - stepStart).count();
+        stepMs = std::clamp(spentMs + aheadMs - kPictureLeadMs, kShortestStepMs, kLongestStepMs);
+    }
+    m_nextStep = stepStart + std::chrono::duration_cast<Clock::duration>(Milliseconds(stepMs));
+}
+
+void CQM2Player::CheckAudio() {
+    if (!isAudioAllowed()) {
+        m_audio.stop();
+    } else if (m_manager.isAudioOn()) {
+        m_audio.play();
+    }
+}
+
+bool CQM2Player::isAudioAllowed() const {
+    return m_playerMode.dwMode != QM2_PLAYER_MODE_REWIND && m_playerMode.fParam <= kFastestAudibleRate;
+}
+
+void CQM2Player::DoPause() {
+    m_audio.pause();
+    m_clock.Pause();
+    m_presenter.showOverlay(false);
+    if (m_pSourceController) m_pSourceController->Pause();
+    const bool buffering = m_dwPlayerState == QM2_STATE_PLAYER_BUFFERING;
+    SetStatusChangeEvent(buffering ? QM2_STATE_PLAYER_BUFFERING : QM2_STATE_PLAYER_PAUSE, QM2_STATE_PLAYER_PAUSE);
+}
+
+void CQM2Player::stayPaused() {
+    if (m_pictureOwed) {
+        presentPicture();
+    } else {
+        m_presenter.keepPictureUp();
+    }
+}
+
+void CQM2Player::DoResume() {
+    if (configValue(m_stream, QM2_CFG_SPLITER_RESTART_DECODERS)) {
+        m_stream.ResetDecoders();
+        m_manager.ResetAudioQueue();
+    }
+    if (m_pSourceController) m_pSourceController->Start();
+    m_pictureOwed = false;
+    m_presenter.showOverlay(true);
+    m_clock.Resume();
+    m_audio.play();
+    m_nextStep = {};
+    SetStatusChangeEvent(QM2_STATE_PLAYER_PLAYING, QM2_STATE_PLAYER_PLAYING);
+}
+
+void CQM2Player::DoStop() {
+    const bool endedByItself = !m_stoppedByUser && m_stopError == QM2_OK && m_dwPlayerState == QM2_STATE_PLAYER_PLAYING;
+    if (endedByItself && m_completed && m_loop) {
+        m_completed = false;
+        m_dwSeekTime = 0;
+        m_dwRequestState = QM2_STATE_PLAYER_SEEK;
+        return;
+    }
+    m_recording.StopRecord();
+    m_segments.finish(m_completed);
+    m_presenter.showOverlay(false);
+    m_audio.stop();
+    m_manager.Stop();
+    m_stopPositionMs = m_clock.GetTime();
+    m_clock.Reset();
+    stopSource();
+
+    if (endedByItself && m_stopError == QM2_OK && m_playerMode.dwMode != QM2_PLAYER_MODE_REWIND) {
+        reportPosition(QM2_STATE_PLAYER_PLAYING, contentDuration());
+    }
+    collectStopData();
+    m_bufferingPercent = 0;
+    SetStatusChangeEvent(QM2_STATE_PLAYER_STOPPED, QM2_STATE_PLAYER_STOPPED);
+    m_completed = m_clockStarted = m_pictureOwed = m_audioSeekDeferred = false;
+    m_playingSince.reset();
+}
+
+void CQM2Player::collectStopData() {
+    if (m_dwBenchmarkLevel == 0) return;
+    const auto played = m_playingSince ? Clock::now() - *m_playingSince : Clock::duration::zero();
+    QM2VideoInfo video;
+    if (m_initialised) m_stream.GetVideoInfo(video);
+
+    const BenchmarkReport report{
+        .clip = m_clipInfo,
+        .fileFrameRate = video.fFrameRate,
+        .timings = timings(),
+        .counters = m_manager.counters(),
+        .elapsedMs = static_cast<uint32_t>(std::chrono::floor<std::chrono::milliseconds>(played).count()),
+        .detailed = (m_dwBenchmarkLevel & QM2_OPEN_BENCHMARK_DETAILS) != 0,
+    };
+    report.write(m_lLogLevel >= static_cast<int32_t>(kPlatLogVerbose));
+    if (m_bDataCollection) m_statistics.GetDataCollectionStopped(report.timings, report.elapsedMs);
+}

@@ -1,0 +1,149 @@
+// How the player seeks, and how it changes its speed and direction.
+#include <cmath>
+#include <utility>
+
+#include "CQM2Player.h"
+#include "engine/plugins/ReelCore/support/Log.h"
+
+namespace {
+
+/// With key frames this far apart, stopping at one would miss the target by too much.
+constexpr uint32_t kSparseKeyFramesMs = 15'000;
+constexpr float kMaxRate = 64;
+constexpr float kSmallestRateChange = 0.01F;
+
+// At this rate, the client would rather lose pictures than be slowed down by much.
+constexpr float kProtectedRate = 4;
+constexpr float kSlowestInSoftware = 1.5F;
+constexpr float kSlowestInHardware = 3;
+
+bool isSameRate(float one, float other) {
+    return std::abs(one - other) < kSmallestRateChange;
+}
+
+}  // namespace
+
+void CQM2Player::DoSeek() {
+    PLAYER_LOG("DoSeek in,m_dwSeekTime:%u,playstate:%u!", m_dwSeekTime, m_dwPlayerState.load());
+    QM2PlayerStatus state = m_dwPlayerState;
+    if (state == QM2_STATE_PLAYER_OPENED || state == QM2_STATE_PLAYER_STOPPED) state = QM2_STATE_PLAYER_PAUSE;
+    m_dwRequestState = state;
+
+    m_audio.stop();
+    const QM2Result result = seekTracks();
+    // A source that cannot move right now plays on from where it is.
+    if (result == QM2_ERR_FILESTREAM_SEEK || result == QM2_ERR_FILESTREAM_END) return SetStatusChangeEvent(state, state);
+    if (result != QM2_OK && result != QM2_ERR_ASYNC_PROC) return requestStop(result);
+
+    const bool mustWait = result == QM2_ERR_ASYNC_PROC || sourceStatus() != QM2_SOURCESTATUS_PLAYING;
+    m_clock.Start(m_dwSeekTime, mustWait || state != QM2_STATE_PLAYER_PLAYING);
+    m_clockStarted = true;
+    m_pictureOwed = state == QM2_STATE_PLAYER_PAUSE;
+    m_nextStep = {};
+    m_text.restart();
+    m_segments.UpdateCurrentSourceInfo(m_dwSeekTime);
+    SetStatusChangeEvent(state, state);
+    if (mustWait) {
+        startBuffering();
+    } else if (m_pictureOwed) {
+        presentPicture();
+    }
+}
+
+// In key-frame mode the client is scrubbing: the sound is moved only once, when play goes on.
+QM2Result CQM2Player::seekTracks() {
+    if (const QM2Result result = m_manager.Start(m_dwStartTime, m_dwEndtime); result != QM2_OK) return result;
+    m_audioSeekDeferred = m_lSeekMode == QM2_SEEK_MODE_KEY_FRAME && m_manager.isVideoOn();
+    if (m_audioSeekDeferred) {
+        m_stream.SetConfig({QM2_CFG_SPLITER_SYNCSEEKTYPE, !m_pSourceController && m_dwSeekTime > m_clock.GetTime()});
+    }
+    return m_manager.Seek(m_dwSeekTime, !m_audioSeekDeferred, true);
+}
+
+QM2Result CQM2Player::finishDeferredSeek() {
+    if (!std::exchange(m_audioSeekDeferred, false)) return QM2_OK;
+    m_audio.stop();
+    const QM2Result result = m_manager.Seek(m_dwSeekTime, true, false);
+    return result == QM2_ERR_ASYNC_PROC || result == QM2_ERR_FILESTREAM_SEEK ? QM2_OK : result;
+}
+
+QM2Result CQM2Player::SetSeekMode(uint32_t mode) {
+    m_lSeekMode = mode;
+    QM2VideoInfo video;
+    if (!m_clipInfo.bHasVideo || m_stream.GetVideoInfo(video) != QM2_OK || video.dwDuration == 0) return QM2_OK;
+
+    m_lSeekMode = QM2_SEEK_MODE_EXACT;
+    if (mode == QM2_SEEK_MODE_AUTO) {
+        uint32_t keyFrames = 0;
+        const QM2Result result = m_stream.GetConfig({QM2_CFG_SPLITER_KEY_FRAME_COUNT, keyFrames});
+        if (result != QM2_OK) return result;
+        const bool sparse = keyFrames == 0 || video.dwDuration / keyFrames >= kSparseKeyFramesMs;
+        mode = sparse ? QM2_SEEK_MODE_EXACT : QM2_SEEK_MODE_KEY_FRAME;
+    }
+    const QM2Result result = m_stream.SetConfig({QM2_CFG_COMMON_SEEK_MODE, mode});
+    if (result == QM2_OK) m_lSeekMode = mode;
+    return result;
+}
+
+QM2Result CQM2Player::SwitchPlayMode(QM2PlayerMode mode) {
+    if (mode.dwMode == QM2_PLAYER_MODE_BENCHMARK) return QM2_OK;
+    PLAYER_LOG("[=MSG=]Switch From %u to %u [%f], player state:%u", m_playerMode.dwMode, mode.dwMode, mode.fParam,
+               m_dwPlayerState.load());
+    if (mode.dwMode == QM2_PLAYER_MODE_FRAME && m_clockStarted) return QM2_ERR_UNSUPPORTED;
+    if (mode.fParam == 0) mode.fParam = mode.dwMode == QM2_PLAYER_MODE_REWIND ? -1 : 1;
+    if (isSameRate(mode.fParam, m_playerMode.fParam)) return QM2_OK;
+    if (const QM2Result result = checkPlayMode(mode); result != QM2_OK) return result;
+
+    const bool soundWasBehind = !isAudioAllowed();
+    m_playerMode = mode;
+    m_lastReportedMs.reset();
+    m_manager.SetForwardFactor(mode.fParam);
+    m_audio.SetConfig({QM2_CFG_COMMON_FORWARD_FACTOR, mode.fParam});
+    if (!isAudioAllowed()) m_audio.stop();
+    m_clock.SetSpeed(mode.fParam);
+    // While nobody listened, the sound stayed where it was; a seek brings both tracks together.
+    if (soundWasBehind && isAudioAllowed() && m_clockStarted) {
+        m_commands.post({QM2_STATE_PLAYER_SEEK, m_clock.GetTime()});
+        wakeFromOutside();
+    }
+    return QM2_OK;
+}
+
+QM2Result CQM2Player::checkPlayMode(const QM2PlayerMode& mode) {
+    bool possible = false;
+    switch (mode.dwMode) {
+    case QM2_PLAYER_MODE_NORMAL: possible = mode.fParam == 1; break;
+    case QM2_PLAYER_MODE_FORWARD: {
+        const uint32_t errors = configValue(m_stream, QM2_CFG_MEDIASTREAM_CODECERRSET);
+        const bool fromNormal = m_playerMode.dwMode == QM2_PLAYER_MODE_NORMAL;
+        possible = mode.fParam > 0 && mode.fParam <= kMaxRate && !(errors & (QM2_CODECERR_VIDEO | QM2_CODECERR_NO_VIDEO)) &&
+                   (!fromNormal || (m_pSourceController && m_stream.CanSeek()));
+        break;
+    }
+    case QM2_PLAYER_MODE_REWIND:
+        possible = mode.fParam < 0 && mode.fParam >= -kMaxRate && m_clipInfo.bHasVideo && !m_pSourceController &&
+                   (m_manager.isVideoOn() || !m_manager.isStarted()) && m_stream.CanSeek();
+        break;
+    default: return QM2_ERR_INVALID_PARAM;
+    }
+    if (!possible) PLAYER_LOG("CQM2Player::SwitchPlayMode invalid play rate=%f", mode.fParam);
+    return possible ? QM2_OK : QM2_ERR_UNSUPPORTED;
+}
+
+// Called in the middle of a read, so the switch is left to the end of the step.
+void CQM2Player::UpdateForwardFactor(float factor) {
+    const float slowest = configValue(m_stream, QM2_CFG_PLAYER_CODEC_MODE) ? kSlowestInHardware : kSlowestInSoftware;
+    const bool tooSlow = isSameRate(m_playerModeOriginal.fParam, kProtectedRate) && factor < slowest;
+    const bool serverDecides =
+        configValue(m_stream, QM2_CFG_SPLITTER_HIGH_SPEED_PLAYBACK) && m_manager.announcedSpeed() != 1;
+    if (tooSlow || (factor > m_playerModeOriginal.fParam + kSmallestRateChange && !serverDecides)) return;
+    PLAYER_LOG("CQM2Player::UpdateForwardFactor In, fForwardFactor:%f", factor);
+    m_proposedFactor = factor;
+}
+
+void CQM2Player::applyForwardFactor() {
+    const auto factor = std::exchange(m_proposedFactor, std::nullopt);
+    if (!factor) return;
+    applySetting({QM2_CFG_PLAYER_MODE, isSameRate(*factor, 1) ? QM2PlayerMode{}
+                                                              : QM2PlayerMode{QM2_PLAYER_MODE_FORWARD, *factor}});
+}

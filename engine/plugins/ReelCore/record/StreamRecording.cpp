@@ -1,0 +1,61 @@
+#include "StreamRecording.h"
+
+#include "engine/plugins/ReelCore/support/Log.h"
+
+QM2Result StreamRecording::StartRecord() {
+    PLAYER_LOG("CQM2Player::StartRecord in.");
+    if (m_recorder) return QM2_OK;
+    m_filesFinished = 0;
+    return beginFile();
+}
+
+QM2Result StreamRecording::StopRecord() {
+    if (!m_recorder || finishFile()) return QM2_OK;
+    m_reporter.post(QM2RecordEvent{QM2RecordEvent::Failed, 0, {}});
+    return QM2_ERR_FILESTREAM_OPEN;
+}
+
+void StreamRecording::restart() {
+    finishFile();
+    if (beginFile() != QM2_OK) m_reporter.post(QM2RecordEvent{QM2RecordEvent::Failed, 0, {}});
+}
+
+QM2Result StreamRecording::beginFile() {
+    MatMP4Recorder::Setup setup;
+    setup.target = nextTarget();
+    if (const QM2Result result = m_stream.GetVideoInfo(setup.video); result != QM2_OK) return result;
+    m_stream.GetAudioInfo(setup.audio);
+    setup.videoSpecData = configValue(m_stream, QM2_CFG_COMMON_VIDEOSPECDATA);
+    setup.audioSpecData = configValue(m_stream, QM2_CFG_COMMON_AUDIOSPECDATA);
+
+    const auto onLength = [&reporter = m_reporter](int lengthMs) {
+        reporter.post(QM2RecordEvent{QM2RecordEvent::Length, static_cast<uint32_t>(lengthMs), {}});
+    };
+    if (!m_recorder.emplace().Init(setup, onLength)) {
+        m_recorder.reset();
+        return QM2_ERR_FILESTREAM_OPEN;
+    }
+    m_recorder->StartRecord();
+    m_stream.SetConfig({QM2_CFG_SPLITTER_MP4_MUX_HANDLE, m_recorder->entry()});
+    return QM2_OK;
+}
+
+bool StreamRecording::finishFile() {
+    m_stream.SetConfig({QM2_CFG_SPLITTER_MP4_MUX_HANDLE, nullptr});
+    const std::string path = m_recorder->StopRecord();
+    m_recorder.reset();
+    if (path.empty()) return false;
+    ++m_filesFinished;
+    m_recordedFilePath = path;
+    m_reporter.post(QM2RecordEvent{QM2RecordEvent::Finished, 0, path});
+    return true;
+}
+
+// Later files of one recording are numbered, so that they do not overwrite the first.
+std::string StreamRecording::nextTarget() const {
+    std::filesystem::path path = m_target;
+    std::error_code ignored;
+    if (m_filesFinished == 0 || std::filesystem::is_directory(path, ignored)) return m_target;
+    return path.replace_filename(path.stem().string() + "_" + std::to_string(m_filesFinished + 1) +
+                                 path.extension().string());
+}
