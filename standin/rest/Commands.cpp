@@ -145,6 +145,14 @@ Json::Value limits(Call& call) {
     return {};
 }
 
+Json::Value endpoints(Call& call) {
+    Json::Value answer;
+    answer["url"] = call.endpoints.url;
+    answer["relayHost"] = call.endpoints.relayHost;
+    answer["relayPort"] = call.endpoints.relayPort;
+    return answer;
+}
+
 struct Command {
     const char* name;
     const char* help;
@@ -161,6 +169,7 @@ constexpr Command kCommands[] = {
     {"account", "{username, password} adds an account unless it exists; answers its credentials", account},
     {"store", "{id} answers a store's virtual user", store},
     {"plan", "{id, name, intervalSeconds, devices} adds or replaces a polling plan", plan},
+    {"endpoints", "answers where the services listen", endpoints},
     {"expire-logins", "ends every sign-in", expireLogins},
     {"limits", "{playLimit, playerIdleSeconds, maxPageItems} changes what is given", limits},
 };

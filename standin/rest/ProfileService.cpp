@@ -1,8 +1,10 @@
 #include "Services.h"
 #include "src/proto/api/EsdApi.pb.h"
 
-#include <cereal/external/rapidxml/rapidxml.hpp>
+// rapidxml relies on these macros.
 #include <cereal/macros.hpp>
+
+#include <cereal/external/rapidxml/rapidxml.hpp>
 
 namespace standin::rest {
 
