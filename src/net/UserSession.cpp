@@ -86,6 +86,86 @@ void SetApplicationCredentials() {
     useBuiltInProduct(userSessionInstance(), "application");
 }
 
+void SetProductKey(const std::string& enciphered) {
+    userSessionInstance().set(Field::ProductKey, enciphered);
+}
+
+std::string GetProductKey() {
+    return userSessionInstance().get(Field::ProductKey);
+}
+
+void SetProductSecret(const std::string& enciphered) {
+    userSessionInstance().set(Field::ProductSecret, enciphered);
+}
+
+std::string GetProductSecret() {
+    return userSessionInstance().get(Field::ProductSecret);
+}
+
+void SetUserToken(const std::string& enciphered) {
+    userSessionInstance().set(Field::UserToken, enciphered);
+}
+
+std::string GetUserToken() {
+    return userSessionInstance().get(Field::UserToken);
+}
+
+void SetVirtualUserToken(const std::string& token) {
+    userSessionInstance().set(Field::VirtualUserToken, token);
+}
+
+std::string GetVirtualUserToken() {
+    return userSessionInstance().get(Field::VirtualUserToken);
+}
+
+void SetUserId(const std::string& id) {
+    userSessionInstance().set(Field::UserId, id);
+}
+
+std::string GetUserId() {
+    return userSessionInstance().get(Field::UserId);
+}
+
+void SetSessionId(const std::string& id) {
+    userSessionInstance().set(Field::SessionId, id);
+}
+
+std::string GetSessionId() {
+    return userSessionInstance().get(Field::SessionId);
+}
+
+void SetVirtualUserName(const std::string& name) {
+    userSessionInstance().set(Field::VirtualUserName, name);
+}
+
+std::string GetVirtualUserName() {
+    return userSessionInstance().get(Field::VirtualUserName);
+}
+
+void SetQrCode(const std::string& text) {
+    userSessionInstance().set(Field::QrCode, text);
+}
+
+std::string GetQrCode() {
+    return userSessionInstance().get(Field::QrCode);
+}
+
+void SetUnifiedId(const std::string& id) {
+    userSessionInstance().set(Field::UnifiedId, id);
+}
+
+std::string GetUnifiedId() {
+    return userSessionInstance().get(Field::UnifiedId);
+}
+
+void SetUserName(const std::string& name) {
+    userSessionInstance().set(Field::UserName, name);
+}
+
+std::string GetUserName() {
+    return userSessionInstance().get(Field::UserName);
+}
+
 void SetVirtualUserDid(int64_t did) {
     userSessionInstance().setVirtualUserDid(did);
 }
