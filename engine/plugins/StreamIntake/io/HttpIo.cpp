@@ -1,0 +1,147 @@
+#include "HttpIo.h"
+
+namespace intake {
+namespace {
+
+constexpr std::uint32_t kDefaultConnectTimeoutMs = 15000;
+constexpr std::uint32_t kDefaultReceiveTimeoutMs = 30000;
+
+using State = HttpTransfer::State;
+
+} // namespace
+
+QM2Result HttpIo::IoOpen(const IoOpenParam& param) {
+    if (!hasScheme(param.url, "http:") && !hasScheme(param.url, "https:")) {
+        m_dwStatusCode = QM2_ERR_INVALID_PARAM;
+        return QM2_ERR_INVALID_PARAM;
+    }
+    m_param = param;
+    if (m_param.connectTimeoutMs == 0)
+        m_param.connectTimeoutMs = kDefaultConnectTimeoutMs;
+    if (m_param.receiveTimeoutMs == 0)
+        m_param.receiveTimeoutMs = kDefaultReceiveTimeoutMs;
+    m_openTick = m_openTick.value_or(m_param.now());
+
+    m_llFileSize = -1;
+    const QM2Result result = request(std::nullopt);
+    if (result == QM2_OK && m_llFileSize < 0 && !param.sizeKnown)
+        m_llFileSize = getCurl_FileLength();
+    return result;
+}
+
+QM2Result HttpIo::IoSeek(const IoSeekParam& param) {
+    const std::int64_t from = param.origin == SeekOrigin::Current ? m_position.load()
+                              : param.origin == SeekOrigin::End   ? m_llFileSize.load()
+                                                                  : 0;
+    if (from < 0 || from + param.offset < 0)
+        return QM2_ERR_INVALID_PARAM;
+    return request(from + param.offset);
+}
+
+QM2Result HttpIo::request(std::optional<std::int64_t> fromByte) {
+    m_position = m_requestOffset = fromByte.value_or(0);
+    m_lLastErr = 0;
+    m_silentSince.reset();
+    m_window = BitrateMeter(m_param.bitrateWindowMs);
+    m_requestTick = m_param.now();
+
+    const auto transfer = startTransfer(m_transfer, {.fromByte = fromByte});
+    if (!transfer) {
+        m_log.error("HttpIo::IoOpen, QM2_ERR_FILESTREAM_OPEN.\r\n");
+        m_dwStatusCode = QM2_ERR_FILESTREAM_OPEN;
+        return QM2_ERR_FILESTREAM_OPEN;
+    }
+    const auto response = awaitResponse(*transfer);
+    // A body that broke off early still has bytes to give; the reader learns of the break behind them.
+    const bool refused = response.state == State::Failed && !response.answered;
+    m_dwStatusCode = refused ? response.failure : 0;
+    if (refused) {
+        m_log.error("HttpIo::IoOpen, m_dwStatusCode:%d, %s\r\n", response.failure, m_param.url.c_str());
+        return QM2_ERR_HTTP_NETWORK;
+    }
+    if (!fromByte)
+        m_llFileSize = response.contentLength;
+    return QM2_OK;
+}
+
+std::int64_t HttpIo::getCurl_FileLength() {
+    const auto probe = startTransfer(m_sizeProbe, {.headersOnly = true});
+    return probe ? awaitResponse(*probe).contentLength : -1;
+}
+
+std::shared_ptr<HttpTransfer> HttpIo::startTransfer(std::shared_ptr<HttpTransfer>& slot,
+                                                    HttpTransfer::Options options) {
+    const std::lock_guard lock(m_mutex);
+    slot.reset();
+    if (!m_interrupted)
+        slot = HttpTransfer::start(m_param, options);
+    return slot;
+}
+
+HttpTransfer::Progress HttpIo::awaitResponse(HttpTransfer& transfer) const {
+    if (m_param.receiveTimeoutMs == kNoTimeout)
+        return transfer.awaitResponse(std::nullopt);
+    return transfer.awaitResponse(
+        std::chrono::milliseconds(std::max(m_param.connectTimeoutMs, m_param.receiveTimeoutMs)));
+}
+
+std::int32_t HttpIo::IoRead(std::span<std::uint8_t> into) {
+    if (into.empty() || !m_transfer) {
+        m_lLastErr = QM2_ERR_INVALID_PARAM;
+        return kReadEnd;
+    }
+    HttpTransfer::Progress progress;
+    if (const std::size_t count = m_transfer->read(into, progress); count != 0) {
+        noteData(count);
+        return static_cast<std::int32_t>(count);
+    }
+    if (progress.state == State::Receiving)
+        return noteSilence();
+
+    if (progress.state == State::Failed || m_position < m_llFileSize) {
+        m_log.error("HttpIo::IoRead, Out: err, recv incomplete \r\n");
+        m_dwStatusCode = progress.failure;
+        m_lLastErr = QM2_ERR_STREAMING_N_TIMEOUT;
+    }
+    return kReadEnd;
+}
+
+void HttpIo::noteData(std::size_t count) {
+    const std::uint32_t now = m_param.now();
+    m_silentSince.reset();
+    m_position += static_cast<std::int64_t>(count);
+    if (m_bytesReceived.fetch_add(count) == 0)
+        m_dwIOConnectCost = now - *m_openTick;
+
+    m_window.add(now, count);
+    const std::uint32_t recent = m_window.bitsPerSecond(now);
+    m_bitrate =
+        recent != 0 ? recent : bitrateOf(static_cast<std::uint64_t>(m_position - m_requestOffset), now - m_requestTick);
+}
+
+std::int32_t HttpIo::noteSilence() {
+    const std::uint32_t now = m_param.now();
+    m_silentSince = m_silentSince.value_or(now);
+    if (now - *m_silentSince <= m_param.receiveTimeoutMs)
+        return 0;
+    m_log.error("HttpIo::IoRead, read timeout.\r\n");
+    m_lLastErr = QM2_ERR_STREAMING_N_TIMEOUT;
+    return kReadSilence;
+}
+
+void HttpIo::IoInterrupt(bool interrupt) {
+    const std::lock_guard lock(m_mutex);
+    m_interrupted = interrupt;
+    for (const auto& transfer : {m_transfer.get(), m_sizeProbe.get()}) {
+        if (interrupt && transfer)
+            transfer->abort();
+    }
+}
+
+void HttpIo::IoClose() {
+    const std::lock_guard lock(m_mutex);
+    m_transfer.reset();
+    m_sizeProbe.reset();
+}
+
+} // namespace intake

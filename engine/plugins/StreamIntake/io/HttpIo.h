@@ -1,0 +1,49 @@
+#pragma once
+
+#include "HttpTransfer.h"
+#include "engine/plugins/StreamIntake/base/BitrateMeter.h"
+
+namespace intake {
+
+/// Fetches a resource over HTTP or HTTPS. IoOpen and IoSeek wait for the server's answer, and fail with
+/// QM2_ERR_HTTP_NETWORK unless it is the media; the status code then says why. A body that breaks off or falls silent
+/// ends with the last error QM2_ERR_STREAMING_N_TIMEOUT.
+class HttpIo final : public IBaseIo {
+public:
+    /// From IoRead: nothing came for the receive time-out.
+    static constexpr std::int32_t kReadSilence = -1000;
+    /// As the receive time-out: wait for ever.
+    static constexpr std::uint32_t kNoTimeout = 0xFFFFFFFF;
+
+    IoType type() const override { return IoType::Http; }
+    QM2Result IoOpen(const IoOpenParam& param) override;
+    void IoClose() override;
+    std::int32_t IoRead(std::span<std::uint8_t> into) override;
+    QM2Result IoSeek(const IoSeekParam& param) override;
+    void IoInterrupt(bool interrupt) override;
+    /// Over the window when one is set, else since the request.
+    std::uint32_t bitrate() const override { return m_bitrate; }
+
+private:
+    std::shared_ptr<HttpTransfer> startTransfer(std::shared_ptr<HttpTransfer>& slot, HttpTransfer::Options options);
+    HttpTransfer::Progress awaitResponse(HttpTransfer& transfer) const;
+    QM2Result request(std::optional<std::int64_t> fromByte);
+    std::int64_t getCurl_FileLength();
+    void noteData(std::size_t count);
+    std::int32_t noteSilence();
+
+    IoOpenParam m_param;
+    std::optional<std::uint32_t> m_openTick;
+    std::optional<std::uint32_t> m_silentSince;
+    std::uint32_t m_requestTick = 0;
+    std::int64_t m_requestOffset = 0;
+    BitrateMeter m_window{0};
+    std::atomic<std::uint32_t> m_bitrate = 0;
+
+    std::mutex m_mutex; ///< Changes of the fields below, and their use by IoInterrupt.
+    std::shared_ptr<HttpTransfer> m_transfer;
+    std::shared_ptr<HttpTransfer> m_sizeProbe;
+    bool m_interrupted = false;
+};
+
+} // namespace intake

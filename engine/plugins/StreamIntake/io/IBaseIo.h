@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ISplitterIoInterface.h"
+#include "engine/platform/PlatTime.h"
+#include "engine/plugins/StreamIntake/base/SourceLog.h"
+#include "engine/plugins/StreamIntake/base/UrlKinds.h"
+
+#include <atomic>
+#include <string>
+
+namespace intake {
+
+/// What a source tells its input layer. Each layer reads the fields that concern it; a time of 0 keeps its default.
+struct IoOpenParam {
+    PlatTimeSource now = PlatGetTickCount;
+    std::string url;
+    std::uint32_t connectTimeoutMs = 0;
+    std::uint32_t receiveTimeoutMs = 0;
+
+    std::string httpHeaders; ///< Lines of "Name: value".
+    std::string httpsCertFile;
+    std::string requestId;
+    std::uint32_t bitrateWindowMs = 0;
+    bool sizeKnown = false; ///< Nobody needs the length, so no request is spent on it.
+
+    std::int32_t streamHandle = 0;
+};
+
+struct IoSeekParam {
+    SeekOrigin origin = SeekOrigin::Begin;
+    std::int64_t offset = 0;
+};
+
+/// Where a source's bytes come from. One thread opens, reads, seeks and closes; IoInterrupt, setPaused and the queries
+/// may come from any. It is shared, so that a caller can interrupt it while the worker waits inside.
+class IBaseIo : public ISplitterIoInterface {
+public:
+    /// From IoRead: the data has ended, or failed when lastError says so.
+    static constexpr std::int32_t kReadEnd = -1;
+    /// From IoRead: the source gives up, whatever it has left to play.
+    static constexpr std::int32_t kReadTimeout = -2;
+
+    virtual IoType type() const = 0;
+    virtual QM2Result IoOpen(const IoOpenParam& param) = 0;
+    virtual void IoClose() = 0;
+    /// The bytes copied; 0 when none is there yet.
+    virtual std::int32_t IoRead(std::span<std::uint8_t> into) = 0;
+    virtual QM2Result IoSeek(const IoSeekParam& param) = 0;
+    /// Ends a waiting call at once, and later ones too until it is called with false.
+    virtual void IoInterrupt(bool interrupt) = 0;
+
+    /// Silence is to be expected for now.
+    virtual void setPaused(bool) {}
+    /// The picture is full HD, for a layer that sizes its reading ahead by that.
+    virtual void setHighDefinition(bool) {}
+    virtual std::uint32_t bitrate() const { return 0; }
+
+    /// The protocol's own word on a failure, such as an HTTP status.
+    std::int32_t statusCode() const { return m_dwStatusCode; }
+    std::int32_t lastError() const { return m_lLastErr; }
+    float totalReadKiB() const { return static_cast<float>(m_bytesReceived) / 1024; }
+    /// From opening to the first byte.
+    std::uint32_t connectCostMs() const { return m_dwIOConnectCost; }
+    /// Before IoOpen.
+    void setLog(SourceLog log) { m_log = log; }
+
+    QM2Result Read(std::span<std::uint8_t> into, std::size_t& bytesRead) final {
+        const std::int32_t count = IoRead(into);
+        if (count <= 0)
+            return QERR_HTTP_EOF;
+        bytesRead = static_cast<std::size_t>(count);
+        return QM2_OK;
+    }
+    QM2Result Seek(SeekOrigin origin, std::int64_t offset) final { return IoSeek({origin, offset}); }
+    std::int64_t Tell() const final { return m_position; }
+    std::int64_t EndPosition() const final { return m_llFileSize; }
+
+protected:
+    SourceLog m_log;
+    std::atomic<std::int32_t> m_dwStatusCode = 0;
+    std::atomic<std::int32_t> m_lLastErr = 0;
+    std::atomic<std::int64_t> m_llFileSize = 0;
+    std::atomic<std::int64_t> m_position = 0;
+    std::atomic<std::uint64_t> m_bytesReceived = 0;
+    std::atomic<std::uint32_t> m_dwIOConnectCost = 0;
+};
+
+} // namespace intake

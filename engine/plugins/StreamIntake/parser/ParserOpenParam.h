@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/platform/PlatTime.h"
+#include "engine/plugins/StreamIntake/base/MediaFormat.h"
+#include "engine/plugins/StreamIntake/base/Timeline.h"
+
+#include <deque>
+#include <iosfwd>
+#include <string>
+
+namespace intake {
+
+/// What the highlights parsers of one source have learnt so far. It outlives each of them, under the source's lock.
+struct HighlightsJournal {
+    struct DiffTimeItem {
+        std::uint32_t videoTimeMs = 0;
+        std::int32_t differenceMs = 0; ///< Recording time less playing time.
+    };
+
+    std::vector<std::uint64_t> ids; ///< Of the pieces met, in order.
+    std::deque<DiffTimeItem> differences;
+};
+
+/// What a source tells its parser. Each parser reads the fields that concern it.
+struct ParserOpenParam {
+    PlatTimeSource now = PlatGetTickCount;
+    std::uint32_t openTimeoutMs = 0; ///< 0 keeps the default.
+    std::string key;                 ///< For scrambled recordings.
+
+    // Streams of the transport.
+    bool live = false;
+    bool seekable = false;
+    bool multiPlay = false; ///< One of many tiles: its sound is ignored.
+    bool dataCollection = false;
+    bool dumpConvert = false;
+    bool newP2pMode = false;
+    bool setTopBox = false; ///< Doubles the buffer.
+    std::uint32_t eventDurationMs = 0;
+
+    // Cloud recordings.
+    std::uint32_t windowStartMs = 0; ///< On the clock of the key-frame index.
+    std::uint32_t windowEndMs = 0;
+    bool firstOfTimeline = false;
+    std::int64_t timelineStartMs = 0; ///< The recording time that plays at time 0.
+    std::int64_t pieceStartMs = 0;    ///< Protected recordings: where this piece begins, unless `ranges` says so.
+    std::int64_t basicTimeMs = 0;
+    std::int64_t playedVideoMs = 0; ///< Of earlier segments that had no sound.
+    std::int32_t loopDurationMs = 0;
+    std::vector<QM2TimeRange> ranges; ///< Protected recordings: the bounds of the whole, then the ranges to play.
+    std::ostream* dumpFile = nullptr;
+    HighlightsJournal* journal = nullptr;
+};
+
+} // namespace intake

@@ -1,0 +1,124 @@
+#include "CPushHighlightsParser.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace intake {
+namespace {
+
+using TRB::RecordType;
+
+constexpr std::uint32_t kStillIntervalMs = 1000;
+/// More pictures than a source ever buffers. It bounds the journal when nobody asks for the times.
+constexpr std::size_t kMaxDifferences = 20000;
+
+} // namespace
+
+QM2Result CPushHighlightsParser::Initialization(const ParserOpenParam& param) {
+    m_llBasicTime = param.basicTimeMs;
+    m_checksFirstFrames = param.firstOfTimeline;
+    m_followsKeyFrameSets = false;
+    const QM2Result result = CPushRecordingParser::Initialization(param);
+    m_param.loopDurationMs = 0;
+    m_param.dumpFile = nullptr;
+    return result;
+}
+
+QM2Result CPushHighlightsParser::Open() {
+    const QM2Result result = CPushRecordingParser::Open();
+    return result == QM2_ERR_STREAMING_N_TIMEOUT ? QERR_UNKNOWN : result;
+}
+
+bool CPushHighlightsParser::isValidType(RecordType type) const {
+    return type >= RecordType::AudioFrame && type <= cloud_record::kSessionId;
+}
+
+QM2Result CPushHighlightsParser::scanRecord(const Record& record) {
+    if (record.header.type == cloud_record::kRawStartTime && m_param.firstOfTimeline && m_param.timelineStartMs != 0)
+        m_llBasicTime = 0;
+    followTimeline(record);
+
+    // Here the duration field of a configuration says nothing about a lens or about key frames.
+    Record plain = record;
+    plain.header.dwTimeSpan = 0;
+    return scanTracks(plain);
+}
+
+void CPushHighlightsParser::followTimeline(const Record& record) {
+    const RecordType type = record.header.type;
+    storeTimelineValue(record.header);
+    if (type == cloud_record::kRawStartTime)
+        m_lStartTimeDiff = static_cast<std::int32_t>(
+            wrappingDifference(m_item.StartTime, wrappingSum(m_param.timelineStartMs, m_llBasicTime)));
+    else if (type == cloud_record::kRawEndTime)
+        m_llFirstRawDuration = wrappingDifference(m_item.EndTime, m_item.StartTime);
+    else if (type == cloud_record::kCurrentRawId && m_param.journal)
+        m_param.journal->ids.push_back(static_cast<std::uint64_t>(currentRawId()));
+    else if (type == RecordType::KeyFrameTable)
+        appendKeyFrameTable(record);
+}
+
+QM2Result CPushHighlightsParser::parseRecord(const Record& record, ParsedFrame& frame) {
+    if (record.header.isMedia())
+        return isLeadingBFrame(record) ? kNextRecord : takeMedia(record, frame);
+
+    if (record.header.type == RecordType::VideoConfig) {
+        if (const auto config = readConfigBody(record.body, 0))
+            setPendingVideo(m_pendingVideo.codec, config->codecData);
+    } else if (!record.scanned) {
+        if (record.header.type == cloud_record::kRawStartTime)
+            m_llBasicTime = endOfPieceMs();
+        followTimeline(record);
+    }
+    return kNextRecord;
+}
+
+KeyFrameRepeater::Situation CPushHighlightsParser::repeatSituation() const {
+    return {.intervalMs = kStillIntervalMs, .minStillMs = kStillIntervalMs + 1, .soundless = true};
+}
+
+bool CPushHighlightsParser::stampVideo(ParsedFrame& frame) {
+    if (!startVideo(frame))
+        return false;
+    frame.startMs = rebase(frame.startMs, *m_dwVBaseTimestamp);
+    m_lStartTimeDiff = static_cast<std::int32_t>(m_lStartTimeDiff + closeHole(frame));
+    m_dwLastVideoTimeStamp = frame.startMs;
+
+    HighlightsJournal* journal = m_param.journal;
+    frame.spanMs = journal ? static_cast<std::uint32_t>(journal->ids.size()) : 0;
+    if (journal) {
+        journal->differences.push_back({frame.startMs, m_lStartTimeDiff});
+        if (journal->differences.size() > kMaxDifferences)
+            journal->differences.pop_front();
+    }
+    return true;
+}
+
+QM2Result CPushHighlightsParser::Seek(std::int64_t& positionMs) {
+    if (!IsSeekable() || (positionMs > 0 && !m_hasIndex))
+        return QM2_OK;
+    if (positionMs > m_param.windowEndMs)
+        return QERR_UNSUPPORTED;
+
+    // The same piece goes on, on the same clock.
+    const auto bases = std::pair(m_audioBase, m_dwVBaseTimestamp);
+    restart();
+    std::tie(m_audioBase, m_dwVBaseTimestamp) = bases;
+    forgetLastPicture();
+
+    const auto& entries = m_keyFrames.entries;
+    if (entries.empty()) {
+        m_bEnd = true;
+        endTracks();
+        return QM2_OK;
+    }
+    const auto entry =
+        std::find_if(entries.begin(), entries.end() - 1, [&](const auto& key) { return key.timeMs >= positionMs; });
+    m_log.info("CPushHighlightsParser::Seek %d, find index %d, timestart %d, offset %d", static_cast<int>(positionMs),
+               static_cast<int>(entry - entries.begin()), entry->timeMs, entry->position);
+    positionMs = entry->timeMs;
+    m_seekOffset = entry->position;
+    return QERR_HTTP_DATA_NOT_READY;
+}
+
+} // namespace intake

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "FrameArray.h"
+
+namespace intake {
+
+/// A source's frame arrays with the pool of their bytes, and the operations that must keep the tracks in step.
+/// Not thread-safe: it lives under the source's lock.
+class FrameStore {
+    CPktBuffer m_pool; // Ahead of the arrays, which give their packets back to it.
+
+public:
+    FrameArray audio;
+    FrameArray video;
+    FrameArray text;
+    /// The newest times taken in.
+    std::uint32_t _dwMaxAudioTime = 0;
+    std::uint32_t _dwMaxVideoTime = 0;
+
+    MediaPacket makePacket(const ParsedFrame& frame);
+    /// Appends a marker at the newest time of its track.
+    void markAudio(MediaPacket marker);
+    void markVideo(MediaPacket marker);
+
+    /// Time stamps that stand still must not let a stream fill the memory.
+    bool isOverfull() const;
+
+    /// Drops the pictures before the next key frame and answers its time.
+    std::optional<std::uint32_t> skipToKeyFrame();
+    /// Drops all before the last key frame at or before `timeMs`, and answers its time. When the frames here cannot
+    /// serve that time they are all dropped.
+    std::optional<std::uint32_t> seek(std::uint32_t timeMs, bool hasAudio, bool hasVideo);
+    /// Keeps only what describes the frames to come.
+    void dropFrames();
+
+    /// Cuts a live backlog of `limitMs` or more back by whole groups of pictures; answers the time cut out.
+    std::optional<std::uint32_t> flushLive(std::uint32_t limitMs, QM2FourCC videoCodec);
+
+    /// Marks both tracks where the first key frame from `timeMs` on begins; false while there is none.
+    bool markSourceChange(std::uint32_t timeMs, bool hasVideo);
+    /// Drops everything from the oldest key frame on, for another stream to go on from there; answers its time.
+    std::optional<std::uint32_t> cutAtKeyFrame();
+
+private:
+    std::optional<std::uint32_t> seekPoint(std::uint32_t timeMs, bool hasVideo) const;
+    std::uint32_t cutOut(FrameArray::Iterator last, FrameArray::Iterator next);
+};
+
+} // namespace intake

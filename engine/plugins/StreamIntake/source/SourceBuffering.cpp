@@ -1,0 +1,139 @@
+// When a source reads, when it holds its player back, and what it reports of that.
+#include "IBaseSource.h"
+
+#include <algorithm>
+
+namespace intake {
+namespace {
+
+constexpr std::uint32_t kHighSpeedMinFrames = 300;
+constexpr std::uint32_t kMinAudioFramesToRefine = 10;
+
+} // namespace
+
+BufferLevels::Amounts IBaseSource::buffered(bool asSpans) const {
+    const auto amountOf = [asSpans](const FrameArray& array) { return asSpans ? array.spanMs() : array.frameCount(); };
+    return {m_hasAudio, m_hasVideo, amountOf(m_frames.audio), amountOf(m_frames.video)};
+}
+
+void IBaseSource::updatePlayStatus() {
+    if (!isPlayable() || _dwStatus == ss_Err)
+        return;
+    // Counted in frames, the sound that goes with enough pictures is enough sound.
+    const auto frames = buffered(false);
+    if (!m_levels.timeBased && _dwPlayStatus == QM2_SOURCESTATUS_BUFFERING &&
+        frames.video >= m_levels._dwVArrayCanPlayLen && frames.audio > kMinAudioFramesToRefine) {
+        m_levels._dwAArrayCanPlayLen = frames.audio;
+        m_levels._dwAArrayCanBufLen = frames.audio / 10;
+    }
+
+    if (IsNeedBuffer())
+        setPlayStatus(QM2_SOURCESTATUS_BUFFERING);
+    if (IsNeedPlay())
+        setPlayStatus(QM2_SOURCESTATUS_PLAYING);
+}
+
+bool IBaseSource::IsNeedBuffer() {
+    if (m_levels._bReadFrameImmediately || isAllRead())
+        return false;
+    const bool countsStall = m_live && m_countsStalls && m_latency.needsBuffer();
+    const bool low = m_levels.isLow(buffered(m_levels.timeBased), countsStall);
+    if (low && countsStall)
+        m_latency.bufferingBegan(PlatGetTickCount());
+    return low;
+}
+
+bool IBaseSource::IsNeedPlay() {
+    if (!m_levels._bReadFrameImmediately) {
+        const bool enough = m_levels.isEnough(buffered(m_levels.timeBased));
+        if (enough)
+            m_latency.bufferingEnded();
+        return enough || isAllRead() || m_frames.isOverfull();
+    }
+    if (_dwPlayStatus != QM2_SOURCESTATUS_OPENED)
+        return false;
+    if (!m_waitsForCodecData)
+        return !m_frames.audio.empty() || !m_frames.video.empty();
+    const bool ready = hasOpenParser() && hasCodecData();
+    if (ready)
+        _setparserdata();
+    return ready;
+}
+
+bool IBaseSource::isAllRead() {
+    return _dwStatus == ss_Finish && m_parser->isLastSegment() && !IsHasNextMedia();
+}
+
+bool IBaseSource::hasCodecData() const {
+    return (!m_parser->audio() || !m_parser->audio()->data.empty()) &&
+           (!m_parser->video() || !m_parser->video()->data.empty());
+}
+
+bool IBaseSource::IsMaxBuffer() const {
+    if (m_frames.isOverfull())
+        return true;
+    if (_dwPlayStatus != QM2_SOURCESTATUS_PLAYING ||
+        (_bHighSpeedPlayback && m_frames.video.frameCount() < kHighSpeedMinFrames))
+        return false;
+    return m_levels.isFull(buffered(m_levels.fullIsTimeBased()));
+}
+
+bool IBaseSource::_needread() {
+    if (m_levels.maxBufferMs == 0 || _dwPlayStatus != QM2_SOURCESTATUS_PLAYING)
+        return true;
+    const auto byteRate = clipByteRate();
+    if (!byteRate)
+        return true;
+    auto amounts = buffered(true);
+    amounts.video += static_cast<std::uint32_t>(m_parser->bufferedBytes() * 1000 / *byteRate);
+    return !m_levels.isFull(amounts);
+}
+
+std::optional<std::uint32_t> IBaseSource::clipByteRate() const {
+    const std::uint32_t durationMs = m_video.durationMs != 0 ? m_video.durationMs : m_audio.durationMs;
+    if (durationMs == 0 || !m_parser)
+        return std::nullopt;
+    const auto length = m_parser->totalLength();
+    const auto rate =
+        length ? static_cast<std::uint32_t>(*length * 1000 / durationMs) : (m_audio.bitrate + m_video.bitrate) / 8;
+    return rate != 0 ? std::optional(rate) : std::nullopt;
+}
+
+void IBaseSource::_flushLiveData() {
+    // Only a player with a clock can follow the jump.
+    if (!m_live || m_config.disableAvSync || !m_config.clock)
+        return;
+    const auto cutMs = m_frames.flushLive(m_latency.flushLimitMs(), m_video.codec);
+    if (!cutMs)
+        return;
+    m_log.info("_flushLiveData video, %d ms, buffer count %d \r\n", *cutMs, m_frames.video.frameCount());
+    if (m_config.dataCollection) {
+        ++m_statistics.flushCount;
+        m_statistics.flushedMs += *cutMs;
+    }
+}
+
+QM2SourceStatus IBaseSource::reportedStatus() const {
+    if (_dwPlayStatus != QM2_SOURCESTATUS_PLAYING)
+        return _dwPlayStatus;
+    const bool starved = (m_hasAudio && m_frames.audio.empty()) || (m_hasVideo && m_frames.video.empty());
+    return isSeeking() || (starved && !m_levels._bReadFrameImmediately) ? QM2_SOURCESTATUS_BUFFERING
+                                                                        : QM2_SOURCESTATUS_PLAYING;
+}
+
+QM2Result IBaseSource::QueryStatus(QM2SourceStatus& status, std::uint32_t& bufferingPercent) {
+    const std::lock_guard lock(m_mutex);
+    if (_dwStatus == ss_Err) {
+        const bool retries = m_chained && isPlayable();
+        status = retries ? QM2_SOURCESTATUS_BUFFERING : QM2_SOURCESTATUS_STOPPED;
+        return retries ? QM2_OK : _lLastErr != QM2_OK ? _lLastErr : QM2_ERR_UNKOWN;
+    }
+    status = reportedStatus();
+    if (status == QM2_SOURCESTATUS_PLAYING)
+        bufferingPercent = 100;
+    else if (status == QM2_SOURCESTATUS_BUFFERING)
+        bufferingPercent = m_levels.percentOfEnough(buffered(m_levels.timeBased));
+    return QM2_OK;
+}
+
+} // namespace intake

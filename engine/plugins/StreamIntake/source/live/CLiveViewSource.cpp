@@ -1,0 +1,35 @@
+#include "CLiveViewSource.h"
+
+namespace intake {
+namespace {
+
+// A player that shows each picture as it comes needs a buffer to show them evenly.
+constexpr std::uint32_t kFreeRunningCanPlayMs = 800;
+constexpr std::uint32_t kFreeRunningDryFrames = 10;
+constexpr std::uint32_t kFreeRunningPlayFrames = 40;
+
+} // namespace
+
+QM2Result CLiveViewSource::doOpen(const std::string& url) {
+    if (!contains(url, "tcphandle="))
+        return QM2_ERR_SOURCE_REFUSED;
+    m_freeRunning = m_config.disableAvSync;
+    if (m_freeRunning)
+        m_dryLevels = {kFreeRunningDryFrames, kFreeRunningPlayFrames};
+    return openStream({SourceCommand::Start, url});
+}
+
+void CLiveViewSource::PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) {
+    TransportSource::PacketOpenParserParam(command, param);
+    param.multiPlay = numberAfter(command.url, "multiplay=").value_or(0) != 0;
+}
+
+bool CLiveViewSource::IsNeedBuffer() {
+    if (m_freeRunning && m_live && m_levels._bReadFrameImmediately && _dwPlayStatus == QM2_SOURCESTATUS_PLAYING) {
+        m_levels._bReadFrameImmediately = false;
+        m_levels.setCanPlay(kFreeRunningCanPlayMs);
+    }
+    return TransportSource::IsNeedBuffer();
+}
+
+} // namespace intake

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/plugins/StreamIntake/source/IBaseSource.h"
+
+namespace intake {
+
+class CPushLiveViewParser;
+
+/// What the two sources that read a stream-transport handle share. They play live, handing out frames as they come,
+/// unless a timeline of one range says that the camera plays from its card.
+class TransportSource : public IBaseSource {
+protected:
+    explicit TransportSource(SourceType type);
+
+    /// The end of a subclass's doOpen.
+    QM2Result openStream(_tagCommandParam start);
+
+    QM2Result doSeekVideo(std::uint32_t& positionMs) override;
+    QM2Result doGetConfig(const QM2Query& query) override;
+    QM2Result doSetConfig(const QM2Setting& setting) override;
+    void doPause(bool paused) override;
+    void PacketOpenIoParam(const _tagCommandParam& command, IoOpenParam& param) override;
+    void PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) override;
+    bool IsReconnect() override { return false; }
+    bool IsNeedBuffer() override;
+    bool IsNeedPlay() override;
+
+    /// The counts of frames at which an unbuffered live view tells its player that it has run dry, and that it has not.
+    struct DryLevels {
+        std::uint32_t needBuffer = 0;
+        std::uint32_t needPlay = 0;
+    } m_dryLevels;
+    bool m_freeRunning = false; ///< The player does not pace by the sound.
+
+private:
+    CPushLiveViewParser* parser() const;
+    void UpdateTimelineInfo(const QM2Timeline& timeline);
+    bool watchesForDrought() const;
+    std::optional<std::uint32_t> framesToWatch() const;
+    void catchUp();
+
+    std::int32_t m_handle = 0;
+    std::uint32_t m_eventDurationMs = 0;
+    std::optional<std::uint32_t> m_dryStart;
+    bool m_bufferingStartSent = false;
+    bool m_timelineMoved = false;
+};
+
+} // namespace intake

@@ -1,0 +1,285 @@
+#include "CStreamIntake.h"
+
+#include "engine/common/ini/CQM2Ini.h"
+#include "engine/plugins/StreamIntake/base/Factories.h"
+#include "engine/plugins/StreamIntake/source/IBaseSource.h"
+
+#include <algorithm>
+
+namespace intake {
+namespace {
+
+constexpr int kLowestPriority = -2;
+constexpr int kFailedWaitMs = 100;
+
+/// The settings that a source follows while it plays. It learns the others only when it is made.
+constexpr QM2ConfigId kFollowedWhilePlaying[] = {
+    QM2_CFG_COMMON_CLOCK,
+    QM2_CFG_MEDIAFILE_BITRATE_FPS_COUNT,
+    QM2_CFG_PLAYER_DISABLE_AV_SYNC,
+    QM2_CFG_SPLITER_RECORD_CALLBACK,
+    QM2_CFG_SPLITTER_CLOUD_SECTION_ID,
+    QM2_CFG_SPLITTER_ENABLE_PLAYBACK_CACHE,
+    QM2_CFG_SPLITTER_ENABLE_PRECISE_REQUEST,
+    QM2_CFG_SPLITTER_HIGHLIGHTS_TIMESPAN_LEVLE,
+    QM2_CFG_SPLITTER_IPCAMERA_TIMELINE,
+    QM2_CFG_SPLITTER_LIVE_DYNAMIC_BUFFER,
+    QM2_CFG_SPLITTER_LIVE_MAX_DYNAMIC_BUF_LEN,
+    QM2_CFG_SPLITTER_LIVE_NEED_BUFFER,
+    QM2_CFG_SPLITTER_LIVE_NEED_BUFFER_DECODE,
+    QM2_CFG_SPLITTER_PLAYBACK_CACHE_PATH,
+    QM2_CFG_SPLITTER_PLAYBACK_CACHE_SIZE,
+    QM2_CFG_SPLITTER_UPDATE_TIMELINE_URL,
+};
+
+bool opensInPlace(SourceType type) {
+    return type == st_LocalFilePath || type == st_MultiFilesSD || type == st_CPRM_MP4;
+}
+
+} // namespace
+
+CStreamIntake::~CStreamIntake() {
+    Close();
+}
+
+std::shared_ptr<IBaseSource> CStreamIntake::source() const {
+    const std::lock_guard lock(m_mutex);
+    return m_pBaseSource;
+}
+
+template <class Operation, class... Arguments>
+QM2Result CStreamIntake::forward(QM2Result withoutSource, Operation operation, Arguments&... arguments) {
+    const auto target = source();
+    return target ? ((*target).*operation)(arguments...) : withoutSource;
+}
+
+// ---- Opening and closing ----
+
+QM2Result CStreamIntake::Open(const std::string& url) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_probe || m_pBaseSource)
+            return QM2_ERR_UNKOWN;
+        SourceLog(m_settings.logLevel).info("CStreamIntake::Open, In,%s\r\n", url.c_str());
+        m_openError = QM2_OK;
+        m_httpStatus = 0;
+        m_closing = false;
+    }
+    m_url = url;
+    m_openTick = PlatGetTickCount();
+    if (const SourceType type = GetSourceType(url); opensInPlace(type))
+        return openSource(type, 0, false);
+
+    m_probe = std::make_unique<CMediaProbe>();
+    if (!CQM2Thread::Start())
+        return QM2_ERR_UNKOWN;
+    SetPriority(kLowestPriority);
+    Resume();
+    return QM2_ERR_ASYNC_PROC;
+}
+
+unsigned CStreamIntake::Run() {
+    if (const QM2Result result = openOnWorker(); !isAccepted(result)) {
+        const std::lock_guard lock(m_mutex);
+        SourceLog(m_settings.logLevel)
+            .error("CStreamIntake::Run, basesrc open failed! 0x%x, statuscode %d \r\n", result, m_probe->httpStatus());
+        m_openError = result;
+        m_httpStatus = static_cast<std::uint32_t>(m_probe->httpStatus());
+        m_openSettled.notify_all();
+        return 0;
+    }
+
+    const auto driven = source();
+    while (driven && !ShouldExit()) {
+        if (const auto step = driven->RunStep(); step != IBaseSource::Step::Busy)
+            Sleep(step == IBaseSource::Step::Idle ? IBaseSource::kIdleWaitMs : kFailedWaitMs);
+    }
+    return 0;
+}
+
+QM2Result CStreamIntake::openOnWorker() {
+    std::unique_lock lock(m_mutex);
+    const SourceGlobalConfig settings = m_settings;
+    lock.unlock();
+
+    const SourceType byUrl = GetSourceType(m_url);
+    if (settings.fileFormatPreset == fourcc::kMp3 || settings.fileFormatPreset == fourcc::kAac)
+        return openSource(byUrl, settings.fileFormatPreset, true);
+    if (const auto preset = initFileFormatInfo(settings))
+        return openSource(preset->_bMediaM3u8 ? st_HttpLive : byUrl, preset->format, true);
+    if (const QM2Result result = m_probe->Probe(m_url, settings); result != QM2_OK)
+        return result;
+    return openSource(m_probe->foundPlaylist() ? st_HttpLive : byUrl, settings.fileFormatPreset, true);
+}
+
+std::optional<CStreamIntake::MediaPreset> CStreamIntake::initFileFormatInfo(const SourceGlobalConfig& settings) {
+    constexpr const char* kSection = "FileInfo";
+    if (std::error_code ignored; !std::filesystem::is_regular_file(settings.presetFile, ignored))
+        return std::nullopt;
+    CQM2Ini file(settings.presetFile);
+    if (file.GetInt(kSection, "FileInfoPreset", 0) == 0)
+        return std::nullopt;
+    return MediaPreset{file.GetInt(kSection, "MediaM3u8", 0) != 0,
+                       static_cast<QM2FourCC>(file.GetInt(kSection, "MediaFormat", 0))};
+}
+
+QM2Result CStreamIntake::openSource(SourceType type, QM2FourCC fileType, bool onWorker) {
+    // Under the lock throughout, so that a setting goes either into the copy or to the finished source.
+    const std::lock_guard lock(m_mutex);
+    if (m_closing)
+        return QM2_OK;
+    const auto fresh = CreateSource(m_settings.logLevel, type);
+    if (!fresh)
+        return QM2_ERR_NOTSUPPORT_FILE;
+
+    fresh->SetGlobalConfig(m_settings);
+    fresh->setOpenTick(m_openTick);
+    fresh->setFileType(fileType);
+    if (onWorker)
+        fresh->setDriver([this] { Wake(); });
+    if (onWorker && m_probe->input())
+        fresh->attachInput(m_probe->input(), m_probe->bytesRead());
+    if (m_settings.timeline)
+        fresh->SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, *m_settings.timeline});
+
+    const QM2Result result = fresh->Open(m_url);
+    if (!isAccepted(result)) {
+        fresh->Close();
+        return result;
+    }
+    m_pBaseSource = fresh;
+    m_openSettled.notify_all();
+    return result;
+}
+
+QM2Result CStreamIntake::Close() {
+    std::unique_lock lock(m_mutex);
+    m_closing = true;
+    const auto closing = std::move(m_pBaseSource);
+    lock.unlock();
+
+    if (m_probe)
+        m_probe->Interrupt();
+    if (closing)
+        closing->Interrupt();
+    CQM2Thread::Stop();
+    if (closing)
+        closing->Close();
+    m_probe.reset();
+    return QM2_OK;
+}
+
+// ---- The controller ----
+
+QM2Result CStreamIntake::GetSourceControl(MQM2MediaSourceController*& controller) {
+    std::unique_lock lock(m_mutex);
+    // Callers ask again at once, so this is their pause.
+    m_openSettled.wait_for(lock, std::chrono::milliseconds(IBaseSource::kIdleWaitMs),
+                           [this] { return m_pBaseSource || m_openError != QM2_OK; });
+    controller = m_pBaseSource ? this : nullptr;
+    if (m_openError != QM2_OK)
+        return m_httpStatus != 0 ? m_httpStatus : m_openError;
+    return controller ? QM2_OK : QM2_ERR_NOT_INIT;
+}
+
+QM2Result CStreamIntake::QueryStatus(QM2SourceStatus& status, uint32_t& bufferingPercent) {
+    if (const std::lock_guard lock(m_mutex); m_openError != QM2_OK) {
+        status = QM2_SOURCESTATUS_STOPPED;
+        return m_openError;
+    }
+    status = QM2_SOURCESTATUS_OPENING;
+    return forward(QM2_OK, &IBaseSource::QueryStatus, status, bufferingPercent);
+}
+
+QM2Result CStreamIntake::Start() {
+    return forward(QM2_ERR_UNKOWN, &IBaseSource::Play);
+}
+
+QM2Result CStreamIntake::Pause() {
+    return forward(QM2_ERR_UNKOWN, &IBaseSource::Pause);
+}
+
+QM2Result CStreamIntake::Stop() {
+    return forward(QM2_ERR_UNKOWN, &IBaseSource::Stop);
+}
+
+// ---- Configuration ----
+
+QM2Result CStreamIntake::SetConfig(const QM2Setting& setting) {
+    std::unique_lock lock(m_mutex);
+    const auto target = m_pBaseSource;
+    const bool followed = std::ranges::count(kFollowedWhilePlaying, setting.id()) != 0;
+    // A recorder that is taken away must not come back with the next source.
+    const bool stored =
+        (!target || !followed || setting.id() == QM2_CFG_SPLITER_RECORD_CALLBACK) && m_settings.store(setting);
+    lock.unlock();
+
+    if (!target || (stored && !followed))
+        return QM2_OK;
+    const QM2Result result = target->SetConfig(setting);
+    return followed ? QM2_OK : result;
+}
+
+QM2Result CStreamIntake::GetConfig(const QM2Query& query) {
+    if (const auto target = source())
+        return target->GetConfig(query);
+    const std::lock_guard lock(m_mutex);
+    for (const auto key : {QM2_CFG_SPLITTER_HTTP_STATUSCODE, QM2_CFG_SPLITER_STATUS_CODE}) {
+        if (key == query.id())
+            return query.answer(key, m_httpStatus);
+    }
+    return query.id() == QM2_CFG_SPLITTER_TIMELINE_STARTTIME_DIFF ? QM2_ERR_SPLITER_NO_SOURCE : QM2_OK;
+}
+
+// ---- Passed on ----
+
+QM2Result CStreamIntake::Reset() {
+    return forward(QM2_OK, &IBaseSource::Reset);
+}
+
+QM2Result CStreamIntake::GetClipInfo(QM2ClipInfo& info) {
+    return forward(QM2_ERR_NOT_READY, &IBaseSource::GetClipInfo, info);
+}
+
+QM2Result CStreamIntake::GetAudioInfo(QM2AudioInfo& info) {
+    return forward(QM2_ERR_NOT_READY, &IBaseSource::GetAudioInfo, info);
+}
+
+QM2Result CStreamIntake::GetVideoInfo(QM2VideoInfo& info) {
+    return forward(QM2_ERR_NOT_READY, &IBaseSource::GetVideoInfo, info);
+}
+
+QM2Result CStreamIntake::GetTextInfo(QM2TextInfo& info) {
+    return forward(QM2_ERR_NOT_READY, &IBaseSource::GetTextInfo, info);
+}
+
+QM2Result CStreamIntake::ReadAudioFrame(std::span<uint8_t> buffer, QM2FrameInfo& frame) {
+    return forward(QM2_ERR_NOT_READY, &IBaseSource::ReadAudioFrame, buffer, frame);
+}
+
+QM2Result CStreamIntake::ReadVideoFrame(std::span<uint8_t> buffer, QM2FrameInfo& frame) {
+    return forward(QM2_ERR_NOT_READY, &IBaseSource::ReadVideoFrame, buffer, frame);
+}
+
+QM2Result CStreamIntake::ReadTextFrame(std::span<uint8_t> buffer, QM2FrameInfo& frame) {
+    return forward(QM2_ERR_NOT_READY, &IBaseSource::ReadTextFrame, buffer, frame);
+}
+
+QM2Result CStreamIntake::SeekVideoFrame(bool, uint32_t& positionMs) {
+    return forward(QM2_ERR_NOT_READY, &IBaseSource::SeekVideoFrame, positionMs);
+}
+
+QM2Result CStreamIntake::SeekAudioFrame(uint32_t& positionMs) {
+    return forward(QM2_ERR_NOT_READY, &IBaseSource::SeekAudioFrame, positionMs);
+}
+
+QM2Result CStreamIntake::SeekTextFrame(uint32_t& positionMs) {
+    return forward(QM2_ERR_NOT_READY, &IBaseSource::SeekTextFrame, positionMs);
+}
+
+bool CStreamIntake::IsSeekable() {
+    const auto target = source();
+    return target && target->IsSeekable();
+}
+
+} // namespace intake
