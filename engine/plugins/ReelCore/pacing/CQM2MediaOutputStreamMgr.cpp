@@ -219,6 +219,7 @@ QM2Result CQM2MediaOutputStreamMgr::seekVideo(uint32_t& positionMs) {
     }
     if (result != QM2_OK && result != QM2_ERR_ASYNC_PROC) return result == QM2_ERR_UNSUPPORTED ? QM2_OK : result;
 
+    // An exact seek still has pictures to skip, which a reset would make the reader forget.
     if (resetAfterSeek && reached != positionMs) m_stream.SetConfig({QM2_CFG_MEDIAFILE_RESETVDECODE});
     positionMs = reached;
     m_pacer.restart(result == QM2_OK ? std::optional(reached) : std::nullopt);

@@ -15,6 +15,10 @@ uint32_t byteSize(const QM2DisplayFrameInfo& info) {
     return info.dwCSType == QM2_COLOR_SPACE_YUV422 ? pixels * 2 : pixels * 3 / 2;
 }
 
+bool isSameSize(const QM2DisplayFrameInfo& one, const QM2DisplayFrameInfo& other) {
+    return one.dwWidth == other.dwWidth && one.dwHeight == other.dwHeight;
+}
+
 QM2PlayerCallbackData renderingStatus(uint32_t reason, QM2Size size) {
     return {.dwStatus = QM2_STATE_PLAYER_VIDEO_RENDERING,
             .dwParam1 = reason,
@@ -97,12 +101,14 @@ QM2Result VideoPresenter::PlayOneFrame(uint32_t clockMs) {
     uint32_t pictureTimeMs = 0;
     const QM2Result result = m_manager.GetVideoFrame(clockMs, picture, pictureTimeMs);
     if (result != QM2_OK) {
-        m_picture.data = picture.data;  // A picture that was read and dropped has taken the old one's place.
+        // A picture that was read and then dropped may have taken the old one's memory with it.
+        if (picture.data != m_picture.data || !isSameSize(picture.info, m_picture.info))
+            forgetPicture();
         onReadResult(result);
         return result;
     }
 
-    m_formatIsNew |= picture.info.dwWidth != m_picture.info.dwWidth || picture.info.dwHeight != m_picture.info.dwHeight;
+    m_formatIsNew |= !isSameSize(picture.info, m_picture.info);
     picture.info.dwRotationDegree = m_picture.info.dwRotationDegree;
     picture.info.dwLength = byteSize(picture.info);
     m_picture = picture;
@@ -142,7 +148,7 @@ void VideoPresenter::forgetPicture() {
 void VideoPresenter::onFormatChanged() {
     const QM2DisplayFrameInfo before = m_picture.info;
     const QM2DisplayFrameInfo info = configValue(m_stream, QM2_CFG_MEDIASTREAM_FRAMEINFO);
-    if (info.dwWidth != 0 && (info.dwWidth != before.dwWidth || info.dwHeight != before.dwHeight ||
+    if (info.dwWidth != 0 && (!isSameSize(info, before) ||
                               info.dwRotationDegree != before.dwRotationDegree)) {
         m_picture.info = info;
         // A size is news only to a client that has seen another one.

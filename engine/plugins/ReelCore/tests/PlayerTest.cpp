@@ -1,0 +1,258 @@
+#include "ScriptedPlugins.h"
+#include "engine/plugins/ReelCore/utility/CQM2PlayerUtility.h"
+#include "tests/driver/StatusLog.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+
+using namespace testing;
+using test::waitUntil;
+
+namespace {
+
+constexpr uint32_t kOpening = QM2_STATE_PLAYER_OPENING, kOpened = QM2_STATE_PLAYER_OPENED,
+                   kPlaying = QM2_STATE_PLAYER_PLAYING, kPaused = QM2_STATE_PLAYER_PAUSE,
+                   kBuffering = QM2_STATE_PLAYER_BUFFERING, kStopped = QM2_STATE_PLAYER_STOPPED;
+constexpr uint32_t kEndlessMs = 3'600'000;
+
+class Player : public Test {
+protected:
+    Player() {
+        m_player.SetConfig({QM2_CFG_MODULEHUB_HDL, &m_script});
+        m_player.SetConfig({QM2_CFG_PLAYER_CODEC_MODE, false});
+        m_player.SetConfig({QM2_CFG_PLAYER_PICTURE_CALLBACK, [this](const QM2Picture& picture) {
+                                const std::lock_guard lock(m_mutex);
+                                m_pictures.push_back(timeOf(picture));
+                            }});
+        m_player.RegisterPlayerStatusCallback(m_log.callback());
+    }
+
+    void TearDown() override {
+        m_player.Close();
+        EXPECT_EQ(m_script.components, 0);
+    }
+
+    void open() {
+        ASSERT_EQ(m_player.Open("clip"), QM2_OK);
+        ASSERT_TRUE(reaches(kOpened));
+    }
+
+    void play() {
+        open();
+        ASSERT_EQ(m_player.Play(), QM2_OK);
+    }
+
+    void playRemote() {
+        m_script.remote = true;
+        m_script.videoMs = kEndlessMs;
+        play();
+    }
+
+    bool reaches(uint32_t state) {
+        return waitUntil([&] { return !m_log.states().empty() && m_log.states().back() == state; });
+    }
+
+    std::vector<uint32_t> pictures() {
+        const std::lock_guard lock(m_mutex);
+        return m_pictures;
+    }
+
+    QM2ModuleHub m_script;
+    test::StatusLog m_log;
+    std::mutex m_mutex;
+    std::vector<uint32_t> m_pictures;
+    CQM2PlayerUtility m_player;
+};
+
+} // namespace
+
+TEST_F(Player, PlaysAClipFromItsFirstPictureToItsLast) {
+    m_script.videoMs = 400;
+    play();
+    ASSERT_TRUE(reaches(kStopped));
+
+    EXPECT_THAT(m_log.states(), ElementsAre(kOpening, kOpened, kPlaying, kStopped));
+    EXPECT_THAT(m_log.messages(), ElementsAre(QM2_MESSAGE_NO_AUDIO));
+    EXPECT_EQ(pictures().front(), 0);
+    EXPECT_EQ(pictures().back(), 360);
+    EXPECT_THAT(m_log.all(QM2_STATE_PLAYER_VIDEO_RENDERING),
+                ElementsAre(AllOf(Field(&QM2PlayerCallbackData::dwParam1, QM2_RENDERING_STARTED),
+                                  Field(&QM2PlayerCallbackData::dwWidth, 640))));
+    EXPECT_GE(m_log.last(kPlaying)->dwParam1, 400);
+    EXPECT_EQ(m_log.last(kStopped)->resStatus, QM2_OK);
+    EXPECT_EQ(m_log.last(kStopped)->dwParam1, 1) << "completed";
+}
+
+TEST_F(Player, SoundIsPlayedToItsEndOnEitherOutput) {
+    for (const uint32_t output : {QM2_OUTPUT_AUDIO_DEVICE, QM2_OUTPUT_SILENT}) {
+        m_script.videoMs = 0;
+        m_script.audio = {Script::sound(0, 600, 'a')};
+        m_log.clear();
+        open();
+        m_player.SetConfig({QM2_CFG_COMMON_OUTPUT_SELECT, output});
+        m_player.Play();
+        ASSERT_TRUE(reaches(kStopped));
+        uint32_t positionMs = 0;
+        m_player.GetPosition(positionMs);
+        EXPECT_GE(positionMs, 600) << output;
+    }
+}
+
+TEST_F(Player, RefusesWhatItsStateDoesNotAllow) {
+    uint32_t value = 0;
+    EXPECT_EQ(m_player.Play(), QM2_ERR_NOT_READY);
+    EXPECT_EQ(m_player.StartRecord("/tmp"), QM2_ERR_NOT_INIT);
+    EXPECT_EQ(m_player.Open("MOS:clip"), QM2_ERR_INVALID_PARAM);
+
+    m_script.remote = true;
+    m_script.status = QM2_SOURCESTATUS_OPENING;
+    ASSERT_EQ(m_player.Open("clip"), QM2_OK);
+    EXPECT_EQ(m_player.Play(), QM2_ERR_PLAYER_STATE);
+    EXPECT_EQ(m_player.Seek(0), QM2_ERR_PLAYER_STATE);
+    EXPECT_EQ(m_player.SetVolume(101), QM2_ERR_INVALID_PARAM);
+
+    const std::vector<uint8_t> twoMegabytes(2 << 20);
+    EXPECT_EQ(m_player.SetExternalBufData(twoMegabytes), QM2_OK);
+    EXPECT_EQ(m_player.Open("other"), QM2_ERR_NOT_READY);
+    EXPECT_EQ(m_player.SetExternalBufData(twoMegabytes), QM2_ERR_MEM_NOT_ENGOUGH) << "the first is still there";
+
+    EXPECT_EQ(m_player.Stop(), QM2_OK);
+    EXPECT_EQ(m_player.GetBufferingPercent(value), QM2_ERR_PLAYER_STATE);
+    EXPECT_THAT(m_log.states(), ElementsAre(kOpening, kStopped));
+}
+
+TEST_F(Player, SettingsMadeBeforeOpenReachEachNewSplitter) {
+    const QM2Timeline timeline{{10, 20}};
+    EXPECT_EQ(m_player.SetConfig({QM2_CFG_SPLITER_CONN_TIMEOUT, 1234}), QM2_ERR_NOT_READY);
+    m_player.SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, timeline});
+    m_player.SetConfig({QM2_CFG_HTTPHEADERS, "a: b"});
+    EXPECT_EQ(m_player.SetConfig({QM2_CFG_RECORDER_SIZE_LIMIT, 1}), QM2_ERR_UNSUPPORTED);
+    const auto given = [&](auto key) { return m_script.settingsAtOpen.at(key).get(key); };
+
+    ASSERT_EQ(m_player.Open("https://host/clip"), QM2_OK);
+    EXPECT_EQ(given(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE), timeline);
+    EXPECT_EQ(given(QM2_CFG_HTTPHEADERS), "a: b");
+    EXPECT_EQ(given(QM2_CFG_SPLITER_RECV_TIMEOUT), 30'000);
+    m_player.Close();
+
+    m_script.settingsAtOpen.clear();
+    open();
+    EXPECT_EQ(given(QM2_CFG_SPLITER_CONN_TIMEOUT), 1234);
+    EXPECT_FALSE(m_script.settingsAtOpen.contains(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE));
+}
+
+TEST_F(Player, SaysWhyAClipCannotBePlayed) {
+    m_script.openResult = QM2_ERR_NOTSUPPORT_FILE;
+    EXPECT_EQ(m_player.Open("clip"), QM2_ERR_NOTSUPPORT_FILE);
+    EXPECT_EQ(m_log.last(QM2_STATE_PLAYER_MESSAGE)->dwParam2, QM2_MESSAGE_KIND_ERROR);
+
+    m_script.openResult = QM2_OK;
+    m_script.videoMs = 200;
+    m_script.audio = {Script::sound(0, 40, 'a')};
+    m_script.audioInfo.dwAudioType = fourcc::kMp3;
+    play();
+    ASSERT_TRUE(reaches(kStopped));
+    EXPECT_THAT(m_log.messages(), ElementsAre(QM2_ERR_NOTSUPPORT_FILE, QM2_ERR_MEDIACODEC_AUDIO_UNSUPPORTED));
+    EXPECT_EQ(pictures().back(), 160) << "the video plays without its sound";
+}
+
+TEST_F(Player, BuffersWhileTheSourceHasNothingAndCanBePausedMeanwhile) {
+    playRemote();
+    m_script.status = QM2_SOURCESTATUS_BUFFERING;
+    ASSERT_TRUE(waitUntil([&] { return m_log.saw(kBuffering) && m_log.last(kBuffering)->dwParam1 == 50; }));
+    EXPECT_EQ(m_log.all(kBuffering).front().dwParam1, 0);
+    const uint32_t lastPictureMs = pictures().back();
+    const size_t shown = pictures().size();
+
+    EXPECT_EQ(m_player.Pause(), QM2_OK);
+    m_script.status = QM2_SOURCESTATUS_PLAYING;
+    ASSERT_TRUE(waitUntil([&] { return m_log.last(kBuffering)->dwParam1 == 100; }));
+    uint32_t state = 0;
+    m_player.GetPlayerState(state);
+    EXPECT_EQ(state, kPaused);
+    EXPECT_EQ(pictures().size(), shown);
+
+    EXPECT_EQ(m_player.Play(), QM2_OK);
+    ASSERT_TRUE(waitUntil([&] { return pictures().back() > lastPictureMs; }));
+}
+
+TEST_F(Player, ASeekWhilePausedShowsItsPictureOnceTheDataIsThere) {
+    playRemote();
+    m_player.Pause();
+    EXPECT_EQ(m_player.Seek(90'000), QM2_OK);
+    EXPECT_LT(pictures().back(), 90'000);
+    m_script.status = QM2_SOURCESTATUS_PLAYING;
+    ASSERT_TRUE(waitUntil([&] { return pictures().back() == 90'000; }));
+
+    uint32_t positionMs = 0;
+    m_player.GetPosition(positionMs);
+    EXPECT_EQ(positionMs, 90'000) << "the clock still stands";
+}
+
+TEST_F(Player, AFailingSourceStopsItWithTheSourcesOwnCode) {
+    playRemote();
+    m_script.statusCode = 404;
+    m_script.failure = QM2_ERR_HTTP_NETWORK;
+    m_script.status = QM2_SOURCESTATUS_STOPPED;
+    ASSERT_TRUE(reaches(kStopped));
+    EXPECT_TRUE(m_log.sawMessage(QM2_ERR_HTTP_NETWORK));
+    EXPECT_EQ(m_log.last(kStopped)->resStatus, 404);
+    EXPECT_EQ(m_log.last(kStopped)->dwParam1, 0) << "not completed";
+}
+
+TEST_F(Player, LoopsUntilItIsStopped) {
+    m_script.videoMs = 120;
+    m_player.SetConfig({QM2_CFG_PLAYER_LOOP, true});
+    play();
+    ASSERT_TRUE(waitUntil([&] { return std::ranges::count(pictures(), 0) >= 3; }));
+    m_player.Stop();
+    EXPECT_THAT(m_log.states(), ElementsAre(kOpening, kOpened, kPlaying, kStopped));
+}
+
+TEST_F(Player, OffersFastPlayForRemoteClipsAndRewindForLocalOnes) {
+    const auto setMode = [&](uint32_t mode, float rate) { return m_player.SetConfig({QM2_CFG_PLAYER_MODE, {mode, rate}}); };
+    playRemote();
+    EXPECT_EQ(setMode(QM2_PLAYER_MODE_REWIND, -2), QM2_ERR_UNSUPPORTED);
+    EXPECT_EQ(setMode(QM2_PLAYER_MODE_FORWARD, 65), QM2_ERR_UNSUPPORTED);
+    EXPECT_EQ(setMode(QM2_PLAYER_MODE_FORWARD, 4), QM2_OK);
+    EXPECT_EQ(configValue(m_player, QM2_CFG_PLAYER_MODE).fParam, 4);
+    m_player.Close();
+
+    m_script.remote = false;
+    m_script.status = QM2_SOURCESTATUS_PLAYING;
+    open();
+    EXPECT_EQ(setMode(QM2_PLAYER_MODE_FORWARD, 2), QM2_ERR_UNSUPPORTED);
+    m_player.Seek(3000);
+    EXPECT_EQ(setMode(QM2_PLAYER_MODE_REWIND, -8), QM2_OK);
+    m_player.Play();
+    ASSERT_TRUE(reaches(kStopped));
+    EXPECT_EQ(pictures().back(), 0);
+}
+
+TEST_F(Player, DeliversTextCuesOfAnyLength) {
+    const std::string longText(5000, 'x');
+    m_script.text = {{QM2_OK, 0, kEndlessMs, longText}};
+    std::atomic<size_t> length = 0;
+    m_script.videoMs = kEndlessMs;
+    open();
+    m_player.SetConfig({QM2_CFG_PLAYER_TEXT_CALLBACK, [&](const QM2TextCue& cue) { length = cue.text.size(); }});
+    m_player.Play();
+    ASSERT_TRUE(waitUntil([&] { return m_log.saw(QM2_STATE_PLAYER_TEXT_CUE); }));
+    EXPECT_EQ(length, longText.size());
+    m_player.Close();
+}
+
+TEST_F(Player, AnswersQuestionsFromInsideItsCallback) {
+    std::atomic<uint32_t> durationMs = 0, resolution = 0;
+    m_player.SetConfig({QM2_CFG_COMMON_DATA_COLLECTION, true});
+    m_player.RegisterPlayerStatusCallback([&, log = m_log.callback()](const QM2PlayerCallbackData& status) {
+        if (QM2ClipInfo clip; m_player.GetClipInfo({}, clip) == QM2_OK)
+            durationMs = clip.dwDuration;
+        resolution = configValue(m_player, QM2_CFG_COMMON_DATA_COLLECT_RESOLUTION);
+        log(status);
+    });
+    play();
+    m_player.Close();
+    EXPECT_EQ(durationMs, 1000);
+    EXPECT_EQ(resolution, 2) << "640x360";
+}
