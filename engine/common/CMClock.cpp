@@ -1,5 +1,6 @@
 #include "CMClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 CMClock::CMClock(PlatTimeSource ticksMs) : m_ticksMs(std::move(ticksMs)) {}
@@ -54,7 +55,8 @@ void CMClock::advance() {
         return;
     double wholeMs = 0;
     m_fractionMs = std::modf(m_fractionMs + elapsedMs * m_speed, &wholeMs);
-    m_positionMs += static_cast<uint32_t>(static_cast<int64_t>(wholeMs));
+    // Running backwards, the clock stops at the beginning.
+    m_positionMs = static_cast<uint32_t>(std::max<int64_t>(0, m_positionMs + static_cast<int64_t>(wholeMs)));
 }
 
 void CMClock::moveTo(uint32_t positionMs) {

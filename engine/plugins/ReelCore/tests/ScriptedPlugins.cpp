@@ -107,7 +107,10 @@ private:
         return QM2_OK;
     }
     bool isReady() const { return m_script.status == QM2_SOURCESTATUS_PLAYING; }
-    uint32_t nextKeyFrame() const { return (m_videoMs / Script::kKeyIntervalMs + 1) * Script::kKeyIntervalMs; }
+    uint32_t nextKeyFrame() const {
+        const uint32_t timeMs = (m_videoMs / Script::kKeyIntervalMs + 1) * Script::kKeyIntervalMs;
+        return timeMs < m_script.videoMs ? timeMs : QM2_TIME_UNKNOWN;
+    }
 
     Script& m_script;
     const QM2ClipInfo m_clip;
