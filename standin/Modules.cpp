@@ -1,11 +1,16 @@
 #include "Modules.h"
 
+#include "standin/lan/Lan.h"
+#include "standin/relay/Relay.h"
 #include "standin/rest/RestModule.h"
 
 namespace standin {
 
 Modules::Modules(Context& context) {
     m_modules.push_back(makeRestModule(context));
+    auto& cameras = add<Cameras>(context);
+    add<Relay>(context, cameras);
+    add<Lan>(context, cameras);
 }
 
 Modules::~Modules() {

@@ -14,6 +14,11 @@ public:
     ~Modules();
 
 private:
+    template <class Part, class... Arguments>
+    Part& add(Arguments&... arguments) {
+        return static_cast<Part&>(*m_modules.emplace_back(std::make_unique<Part>(arguments...)));
+    }
+
     std::vector<std::unique_ptr<Module>> m_modules;
 };
 

@@ -38,6 +38,13 @@ inline constexpr char kRecorderChannel1[] = "zzcaM_020002000001";
 inline constexpr char kRecorderChannel2[] = "zzcaM_020002000002";
 inline constexpr char kFixedCamera[] = "zzcaM_020003000001";
 
+/// The address by which a LAN camera knows itself; `number` runs from 1 to 99.
+inline std::string lanCameraMac(int number) {
+    return "0200090000" + std::string(number < 10 ? "0" : "") + std::to_string(number);
+}
+inline constexpr char kLanUsername[] = "admin";
+inline constexpr char kLanPassword[] = "lan-demo";
+
 inline constexpr char kShareId[] = "share-7301";
 inline constexpr char kFollowGroup[] = "-1";       ///< holds camera 1 and the shared camera
 inline constexpr char kMainStorePlan[] = "plan-1"; ///< all numbered cameras

@@ -10,6 +10,7 @@ namespace standin {
 namespace {
 
 constexpr int kMaxCameras = 999;
+constexpr int kMaxLanCameras = 99;
 constexpr int kMaxPort = 65535;
 
 int numberUpTo(int limit, const std::string& text) {
@@ -27,6 +28,8 @@ Options Options::parse(const std::vector<std::string>& arguments) {
     Options options;
     const std::map<std::string, std::function<void(const std::string&)>> setters = {
         {"--cameras", [&](const auto& value) { options.cameras = numberUpTo(kMaxCameras, value); }},
+        {"--lan", [&](const auto& value) { options.lanCameras = numberUpTo(kMaxLanCameras, value); }},
+        {"--warm-up", [&](const auto& value) { options.warmUp = numberUpTo(kMaxCameras, value); }},
         {"--media", [&](const auto& value) { options.media = absolute(value); }},
         {"--state", [&](const auto& value) { options.stateDir = absolute(value); }},
         {"--client", [&](const auto& value) { options.clientDir = absolute(value); }},
@@ -56,6 +59,8 @@ const char* Options::usage() {
        ZrStandIn --state DIR COMMAND [JSON]    steer the running one; "help" lists the commands
 
   --cameras N    cameras in the main store (16)
+  --lan N        cameras on the local network, heard by every client on this machine (0)
+  --warm-up N    render the clips of the first N cameras at once, not on first use (0)
   --media FILE   every camera loops this H.264 or H.265 file
   --client DIR   where to write a client's config/ and bundle/ (DIR of --state, then "client")
   --address IP   the IPv4 address to listen on (127.0.0.1)

@@ -9,6 +9,8 @@ namespace standin {
 /// The command line of ZrStandIn.
 struct Options {
     int cameras = 16;                ///< cameras of the demo business's main store
+    int lanCameras = 0; ///< cameras that announce themselves on loopback
+    int warmUp = 0; ///< cameras whose clips are rendered ahead of their first use
     std::filesystem::path media;     ///< when set, every camera loops this file
     std::filesystem::path stateDir;  ///< certificates, the control socket, and what modules keep
     std::filesystem::path clientDir; ///< what a client's ZDESK_CONFIG_DIR should name

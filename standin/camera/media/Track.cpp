@@ -1,0 +1,101 @@
+#include "Track.h"
+
+#include "src/common/ZrBase/ByteReader.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace standin {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::string_view kStartCode = "\0\0\0\1"sv;
+constexpr int kG711FrameSamples = 320;
+constexpr int kAacFrameSamples = 1024;
+constexpr size_t kAdtsHeaderBytes = 7;
+// AudioSpecificConfig (ISO/IEC 14496-3, 1.6.2.1) for one channel. The player reads one for G.711 too.
+constexpr std::string_view kConfig8kHz = "\x15\x88";
+constexpr std::string_view kConfig16kHz = "\x14\x08";
+
+struct NalKind {
+    bool isSlice = false;
+    bool isKey = false;
+    bool isParameterSet = false;
+    bool opensPicture = false; ///< when it follows a slice
+};
+
+/// H.264, table 7-1 and 7.4.1.2.3; H.265, table 7-1 and 7.4.2.4.4.
+NalKind classify(std::string_view nal, Device::Video codec) {
+    zr::ByteReader reader(zr::asBytes(nal));
+    const bool isH264 = codec == Device::Video::H264;
+    const int type = isH264 ? reader.u8() & 0x1F : reader.u16be() >> 9 & 0x3F;
+    const bool isFirstSlice = (reader.u8() & 0x80) != 0;
+    const auto within = [type](int first, int last) { return type >= first && type <= last; };
+    if (isH264)
+        return {within(1, 5), type == 5, within(7, 8), within(1, 5) ? isFirstSlice : within(6, 9)};
+    return {within(0, 31), within(16, 21), within(32, 34), within(0, 31) ? isFirstSlice : within(32, 35) || type == 39};
+}
+
+std::vector<std::string_view> nalUnits(std::string_view stream) {
+    constexpr std::string_view kPrefix = kStartCode.substr(1);
+    std::vector<std::string_view> units;
+    for (size_t at = stream.find(kPrefix); at != std::string_view::npos;) {
+        const size_t begin = at + kPrefix.size();
+        at = stream.find(kPrefix, begin);
+        const std::string_view unit = stream.substr(begin, at - begin);
+        units.push_back(unit.substr(0, unit.find_last_not_of('\0') + 1));
+    }
+    return units;
+}
+
+size_t adtsFrameSize(std::string_view stream) {
+    zr::ByteReader header(zr::asBytes(stream));
+    header.skip(3);
+    return std::max<size_t>(header.u24be() >> 5 & 0x1FFF, kAdtsHeaderBytes);
+}
+
+} // namespace
+
+Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate) {
+    Track track{codec == Device::Video::H264 ? uint32_t('264 ') : uint32_t('hevc'), {}, rate, {Track::Frame()}};
+    bool hasSlice = false;
+    for (const std::string_view nal : nalUnits(stream)) {
+        const NalKind kind = classify(nal, codec);
+        if (hasSlice && kind.opensPicture) {
+            // Nothing before the first key frame can be decoded.
+            if (!track.frames.front().isKey)
+                track.frames.clear();
+            track.frames.emplace_back();
+            hasSlice = false;
+        }
+        hasSlice |= kind.isSlice;
+        track.frames.back().isKey |= kind.isKey;
+        track.frames.back().data.append(kStartCode).append(nal);
+        if (kind.isParameterSet && track.frames.size() == 1 && track.config.find(nal) == std::string::npos)
+            track.config.append(kStartCode).append(nal);
+    }
+    if (!hasSlice)
+        track.frames.pop_back();
+    if (track.frames.empty() || !track.frames.front().isKey || track.config.empty())
+        throw std::runtime_error("the video has no key frame with parameter sets");
+    return track;
+}
+
+Track soundTrack(std::string_view stream, Device::Sound codec) {
+    const bool isAac = codec == Device::Sound::Aac;
+    Track track;
+    track.codec = isAac ? 'aac ' : codec == Device::Sound::ALaw ? '711a' : '711u';
+    track.config = isAac ? kConfig16kHz : kConfig8kHz;
+    track.rate = isAac ? Track::Rate{kAacSampleRate, kAacFrameSamples} : Track::Rate{kG711SampleRate, kG711FrameSamples};
+    for (size_t size = 0; (size = isAac ? adtsFrameSize(stream) : kG711FrameSamples) <= stream.size();) {
+        track.frames.push_back({std::string(stream.substr(0, size)), true});
+        stream.remove_prefix(size);
+    }
+    if (track.frames.empty())
+        throw std::runtime_error("the sound is shorter than one frame");
+    return track;
+}
+
+} // namespace standin

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "standin/business/Records.h"
+
+#include <string_view>
+
+namespace standin {
+
+/// Frames of one duration, as a camera would send them. Never empty; video begins with a key frame.
+struct Track {
+    struct Frame {
+        std::string data;
+        bool isKey = false;
+    };
+    /// So many frames in so many seconds.
+    struct Rate {
+        int64_t frames = 25;
+        int64_t seconds = 1;
+    };
+
+    uint32_t codec = 0; ///< a four-character code
+    std::string config; ///< parameter sets, or an AudioSpecificConfig
+    Rate rate;
+    std::vector<Frame> frames;
+
+    /// When frame number `index` begins, counting on through any repeats of the track.
+    int64_t timeOf(int64_t index) const { return index * rate.seconds * 1000 / rate.frames; }
+    /// The last frame that begins at or before `timeMs`.
+    int64_t indexAt(int64_t timeMs) const { return ((timeMs + 1) * rate.frames - 1) / (rate.seconds * 1000); }
+    const Frame& frame(int64_t index) const { return frames[size_t(index) % frames.size()]; }
+};
+
+inline constexpr int kG711SampleRate = 8000;
+inline constexpr int kAacSampleRate = 16000;
+
+/// Cuts an Annex B stream into access units with four-byte start codes. @throws std::runtime_error
+Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate);
+/// Cuts mono G.711, or AAC-LC with ADTS headers, into frames. @throws std::runtime_error
+Track soundTrack(std::string_view stream, Device::Sound codec);
+
+} // namespace standin
