@@ -1,0 +1,111 @@
+#include "AlarmCloud.h"
+
+#include "src/common/ZrBase/Text.h"
+#include "src/core/ZrSettingsHub/HostConfig.h"
+#include "src/net/CRestApi.h"
+#include "src/net/UserSession.h"
+#include "src/net/forms/PostForm.h"
+#include "src/net/http/HttpClient.h"
+#include "src/proto/api/CasApi.pb.h"
+#include "src/proto/api/CdsApi.pb.h"
+#include "src/proto/api/SmbApi.pb.h"
+#include "src/ui/Zerano/devices/CameraInfo.h"
+#include "src/ui/Zerano/models/CoreLog.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+using namespace iot::api;
+
+namespace zr::alarms {
+namespace {
+
+constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
+constexpr std::int64_t kEventWindowMs = 300'000;
+constexpr int kEventChannel = 2;
+
+EventListData eventsAfter(std::int64_t start, const std::string& deviceId, const RegionData& region) {
+    SectionEventListReq request;
+    request.set_device_id(deviceId);
+    request.set_channel_id(kEventChannel);
+    request.set_gb_flag("true");
+    request.set_start_time(start);
+    request.set_end_time(start + kEventWindowMs);
+    EventListResp response;
+    const bool answered = !region.cds_url().empty() && requestEvents(region.cds_url(), request, response) == 0;
+    return answered ? response.data() : EventListData();
+}
+
+std::string thumbnailAddress(const RegionData& region) {
+    std::string address = region.cds_url() + "/orbet/v1/event/thumbnail?";
+    if (!IsStgUrl())
+        address = replaceAll(address, ".stg.", ".");
+    return IsOverseas() ? replaceAll(address, "cn", "com") : address;
+}
+
+std::optional<StruAlarmMsgInfo> completed(StruAlarmMsgInfo alarm, const EventListData& events,
+                                          const RegionData& region) {
+    const auto event = std::ranges::find_if(events.event_list(), isAlarmType, &EventListItem::event_type);
+    if (event == events.event_list().end() || event->event_id().empty())
+        return std::nullopt;
+    alarm.alarm_type = event->event_type();
+    alarm.event_id = event->event_id();
+    alarm.start_datetime = timeText(event->start_time());
+    alarm.end_datetime = timeText(event->end_time());
+    alarm.url = thumbnailAddress(region);
+    return alarm;
+}
+
+std::string deviceToken(const std::string& deviceId) {
+    GetDeviceInfoReq request;
+    request.set_deviceid(deviceId);
+    GetDeviceInfoResp response;
+    CRestApi::GetInstance().GetDeviceInfo(request, response);
+    return response.data().empty() ? GetVirtualUserToken() : response.data(0).token();
+}
+
+} // namespace
+
+std::string timeText(std::int64_t timeMs) {
+    return QDateTime::fromMSecsSinceEpoch(timeMs).toString(kTimeFormat).toStdString();
+}
+
+int requestRegions(const std::string& deviceId, RegionListResp& regions) {
+    kLog.info("RequestRegionList,deviceId:{}", deviceId);
+    RegionListReq request;
+    request.set_device_id(deviceId);
+    request.set_token(GetCameraToken(deviceId));
+    return CRestApi::GetInstance().RegionList(request, regions);
+}
+
+int requestEvents(const std::string& host, SectionEventListReq& request, EventListResp& events) {
+    kLog.info("RequetEventList,url:{}", host);
+    return CRestApi::GetInstance().EventListOfRegion(host, request, events);
+}
+
+std::optional<StruAlarmMsgInfo> resolveEvent(const StruAlarmMsgInfo& alarm, RegionChoice choice) {
+    const QDateTime raised = QDateTime::fromString(QString::fromStdString(alarm.start_datetime), kTimeFormat);
+    RegionListResp regions;
+    if (!raised.isValid() || requestRegions(alarm.device_id, regions) != 0)
+        return std::nullopt;
+
+    const std::int64_t start = raised.toMSecsSinceEpoch();
+    for (const RegionData& region : regions.data()) {
+        const bool heldAlarm = region.start_time() < start && (region.end_time() == 0 || region.end_time() > start);
+        if (choice == RegionChoice::AtAlarmTime && !heldAlarm)
+            continue;
+        const EventListData events = eventsAfter(start, alarm.device_id, region);
+        if (choice == RegionChoice::AtAlarmTime || !events.event_list().empty())
+            return completed(alarm, events, region);
+    }
+    return std::nullopt;
+}
+
+bool downloadThumbnail(const StruAlarmMsgInfo& alarm, const std::filesystem::path& path) {
+    const FormFields query{
+        {"client_id", GetDecryptedProductKey()}, {"event_id", alarm.event_id}, {"token", deviceToken(alarm.device_id)}};
+    return HttpGet(alarm.url + BuildPostArgumentMD5V1(query, "sig", GetDecryptedProductSecret()), path);
+}
+
+} // namespace zr::alarms

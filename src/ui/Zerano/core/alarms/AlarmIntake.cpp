@@ -1,0 +1,56 @@
+#include "AlarmIntake.h"
+
+#include "AlarmCloud.h"
+#include "src/net/UserSession.h"
+#include "src/ui/Zerano/core/support/JsonFields.h"
+#include "src/ui/Zerano/devices/CameraInfo.h"
+#include "src/ui/Zerano/models/CoreLog.h"
+
+namespace {
+constexpr std::int64_t kDetailsLifeSeconds = 600;
+}
+
+std::optional<StruEventInfo> StruEventInfo::parse(std::string_view json) {
+    StruEventInfo event;
+    JsonFields outer(json);
+    outer.optional("deviceid", event.deviceid).optional("eventfrom", event.eventfrom);
+    outer.optional("relayxmppmsg", event.relayxmppmsg).optional("request", event.request).optional("type", event.type);
+
+    JsonFields inner(event.relayxmppmsg);
+    inner.optional("channelNo", event.channelNo).optional("deviceId", event.deviceId).optional("did", event.did);
+    inner.optional("eventType", event.eventType).optional("modelId", event.modelId).optional("uid", event.uid);
+    inner.optional("productKey", event.productKey).required("startTime", event.startTime);
+    return outer.isSound() && inner.isSound() ? std::optional(event) : std::nullopt;
+}
+
+void AlarmIntake::receive(std::string message) {
+    m_workers.post([this, message = std::move(message)] { process(message); });
+}
+
+void AlarmIntake::process(const std::string& message) {
+    const std::optional<StruEventInfo> event = StruEventInfo::parse(message);
+    if (!event || !zr::alarms::isAlarmType(event->eventType))
+        return;
+    if (event->deviceId.empty()) {
+        kLog.warn("Device id empty");
+        return;
+    }
+    refreshDetails(event->deviceId);
+
+    StruAlarmMsgInfo alarm;
+    alarm.alarm_type = event->eventType;
+    alarm.user_id = GetUserId();
+    alarm.device_name = GetDeviceName(event->deviceId);
+    alarm.device_id = event->deviceId;
+    alarm.start_datetime = zr::alarms::timeText(event->startTime);
+    m_handler(alarm, zr::GetCameraInfo(event->deviceId)->isSupportFullRelay);
+}
+
+/// A busy camera raises alarms by the minute; its details are not worth a request each time.
+void AlarmIntake::refreshDetails(const std::string& deviceId) {
+    const std::int64_t now = m_clock();
+    if (now - m_refreshed.GetOrStamp(deviceId, now) <= kDetailsLifeSeconds)
+        return;
+    zr::GetDeviceDetailInfo(deviceId);
+    m_refreshed.Stamp(deviceId, m_clock());
+}

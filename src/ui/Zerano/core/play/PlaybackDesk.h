@@ -1,0 +1,60 @@
+#pragma once
+
+#include "RecordedDay.h"
+#include "src/ui/Zerano/core/support/Guarded.h"
+#include "src/ui/Zerano/core/support/TaskPool.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <cstdint>
+
+class Stage;
+
+/// Runs the playback tile: gives it a device, loads the recordings of a day, and seeks.
+class PlaybackDesk {
+public:
+    explicit PlaybackDesk(Stage& stage);
+
+    // Called from the stage's decisions.
+
+    /// Attaches the device and starts to load its recordings of today.
+    void open(const QString& deviceId, bool fromLanList);
+    void close(bool notify);
+
+    // Any thread. Of two loads that overlap, the later one stays.
+
+    void loadDayAsync(QDate date);
+    void loadDay(QDate date) { load(date, ++m_latestLoad); }
+    /// Lets every load that is under way come to nothing.
+    void abandonLoads();
+    bool hasRecordingAt(ZrInt64 start, ZrInt64 end) const;
+    const Guarded<RecordedDay>& day() const { return m_day; }
+    void finishWork();
+
+    /// GUI thread. One seek runs at a time; when it ends, the latest time asked for is caught up with.
+    void seek(ZrInt64 time, bool eventClip);
+
+private:
+    void load(QDate date, std::uint64_t serial);
+    void show(const RecordedDay& day);
+    void catchUp(ZrInt64 reached, bool eventClip);
+
+    struct Target {
+        ZrInt64 time = 0;
+        bool eventClip = false;
+        bool operator==(const Target&) const = default;
+    };
+
+    Stage& m_stage;
+    Guarded<RecordedDay> m_day;
+    /// Held while a load touches the tile, so that none does once it has been overtaken.
+    std::mutex m_loadMutex;
+    std::atomic<std::uint64_t> m_latestLoad{0};
+
+    Target m_wanted;
+    bool m_seeking = false;
+    QObject m_guiContext;
+    TaskPool m_loads{2};
+    TaskPool m_seeks{1};
+};

@@ -1,0 +1,235 @@
+#include "TilePlay.h"
+
+#include "DeviceCheck.h"
+#include "Tile.h"
+#include "TileActivities.h"
+#include "src/ui/Zerano/core/support/PictureFiles.h"
+#include "src/ui/Zerano/devices/CameraInfo.h"
+
+#include <sstream>
+
+namespace {
+
+constexpr int kPlayWindowHd = 1;
+constexpr int kPlayWindowKind = 0;
+
+std::string printed(const ZR_DEVICE_INFO& device) {
+    std::ostringstream text;
+    text << device;
+    return text.str();
+}
+
+} // namespace
+
+TilePlay::TilePlay(Tile& tile, TileActivities& activities)
+    : m_tile(tile), m_activities(activities), m_ticker(tile, [this] {
+          finish();
+          stop(false);
+      }) {}
+
+ZrStatus TilePlay::attach(const std::string& deviceId, bool isLive, const std::string& sessionSuffix) {
+    detach(false, true);
+    m_tile.announce(PLAY_STATUS_LOADING);
+    TILE_LOG(info, m_tile, "_AttachDeviceInternal start");
+    m_sessionSuffix = sessionSuffix;
+    const ZrStatus status = check(deviceId, isLive);
+    TILE_LOG(info, m_tile, "_AttachDeviceInternal,DevInfo:{}", printed(m_tile.device()));
+    if (status == zr::kStatusOk) {
+        m_tile.set(&VIDEO_SETTING::playStatus, PLAY_STATUS_READY);
+        m_tile.set(&VIDEO_SETTING::isMute, !isLive || m_tile.context.GetCurrentSplitScreenMode() != SPLIT_SCREEN_ONE);
+    }
+    return status;
+}
+
+ZrStatus TilePlay::check(const std::string& deviceId, bool checkOnline) {
+    const ZrStatus status = zr::checkDeviceInfoAndStatus(m_tile, deviceId, m_sessionSuffix, checkOnline);
+    if (status != zr::kStatusOk) {
+        TILE_LOG(warn, m_tile, "_CheckDeviceInfoAndStatus not success:device id:{},status:{}", deviceId, status);
+        fail(status);
+    }
+    return status;
+}
+
+void TilePlay::detach(bool notify, bool announceGbThumbnail) {
+    if (m_tile.status() != PLAY_STATUS_NONE) {
+        m_tile.traced("Detach device", [&] {
+            keepLastPicture(announceGbThumbnail);
+            stop(notify);
+            m_isPlayback = false;
+            m_ticker.setEnd(0);
+            m_tile.data.with([](TileData& data) {
+                data.device = {};
+                data.setting = {};
+            });
+        });
+    }
+    if (notify)
+        m_tile.announce(PLAY_STATUS_NONE);
+}
+
+/// A GB28181 device cannot be asked for a thumbnail, so the lists show the last picture seen of it.
+void TilePlay::keepLastPicture(bool announce) {
+    const ZR_DEVICE_INFO device = m_tile.device();
+    if (m_isPlayback || m_tile.status() != PLAY_STATUS_PLAYING || !device.isGbDevice)
+        return;
+    m_activities.snapshot(zr::thumbnailFile(device.deviceId));
+    if (announce)
+        emit m_tile.owner.signalAddGbDeviceThumbnail(QString::fromStdString(device.deviceId));
+}
+
+void TilePlay::play(bool checkDevice) {
+    if (!m_tile.hasDeviceFor("Play"))
+        return;
+    if (checkDevice && check(m_tile.device().deviceId, true) != zr::kStatusOk)
+        return;
+    stop(false);
+    createPlayer();
+    m_qualityChosen = false;
+    if (m_tile.traced("PreparePlayer", [&] { return zr::PrepareLivePlayer(m_tile.controller()); })) {
+        m_tile.announce(PLAY_STATUS_LOADING);
+        return;
+    }
+    TILE_LOG(error, m_tile, "PreparePlayer fail,ret:0");
+    destroyPlayer();
+    fail(zr::kErrorLiveFailed);
+}
+
+void TilePlay::stop(bool notify) {
+    if (m_tile.status() == PLAY_STATUS_NONE || m_tile.status() == PLAY_STATUS_READY)
+        return;
+    m_tile.traced("VideoManagerPlus Stop", [&] {
+        stopAllOperations();
+        m_tile.set(&VIDEO_SETTING::playStatus, PLAY_STATUS_READY);
+        destroyPlayer();
+        if (notify)
+            emit m_tile.owner.signalUIPlayStatusChange(PLAY_STATUS_READY, {});
+    });
+}
+
+void TilePlay::retry() {
+    if (!m_tile.hasDeviceFor("RetryPlay") || check(m_tile.device().deviceId, true) != zr::kStatusOk)
+        return;
+    if (m_isPlayback)
+        seek(m_tile.get(&TileData::position), true);
+    else
+        play(false);
+}
+
+void TilePlay::createPlayer() {
+    destroyPlayer();
+    const TileData data = m_tile.data.get();
+    m_tile.set(&TileData::player,
+               m_tile.traced("CreatePlayer", [&] { return zr::CreatePlayer(data.window, data.device, m_tile.index); }));
+    zr::SetPlayerStatusCallback(m_tile.controller(), [this, serial = m_playerSerial](int kind, int status, int value) {
+        m_tile.queue.post([=, this] {
+            if (serial == m_playerSerial)
+                handlePlayerStatus(kind, status, value);
+        });
+    });
+}
+
+void TilePlay::destroyPlayer() {
+    const zr::PlayerUsePtr player = m_tile.data.with([](TileData& data) { return std::exchange(data.player, {}); });
+    if (!player)
+        return;
+    ++m_playerSerial;
+    m_tile.traced("DestroyPlayer", [&] { zr::DestroyPlayer(player); });
+}
+
+void TilePlay::stopAllOperations() {
+    m_ticker.stop();
+    m_activities.stopAll();
+}
+
+void TilePlay::fail(ZrStatus reason) {
+    stopAllOperations();
+    m_tile.announce(PLAY_STATUS_FAILED, reason);
+}
+
+void TilePlay::finish() {
+    stopAllOperations();
+    m_tile.announce(PLAY_STATUS_FINISHED);
+}
+
+void TilePlay::setRange(ZrInt64 start, ZrInt64 end) {
+    TILE_LOG(info, m_tile, "SetPlaybackInfo,StartTime:{},EndTime:{}", start, end);
+    m_ticker.setEnd(end);
+    m_tile.set(&VIDEO_SETTING::isMute, false);
+}
+
+void TilePlay::seek(ZrInt64 time, bool inRecord) {
+    if (!m_tile.hasDeviceFor("Seek"))
+        return;
+    m_ticker.seek(time);
+    m_tile.announce(PLAY_STATUS_LOADING);
+    if (!sourceIsOnline()) {
+        TILE_LOG(info, m_tile, "Device is offline:device id:{}", m_tile.device().deviceId);
+        fail(zr::kErrorDeviceOffline);
+        return;
+    }
+    m_tile.set(&TileData::position, time);
+    if (!inRecord || time == 0) {
+        zr::Stop(m_tile.controller());
+        fail(zr::kErrorNoRecording);
+        return;
+    }
+
+    TILE_LOG(info, m_tile, "Seek,startTime:{},endTime:{}", time, m_ticker.end());
+    const ZrStatus status = m_tile.device().isGbDevice ? seekGbDevice(time) : seekOwnDevice(time);
+    if (status != zr::kStatusOk) {
+        TILE_LOG(error, m_tile, "Seek fail");
+        fail(status);
+        return;
+    }
+    m_isPlayback = true;
+}
+
+/// Only the cloud recordings of the service's own cameras can be played without the camera.
+bool TilePlay::sourceIsOnline() const {
+    const TileData data = m_tile.data.get();
+    if (data.timelineType == VIEW_TIMELINE_SERVER && !data.device.isGbDevice)
+        return true;
+    return data.fromLanList ? zr::GetLanCameraOnline(data.device.deviceId) : zr::IsCameraOnline(data.device.deviceId);
+}
+
+ZrStatus TilePlay::seekGbDevice(ZrInt64 time) {
+    const bool running = m_isPlayback && m_tile.controller();
+    if (!running)
+        createPlayer();
+    const ZrInt64 end = m_ticker.end();
+    zr::SetPlayerTimeRange(m_tile.get(&TileData::player), kPlayWindowHd, kPlayWindowKind, time, end);
+    const zr::ControllerPtr controller = m_tile.controller();
+    if (running) {
+        const ZrStatus status = m_tile.traced("zr::Seek", [&] { return zr::Seek(controller, time, end); });
+        return status == zr::kStatusOk ? status : zr::kErrorLiveFailed;
+    }
+    const bool prepared =
+        m_tile.traced("zr::PreparePlayer", [&] { return zr::PreparePlayer(controller, {}, time, end); });
+    return prepared ? zr::kStatusOk : zr::kErrorPlaybackFailed;
+}
+
+ZrStatus TilePlay::seekOwnDevice(ZrInt64 time) {
+    if (!m_isPlayback || !m_tile.controller())
+        createPlayer();
+    const bool fromCloud = m_tile.get(&TileData::timelineType) == VIEW_TIMELINE_SERVER;
+    const std::string url = fromCloud ? "https://" + m_tile.device().did : std::string();
+    return m_tile.traced("zr::SeekByUrl",
+                         [&] { return zr::SeekByUrl(m_tile.controller(), url, time, m_ticker.end()); });
+}
+
+void TilePlay::pause() {
+    if (!m_tile.traced("Pause", [&] { return zr::Pause(m_tile.controller()); }))
+        return;
+    m_ticker.stop();
+    m_tile.announce(PLAY_STATUS_PAUSED);
+}
+
+void TilePlay::resume() {
+    const zr::ControllerPtr controller = m_tile.controller();
+    if (!controller || !zr::isBusy(m_tile.status()))
+        return;
+    if (m_tile.traced("Play", [&] { return zr::ResumePlay(controller); }) != zr::kStatusOk)
+        return;
+    m_tile.announce(PLAY_STATUS_PLAYING);
+    m_ticker.start();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "TimelineTicker.h"
+
+#include <cstdint>
+#include <string>
+
+class TileActivities;
+
+/// The life of a tile's device and player: attach, play, seek, stop, and what the player reports (TilePlayReports.cpp).
+/// Called on the tile's thread.
+///
+///     NONE -attach-> LOADING -> READY -play, seek-> LOADING -reports-> PLAYING, BUFFERING, RETRYING ...
+///     any -stop-> READY        any -detach-> NONE        any -fail-> FAILED
+class TilePlay {
+public:
+    TilePlay(Tile& tile, TileActivities& activities);
+
+    ZrStatus attach(const std::string& deviceId, bool isLive, const std::string& sessionSuffix);
+    void detach(bool notify, bool announceGbThumbnail);
+    void play(bool checkDevice);
+    void stop(bool notify);
+    void retry();
+
+    void setRange(ZrInt64 start, ZrInt64 end);
+    void seek(ZrInt64 time, bool inRecord);
+    void pause();
+    void resume();
+
+    /// Ends the position reports, the recording, the talk and the download.
+    void stopAllOperations();
+
+private:
+    ZrStatus check(const std::string& deviceId, bool checkOnline);
+    void fail(ZrStatus reason);
+    void finish();
+    void createPlayer();
+    void destroyPlayer();
+    void keepLastPicture(bool announce);
+    bool sourceIsOnline() const;
+    ZrStatus seekGbDevice(ZrInt64 time);
+    ZrStatus seekOwnDevice(ZrInt64 time);
+
+    void handlePlayerStatus(int kind, int status, int value);
+    void onStopped(int reason);
+    void onReady(int);
+    void onRenderingStart(int);
+    void onMessage(int message);
+    void onBuffering(int percent);
+
+    Tile& m_tile;
+    TileActivities& m_activities;
+    TimelineTicker m_ticker;
+    std::string m_sessionSuffix;
+    bool m_isPlayback = false;
+    bool m_qualityChosen = false;
+    /// Changes with the player, so that what the last one still had to say is not taken for the next one's.
+    std::uint64_t m_playerSerial = 0;
+};

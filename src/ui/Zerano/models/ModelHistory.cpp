@@ -1,0 +1,96 @@
+#include "ModelHistory.h"
+
+#include "CardRows.h"
+#include "CoreLog.h"
+#include "src/core/ZrLedger/ZrLedger.h"
+#include "src/net/UserSession.h"
+#include "src/ui/Zerano/devices/CameraInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxEntries = 10;
+constexpr int kCardsPerRow = 2;
+constexpr int kTitleRows = 1;
+
+/// A stored entry may be all that the client knows of a device, so it seeds the name table and the cache.
+HISTORY_ITEM_INFO restore(const StruHistoryInfo& record) {
+    if (GetDeviceName(record.device_id).empty())
+        SetDeviceName(record.device_id, record.device_name);
+    zr::ModifyCameraInfo(record.device_id, [&](ZR_DEVICE_INFO& device) {
+        if (device.shareId.empty())
+            device.shareId = record.url;
+    });
+    return {.name = QString::fromStdString(GetDeviceName(record.device_id)),
+            .deviceId = QString::fromStdString(record.device_id),
+            .shareId = QString::fromStdString(record.url)};
+}
+
+} // namespace
+
+ModelHistory::ModelHistory(QObject* parent) : QAbstractListModel(parent) {}
+
+void ModelHistory::AddHistoryRecord(const ZR_DEVICE_INFO& device) {
+    const std::string name = GetDeviceName(device.deviceId);
+    kLog.info("AddHistoryRecord,Name:{},DeviceId:{}", name, device.deviceId);
+    const HISTORY_ITEM_INFO entry{.name = QString::fromStdString(name),
+                                  .deviceId = QString::fromStdString(device.deviceId),
+                                  .shareId = QString::fromStdString(device.shareId)};
+    beginResetModel();
+    const auto earlier = std::find_if(m_items.begin(), m_items.end(),
+                                      [&](const HISTORY_ITEM_INFO& item) { return item.deviceId == entry.deviceId; });
+    if (earlier != m_items.end())
+        m_items.erase(earlier);
+    else if (m_items.size() >= kMaxEntries)
+        m_items.removeLast();
+    m_items.prepend(entry);
+    endResetModel();
+}
+
+void ModelHistory::slotAddHistoryFromDb(const std::vector<StruHistoryInfo>& records) {
+    beginResetModel();
+    m_items.clear();
+    for (const StruHistoryInfo& record : records) {
+        if (!record.device_id.empty())
+            m_items.append(restore(record));
+    }
+    endResetModel();
+}
+
+void ModelHistory::SaveToDatabase() const {
+    if (m_items.isEmpty())
+        return;
+    const std::string userId = GetUserId();
+    std::vector<StruHistoryInfo> records;
+    for (const HISTORY_ITEM_INFO& item : m_items) {
+        StruHistoryInfo& record = records.emplace_back();
+        record.user_id = userId;
+        record.device_name = item.name.toStdString();
+        record.device_id = item.deviceId.toStdString();
+        record.url = item.shareId.toStdString(); // The table has no column of its own for the share id.
+    }
+    if (!DatabaseInstance()->ReplaceHistorys(QString::fromStdString(userId), records))
+        kLog.error("saving the history failed");
+}
+
+void ModelHistory::ClearModel() {
+    slotAddHistoryFromDb({});
+}
+
+void ModelHistory::UpdateDeviceName(const QString& deviceId, const QString& name) {
+    for (HISTORY_ITEM_INFO& item : m_items) {
+        if (item.deviceId == deviceId)
+            item.name = name;
+    }
+}
+
+int ModelHistory::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kTitleRows + (m_items.size() + 1) / kCardsPerRow;
+}
+
+QVariant ModelHistory::data(const QModelIndex& index, int role) const {
+    if (index.row() < kTitleRows || (role != LeftCardRole && role != RightCardRole))
+        return {};
+    return cardAt(m_items, kCardsPerRow * (index.row() - kTitleRows) + role - LeftCardRole);
+}

@@ -1,0 +1,199 @@
+#include "ModelStore.h"
+
+#include "ModelDevList.h"
+#include "src/proto/api/SmbApi.pb.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCoordinateDigits = 15;
+constexpr int kPickedDecimals = 6;
+
+/// The root and its children arrive as two message types with the same fields.
+template <typename Store>
+_STORE_ITEM_INFO organizationInfo(const Store& store) {
+    _STORE_ITEM_INFO info;
+    info.kind = StoreItemKind::Organization;
+    info.name = QString::fromStdString(store.storename());
+    info.storeId = QString::fromStdString(store.storeid());
+    info.shortToken = QString::fromStdString(store.shorttoken());
+    info.userName = QString::fromStdString(store.username());
+    info.userToken = QString::fromStdString(store.usertoken());
+    info.virtualUserPK = QString::fromStdString(store.virtualuserpk());
+    info.onlineCount = store.deviceonlinecount();
+    info.deviceCount = store.devicecount();
+    info.longitude = QString::fromStdString(store.longitude());
+    info.latitude = QString::fromStdString(store.latitude());
+    info.hasChildren = store.haschild();
+    return info;
+}
+
+_STORE_ITEM_INFO deviceListInfo() {
+    _STORE_ITEM_INFO info;
+    info.kind = StoreItemKind::DeviceList;
+    info.name = ModelDevList::tr("Devicelist");
+    info.hasChildren = true;
+    return info;
+}
+
+_STORE_ITEM_INFO deviceInfo(const iot::api::StoreDeviceItem& item) {
+    _STORE_ITEM_INFO info;
+    info.kind = StoreItemKind::Device;
+    info.device = ModelDevList::deviceOf(item);
+    info.device.longitude = QString::number(item.longitude(), 'g', kCoordinateDigits);
+    info.device.latitude = QString::number(item.latitude(), 'g', kCoordinateDigits);
+    info.device.online = item.onlinestatus() == "available";
+    return info;
+}
+
+bool isKind(const QModelIndex& index, StoreItemKind kind) {
+    return index.isValid() && StoreTreeNode::of(index)->info.kind == kind;
+}
+
+} // namespace
+
+ModelStore::ModelStore(QObject* parent) : ModelTree(parent) {}
+
+void ModelStore::UpdateStoreList(const QModelIndex& parent, const iot::api::GetStoreListResp& reply) {
+    if (reply.data().empty())
+        return;
+    const iot::api::StoreNode& store = reply.data(0);
+    if (!parent.isValid()) {
+        resetTo({organizationInfo(store)});
+        return;
+    }
+
+    std::vector<_STORE_ITEM_INFO> children;
+    for (const iot::api::StoreChildItem& child : store.child()) {
+        children.push_back(organizationInfo(child));
+        children.back().hasChildren = child.haschild() || child.devicecount() > 0;
+    }
+    if (StoreTreeNode& node = *StoreTreeNode::of(parent); node.info.kind == StoreItemKind::Organization) {
+        node.info.onlineCount = store.deviceonlinecount();
+        node.info.deviceCount = store.devicecount();
+        announceChange(node);
+    }
+    replaceChildren(parent, std::move(children));
+    emit signalGetDeviceList(parent);
+}
+
+void ModelStore::UpdateDeviceListByTree(const QModelIndex& index, const iot::api::DeviceListByStoreResp& reply) {
+    if (!index.isValid())
+        return;
+    if (isKind(index, StoreItemKind::DeviceList)) {
+        fillDeviceList(index, reply);
+        return;
+    }
+
+    const bool hasList = isKind(this->index(0, 0, index), StoreItemKind::DeviceList);
+    if (reply.data().empty()) {
+        if (hasList)
+            removeChild(index, 0);
+        return;
+    }
+    if (!hasList) {
+        StoreTreeNode::of(index)->info.hasChildren = true;
+        prependChild(index, deviceListInfo());
+    }
+    fillDeviceList(this->index(0, 0, index), reply);
+}
+
+void ModelStore::fillDeviceList(const QModelIndex& list, const iot::api::DeviceListByStoreResp& reply) {
+    std::vector<_STORE_ITEM_INFO> devices;
+    for (const iot::api::StoreDeviceItem& item : reply.data())
+        devices.push_back(deviceInfo(item));
+    StoreTreeNode& node = *StoreTreeNode::of(list);
+    node.info.devicesLoaded = true;
+    replaceChildren(list, std::move(devices));
+    recount(node);
+}
+
+void ModelStore::recount(StoreTreeNode& list) {
+    list.info.deviceCount = static_cast<int>(list.children.size());
+    list.info.onlineCount = static_cast<int>(
+        std::ranges::count_if(list.children, [](const auto& node) { return node->info.device.online; }));
+    announceChange(list);
+}
+
+void ModelStore::RemoveChildren(const QModelIndex& index) {
+    if (index.isValid())
+        removeAllChildren(index);
+}
+
+void ModelStore::RemoveNode(const QModelIndex& index) {
+    if (!isKind(index, StoreItemKind::Device))
+        return;
+    const QModelIndex list = index.parent();
+    const int wasOnline = StoreTreeNode::of(index)->info.device.online ? 1 : 0;
+    removeChild(list, index.row());
+    recount(*StoreTreeNode::of(list));
+
+    // The service's counts of the organisation included the device.
+    if (isKind(list.parent(), StoreItemKind::Organization)) {
+        StoreTreeNode& store = *StoreTreeNode::of(list.parent());
+        store.info.deviceCount = std::max(store.info.deviceCount - 1, 0);
+        store.info.onlineCount = std::max(store.info.onlineCount - wasOnline, 0);
+        announceChange(store);
+    }
+}
+
+void ModelStore::ClearModel() {
+    resetTo({});
+}
+
+QModelIndex ModelStore::FindStoreNode(const QString& storeId) const {
+    QModelIndex found;
+    walk([&](StoreTreeNode& node) {
+        if (node.info.kind != StoreItemKind::Organization)
+            return Walk::Skip;
+        if (node.info.storeId != storeId)
+            return Walk::Descend;
+        found = indexOf(node);
+        return Walk::Stop;
+    });
+    return found;
+}
+
+QModelIndex ModelStore::organizationOf(QModelIndex index) {
+    while (index.isValid() && !isKind(index, StoreItemKind::Organization))
+        index = index.parent();
+    return index;
+}
+
+void ModelStore::UpdateCoordinate(const COORDINATE_INFO& coordinates) {
+    const auto place = [&](StoreTreeNode& node, auto& located) {
+        located.longitude = QString::number(coordinates.lon, 'f', kPickedDecimals);
+        located.latitude = QString::number(coordinates.lat, 'f', kPickedDecimals);
+        announceChange(node);
+    };
+    walk([&](StoreTreeNode& node) {
+        if (node.info.kind == StoreItemKind::Device) {
+            if (node.info.device.id == coordinates.id)
+                place(node, node.info.device);
+            return Walk::Skip;
+        }
+        if (node.info.kind == StoreItemKind::Organization && node.info.storeId == coordinates.id)
+            place(node, node.info);
+        return Walk::Descend;
+    });
+}
+
+void ModelStore::UpdateDeviceName(const QString& deviceId, const QString& name) {
+    walk([&](StoreTreeNode& node) {
+        if (node.info.kind != StoreItemKind::Device)
+            return Walk::Descend;
+        if (node.info.device.deviceId != deviceId)
+            return Walk::Skip;
+        node.info.device.deviceName = name;
+        announceChange(node);
+        return Walk::Stop;
+    });
+}
+
+QVariant ModelStore::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::ToolTipRole)
+        return {};
+    const _STORE_ITEM_INFO& info = StoreTreeNode::of(index)->info;
+    return info.kind == StoreItemKind::Device ? info.device.deviceName : info.name;
+}
