@@ -8,17 +8,17 @@
 #include <QPushButton>
 
 PopupLineEdit::PopupLineEdit(const QString& buttonImage, bool keepOpenOnFocusLoss, QWidget* parent)
-    : QLineEdit(parent), m_frame(new BackPaintWidget(this, keepOpenOnFocusLoss)) {
+    : QLineEdit(parent), m_frame(new BackPaintWidget(this, keepOpenOnFocusLoss)),
+      m_button(MakeNamed<QPushButton>("pBtn_Drop", this, {14, 14})) {
     setReadOnly(true);
     setContextMenuPolicy(Qt::NoContextMenu);
     m_frame->setCursor(Qt::ArrowCursor);
 
-    auto* button = MakeNamed<QPushButton>("pBtn_Drop", this, {14, 14});
-    button->setIcon(QIcon(buttonImage));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    MakeLayout<QHBoxLayout>(this, {1, 1, 8, 1})->addWidget(button, 0, Qt::AlignRight);
-    connect(button, &QPushButton::clicked, this, &PopupLineEdit::ShowPopup);
+    m_button->setIcon(QIcon(buttonImage));
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    MakeLayout<QHBoxLayout>(this, {1, 1, 8, 1})->addWidget(m_button, 0, Qt::AlignRight);
+    connect(m_button, &QPushButton::clicked, this, &PopupLineEdit::ShowPopup);
 }
 
 void PopupLineEdit::setPicker(QWidget* picker) {
