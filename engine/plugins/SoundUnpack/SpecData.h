@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/include/QM2Media.h"
+
+/// Heads this plug-in's log lines.
+inline constexpr const char* kLogTag = "SoundUnpack";
+
+/// Takes the rate and the channel count from the start of an AudioSpecificConfig (ISO/IEC 14496-3, 1.6.2.1), which is
+/// how the sources describe G.711 and G.726 too. What it does not state stays as it is. `decoder` is for the log.
+void applySpecData(const QM2SpecData& spec, QM2AudioInfo& info, const char* decoder);
