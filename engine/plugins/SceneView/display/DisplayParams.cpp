@@ -1,0 +1,124 @@
+#include "CQM2SceneView.h"
+#include "engine/common/BenchmarkTiming.h"
+#include "engine/platform/PlatLog.h"
+
+#include <algorithm>
+
+namespace {
+
+/// Accepted, and of no consequence in a window that the renderer repaints whole.
+constexpr QM2ConfigId kIgnoredSettings[] = {
+    QM2_CFG_DISPLAY_FULLSCREEN,        QM2_CFG_DISPLAY_RESIZE_ALG,       QM2_CFG_DISPLAY_UPDATE,
+    QM2_CFG_DISPLAY_REPAINT,           QM2_CFG_DISPLAY_COLOR_ADJUST,     QM2_CFG_DISPLAY_DEVICE_MODE,
+    QM2_CFG_DISPLAY_OPENGL_SCALE_RECT, QM2_CFG_DISPLAY_YUV_BUFFER_MODE,  QM2_CFG_DISPLAY_IS_MULTI,
+    QM2_CFG_DISPLAY_FONT_PATH,         QM2_CFG_DISPLAY_FACE_INFO,        QM2_CFG_DISPLAY_FACE_MUTEX,
+    QM2_CFG_DISPLAY_FACE_OPTION,       QM2_CFG_DISPLAY_BACKGROUND_COLOR, QM2_CFG_DISPLAY_VIDEO_LOGO,
+    QM2_CFG_CODEC_ALIGNED_SIZE,
+};
+
+constexpr uint32_t kLastOrientationMode = 2;
+constexpr uint32_t kMinZoomPercent = 25;
+constexpr uint32_t kMaxZoomPercent = 800;
+
+} // namespace
+
+QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
+    const std::lock_guard lock(m_mutex);
+    if (setting.take(QM2_CFG_COMMON_FISHEYE_PARAM, m_lens) || setting.take(QM2_CFG_PLAYER_PARENT_OBJECT, m_parent) ||
+        setting.take(QM2_CFG_DISPLAY_SWITCH_HANDLE, m_overlayPinnedTo) ||
+        setting.take(QM2_CFG_CODEC_ANDROIDREADER_DRAWCALLBACK, m_drawCallback) ||
+        std::ranges::count(kIgnoredSettings, setting.id()) > 0)
+        return QM2_OK;
+
+    switch (setting.id()) {
+    case QM2_CFG_DISPLAY_PARAM: {
+        const QM2DisplayParam& param = setting.get(QM2_CFG_DISPLAY_PARAM);
+        return param == m_param ? QM2_OK : adoptParam(param);
+    }
+    case QM2_CFG_COMMON_ROTATION:
+    case QM2_CFG_COMMON_ORIENTATION_MODE:
+    case QM2_CFG_DISPLAY_ASPECT_RECT:
+    case QM2_CFG_DISPLAY_FIT_MODE:
+    case QM2_CFG_DISPLAY_FRAMEINFO:
+    case QM2_CFG_DISPLAY_LIMIT_TO_VIEWPORT: return setLayoutOption(setting);
+    case QM2_CFG_DISPLAY_ZOOM: return setZoom(setting.get(QM2_CFG_DISPLAY_ZOOM));
+    case QM2_CFG_COMMON_SHARED_MEMORY:
+        m_sharedSource = static_cast<const SharedFrameSource*>(setting.get(QM2_CFG_COMMON_SHARED_MEMORY));
+        return QM2_OK;
+    case QM2_CFG_DISPLAY_LAST_FRAME: m_lastFormat = setting.get(QM2_CFG_DISPLAY_LAST_FRAME).info; return QM2_OK;
+    case QM2_CFG_COMMON_BENCHMARK_RESET: {
+        const CMBenchmark::Config restart{QM2_PLAYER_MODE_BENCHMARK, 1};
+        m_benchmark.SetConfig(&restart);
+        return QM2_OK;
+    }
+    case QM2_CFG_PLAYER_MODE: {
+        const auto [mode, rate] = setting.get(QM2_CFG_PLAYER_MODE);
+        const CMBenchmark::Config config{mode, rate};
+        m_benchmark.SetConfig(&config);
+        break;
+    }
+    case QM2_CFG_DISPLAY_STATUS:
+        m_shown = setting.get(QM2_CFG_DISPLAY_STATUS);
+        PlatLogPrint("CQM2SceneView(%p)::SetDisplayParam parent object(%p) MSG--::%s display", this, m_parent,
+                     m_shown ? "Show" : "Hide");
+        break;
+    }
+    return m_layer.SetParam(setting);
+}
+
+QM2Result CQM2SceneView::setLayoutOption(const QM2Setting& setting) {
+    if (uint32_t degrees = 0; setting.take(QM2_CFG_COMMON_ROTATION, degrees) && (degrees % 90 != 0 || degrees >= 360)) {
+        PlatLogPrint("ERROR--::Rotation don't support:%u", degrees);
+        return QM2_ERR_INVALID_PARAM;
+    }
+    if (uint32_t mode = 0; setting.take(QM2_CFG_COMMON_ORIENTATION_MODE, mode) && mode > kLastOrientationMode) {
+        PlatLogPrint("ERROR--::Orientation mode don't support:%u", mode);
+        return QM2_ERR_UNSUPPORTED;
+    }
+    setting.take(QM2_CFG_COMMON_ROTATION, m_options.rotation);
+    setting.take(QM2_CFG_DISPLAY_ASPECT_RECT, m_options.aspect);
+    setting.take(QM2_CFG_DISPLAY_FIT_MODE, m_options.fitMode);
+    setting.take(QM2_CFG_DISPLAY_LIMIT_TO_VIEWPORT, m_options.limitToViewport);
+    setting.take(QM2_CFG_DISPLAY_FRAMEINFO, m_format);
+    m_layout.reset();
+    return QM2_OK;
+}
+
+QM2Result CQM2SceneView::setZoom(uint32_t percent) {
+    if (m_options.fitMode != kFitZoom) {
+        PlatLogPrint("ERROR--::Unspport Zoom in this mode: %u", m_options.fitMode);
+        return QM2_ERR_INVALID_PARAM;
+    }
+    if (percent < kMinZoomPercent || percent > kMaxZoomPercent) {
+        PlatLogPrint("ERROR--::Zoom value invalid:%u", percent);
+        return QM2_ERR_INVALID_PARAM;
+    }
+    if (percent == m_options.zoom.effectivePercent())
+        return QM2_OK;
+    m_options.zoom = {percent};
+    m_layout.reset();
+    // At once, so that the zoom reads back as the scale that can really be had.
+    if (m_area && m_format.dwWidth > 0 && m_format.dwHeight > 0)
+        updateLayout();
+    PlatLogPrint("MSG--::Zoom parameter been changed:%u", percent);
+    return QM2_OK;
+}
+
+QM2Result CQM2SceneView::GetDisplayParam(const QM2Query& query) {
+    const std::lock_guard lock(m_mutex);
+    switch (query.id()) {
+    case QM2_CFG_COMMON_ROTATION: return query.answer(QM2_CFG_COMMON_ROTATION, m_options.rotation);
+    case QM2_CFG_COMMON_BENCHMARK:
+        query.out(QM2_CFG_COMMON_BENCHMARK).videoPostProcess = totalTiming(m_benchmark, kBlitTiming);
+        query.out(QM2_CFG_COMMON_BENCHMARK).videoRender = totalTiming(m_benchmark, kDrawTiming);
+        return QM2_OK;
+    case QM2_CFG_COMMON_TIMING_POST_PROCESS:
+        return query.answer(QM2_CFG_COMMON_TIMING_POST_PROCESS, totalTiming(m_benchmark, kBlitTiming));
+    case QM2_CFG_COMMON_TIMING_RENDER:
+        return query.answer(QM2_CFG_COMMON_TIMING_RENDER, totalTiming(m_benchmark, kDrawTiming));
+    case QM2_CFG_DISPLAY_PARAM: return query.answer(QM2_CFG_DISPLAY_PARAM, m_param);
+    case QM2_CFG_DISPLAY_STATUS: return query.answer(QM2_CFG_DISPLAY_STATUS, m_shown);
+    case QM2_CFG_DISPLAY_ZOOM: return query.answer(QM2_CFG_DISPLAY_ZOOM, m_options.zoom.effectivePercent());
+    default: return m_layer.GetParam(query);
+    }
+}

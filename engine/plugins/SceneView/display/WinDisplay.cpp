@@ -1,0 +1,132 @@
+#include "WinDisplay.h"
+
+#include "Layout.h"
+#include "engine/platform/PlatLog.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+/// Laid out like QM2_COLOR_SPACE_YUV420PL, but only for the application: the renderer does not take it.
+constexpr uint32_t kColourSpaceVendorPlanar = 0x8001;
+
+/// What every new renderer is told, in this order, with the values that hold until the player sets others.
+std::vector<QM2Setting> lastingSettings() {
+    return {
+        {QM2_CFG_DISPLAY_ROTATION_ANGLE, 0},      {QM2_CFG_DISPLAY_EAGL_LAYER, nullptr},
+        {QM2_CFG_DISPLAY_FE_PLATFORM, 0},         {QM2_CFG_DISPLAY_FE_BG_CLOUD, false},
+        {QM2_CFG_DISPLAY_FE_BG_STAR, false},      {QM2_CFG_DISPLAY_FE_BASE_ANIMATION, false},
+        {QM2_CFG_DISPLAY_FISHEYE_MODE, 0},        {QM2_CFG_DISPLAY_UITOUCH_AUTOCURISE, 0},
+        {QM2_CFG_DISPLAY_AUTOCURISE_VELOCITY, 0}, {QM2_CFG_DISPLAY_UICALLBACK, nullptr},
+        {QM2_CFG_DISPLAY_OPENGL_FULLVIEW, false}, {QM2_CFG_DISPLAY_SCALE_RATIO, 100},
+        {QM2_CFG_DISPLAY_MAX_SCALE, 400},         {QM2_CFG_DISPLAY_DISTORTION_PARAM, {}},
+    };
+}
+
+/// These mean something only to a renderer that is there at that moment.
+constexpr QM2ConfigId kPassingSettings[] = {
+    QM2_CFG_PLAYER_MODE,
+    QM2_CFG_DISPLAY_STATUS,
+    QM2_CFG_DISPLAY_UITOUCH_DOWN,
+    QM2_CFG_DISPLAY_UITOUCH_MOVED,
+    QM2_CFG_DISPLAY_UITOUCH_UP,
+    QM2_CFG_DISPLAY_UITOUCH_MOVE_VELOCITY,
+    QM2_CFG_DISPLAY_UITOUCH_VELOCITY,
+    QM2_CFG_DISPLAY_UITOUCH_DOUBLETAP,
+};
+
+} // namespace
+
+WinDisplay::WinDisplay(RendererFactory makeRenderer)
+    : m_makeRenderer(std::move(makeRenderer)), m_lastingSettings(lastingSettings()) {}
+
+QM2Result WinDisplay::SetParam(const QM2Setting& setting) {
+    if (setting.take(QM2_CFG_DISPLAY_OPENGLES_SUPPORT, m_useOpenGles) ||
+        setting.take(QM2_CFG_DISPLAY_YUV_BUFFER, m_application.buffer) ||
+        setting.take(QM2_CFG_DISPLAY_YUV_BUFFER_LEN, m_application.length) ||
+        setting.take(QM2_CFG_DISPLAY_YUV_BUFFER_MUTEX, m_application.lock) ||
+        setting.take(QM2_CFG_CODEC_ALIGNINFO, m_alignment))
+        return QM2_OK;
+
+    setting.take(QM2_CFG_DISPLAY_FISHEYE_MODE, m_fishEyeMode);
+    const auto lasting = std::ranges::find(m_lastingSettings, setting.id(), &QM2Setting::id);
+    if (lasting != m_lastingSettings.end())
+        *lasting = setting;
+    else if (setting.id() == QM2_CFG_DISPLAY_FE_CURRENTSTATUS)
+        m_viewStatus = setting;
+    else if (std::ranges::count(kPassingSettings, setting.id()) == 0)
+        return QM2_ERR_UNSUPPORTED;
+
+    if (m_renderer)
+        m_renderer->setConfig(setting);
+    return QM2_OK;
+}
+
+QM2Result WinDisplay::GetParam(const QM2Query& query) {
+    switch (query.id()) {
+    case QM2_CFG_DISPLAY_OPENGLES_SUPPORT: return query.answer(QM2_CFG_DISPLAY_OPENGLES_SUPPORT, m_useOpenGles);
+    case QM2_CFG_DISPLAY_GL_SNAPSHOT:
+    case QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS:
+    case QM2_CFG_DISPLAY_SCALE_RATIO:
+    case QM2_CFG_DISPLAY_MAX_SCALE:
+        if (m_renderer)
+            m_renderer->getConfig(query);
+        return QM2_OK;
+    default: return QM2_ERR_UNSUPPORTED;
+    }
+}
+
+void WinDisplay::SetWindow(QM2Window window) {
+    if (std::exchange(m_window, window) != window)
+        m_renderer.reset();
+}
+
+QM2Result WinDisplay::Blit(const Planes& picture, const QM2DisplayFrameInfo& format, const QM2FishEyeParam& lens) {
+    if (!m_useOpenGles)
+        return QM2_OK;
+    const bool isDrawable = format.dwCSType == QM2_COLOR_SPACE_YUV420PL;
+    if (m_application.buffer && m_application.length > 0 && m_application.lock &&
+        (isDrawable || format.dwCSType == kColourSpaceVendorPlanar)) {
+        if (picture.packedBytes() > m_application.length)
+            return QM2_ERR_OUTPUT_TOO_SMALL;
+        picture.packInto(m_application.buffer);
+        return QM2_OK;
+    }
+    if (!isDrawable)
+        return QM2_ERR_UNSUPPORTED;
+
+    const Planes content = picture.cropped(contentArea(picture.size, lens));
+    m_workBuffer.store(content);
+    if (!m_renderer) {
+        const RendererSetup setup{m_window, &m_workBuffer, picture.size, content.size, format.dwRotationDegree};
+        if (const QM2Result result = InitOpenglRenderer(setup); result != QM2_OK) {
+            PlatLogPrint("[VideoRender]InitOpenglRenderer create opengl renderer fail res:%u", result);
+            return QM2_ERR_DISPLAY_INIT;
+        }
+    }
+    m_renderer->render();
+    return QM2_OK;
+}
+
+QM2Rect WinDisplay::contentArea(QM2Size picture, const QM2FishEyeParam& lens) const {
+    if (m_fishEyeMode != 0)
+        return fishEyeCrop(lens, picture, m_fishEyeMode);
+    const bool hasPadding = m_alignment.bNeedCrop && m_alignment.dwCropWidth < picture.dwWidth;
+    const uint32_t width = picture.dwWidth - (hasPadding ? m_alignment.dwCropWidth : 0);
+    return {0, 0, static_cast<int32_t>(width & ~1u), static_cast<int32_t>(picture.dwHeight)};
+}
+
+QM2Result WinDisplay::InitOpenglRenderer(const RendererSetup& setup) {
+    auto renderer = m_makeRenderer ? m_makeRenderer() : nullptr;
+    if (!renderer)
+        return QM2_ERR_DISPLAY_INIT;
+    for (const QM2Setting& setting : m_lastingSettings)
+        renderer->setConfig(setting);
+    if (const QM2Result result = renderer->init(setup); result != QM2_OK)
+        return result;
+    if (m_viewStatus)
+        renderer->setConfig(*m_viewStatus);
+    m_renderer = std::move(renderer);
+    return QM2_OK;
+}
