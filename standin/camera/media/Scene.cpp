@@ -106,13 +106,14 @@ std::string liveGraph(const Scene& scene, Size size) {
 
 std::string recordedGraph(const Scene& scene, int64_t startMs) {
     return stage(scene, kSd, Scene::kRecordedRate, Scene::kTakeMs / 1000.0) +
-           stamp(fmt::format("%{{pts:localtime:{}}}", startMs / 1000), kSd);
+           stamp(fmt::format("%{{pts:localtime:{}}}.%{{eif:mod(t,1)*100:d:2}}", startMs / 1000), kSd);
 }
 
 /// One thread and no reordering: the same arguments give the same bytes, and a frame is shown as it arrives.
 Arguments encoding(Device::Video codec, int64_t frames, int64_t keyInterval) {
     const std::string options = fmt::format("keyint={0}:min-keyint={0}:scenecut=0:bframes=0:crf=24", keyInterval);
-    const Arguments common{"-frames:v", std::to_string(frames), "-pix_fmt", "yuv420p", "-threads", "1", "-preset", "ultrafast"};
+    const Arguments common{"-frames:v", std::to_string(frames), "-pix_fmt", "yuv420p", "-threads", "1", "-preset",
+                           "ultrafast"};
     if (codec == Device::Video::H264)
         return common + Arguments{"-c:v", "libx264", "-x264-params", options, "-f", "h264"};
     const std::string x265 = ":open-gop=0:repeat-headers=1:info=0:pools=1:frame-threads=1:log-level=error";
