@@ -3,12 +3,14 @@
 #include "standin/lan/Lan.h"
 #include "standin/relay/Relay.h"
 #include "standin/rest/RestModule.h"
+#include "standin/thumbnails/EventThumbnails.h"
 
 namespace standin {
 
 Modules::Modules(Context& context) {
     m_modules.push_back(makeRestModule(context));
     auto& cameras = add<Cameras>(context);
+    add<EventThumbnails>(context, cameras);
     add<Relay>(context, cameras);
     add<Lan>(context, cameras);
 }

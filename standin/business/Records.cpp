@@ -41,6 +41,7 @@ std::map<std::string, std::string> usualSettings() {
         {"personSchedules", "<schedules></schedules>"},
         {"sdCard", "<status>3</status><recordModel>2</recordModel>"},
         {"viewTimeline", "1"},
+        {"description", "audio=2"}, // talk is G.711 A-law
     };
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/Process.h"
 
 #include <json/value.h>
+#include <json/writer.h> // lets failing tests print values
 
 namespace test {
 

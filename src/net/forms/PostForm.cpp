@@ -3,6 +3,7 @@
 #include "FormCall.h"
 #include "ZrPostFieldOutputArchive.h"
 #include "src/common/ZrBase/Json.h"
+#include "src/common/ZrBase/Text.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 #include "src/core/ZrSettingsHub/CurlPool.h"
 #include "src/net/LeadingDecimal.h"
@@ -42,8 +43,9 @@ std::string BuildPostArgumentMD5V1(const FormFields& fields, const std::string& 
 
 ZrStatus ParsePostResponse(const std::string& text, const ReplyReader& read) {
     const Json::Value reply = parseJsonObject(text);
+    const bool isWholeText = trimmed(std::string_view(text).substr(reply.getOffsetLimit())).empty();
     std::string code;
-    if (!reply.isMember("code") || !readTexts(reply, {{"code", code}}))
+    if (!isWholeText || !reply.isMember("code") || !readTexts(reply, {{"code", code}}))
         return REST_ERR_PARSE;
     if (code == "0" || code == "200")
         return read(reply) ? 0 : REST_ERR_PARSE;

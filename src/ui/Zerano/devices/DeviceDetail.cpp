@@ -73,7 +73,7 @@ DeviceCapabilityInfo ownCapabilities(const DeviceListItem& item) {
 
 std::optional<int> audioType(const DeviceListItem& item) {
     const auto rest = textAfter(item.settingvalues().description(), "audio=");
-    if (!rest)
+    if (!rest || rest->empty())
         return std::nullopt;
     return leadingNumber(rest->substr(0, 1)).value_or(kUnknownAudioType);
 }

@@ -92,7 +92,7 @@ std::optional<StruAlarmMsgInfo> resolveEvent(const StruAlarmMsgInfo& alarm, Regi
 
     const std::int64_t start = raised.toMSecsSinceEpoch();
     for (const RegionData& region : regions.data()) {
-        const bool heldAlarm = region.start_time() < start && (region.end_time() == 0 || region.end_time() > start);
+        const bool heldAlarm = region.start_time() <= start && (region.end_time() == 0 || region.end_time() > start);
         if (choice == RegionChoice::AtAlarmTime && !heldAlarm)
             continue;
         const EventListData events = eventsAfter(start, alarm.device_id, region);

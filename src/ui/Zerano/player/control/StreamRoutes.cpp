@@ -72,7 +72,7 @@ std::deque<RecordSection> sectionsInWindow(const CloudRegions& regions, std::int
 
 const RecordSection* regionAround(const CloudRegions& regions, std::int64_t time) {
     const auto found = std::find_if(regions.rbegin(), regions.rend(), [time](const RecordSection& region) {
-        return region.start < time && (region.end == 0 || time < region.end);
+        return region.start <= time && (region.end == 0 || time < region.end);
     });
     return found == regions.rend() ? nullptr : &*found;
 }

@@ -36,7 +36,7 @@ CloudRegions requestCloudRegions(const ZR_DEVICE_INFO& device);
 /// The regions that overlap the window, cut to it, oldest first.
 std::deque<RecordSection> sectionsInWindow(const CloudRegions& regions, std::int64_t start, std::int64_t end);
 
-/// The region whose period lies strictly around `time`, the oldest when there are several; or null.
+/// The region whose period holds `time`, its start included; the oldest when there are several; or null.
 const RecordSection* regionAround(const CloudRegions& regions, std::int64_t time);
 
 /// The signed URL under which the engine reads the device's recordings from a region.

@@ -97,10 +97,11 @@ TEST(PlayPlan, AGbPlaybackWithinOneRegionPlaysOnceAndCompletes) {
     EXPECT_FALSE(plan.advance());
 }
 
-TEST(StreamRoutes, ADownloadsRegionLiesStrictlyAroundItsStart) {
+TEST(StreamRoutes, ARegionHoldsItsStartButNotItsEnd) {
     EXPECT_EQ(regionAround(kRegions, 250), &kRegions[1]);
     EXPECT_EQ(regionAround(kRegions, 9000), &kRegions[0]);
-    EXPECT_EQ(regionAround(kRegions, 200), nullptr);
+    EXPECT_EQ(regionAround(kRegions, 200), &kRegions[1]);
+    EXPECT_EQ(regionAround(kRegions, -1), nullptr);
 }
 
 TEST(StreamRoutes, TheDeviceDecidesOnCloudRegionsAndLiveChannels) {

@@ -1,0 +1,159 @@
+#include "CloudTest.h"
+#include "src/common/ZrBase/Files.h"
+#include "src/common/ZrBase/Json.h"
+#include "src/common/ZrClientUtil/Cipher.h"
+#include "src/net/UserSession.h"
+#include "src/net/forms/PostForm.h"
+#include "src/net/http/HttpClient.h"
+#include "src/proto/api/LookupApi.pb.h"
+#include "tests/support/Environment.h"
+
+#include <thread>
+
+using namespace iot::api;
+using namespace std::chrono_literals;
+using namespace test;
+using namespace testing;
+
+namespace {
+
+constexpr char kLoginPath[] = "/app/v1/user/login";
+
+class SignIn : public CloudTest {
+protected:
+    int askForCamera() {
+        GetDeviceInfoReq request;
+        request.set_deviceid(camera);
+        GetDeviceInfoResp response;
+        return rest.GetDeviceInfo(request, response);
+    }
+};
+
+} // namespace
+
+TEST(Facade, NeedsAWholeHostTable) {
+    CRestApi rest;
+    const auto file = scratchFile(".json");
+    EXPECT_EQ(rest.Init("id", "secret", file), REST_ERR_HOST_FILE_READ);
+
+    const std::string nine = R"({"StgFlag":true,"HostEsd":"","HostUpdate":"","HostStun":"","HostKqsmb":"","HostAds":"",
+        "HostApi":"","HostCaas":"","HostFile":"","HostGbApi":"")";
+    for (const char* end : {"}", R"(,"HostPro":1})", R"(,"HostPro":"")"}) {
+        zr::writeFile(file, nine + end);
+        EXPECT_EQ(rest.Init("id", "secret", file), REST_ERR_HOST_FILE_PARSE) << end;
+    }
+    GetClientConfigResp config;
+    EXPECT_EQ(rest.GetClientConfig(config), REST_ERR_NOT_INITIALIZED);
+    EXPECT_EQ(rest.GetVirtualToken(), "");
+
+    zr::writeFile(file, nine + ",\"HostPro\":\"split\n\ttext\"}");
+    EXPECT_EQ(rest.Init("id", "secret", file), 0);
+    EXPECT_EQ(rest.Init("id", "secret", "missing"), 0);
+}
+
+TEST_F(SignIn, AFailureChangesNothing) {
+    ASSERT_EQ(signIn(), 0);
+    const std::string token = rest.GetToken();
+    EXPECT_EQ(signIn(demo::kUsername, "wrong"), 45001);
+
+    const std::pair<Json::Value, int> cases[] = {
+        {json({{"status", 500}, {"body", R"({"message":"down"})"}}), REST_ERR_TRANSPORT},
+        {json({{"status", 502}, {"body", "<html>"}}), REST_ERR_TRANSPORT},
+        {json({{"status", 500}, {"body", R"({"code":10005})"}}), 10005},
+        {json({{"body", "<html>"}}), REST_ERR_PARSE},
+        {json({{"body", R"({"code":200})"}}), REST_ERR_PARSE},
+        {json({{"body", R"({"data":{"productKey":"k","token":"t","secert":"AAAA"}})"}}), REST_ERR_PARSE},
+        {json({{"cut", true}}), REST_ERR_TRANSPORT},
+    };
+    for (const auto& [fault, status] : cases) {
+        SCOPED_TRACE(zr::toCompactJson(fault));
+        standIn.fault(kLoginPath, fault);
+        EXPECT_EQ(signIn(), status);
+        standIn.clearFaults();
+        EXPECT_EQ(rest.GetToken(), token);
+        EXPECT_EQ(askForCamera(), 0);
+    }
+}
+
+TEST_F(SignIn, AStalledServiceIsGivenUpAfterThreeAttempts) {
+    standIn.fault(kLoginPath, json({{"stall", true}}));
+    zr::HttpClient::SetTimeouts({.post = 300ms});
+    EXPECT_EQ(signIn(), REST_ERR_TRANSPORT);
+    EXPECT_THAT(clientLog(), AllOf(HasSubstr("errCode:[28],retry time:[2]"), Not(HasSubstr("retry time:[3]"))));
+    EXPECT_EQ(rest.GetToken(), "");
+}
+
+TEST_F(SignIn, ASecondAccountIsSignedInWithTheFirstOnesCredentials) {
+    const Json::Value other = standIn.control("account", json({{"username", "sam"}, {"password", "pw"}}));
+    ASSERT_EQ(signIn(), 0);
+    const std::string firstKey = rest.GetProductKey();
+    ASSERT_EQ(signIn("sam", "pw"), 0);
+    EXPECT_EQ(lastRequest()["form"]["client_id"], firstKey);
+    EXPECT_EQ(askForCamera(), 0);
+    EXPECT_EQ(lastRequest()["form"]["client_id"], other["productKey"]);
+}
+
+TEST_F(SignIn, RequestsNeverMixTwoSignIns) {
+    standIn.control("account", json({{"username", "sam"}, {"password", "pw"}}));
+    ASSERT_EQ(signIn(), 0);
+    const auto repeat = [](std::function<void()> action) {
+        return std::jthread([action] {
+            for (int round = 0; round < 25; ++round)
+                action();
+        });
+    };
+    // The stand-in refuses a request whose client id, secret, token and user id are not of one account.
+    const std::jthread threads[] = {
+        repeat([&] { EXPECT_EQ(signIn(), 0); }),
+        repeat([&] { EXPECT_EQ(signIn("sam", "pw"), 0); }),
+        repeat([&] { EXPECT_EQ(askForCamera(), 0); }),
+        repeat([&] { EXPECT_EQ(askForCamera(), 0); }),
+        repeat([&] {
+            AssignRelayIpReq request;
+            AssignRelayIpResp response;
+            EXPECT_EQ(rest.AssignRelayIp(request, response), 0);
+            EXPECT_NE(response.failmsg(), "wrong signature");
+            SetDeviceName(camera, rest.GetVirtualUserName());
+            EXPECT_THAT(zr::GetDecryptedCredentials().userToken, Not(IsEmpty()));
+        }),
+    };
+}
+
+TEST_F(SignIn, TheLogHoldsNoSecret) {
+    ASSERT_EQ(signIn(), 0);
+    askForCamera();
+    const std::string query = zr::BuildPostArgumentMD5V1({{"t", tokenOf(camera)}}, "s", "secret");
+    zr::HttpGet(standIn.url() + "/picture?" + query, scratchFile(".jpg"));
+    // The parser's complaint would quote the text around the fault.
+    answerNext(R"({"data":{"name":"hunter2"!)");
+    signIn();
+    answerNext(R"({"data":{"status":"hunter2"}})");
+    signIn();
+
+    const std::string log = clientLog();
+    EXPECT_THAT(log, AllOf(HasSubstr("Post path:app/v1/user/login,status:200"), HasSubstr("GET /picture HTTP"),
+                           HasSubstr("JsonStringToMessage")));
+    for (const std::string& secret : {std::string(demo::kPassword), std::string("hunter2"), rest.GetToken(),
+                                      rest.GetSessionId(), rest.GetVirtualToken(), rest.GetVirtualPassword(),
+                                      zr::GetDecryptedProductSecret(), query.substr(query.rfind('=') + 1)})
+        EXPECT_THAT(log, Not(HasSubstr(secret)));
+}
+
+TEST(Session, FilesEachSecretUnderItsProductKey) {
+    const std::string applicationSecret = zr::GetDecryptedProductSecret();
+    EXPECT_EQ(zr::GetDecryptedProductKey(), "zdesk-desktop");
+    EXPECT_THAT(zr::GetSecretByProductKey("zdesk-camera"), AllOf(Not(IsEmpty()), Ne(applicationSecret)));
+    EXPECT_EQ(zr::GetSecretByProductKey("account"), "");
+
+    SetProductKey(zr::EncryptStringToBase64("account"));
+    SetProductSecret(zr::EncryptStringToBase64("its secret"));
+    SetApplicationCredentials();
+    EXPECT_EQ(zr::GetSecretByProductKey("account"), "its secret");
+    EXPECT_EQ(zr::GetSecretByProductKey("zdesk-desktop"), applicationSecret);
+
+    SetDeviceName("id", "old");
+    SetDeviceName("id", "new");
+    SetShareToken("id", "token");
+    EXPECT_THAT((std::array{GetDeviceName("id"), GetShareToken("id"), GetDeviceProductKey("id")}),
+                ElementsAre("new", "token", ""));
+}
