@@ -24,6 +24,16 @@ void scale(std::span<uint8_t> pcm, int silence, int percent) {
     }
 }
 
+/// The server's last report, carried forward. The library's own estimate never reaches zero after an underrun.
+microseconds latencyOf(const pa_timing_info& timing, const Format& format) {
+    const int64_t queuedBytes = std::max<int64_t>(0, timing.write_index - timing.read_index);
+    if (queuedBytes == 0 && !timing.playing)
+        return microseconds(0);
+    const microseconds reported = format.durationOf(queuedBytes) + microseconds(timing.sink_usec);
+    const microseconds playedSince(timing.playing ? pa_timeval_age(&timing.timestamp) : 0);
+    return std::max(microseconds(0), reported - playedSince);
+}
+
 class PulseOutput final : public Output {
 public:
     PulseOutput(std::shared_ptr<Connection> connection, const Format& format, milliseconds buffer)
@@ -36,8 +46,7 @@ public:
                                    .tlength = static_cast<uint32_t>(m_format.bytesFor(m_buffer)),
                                    .prebuf = static_cast<uint32_t>(m_format.frameBytes()),
                                    .minreq = static_cast<uint32_t>(m_format.bytesFor(m_buffer / 4))};
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
-                                             PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
         Lock lock = m_stream.lock();
         return m_stream.get() &&
                pa_stream_connect_playback(m_stream.get(), nullptr, &sizes, flags, nullptr, nullptr) == 0 &&
@@ -61,20 +70,18 @@ public:
         pcm = withVolume(pcm.first(pcm.size() - pcm.size() % m_format.frameBytes()));
         if (pa_stream_write(m_stream.get(), pcm.data(), pcm.size(), nullptr, 0, PA_SEEK_RELATIVE) != 0)
             m_fallback.write(pcm);
-        m_unmeasuredBytes += pcm.size();
+        m_bytesSinceFlush += pcm.size();
     }
 
     microseconds latency() override {
         const Lock lock = m_stream.lock();
         if (!m_stream.isReady())
             return m_fallback.latency();
-        pa_usec_t measured = 0;
-        int negative = 0;
         // For a moment after the start or a flush there is no measurement, and all that was written still waits.
-        if (pa_stream_get_latency(m_stream.get(), &measured, &negative) != 0)
-            return m_format.durationOf(m_unmeasuredBytes);
-        m_unmeasuredBytes = m_format.bytesFor(microseconds(measured));
-        return microseconds(negative ? 0 : measured);
+        const pa_timing_info* timing = pa_stream_get_timing_info(m_stream.get());
+        if (!timing || timing->read_index_corrupt || timing->write_index_corrupt)
+            return m_format.durationOf(m_bytesSinceFlush);
+        return latencyOf(*timing, m_format);
     }
 
     void pause() override {
@@ -91,7 +98,7 @@ public:
         m_fallback.flush();
         const Lock lock = m_stream.lock();
         Connection::forget(pa_stream_flush(m_stream.get(), nullptr, nullptr));
-        m_unmeasuredBytes = 0;
+        m_bytesSinceFlush = 0;
     }
 
     void setVolume(unsigned percent) override {
@@ -132,7 +139,7 @@ private:
     pulse::Stream m_stream; ///< its lock guards the members below
     bool m_paused = false;
     unsigned m_volume = kFullVolume;
-    size_t m_unmeasuredBytes = 0;
+    size_t m_bytesSinceFlush = 0;
     std::vector<uint8_t> m_scaled;
 };
 

@@ -1,0 +1,171 @@
+#include "engine/plugins/SceneView/display/CQM2SceneView.h"
+
+#include <gmock/gmock.h>
+#include <numeric>
+#include <thread>
+
+using testing::ElementsAre;
+
+namespace {
+
+constexpr QM2DisplayParam kTile{7, {0, 0, 640, 360}};
+
+/// What the renderers of one display have been given.
+struct Rendered {
+    QM2Result initResult = QM2_OK;
+    std::vector<QM2Window> windows;
+    std::vector<QM2ConfigId> settings;
+    uint32_t scaleRatio = 0;
+    std::vector<uint8_t> pixels;
+};
+
+class RecordingRenderer final : public IQM2VideoRenderer {
+public:
+    explicit RecordingRenderer(Rendered& record) : m_record(record) {}
+
+    QM2Result init(const RendererSetup& setup) override {
+        m_pictures = setup.pictures;
+        m_record.windows.push_back(setup.window);
+        return m_record.initResult;
+    }
+    void render() override {
+        m_pictures->read([this](const Planes& planes, uint64_t) {
+            m_record.pixels.assign(planes.data[0], planes.data[0] + planes.packedBytes());
+        });
+    }
+    QM2Result setConfig(const QM2Setting& setting) override {
+        m_record.settings.push_back(setting.id());
+        setting.take(QM2_CFG_DISPLAY_SCALE_RATIO, m_record.scaleRatio);
+        return QM2_OK;
+    }
+    QM2Result getConfig(const QM2Query&) override { return QM2_OK; }
+
+private:
+    Rendered& m_record;
+    const WorkBuffer* m_pictures = nullptr;
+};
+
+class Display : public testing::Test {
+protected:
+    Display() {
+        std::iota(m_bytes.begin(), m_bytes.end(), 0);
+        set({QM2_CFG_DISPLAY_OPENGLES_SUPPORT, true});
+        m_display.Init(kTile);
+    }
+
+    QM2Result set(const QM2Setting& setting) { return m_display.SetDisplayParam(setting); }
+    QM2Result draw() { return m_display.DrawFrame(m_picture, false); }
+
+    /// An 8x4 picture whose every byte is its own offset: Y from 0, U from 32, V from 40.
+    std::vector<uint8_t> m_bytes = std::vector<uint8_t>(48);
+    QM2Picture m_picture{m_bytes.data(), {8, 4, 48, QM2_COLOR_SPACE_YUV420PL}};
+    Rendered m_rendered;
+    CQM2SceneView m_display{[this] { return std::make_unique<RecordingRenderer>(m_rendered); }};
+};
+
+TEST_F(Display, RefusesWhatMakesNoSense) {
+    EXPECT_EQ(m_display.Init(kTile), QM2_ERR_DISPLAY_STATE);
+    EXPECT_EQ(set({QM2_CFG_COMMON_ROTATION, 45}), QM2_ERR_INVALID_PARAM);
+    EXPECT_EQ(set({QM2_CFG_COMMON_ORIENTATION_MODE, 3}), QM2_ERR_UNSUPPORTED);
+    EXPECT_EQ(set({QM2_CFG_DISPLAY_ZOOM, 801}), QM2_ERR_INVALID_PARAM);
+    EXPECT_EQ(set({QM2_CFG_MODULEHUB_HDL, nullptr}), QM2_ERR_UNSUPPORTED);
+    EXPECT_EQ(m_display.DrawFrame({m_bytes.data(), {}}, false), QM2_ERR_INVALID_PARAM);
+    EXPECT_EQ(m_display.DrawFrame({m_bytes.data(), m_picture.info, true}, false), QM2_ERR_INVALID_PARAM);
+
+    m_display.Uninit();
+    EXPECT_EQ(draw(), QM2_ERR_NOT_READY);
+    EXPECT_EQ(m_display.Init({7, {0, 0, 10, 10}, {10, 0, 20, 10}}), QM2_ERR_INVALID_PARAM);
+    EXPECT_EQ(m_display.Init(kTile), QM2_OK);
+    EXPECT_EQ(draw(), QM2_OK);
+}
+
+TEST_F(Display, LeavesPlainVideoToTheReaderWhileShown) {
+    int calls = 0;
+    set({QM2_CFG_CODEC_ANDROIDREADER_DRAWCALLBACK, [&](const void*) { return ++calls, QM2_ERR_OVERFLOW; }});
+    EXPECT_EQ(draw(), QM2_ERR_OVERFLOW);
+    set({QM2_CFG_DISPLAY_STATUS, false});
+    EXPECT_EQ(draw(), QM2_OK);
+    EXPECT_THAT(m_rendered.windows, ElementsAre());
+
+    set({QM2_CFG_DISPLAY_STATUS, true});
+    set({QM2_CFG_DISPLAY_FISHEYE_MODE, 1});
+    EXPECT_EQ(draw(), QM2_OK);
+    EXPECT_EQ(calls, 1);
+    EXPECT_THAT(m_rendered.pixels, ElementsAre(2, 3, 4, 5, 10, 11, 12, 13, 18, 19, 20, 21, 26, 27, 28, 29, 33, 34, 37,
+                                               38, 41, 42, 45, 46));
+}
+
+TEST_F(Display, CopiesOnlyThePartThatCoversTheWindow) {
+    set({QM2_CFG_DISPLAY_FIT_MODE, kFitCover});
+    set({QM2_CFG_DISPLAY_PARAM, {7, {0, 0, 400, 100}}});
+    ASSERT_EQ(draw(), QM2_OK);
+    EXPECT_THAT(m_rendered.pixels,
+                ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 32, 33, 34, 35, 40, 41, 42, 43));
+}
+
+TEST_F(Display, ReportsAFailedRendererAndGivesEachNewOneTheLastingSettings) {
+    m_display.ShowDisplayOverlay(false);
+    set({QM2_CFG_DISPLAY_SCALE_RATIO, 250});
+    set({QM2_CFG_DISPLAY_UITOUCH_DOWN, {}});
+    m_display.ShowDisplayOverlay(true);
+
+    m_rendered.initResult = QM2_ERR_UNKOWN;
+    EXPECT_EQ(draw(), QM2_ERR_DISPLAY_INIT);
+    m_rendered = {};
+    EXPECT_EQ(draw(), QM2_OK);
+    set({QM2_CFG_DISPLAY_PARAM, {7, {0, 0, 100, 100}}});
+    EXPECT_EQ(draw(), QM2_OK);
+    set({QM2_CFG_DISPLAY_PARAM, {8, {0, 0, 100, 100}}});
+    EXPECT_EQ(draw(), QM2_OK);
+    EXPECT_THAT(m_rendered.windows, ElementsAre(7, 8));
+    EXPECT_EQ(m_rendered.scaleRatio, 250u);
+
+    set({QM2_CFG_DISPLAY_UITOUCH_DOWN, {}});
+    EXPECT_EQ(std::ranges::count(m_rendered.settings, QM2_CFG_DISPLAY_UITOUCH_DOWN.id), 1);
+}
+
+TEST_F(Display, HandsPicturesToTheApplicationIfTheyFit) {
+    std::vector<uint8_t> buffer(48);
+    std::mutex lock;
+    set({QM2_CFG_DISPLAY_YUV_BUFFER, buffer.data()});
+    set({QM2_CFG_DISPLAY_YUV_BUFFER_MUTEX, &lock});
+    set({QM2_CFG_DISPLAY_YUV_BUFFER_LEN, 47});
+    EXPECT_EQ(draw(), QM2_ERR_OUTPUT_TOO_SMALL);
+    set({QM2_CFG_DISPLAY_YUV_BUFFER_LEN, 48});
+    EXPECT_EQ(draw(), QM2_OK);
+    EXPECT_EQ(buffer, m_bytes);
+    EXPECT_THAT(m_rendered.pixels, ElementsAre());
+}
+
+TEST_F(Display, RepaintsFromTheIdleHalfOfASharedSource) {
+    const uint8_t* bytes = m_bytes.data();
+    SharedFrameSource source{
+        {2, 2}, 8, 4, {true, false}, {{{bytes, bytes, bytes}, {bytes + 4, bytes + 34, bytes + 42}}}};
+    set({QM2_CFG_COMMON_SHARED_MEMORY, &source});
+    set({QM2_CFG_DISPLAY_LAST_FRAME, {nullptr, {2, 2, 6, QM2_COLOR_SPACE_YUV420PL}}});
+    m_display.ShowDisplayOverlay(false);
+    EXPECT_THAT(m_rendered.pixels, ElementsAre(4, 5, 12, 13, 34, 42));
+}
+
+TEST_F(Display, ReportsTheZoomThatItCouldGive) {
+    set({QM2_CFG_DISPLAY_FRAMEINFO, {1920, 1080}});
+    EXPECT_EQ(set({QM2_CFG_DISPLAY_ZOOM, 200}), QM2_OK);
+    uint32_t percent = 0;
+    m_display.GetDisplayParam({QM2_CFG_DISPLAY_ZOOM, percent});
+    EXPECT_EQ(percent, 33u);
+}
+
+TEST_F(Display, TakesGesturesAndShutdownWhileItDraws) {
+    const std::jthread client([this] {
+        for (int round = 0; round < 500; ++round) {
+            set({QM2_CFG_DISPLAY_FISHEYE_MODE, round % 11});
+            set({QM2_CFG_DISPLAY_UITOUCH_MOVED, {}});
+            m_display.Uninit();
+            m_display.Init(kTile);
+        }
+    });
+    for (int round = 0; round < 2000; ++round)
+        ASSERT_THAT(draw(), testing::AnyOf(QM2_OK, QM2_ERR_NOT_READY));
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "engine/common/audio/G711.h"
+#include "adapters/modulehub/Component.h"
+#include "engine/include/QM2Codec.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Process.h"
+
+#include <gtest/gtest.h>
+#include <numeric>
+
+namespace {
+
+class G711 : public testing::Test {
+protected:
+    modulehub::Component<IQM2Decoder> decoderFor(QM2FourCC codec) {
+        auto decoder = modulehub::create<IQM2Decoder>(m_hub.get(), fourcc::kDecoder, codec);
+        decoder->SetParam({QM2_CFG_CODEC_AUDIOINFO, {.dwAudioType = codec, .dwChannel = 3, .dwSamplingRate = 1234}});
+        return decoder;
+    }
+
+    modulehub::Hub m_hub = modulehub::open(test::builtFile("QM3Plugin.ini").c_str());
+    size_t m_consumed = 999;
+    size_t m_produced = 999;
+};
+
+TEST_F(G711, ExpandsEveryCodeOfBothLawsAsFfmpegDoes) {
+    std::vector<uint8_t> codes(256), pcm(1000);
+    std::iota(codes.begin(), codes.end(), 0);
+    for (const auto& [codec, format] : {std::pair{fourcc::kG711A, "alaw"}, {fourcc::kG711U, "mulaw"}}) {
+        ASSERT_EQ(decoderFor(codec)->DecodeFrame(codes, m_consumed, pcm, m_produced), QM2_OK);
+        EXPECT_EQ(m_consumed, codes.size());
+        EXPECT_EQ(std::string(pcm.begin(), pcm.begin() + m_produced),
+                  test::outputOf({"ffmpeg", "-v", "error", "-f", format, "-i", "-", "-f", "s16le", "-"},
+                                 {codes.begin(), codes.end()}));
+    }
+}
+
+TEST_F(G711, CompressesEachLevelBackToItsCode) {
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_EQ(g711::compressALaw(g711::expandALaw(code)), code);
+        EXPECT_EQ(g711::compressMuLaw(g711::expandMuLaw(code)), code == 0x7F ? 0xFF : code); // both mean zero
+    }
+    EXPECT_EQ(g711::compressALaw(-16), 0x54);
+    EXPECT_EQ(g711::compressALaw(INT16_MIN), 0x2A);
+    EXPECT_EQ(g711::compressMuLaw(INT16_MAX), 0x80);
+}
+
+TEST_F(G711, TakesOnlyWhatFitsAndNothingOfAnotherCodec) {
+    std::vector<uint8_t> codes(10), pcm(7);
+    const auto decoder = decoderFor(fourcc::kG711A);
+    EXPECT_EQ(decoder->DecodeFrame(codes, m_consumed, pcm, m_produced), QM2_OK);
+    EXPECT_EQ(std::pair(m_consumed, m_produced), std::pair(size_t{3}, size_t{6}));
+
+    decoder->SetParam({QM2_CFG_CODEC_AUDIOINFO, {.dwAudioType = fourcc::kMp3}});
+    EXPECT_EQ(decoder->DecodeFrame(codes, m_consumed, pcm, m_produced), QM2_ERR_INVALID_PARAM);
+    EXPECT_EQ(m_produced, 0u);
+    EXPECT_EQ(modulehub::create<IQM2Decoder>(m_hub.get(), fourcc::kDecoder, fourcc::kMp3), nullptr);
+}
+
+TEST_F(G711, KeepsWhatTheSpecDataDoesNotState) {
+    const std::tuple<std::vector<uint8_t>, uint32_t, uint32_t> cases[] = {
+        {{0x12, 0x10}, 44100, 2}, {{0x05, 0x88}, 8000, 1}, {{0x12, 0x48}, 44100, 3},
+        {{0x15, 0x80}, 8000, 3},  {{0x17, 0x88}, 1234, 3}, {{0x12}, 1234, 3},
+    };
+    for (const auto& [bytes, rate, channels] : cases) {
+        const auto decoder = decoderFor(fourcc::kG711U);
+        EXPECT_EQ(decoder->SetParam({QM2_CFG_COMMON_AUDIOSPECDATA, {bytes}}), QM2_OK);
+        QM2AudioInfo info;
+        decoder->GetParam({QM2_CFG_CODEC_AUDIOINFO, info});
+        EXPECT_EQ(std::pair(info.dwSamplingRate, info.dwChannel), std::pair(rate, channels));
+    }
+}
+
+} // namespace
