@@ -95,12 +95,13 @@ void ZrDataCore::InitializePlayerEnv(const PLAYER_ENV_INFO* env) {
     zr::InitializePlayerEnv(*env);
 }
 
-void ZrDataCore::Initialize() {
+void ZrDataCore::Initialize(LanDiscovery discovery) {
     m_services.reset();
     m_bExiting = false;
     m_models = std::make_unique<Models>();
     m_services = std::make_unique<Services>(*this, *m_models);
-    m_services->lan.Start();
+    if (discovery == LanDiscovery::On)
+        m_services->lan.Start();
 }
 
 void ZrDataCore::UnInitialize() {

@@ -85,6 +85,11 @@ int ModelAlarmMsg::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ModelAlarmMsg::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && role == Qt::AccessibleTextRole) {
+        return cardLabels(m_items, kCardsPerRow * index.row(), kCardsPerRow, [](const ALARMMSG_ITEM_INFO& item) {
+            return QString::fromStdString(item.info.device_name + ' ' + item.info.start_datetime);
+        });
+    }
     const int card = role - kFirstCardRole;
     if (!index.isValid() || card < 0 || card >= kCardsPerRow)
         return {};

@@ -6,44 +6,40 @@
 #include <QQueue>
 
 struct ALARMMSG_ITEM_INFO {
-  mutable bool flags = false; ///< The delegate's hover flag.
-  QString picturePath; ///< Where the thumbnail is or will be; empty while the
-                       ///< event is unknown.
-  StruAlarmMsgInfo info{};
+    mutable bool flags = false; ///< The delegate's hover flag.
+    QString picturePath;        ///< Where the thumbnail is or will be; empty while the
+                                ///< event is unknown.
+    StruAlarmMsgInfo info{};
 };
-Q_DECLARE_METATYPE(const ALARMMSG_ITEM_INFO *)
+Q_DECLARE_METATYPE(const ALARMMSG_ITEM_INFO*)
 
-/// One page of the alarm list, five cards to a row. The model chooses the
-/// picture files and deletes them with its rows; whoever listens to
-/// signalAlarmAdded() fetches them. GUI thread only.
+/// One page of the alarm list, five cards to a row. The model chooses the picture files and deletes them with its rows;
+/// whoever listens to signalAlarmAdded() fetches them. GUI thread only.
 class ModelAlarmMsg : public QAbstractListModel {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  static constexpr int kCardsPerRow = 5;
-  /// This role and the four after it each give a `const ALARMMSG_ITEM_INFO*`,
-  /// null past the end.
-  static constexpr int kFirstCardRole = Qt::UserRole + 1;
+    static constexpr int kCardsPerRow = 5;
+    /// This role and the four after it each give a `const ALARMMSG_ITEM_INFO*`, null past the end.
+    static constexpr int kFirstCardRole = Qt::UserRole + 1;
 
-  explicit ModelAlarmMsg(QObject *parent = nullptr);
+    explicit ModelAlarmMsg(QObject* parent = nullptr);
 
-  void AddAlarmMsg(const QQueue<StruAlarmMsgInfo> &records);
-  /// Takes an alarm whose event has been found: stores it, replaces the rows
-  /// with its id and returns their picture path (empty when the list no longer
-  /// shows it).
-  QString CompleteAlarmMsg(const StruAlarmMsgInfo &record);
-  void ClearAlarmMsg();
-  bool ShowsPicture(const QString &path) const;
+    void AddAlarmMsg(const QQueue<StruAlarmMsgInfo>& records);
+    /// Takes an alarm whose event has been found: stores it, replaces the rows with its id and returns their picture
+    /// path (empty when the list no longer shows it).
+    QString CompleteAlarmMsg(const StruAlarmMsgInfo& record);
+    void ClearAlarmMsg();
+    bool ShowsPicture(const QString& path) const;
 
-  int rowCount(const QModelIndex &parent = {}) const override;
-  QVariant data(const QModelIndex &index, int role) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
 
 signals:
-  void signalAlarmAdded(const ALARMMSG_ITEM_INFO &item);
-  /// A completed record, which the model writes to the database row with its
-  /// id.
-  void signalUpdateDataBase(const StruAlarmMsgInfo &record);
+    void signalAlarmAdded(const ALARMMSG_ITEM_INFO& item);
+    /// A completed record, which the model writes to the database row with its id.
+    void signalUpdateDataBase(const StruAlarmMsgInfo& record);
 
 private:
-  QList<ALARMMSG_ITEM_INFO> m_items;
+    QList<ALARMMSG_ITEM_INFO> m_items;
 };

@@ -55,7 +55,5 @@ void ModelDevList::UpdateChildDevices(const QModelIndex& parent, const iot::api:
 }
 
 QVariant ModelDevList::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::ToolTipRole)
-        return {};
-    return DeviceNode::of(index)->info.deviceName;
+    return ModelTree::data(index, role == Qt::ToolTipRole ? Qt::AccessibleTextRole : role);
 }

@@ -90,7 +90,13 @@ int ModelHistory::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ModelHistory::data(const QModelIndex& index, int role) const {
-    if (index.row() < kTitleRows || (role != LeftCardRole && role != RightCardRole))
+    if (index.row() < kTitleRows)
         return {};
-    return cardAt(m_items, kCardsPerRow * (index.row() - kTitleRows) + role - LeftCardRole);
+    const int left = kCardsPerRow * (index.row() - kTitleRows);
+    switch (role) {
+    case LeftCardRole: return cardAt(m_items, left);
+    case RightCardRole: return cardAt(m_items, left + 1);
+    case Qt::AccessibleTextRole: return cardLabels(m_items, left, kCardsPerRow, &HISTORY_ITEM_INFO::name);
+    default: return {};
+    }
 }

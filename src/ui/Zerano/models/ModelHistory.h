@@ -9,39 +9,36 @@
 struct ZR_DEVICE_INFO;
 
 struct HISTORY_ITEM_INFO {
-  mutable bool hovered = false; ///< Written by the delegate.
-  QString name;
-  QString deviceId;
-  QString shareId; ///< Empty for the user's own devices.
+    mutable bool hovered = false; ///< Written by the delegate.
+    QString name;
+    QString deviceId;
+    QString shareId; ///< Empty for the user's own devices.
 };
-Q_DECLARE_METATYPE(const HISTORY_ITEM_INFO *)
+Q_DECLARE_METATYPE(const HISTORY_ITEM_INFO*)
 
-/// The devices opened most recently, newest first: a title row, then two cards
-/// to a row. GUI thread only.
+/// The devices opened most recently, newest first: a title row, then two cards to a row. GUI thread only.
 class ModelHistory : public QAbstractListModel {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  /// Each gives a `const HISTORY_ITEM_INFO*`, null where the row has no such
-  /// card.
-  enum Role { LeftCardRole = Qt::UserRole + 1, RightCardRole };
+    /// Each gives a `const HISTORY_ITEM_INFO*`, null where the row has no such card.
+    enum Role { LeftCardRole = Qt::UserRole + 1, RightCardRole };
 
-  explicit ModelHistory(QObject *parent = nullptr);
+    explicit ModelHistory(QObject* parent = nullptr);
 
-  /// Moves the device to the front; the oldest of ten entries makes room for a
-  /// new one.
-  void AddHistoryRecord(const ZR_DEVICE_INFO &device);
-  /// Replaces the signed-in user's stored history, unless there is no entry.
-  void SaveToDatabase() const;
-  void ClearModel();
-  void UpdateDeviceName(const QString &deviceId, const QString &name);
+    /// Moves the device to the front; the oldest of ten entries makes room for a new one.
+    void AddHistoryRecord(const ZR_DEVICE_INFO& device);
+    /// Replaces the signed-in user's stored history, unless there is no entry.
+    void SaveToDatabase() const;
+    void ClearModel();
+    void UpdateDeviceName(const QString& deviceId, const QString& name);
 
-  int rowCount(const QModelIndex &parent = {}) const override;
-  QVariant data(const QModelIndex &index, int role) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
 
 public slots:
-  void slotAddHistoryFromDb(const std::vector<StruHistoryInfo> &records);
+    void slotAddHistoryFromDb(const std::vector<StruHistoryInfo>& records);
 
 private:
-  QList<HISTORY_ITEM_INFO> m_items;
+    QList<HISTORY_ITEM_INFO> m_items;
 };

@@ -53,6 +53,7 @@ QVariant ModelLanAddDevice::data(const QModelIndex& index, int role) const {
     const LAN_ADD_ITEM_INFO& row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
         return QVariantList{index.row() + 1, row.ip, row.deviceType, row.mac, row.port}.value(index.column());
     case Qt::TextAlignmentRole: return static_cast<int>(Qt::AlignCenter);
     case kCheckedRole: return row.isChecked;

@@ -66,6 +66,7 @@ QVariant ModelLanPlay::data(const QModelIndex& index, int role) const {
     case LeftCardRole: return cardAt(m_items, 2 * index.row());
     case RightCardRole: return cardAt(m_items, 2 * index.row() + 1);
     case CardModeRole: return m_cardMode;
+    case Qt::AccessibleTextRole: return cardLabels(m_items, perRow() * index.row(), perRow(), &LAN_PLAY_ITEM::ip);
     default: return {};
     }
 }

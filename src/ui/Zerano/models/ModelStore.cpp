@@ -192,8 +192,5 @@ void ModelStore::UpdateDeviceName(const QString& deviceId, const QString& name) 
 }
 
 QVariant ModelStore::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::ToolTipRole)
-        return {};
-    const _STORE_ITEM_INFO& info = StoreTreeNode::of(index)->info;
-    return info.kind == StoreItemKind::Device ? info.device.deviceName : info.name;
+    return ModelTree::data(index, role == Qt::ToolTipRole ? Qt::AccessibleTextRole : role);
 }

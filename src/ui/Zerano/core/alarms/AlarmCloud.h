@@ -1,28 +1,41 @@
 #pragma once
 
 #include "src/core/ZrLedger/LedgerRecords.h"
+#include "src/proto/api/Messages.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
-/// Completes alarm records from the cloud's event service. Every call blocks on
-/// the network.
+/// Completes alarm records from the cloud's event service.
 namespace zr::alarms {
 
+/// Of the cameras' events, only movement (1) and sound (2) raise an alarm.
+constexpr bool isAlarmType(int eventType) {
+    return eventType == 1 || eventType == 2;
+}
+
+/// A time in ms since the epoch, as alarm records hold it.
+std::string timeText(std::int64_t timeMs);
+
+// The rest blocks on the network. 0 is success.
+
+int requestRegions(const std::string& deviceId, iot::api::RegionListResp& regions);
+/// `host` is a region's `cds_url`.
+int requestEvents(const std::string& host, iot::api::SectionEventListReq& request, iot::api::EventListResp& events);
+
 enum class RegionChoice {
-  /// The region that held the device's recordings when the alarm was raised.
-  AtAlarmTime,
-  /// The first region that has an event for the alarm's time.
-  FirstWithEvents,
+    /// The region that held the device's recordings when the alarm was raised.
+    AtAlarmTime,
+    /// The first region that has an event for the alarm's time.
+    FirstWithEvents,
 };
 
-/// The alarm with the id, type, times and thumbnail address of the first motion
-/// or sound event within five minutes of its start; nothing when there is none.
-std::optional<StruAlarmMsgInfo> resolveEvent(const StruAlarmMsgInfo &alarm,
-                                             RegionChoice choice);
+/// The alarm with the id, type, times and thumbnail address of the first motion or sound event within five minutes of
+/// its start; nothing when there is none.
+std::optional<StruAlarmMsgInfo> resolveEvent(const StruAlarmMsgInfo& alarm, RegionChoice choice);
 
 /// Fetches the picture of a completed alarm, with a freshly signed request.
-bool downloadThumbnail(const StruAlarmMsgInfo &alarm,
-                       const std::filesystem::path &path);
+bool downloadThumbnail(const StruAlarmMsgInfo& alarm, const std::filesystem::path& path);
 
 } // namespace zr::alarms

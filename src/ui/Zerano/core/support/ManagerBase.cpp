@@ -1,15 +1,17 @@
 #include "ManagerBase.h"
 
-ManagerBase::ManagerBase(QObject *parent) : QObject(parent) {}
+ManagerBase::ManagerBase(QObject* parent) : QObject(parent) {}
 
-ManagerBase::~ManagerBase() { Stop(); }
+ManagerBase::~ManagerBase() {
+    Stop();
+}
 
 void ManagerBase::Start() {
-  moveToThread(&m_thread);
-  m_thread.start(QThread::InheritPriority);
+    moveToThread(&m_thread);
+    m_thread.start(QThread::InheritPriority);
 }
 
 void ManagerBase::Stop() {
-  m_thread.quit();
-  m_thread.wait();
+    m_thread.quit();
+    m_thread.wait();
 }

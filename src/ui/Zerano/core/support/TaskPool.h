@@ -7,39 +7,36 @@
 #include <thread>
 #include <vector>
 
-/// Runs tasks in the order posted on up to a given number of threads, which
-/// start when first needed. With one thread it serialises its tasks. Any thread
-/// may post.
+/// Runs tasks in the order posted on up to a given number of threads, which start when first needed. With one thread it
+/// serialises its tasks. Any thread may post.
 class TaskPool {
 public:
-  using Task = std::function<void()>;
+    using Task = std::function<void()>;
 
-  explicit TaskPool(size_t maxThreads) : m_maxThreads(maxThreads) {}
-  /// Runs what is still queued, then joins.
-  ~TaskPool();
+    explicit TaskPool(size_t maxThreads) : m_maxThreads(maxThreads) {}
+    /// Runs what is still queued, then joins.
+    ~TaskPool();
 
-  void post(Task task);
-  /// Returns when the task has run. On one of the pool's own threads it runs at
-  /// once.
-  void run(const Task &task);
-  /// Spreads the tasks over the threads and returns when all have run.
-  void runAll(const std::vector<Task> &tasks);
-  /// Forgets the tasks that have not started. Not for pools that run() is used
-  /// on.
-  void discardQueued();
-  /// Not from the pool's own threads.
-  void waitUntilIdle();
-  bool isCurrentThread() const;
+    void post(Task task);
+    /// Returns when the task has run. On one of the pool's own threads it runs at once.
+    void run(const Task& task);
+    /// Spreads the tasks over the threads and returns when all have run.
+    void runAll(const std::vector<Task>& tasks);
+    /// Forgets the tasks that have not started. Not for pools that run() is used on.
+    void discardQueued();
+    /// Not from the pool's own threads.
+    void waitUntilIdle();
+    bool isCurrentThread() const;
 
 private:
-  void work();
+    void work();
 
-  const size_t m_maxThreads;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::condition_variable m_progress;
-  std::deque<Task> m_queue;
-  size_t m_running = 0;
-  bool m_closing = false;
-  std::vector<std::thread> m_threads;
+    const size_t m_maxThreads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_progress;
+    std::deque<Task> m_queue;
+    size_t m_running = 0;
+    bool m_closing = false;
+    std::vector<std::thread> m_threads;
 };
