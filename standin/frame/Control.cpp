@@ -24,9 +24,15 @@ private:
     zr::UniqueFd m_folder;
 };
 
+class ControlServer final : public httplib::Server {
+public:
+    /// httplib's backlog of 5 would refuse the commands of a test with many threads.
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
 } // namespace
 
-Control::Control() : m_server(std::make_unique<httplib::Server>()) {
+Control::Control() : m_server(std::make_unique<ControlServer>()) {
     add("help", "lists the commands", [this](const Json::Value&) { return m_help; });
 }
 
@@ -54,6 +60,7 @@ void Control::start(const std::filesystem::path& stateDir) {
     std::filesystem::remove(socket.text());
     if (!m_server->set_address_family(AF_UNIX).bind_to_port(socket.text(), kUnusedPort))
         throw std::runtime_error("cannot make the control socket in " + stateDir.string());
+    static_cast<ControlServer&>(*m_server).widenBacklog();
     m_listener = std::make_unique<Listener>(*m_server);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CatchUp.h"
 #include "engine/common/CMClock.h"
 #include "engine/plugins/ReelCore/pacing/CQM2MediaOutputStreamMgr.h"
 #include "engine/plugins/ReelCore/support/Log.h"
@@ -19,7 +20,7 @@ constexpr int64_t kClockToleranceMs = 10;
 /// Faster than this, speech is no longer intelligible: snippets are played as they are instead.
 constexpr float kMaxResampledRate = 4;
 
-}  // namespace
+} // namespace
 
 CQM2WINCEAUDIOOUTPUT::~CQM2WINCEAUDIOOUTPUT() {
     Uninitialize();
@@ -44,7 +45,8 @@ QM2Result CQM2WINCEAUDIOOUTPUT::Initialize(const QM2AudioInfo& info, CQM2MediaOu
 
 QM2Result CQM2WINCEAUDIOOUTPUT::Uninitialize() {
     std::unique_lock lock(m_mutex);
-    if (m_status == Status::Closed) return QM2_ERR_NOT_READY;
+    if (m_status == Status::Closed)
+        return QM2_ERR_NOT_READY;
     m_status = Status::Closed;
     m_device->wake();
     m_statusChanged.notify_all();
@@ -57,8 +59,10 @@ QM2Result CQM2WINCEAUDIOOUTPUT::Uninitialize() {
 
 QM2Result CQM2WINCEAUDIOOUTPUT::Play() {
     const std::lock_guard lock(m_mutex);
-    if (m_status == Status::Closed) return QM2_ERR_AUDIO_DEVICE;
-    if (m_status == Status::Playing) return QM2_OK;
+    if (m_status == Status::Closed)
+        return QM2_ERR_AUDIO_DEVICE;
+    if (m_status == Status::Playing)
+        return QM2_OK;
     m_status = Status::Playing;
     m_device->resume();
     m_statusChanged.notify_all();
@@ -67,7 +71,8 @@ QM2Result CQM2WINCEAUDIOOUTPUT::Play() {
 
 QM2Result CQM2WINCEAUDIOOUTPUT::Pause() {
     const std::lock_guard lock(m_mutex);
-    if (m_status != Status::Playing) return QM2_OK;
+    if (m_status != Status::Playing)
+        return QM2_OK;
     m_status = Status::Paused;
     m_device->pause();
     return QM2_OK;
@@ -75,7 +80,8 @@ QM2Result CQM2WINCEAUDIOOUTPUT::Pause() {
 
 QM2Result CQM2WINCEAUDIOOUTPUT::Stop() {
     const std::lock_guard lock(m_mutex);
-    if (m_status == Status::Closed || m_status == Status::Stopped) return QM2_OK;
+    if (m_status == Status::Closed || m_status == Status::Stopped)
+        return QM2_OK;
     m_status = Status::Stopped;
     m_device->flush();
     m_speedChanger.Reset();
@@ -83,16 +89,20 @@ QM2Result CQM2WINCEAUDIOOUTPUT::Stop() {
 }
 
 QM2Result CQM2WINCEAUDIOOUTPUT::SetVolume(uint32_t percent) {
-    if (percent > kMaxVolume) return QM2_ERR_INVALID_PARAM;
+    if (percent > kMaxVolume)
+        return QM2_ERR_INVALID_PARAM;
     const std::lock_guard lock(m_mutex);
     m_volume = percent;
-    if (m_device) m_device->setVolume(percent);
+    if (m_device)
+        m_device->setVolume(percent);
     return QM2_OK;
 }
 
 QM2Result CQM2WINCEAUDIOOUTPUT::SetConfig(const QM2Setting& setting) {
     const std::lock_guard lock(m_mutex);
-    if (setting.take(QM2_CFG_COMMON_FORWARD_FACTOR, m_rate) && !(m_rate > 0)) m_rate = 1;
+    setting.take(QM2_CFG_COMMON_AUDIO_CATCH_UP, m_catchingUp);
+    if (setting.take(QM2_CFG_COMMON_FORWARD_FACTOR, m_rate) && !(m_rate > 0))
+        m_rate = 1;
     return QM2_OK;
 }
 
@@ -100,7 +110,8 @@ QM2Result CQM2WINCEAUDIOOUTPUT::GetConfig(const QM2Query& query) {
     const std::lock_guard lock(m_mutex);
     switch (query.id()) {
     case QM2_CFG_COMMON_AUDIO_POSITION:
-        if (m_status == Status::Closed || m_status == Status::Stopped) return QM2_ERR_INVALID_PARAM;
+        if (m_status == Status::Closed || m_status == Status::Stopped)
+            return QM2_ERR_INVALID_PARAM;
         return query.answer(QM2_CFG_COMMON_AUDIO_POSITION, m_clock->GetTime());
     case QM2_CFG_COMMON_CURRENT_PLAY_DATA: return copyPlayData(query.out(QM2_CFG_COMMON_CURRENT_PLAY_DATA));
     default: return QM2_OK;
@@ -109,7 +120,8 @@ QM2Result CQM2WINCEAUDIOOUTPUT::GetConfig(const QM2Query& query) {
 
 // The first channel of the unit being played, from where the last call left off.
 QM2Result CQM2WINCEAUDIOOUTPUT::copyPlayData(QM2PlayData& data) {
-    if (m_status != Status::Playing) return QM2_ERR_INVALID_PARAM;
+    if (m_status != Status::Playing)
+        return QM2_ERR_INVALID_PARAM;
     std::ranges::fill(data.buffer, 0);
     const size_t sampleBytes = m_format.bitsPerSample / 8;
     for (data.length = 0; data.length + sampleBytes <= data.buffer.size() &&
@@ -123,14 +135,17 @@ QM2Result CQM2WINCEAUDIOOUTPUT::copyPlayData(QM2PlayData& data) {
 void CQM2WINCEAUDIOOUTPUT::run() {
     bool starved = false;
     while (waitUntilPlaying()) {
-        if (!m_device->waitForRoom(kDeviceWait)) continue;
+        if (!m_device->waitForRoom(kDeviceWait))
+            continue;
         // Silence that goes in between two frames delays all that follows, so it is a last resort.
         // Once begun, it fills the device, which rides out the next hiccup of the same length.
-        if (!starved || m_manager->hasAudioEnded()) m_manager->audioQueue().waitForUnit(kPatience);
+        if (!starved || m_manager->hasAudioEnded())
+            m_manager->audioQueue().waitForUnit(kPatience);
 
         const std::lock_guard lock(m_mutex);
         starved = m_status == Status::Playing && !PlayOneFrame();
-        if (starved && !(m_manager->hasAudioEnded() && m_manager->audioQueue().isEmpty())) writeSilence();
+        if (starved && !(m_manager->hasAudioEnded() && m_manager->audioQueue().isEmpty()))
+            writeSilence();
     }
 }
 
@@ -141,9 +156,13 @@ bool CQM2WINCEAUDIOOUTPUT::waitUntilPlaying() {
 }
 
 bool CQM2WINCEAUDIOOUTPUT::PlayOneFrame() {
-    if (!takeUnit()) return false;
+    if (!takeUnit())
+        return false;
     m_playDataOffset = 0;
-    if (m_unit.format != m_format) openDevice(m_unit.format);
+    if (m_unit.format != m_format)
+        openDevice(m_unit.format);
+    if (m_catchingUp)
+        shortenForCatchUp(m_unit.pcm, m_format);
     if (m_rate > kMaxResampledRate) {
         m_device->write(m_unit.pcm);
     } else {
@@ -159,7 +178,8 @@ bool CQM2WINCEAUDIOOUTPUT::takeUnit() {
     if (m_rate > kMaxResampledRate) {
         const uint32_t nowMs = m_clock->GetTime();
         queue.dropBefore(nowMs);
-        if (queue.startMs() > nowMs) return false;
+        if (queue.startMs() > nowMs)
+            return false;
     }
     return queue.pop(m_unit);
 }
@@ -186,7 +206,8 @@ std::span<const uint8_t> CQM2WINCEAUDIOOUTPUT::atSpeed(float factor) {
 void CQM2WINCEAUDIOOUTPUT::steerClock(float factor) {
     const std::chrono::duration<float, std::milli> unheard = m_device->latency() * factor;
     const int64_t heardMs = std::max<int64_t>(0, m_unit.endMs() - static_cast<int64_t>(unheard.count()));
-    if (std::abs(heardMs - m_clock->GetTime()) > kClockToleranceMs) m_clock->SetTime(heardMs);
+    if (std::abs(heardMs - m_clock->GetTime()) > kClockToleranceMs)
+        m_clock->SetTime(heardMs);
 }
 
 void CQM2WINCEAUDIOOUTPUT::writeSilence() {

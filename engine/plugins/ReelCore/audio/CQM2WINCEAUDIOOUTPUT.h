@@ -42,10 +42,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_statusChanged;
     Status m_status = Status::Closed;
-    std::unique_ptr<audio::Output> m_device;  ///< Once the thread runs, only it replaces this.
+    std::unique_ptr<audio::Output> m_device; ///< Once the thread runs, only it replaces this.
     audio::Format m_format;
     uint32_t m_volume = kMaxVolume;
     float m_rate = 1;
+    bool m_catchingUp = false; ///< A live source has more in store than it needs.
     AudioUnit m_unit;
     size_t m_playDataOffset = 0;
     CMAudioSpeedChanger m_speedChanger;

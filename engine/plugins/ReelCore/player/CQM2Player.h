@@ -89,6 +89,7 @@ private:
     void startPlaying();
     void DoPlay();
     bool readAhead();
+    void passOverGap();
     bool presentPicture();
     bool hasClipEnded();
     void scheduleNextStep(Clock::time_point stepStart);
@@ -124,7 +125,7 @@ private:
     SegmentTracker m_segments{m_reporter};
     std::atomic<std::thread::id> m_threadId;
     std::atomic<QM2PlayerStatus> m_dwPlayerState = QM2_STATE_PLAYER_NONE;
-    std::atomic<QM2Result> m_resLastErr = QM2_OK;  ///< For the next caller of a command.
+    std::atomic<QM2Result> m_resLastErr = QM2_OK; ///< For the next caller of a command.
     std::atomic<uint32_t> m_bufferingPercent = 0;
     std::atomic<uint32_t> m_stopPositionMs = 0;
 
@@ -148,8 +149,8 @@ private:
     bool m_stoppedByUser = false;
     bool m_completed = false;
     bool m_clockStarted = false;
-    bool m_starved = true;       ///< A step found nothing to play.
-    bool m_pictureOwed = false;  ///< The picture at a seek's target has not been shown yet.
+    bool m_starved = true;      ///< A step found nothing to play.
+    bool m_pictureOwed = false; ///< The picture at a seek's target has not been shown yet.
     std::optional<uint32_t> m_lastReportedMs;
     Clock::time_point m_nextStep;
     std::optional<Clock::time_point> m_playingSince;
@@ -161,7 +162,7 @@ private:
     uint32_t m_lSeekMode = QM2_SEEK_MODE_AUTO;
     bool m_audioSeekDeferred = false;
     QM2PlayerMode m_playerMode;
-    QM2PlayerMode m_playerModeOriginal;  ///< What the client asked for.
+    QM2PlayerMode m_playerModeOriginal; ///< What the client asked for.
     std::optional<float> m_proposedFactor;
 
     bool m_bDataCollection = false;

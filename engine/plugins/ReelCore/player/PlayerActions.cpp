@@ -15,6 +15,9 @@ constexpr float kLongestStepMs = 45;
 /// About what it takes to decode and draw a picture.
 constexpr float kPictureLeadMs = 15;
 constexpr float kFastestAudibleRate = 32;
+constexpr int64_t kLongestStillMs = 10'000;
+/// The clock follows the sound only roughly.
+constexpr uint32_t kDrainMarginMs = 50;
 /// No device holds more sound than this; a larger gap to the clock is a jump in the time stamps.
 constexpr uint32_t kLongestDrainMs = 2000;
 
@@ -36,28 +39,36 @@ bool isHarmless(QM2Result result) {
     return std::ranges::count(kHarmless, result) > 0;
 }
 
-}  // namespace
+} // namespace
 
 void CQM2Player::startPlaying() {
-    if (m_dwPlayerState != QM2_STATE_PLAYER_BUFFERING && m_pSourceController) m_pSourceController->Start();
-    if (!m_playingSince) m_playingSince = Clock::now();
+    if (m_dwPlayerState != QM2_STATE_PLAYER_BUFFERING && m_pSourceController)
+        m_pSourceController->Start();
+    if (!m_playingSince)
+        m_playingSince = Clock::now();
     QM2Result result = m_manager.Start(m_dwStartTime, m_dwEndtime);
-    if (result == QM2_OK) result = finishDeferredSeek();
+    if (result == QM2_OK)
+        result = finishDeferredSeek();
     // A player that cannot start has been playing all the same, as far as its client is concerned.
     SetStatusChangeEvent(QM2_STATE_PLAYER_PLAYING, QM2_STATE_PLAYER_PLAYING);
-    if (result != QM2_OK) return requestStop(result);
-    if (!readAhead()) return;
+    if (result != QM2_OK)
+        return requestStop(result);
+    if (!readAhead())
+        return;
 
     const QM2SourceStatus status = sourceStatus();
-    if (status == QM2_SOURCESTATUS_STOPPED) return requestStop(QM2_OK);
-    if (mustBuffer(status)) return startBuffering();
+    if (status == QM2_SOURCESTATUS_STOPPED)
+        return requestStop(QM2_OK);
+    if (mustBuffer(status))
+        return startBuffering();
 
     // The clock stands until the first picture is up, so the sound does not run ahead of it.
     m_clock.Start(m_manager.GetPosition().value_or(m_clockStarted ? m_clock.GetTime() : m_dwStartTime), true);
     m_clockStarted = true;
     m_presenter.showOverlay(true);
     m_manager.PrePareVideoFrame();
-    if (!presentPicture()) return;
+    if (!presentPicture())
+        return;
     m_clock.Resume();
     CheckAudio();
     scheduleNextStep(Clock::now());
@@ -65,43 +76,65 @@ void CQM2Player::startPlaying() {
 
 void CQM2Player::DoPlay() {
     const Clock::time_point stepStart = Clock::now();
-    if (stepStart < m_nextStep) return;
+    if (stepStart < m_nextStep)
+        return;
     const CMBenchmark::Scope timing(m_benchmark, kTimingPlayStep);
 
-    if (const QM2Result result = finishDeferredSeek(); result != QM2_OK) return requestStop(result);
+    if (const QM2Result result = finishDeferredSeek(); result != QM2_OK)
+        return requestStop(result);
     // Sound first: a slow picture is less of a loss than a gap in the sound.
-    if (!readAhead()) return;
+    if (!readAhead())
+        return;
     if (hasClipEnded()) {
         m_completed = true;
         return requestStop(QM2_OK);
     }
-    if (mustBuffer(sourceStatus())) return startBuffering();
+    if (mustBuffer(sourceStatus()))
+        return startBuffering();
     CheckAudio();
-    if (!presentPicture()) return;
+    passOverGap();
+    if (!presentPicture())
+        return;
 
     m_segments.UpdateCurrentSourceInfo(m_clock.GetTime());
-    if (m_clipInfo.bHasText) m_text.UpdateTextFrame(m_clock.GetTime());
+    if (m_clipInfo.bHasText)
+        m_text.UpdateTextFrame(m_clock.GetTime());
     scheduleNextStep(stepStart);
     SetStatusChangeEvent(QM2_STATE_PLAYER_PLAYING, QM2_STATE_PLAYER_PLAYING);
 }
 
 // False when playback cannot go on.
 bool CQM2Player::readAhead() {
-    if (!isAudioAllowed()) return true;
-    if (!m_audio.isDeviceInUse()) m_manager.DiscardExcessAudio(m_clock.GetTime());
+    if (!isAudioAllowed())
+        return true;
+    if (!m_audio.isDeviceInUse())
+        m_manager.DiscardExcessAudio(m_clock.GetTime());
     const QM2Result result = m_manager.UpdateBuffer();
-    if (result == QM2_ERR_MEDIACODEC_FATAL) m_reporter.NotifyClientErrorOccurs(QM2_ERR_MEDIASTREAM_AUDIO_DECODE);
-    if (result != QM2_ERR_FILESTREAM_READ) return true;
+    if (result == QM2_ERR_MEDIACODEC_FATAL)
+        m_reporter.NotifyClientErrorOccurs(QM2_ERR_MEDIASTREAM_AUDIO_DECODE);
+    if (result != QM2_ERR_FILESTREAM_READ)
+        return true;
     requestStop(result);
     return false;
+}
+
+// Sound takes the clock across a gap in a recording. Without it, the picture would stand for as long as the gap lasts.
+void CQM2Player::passOverGap() {
+    if (m_manager.isAudioOn() && isAudioAllowed() && m_audio.isDeviceInUse())
+        return;
+    const auto dueMs = m_manager.nextPictureTime();
+    if (dueMs && m_playerMode.fParam > 0 && int64_t{*dueMs} - m_clock.GetTime() > kLongestStillMs)
+        m_clock.SetTime(*dueMs);
 }
 
 // False when the outcome has changed the request.
 bool CQM2Player::presentPicture() {
     const bool first = !m_presenter.hasShownPicture();
     const QM2Result result = m_presenter.PlayOneFrame(m_clock.GetTime());
-    if (const QM2Result drawError = m_presenter.takeDrawError(); drawError != QM2_OK) m_resLastErr = drawError;
-    if (result == QM2_OK || !m_manager.isVideoOn()) m_pictureOwed = false;
+    if (const QM2Result drawError = m_presenter.takeDrawError(); drawError != QM2_OK)
+        m_resLastErr = drawError;
+    if (result == QM2_OK || !m_manager.isVideoOn())
+        m_pictureOwed = false;
     if (result == QM2_OK && first && m_bDataCollection) {
         m_statistics.GetDataCollectionRenderingStart(m_clipInfo,
                                                      configValue(m_presenter, QM2_CFG_DISPLAY_OPENGLES_SUPPORT));
@@ -115,14 +148,16 @@ bool CQM2Player::presentPicture() {
     case QM2_ERR_MEDIACODEC_HW_FAILED:
         // The software reader has to begin at a key frame; in a live stream the next one will do.
         m_reporter.NotifyClientErrorOccurs(QM2_MESSAGE_VIDEO_SOURCE_SWITCHED);
-        if (m_stream.CanSeek()) m_commands.post({QM2_STATE_PLAYER_SEEK, m_clock.GetTime()});
+        if (m_stream.CanSeek())
+            m_commands.post({QM2_STATE_PLAYER_SEEK, m_clock.GetTime()});
         return true;
     case QM2_ERR_FILESTREAM_END:
         m_completed = true;
         requestStop(QM2_OK);
         return false;
     default:
-        if (isHarmless(result) || soundCarriesOn) return true;
+        if (isHarmless(result) || soundCarriesOn)
+            return true;
         PLAYER_LOG("[=ERR=]DoPlay: Play one frame error(code %u)", result);
         requestStop(QM2_ERR_MEDIACODEC_FAILED);
         return false;
@@ -130,11 +165,13 @@ bool CQM2Player::presentPicture() {
 }
 
 bool CQM2Player::hasClipEnded() {
-    if (m_manager.isVideoOn()) return false;
-    if (!isAudioAllowed()) return true;
+    if (m_manager.isVideoOn())
+        return false;
+    if (!isAudioAllowed() || !m_clipInfo.bHasAudio)
+        return true;
     // The device still has to play what it took last.
     const uint32_t nowMs = m_clock.GetTime();
-    const uint32_t soundEndMs = m_manager.audioPosition();
+    const uint32_t soundEndMs = m_manager.audioPosition() + kDrainMarginMs;
     return !m_manager.isAudioOn() && (nowMs >= soundEndMs || soundEndMs - nowMs > kLongestDrainMs);
 }
 
@@ -166,7 +203,8 @@ void CQM2Player::DoPause() {
     m_audio.pause();
     m_clock.Pause();
     m_presenter.showOverlay(false);
-    if (m_pSourceController) m_pSourceController->Pause();
+    if (m_pSourceController)
+        m_pSourceController->Pause();
     const bool buffering = m_dwPlayerState == QM2_STATE_PLAYER_BUFFERING;
     SetStatusChangeEvent(buffering ? QM2_STATE_PLAYER_BUFFERING : QM2_STATE_PLAYER_PAUSE, QM2_STATE_PLAYER_PAUSE);
 }
@@ -184,7 +222,8 @@ void CQM2Player::DoResume() {
         m_stream.ResetDecoders();
         m_manager.ResetAudioQueue();
     }
-    if (m_pSourceController) m_pSourceController->Start();
+    if (m_pSourceController)
+        m_pSourceController->Start();
     m_pictureOwed = false;
     m_presenter.showOverlay(true);
     m_clock.Resume();
@@ -221,10 +260,12 @@ void CQM2Player::DoStop() {
 }
 
 void CQM2Player::collectStopData() {
-    if (m_dwBenchmarkLevel == 0) return;
+    if (m_dwBenchmarkLevel == 0)
+        return;
     const auto played = m_playingSince ? Clock::now() - *m_playingSince : Clock::duration::zero();
     QM2VideoInfo video;
-    if (m_initialised) m_stream.GetVideoInfo(video);
+    if (m_initialised)
+        m_stream.GetVideoInfo(video);
 
     const BenchmarkReport report{
         .clip = m_clipInfo,
@@ -235,5 +276,6 @@ void CQM2Player::collectStopData() {
         .detailed = (m_dwBenchmarkLevel & QM2_OPEN_BENCHMARK_DETAILS) != 0,
     };
     report.write(m_lLogLevel >= static_cast<int32_t>(kPlatLogVerbose));
-    if (m_bDataCollection) m_statistics.GetDataCollectionStopped(report.timings, report.elapsedMs);
+    if (m_bDataCollection)
+        m_statistics.GetDataCollectionStopped(report.timings, report.elapsedMs);
 }

@@ -1,5 +1,6 @@
 #include "ScriptedPlugins.h"
 #include "engine/plugins/ReelCore/audio/CMAudioSpeedChanger.h"
+#include "engine/plugins/ReelCore/audio/CatchUp.h"
 #include "engine/plugins/ReelCore/pacing/VideoPacer.h"
 #include "tests/support/Sound.h"
 
@@ -113,6 +114,22 @@ TEST(SpeedChanger, ScalesLengthAndPitchAcrossInputsWithoutClicks) {
             changed, [&](int one, int next) { return std::abs(next - one) > 1300 * (factor + 1); });
         EXPECT_EQ(click, changed.end()) << factor;
     }
+}
+
+TEST(CatchUp, ShortensSoundWithoutChangingItsPitchOrClicking) {
+    const test::Samples tone = test::makeTone(330, 8000, 960ms);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(tone.data());
+    std::string output;
+    for (size_t at = 0; at < tone.size() * 2; at += 1280) {
+        std::vector unit(bytes + at, bytes + at + 1280);
+        shortenForCatchUp(unit, {});
+        output.append(unit.begin(), unit.end());
+    }
+    const test::Samples shortened = test::toSamples(output);
+    EXPECT_THAT(shortened.size(), AllOf(Ge(tone.size() * 3 / 4), Le(tone.size() * 7 / 8)));
+    EXPECT_NEAR(test::pitchOf(shortened, 8000), 330, 10);
+    EXPECT_EQ(std::ranges::adjacent_find(shortened, [](int one, int next) { return std::abs(next - one) > 2200; }),
+              shortened.end());
 }
 
 TEST(SpeedChanger, KeepsChannelsApartAndSigns) {
