@@ -1,6 +1,7 @@
 #include "Modules.h"
 
 #include "standin/lan/Lan.h"
+#include "standin/recordings/Recordings.h"
 #include "standin/relay/Relay.h"
 #include "standin/rest/RestModule.h"
 #include "standin/thumbnails/EventThumbnails.h"
@@ -13,6 +14,7 @@ Modules::Modules(Context& context) {
     add<EventThumbnails>(context, cameras);
     add<Relay>(context, cameras);
     add<Lan>(context, cameras);
+    add<Recordings>(context, cameras);
 }
 
 Modules::~Modules() {

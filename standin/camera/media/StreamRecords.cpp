@@ -6,18 +6,18 @@ namespace {
 
 enum Type : uint8_t { kAudioFrame = 1, kVideoFrame = 2, kAudioConfig = 3, kVideoConfig = 4, kEndOfStream = 200 };
 
+} // namespace
+
 std::string word(uint32_t value) {
     return {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
 }
 
-std::string record(Type type, bool isKey, uint16_t durationMs, uint32_t timeMs, uint32_t sequence,
+std::string record(uint8_t type, bool isKey, uint16_t durationMs, uint32_t timeMs, uint32_t sequence,
                    std::string_view body) {
-    return (word(type | uint32_t(isKey) << 8 | uint32_t(durationMs) << 16) + word(uint32_t(body.size())) + word(timeMs) +
-            word(sequence))
+    return (word(type | uint32_t(isKey) << 8 | uint32_t(durationMs) << 16) + word(uint32_t(body.size())) +
+            word(timeMs) + word(sequence))
         .append(body);
 }
-
-} // namespace
 
 std::vector<std::string> configuration(const Footage& footage, uint32_t timeMs) {
     const Track* sound = footage.sound();

@@ -101,9 +101,10 @@ std::optional<std::uint32_t> FrameStore::flushLive(std::uint32_t limitMs, QM2Fou
         if (newest - packet->startMs < limitMs)
             break;
     }
-    if (resume - firstKey > 2)
+    const auto worthCutting = [](auto from, auto to) { return std::count_if(from, to, isExpendable) >= 2; };
+    if (worthCutting(firstKey, resume))
         return cutOut(firstKey, resume);
-    if (const auto head = video.firstFrameFrom(0); firstKey - head >= 2)
+    if (const auto head = video.firstFrameFrom(0); worthCutting(head, firstKey))
         return cutOut(head, firstKey);
     return std::nullopt;
 }

@@ -140,6 +140,7 @@ protected:
     QM2Result beginRemoteSeek();
     void setPlayStatus(QM2SourceStatus status);
     void fail(QM2Result error);
+    void forgetDuration() { m_durationMs = m_audio.durationMs = m_video.durationMs = 0; }
     bool isPlayable() const {
         return _dwPlayStatus >= QM2_SOURCESTATUS_OPENED && _dwPlayStatus <= QM2_SOURCESTATUS_BUFFERING;
     }

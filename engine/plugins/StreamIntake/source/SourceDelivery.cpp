@@ -91,6 +91,7 @@ QM2Result IBaseSource::popAudio(std::span<std::uint8_t> buffer, QM2FrameInfo& fr
 QM2Result IBaseSource::adoptAudioFormat(AudioFormat format) {
     if (format.soundsLike(m_audio))
         return QM2_ERR_NOT_READY;
+    format.durationMs = m_audio.durationMs;
     m_audio = std::move(format);
     if (const auto next = m_frames.audio.firstFrameFrom(0); m_audio.data.empty() && next != m_frames.audio.end()) {
         m_audio.data.attachedFrame.assign(next->data.bytes().begin(), next->data.bytes().end());
@@ -153,6 +154,7 @@ QM2Result IBaseSource::adoptVideoFormat(VideoFormat format) {
     if (format.showsLike(m_video) &&
         (!format.isAnnexB() || newSets.empty() || std::ranges::equal(newSets, parameterSetsOf(m_video))))
         return QM2_ERR_NOT_READY;
+    format.durationMs = m_video.durationMs; // The clip is the same.
     m_video = std::move(format);
     m_log.info("IBaseSource::ReadVideoFrame, QM2_ERR_SPLITER_CODEINFO_CHANGED\r\n");
     return QM2_ERR_SPLITER_CODEINFO_CHANGED;

@@ -198,21 +198,28 @@ void CRecordViewSource::parserOpened() {
         followAnnouncedItem();
 }
 
+void CRecordViewSource::PlayerStatusChanged(QM2SourceStatus status) {
+    // The first segment's index cannot tell how long a growing list will play, and the player ends a track at its
+    // duration.
+    if (status == QM2_SOURCESTATUS_OPENED && m_bIsNewTimelineMode)
+        forgetDuration();
+    IBaseSource::PlayerStatusChanged(status);
+}
+
 void CRecordViewSource::followAnnouncedItem() {
     const auto item = parser()->announcedItem();
     if (!item || (item->EndTime == 0 && item->NextRawID == 0))
         return;
-    if (m_bPlayTimelineWithEndTime && item->NextRawID == 0)
-        m_reachedLastItem = true;
-    else
+    if (!m_bPlayTimelineWithEndTime || item->NextRawID != 0)
         appendAnnounced(*item);
 }
 
 QM2Result CRecordViewSource::Active() {
-    if (m_reachedLastItem && _dwStatus == ss_Finish && hasDelivered() && m_frames.video.spanMs() <= kNearEndMs) {
-        m_reachedLastItem = false;
+    const bool allFetched =
+        m_bIsNewTimelineMode && m_bPlayTimelineWithEndTime && _dwStatus == ss_Finish && !IsHasNextMedia();
+    const bool moving = m_newRange || isSeeking();
+    if (allFetched && !moving && !m_bNearEndMsgSent && hasDelivered() && m_frames.video.spanMs() <= kNearEndMs)
         sendNearEnd();
-    }
     return QM2_OK;
 }
 
@@ -302,7 +309,7 @@ QM2Result CRecordViewSource::doSeekVideo(std::uint32_t& positionMs) {
     }
     m_curMediaIndex = -1;
     m_lastVideoReadMs = 0;
-    m_reachedLastItem = m_bNearEndMsgSent = false;
+    m_bNearEndMsgSent = false;
     _clearcommand();
     _pushcommand({.id = SourceCommand::OpenNext, .forSeek = true});
     return result;

@@ -23,6 +23,7 @@ private:
     void PacketOpenIoParam(const _tagCommandParam& command, IoOpenParam& param) override;
     void PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) override;
     void parserOpened() override;
+    void PlayerStatusChanged(QM2SourceStatus status) override;
     bool _needread() override;
     bool IsHasNextMedia() override;
     QM2Result OpenNext(const _tagCommandParam& command) override;
@@ -48,7 +49,6 @@ private:
     bool m_bPlayTimelineWithEndTime = false;
     bool m_firstRequest = true;    ///< It names the section, where later ones name what the stream announced.
     bool m_firstOfTimeline = true; ///< The next segment's first frame is time 0.
-    bool m_reachedLastItem = false;
     bool m_bNearEndMsgSent = false;
 
     // From the first segment.

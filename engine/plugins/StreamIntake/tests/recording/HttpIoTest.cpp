@@ -1,0 +1,126 @@
+#include "engine/plugins/StreamIntake/io/HttpIo.h"
+#include "ScriptedServer.h"
+#include "engine/plugins/StreamIntake/tests/support/Playback.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+
+namespace intake::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr std::uint32_t kPatientMs = 120'000;
+
+IoOpenParam patient(std::string url) {
+    return {.url = std::move(url), .connectTimeoutMs = kPatientMs, .receiveTimeoutMs = kPatientMs, .sizeKnown = true};
+}
+
+/// The bytes up to the end, and the result that ended them.
+std::pair<std::string, std::int32_t> readAll(HttpIo& input) {
+    std::string text;
+    Bytes room(100'000);
+    std::int32_t count = 0;
+    EXPECT_TRUE(test::waitUntil([&] {
+        while ((count = input.IoRead(room)) > 0)
+            text += zr::asText(ByteView(room).first(count));
+        return count < 0;
+    }));
+    return {text, count};
+}
+
+TEST(HttpIo, SendsItsHeadersOnEveryRequestAndResumesAtARange) {
+    Bytes body(7'000'000); // More than its buffer.
+    std::ranges::generate(body, std::minstd_rand(1));
+    ScriptedServer server({ScriptedServer::ok(body),
+                           {"HTTP/1.1 206 Partial\r\nContent-Range: bytes 6999997-6999999/7000000\r\n\r\nend"},
+                           ScriptedServer::ok(zr::asBytes("all"))});
+    IoOpenParam param = patient(server.url() + "&t=x|y|" + std::string(5000, 'z'));
+    param.httpHeaders = "One: 1\r\nTwo: 2\r\n";
+    param.requestId = "trace";
+
+    HttpIo input;
+    ASSERT_EQ(input.IoOpen(param), QM2_OK);
+    EXPECT_EQ(input.EndPosition(), 7'000'000);
+    EXPECT_TRUE(readAll(input).first == zr::asText(body));
+    EXPECT_EQ(input.lastError(), 0);
+
+    ASSERT_EQ(input.Seek(SeekOrigin::End, -3), QM2_OK);
+    EXPECT_EQ(readAll(input).first, "end");
+    EXPECT_EQ(input.lastError(), 0);
+    EXPECT_EQ(input.Seek(SeekOrigin::Begin, 1), QM2_ERR_HTTP_NETWORK) << "the server ignored the range";
+    EXPECT_EQ(readAll(input).first, "");
+
+    EXPECT_EQ(server.queries().at(0), "&t=x%7cy%7c" + std::string(5000, 'z'));
+    EXPECT_THAT(server.requests().at(1), HasSubstr("Range: bytes=6999997-\r\n"));
+    for (const std::string& request : server.requests())
+        EXPECT_THAT(request, HasSubstr("\r\nOne: 1\r\nTwo: 2\r\nmsgTraceId: trace\r\n\r\n"));
+}
+
+TEST(HttpIo, TellsABrokenBodyFromAWholeOne) {
+    const std::string sized = "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc";
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n";
+    const std::pair<std::string, QM2Result> cases[] = {
+        {sized, QM2_ERR_STREAMING_N_TIMEOUT}, {chunked, QM2_ERR_STREAMING_N_TIMEOUT}, {chunked + "0\r\n\r\n", QM2_OK}};
+    for (const auto& [answer, error] : cases) {
+        ScriptedServer server({{answer}});
+        HttpIo input;
+        ASSERT_EQ(input.IoOpen(patient(server.url())), QM2_OK);
+        EXPECT_EQ(readAll(input), std::pair(std::string("abc"), IBaseIo::kReadEnd));
+        EXPECT_EQ(input.lastError(), int(error)) << answer;
+    }
+}
+
+TEST(HttpIo, AsksForTheSizeThatTheAnswerLacksAndTimesOutOnSilence) {
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\n\r\n", true}, {"HTTP/1.1 200 OK\r\nContent-Length: 77\r\n\r\n"}});
+    std::uint32_t now = 0;
+    IoOpenParam param = patient(server.url());
+    param.sizeKnown = false;
+    param.now = [&] { return now; };
+    HttpIo input;
+    ASSERT_EQ(input.IoOpen(param), QM2_OK);
+    EXPECT_EQ(input.EndPosition(), 77);
+
+    Bytes room(10);
+    for (const auto& [tick, result] : {std::pair{0U, 0}, {kPatientMs, 0}, {kPatientMs + 1, HttpIo::kReadSilence}}) {
+        now = tick;
+        EXPECT_EQ(input.IoRead(room), result);
+    }
+    EXPECT_EQ(input.lastError(), int(QM2_ERR_STREAMING_N_TIMEOUT));
+    EXPECT_EQ(HttpIo().IoOpen(patient("ftp://127.0.0.1/")), QM2_ERR_INVALID_PARAM);
+}
+
+TEST(HttpIo, LetsTheSplitterCloseWhileAServerStalls) {
+    // The time-outs lie beyond the test's own limit, so only an abort can end these.
+    for (const std::string scheme : {"", "ipcamera://"}) {
+        for (const std::string answer : {"", "HTTP/1.1 200 OK\r\n\r\n"}) {
+            ScriptedServer server({{answer, true}, {answer, true}});
+            Playback playback;
+            playback.set(QM2_CFG_SPLITER_CONN_TIMEOUT, 3'600'000);
+            playback.set(QM2_CFG_SPLITER_RECV_TIMEOUT, 3'600'000);
+            playback.splitter.Open(scheme + server.url());
+            ASSERT_TRUE(test::waitUntil([&] { return !server.requests().empty(); }));
+            EXPECT_EQ(playback.splitter.Close(), QM2_OK);
+        }
+    }
+}
+
+TEST(CMediaProbe, KnowsAPlaylistAndKeepsTheStatusOfARefusal) {
+    ScriptedServer server({ScriptedServer::ok(zr::asBytes("#EXTM3U\n#EXTINF")),
+                           ScriptedServer::ok(zr::asBytes("....ftypisom")),
+                           {"HTTP/1.1 404 No\r\nContent-Length: 7\r\n\r\n#EXTM3U"}});
+    CMediaProbe playlist, media;
+    EXPECT_EQ(playlist.Probe(server.url(), {}), QM2_OK);
+    EXPECT_TRUE(playlist.foundPlaylist());
+    EXPECT_EQ(media.Probe(server.url(), {}), QM2_OK);
+    EXPECT_FALSE(media.foundPlaylist());
+
+    Playback playback;
+    MQM2MediaSourceController* controller = nullptr;
+    EXPECT_EQ(playback.open(server.url()), QM2_ERR_HTTP_NETWORK);
+    EXPECT_EQ(playback.splitter.GetSourceControl(controller), 404U);
+    EXPECT_EQ(playback.get(QM2_CFG_SPLITER_STATUS_CODE), 404U);
+}
+
+} // namespace
+} // namespace intake::testing
