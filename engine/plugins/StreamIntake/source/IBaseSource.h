@@ -122,7 +122,7 @@ protected:
     virtual bool isDataEnd() { return false; }
     /// False drops a picture on its way into the array.
     virtual bool acceptsVideo(const ParsedFrame&) { return true; }
-    /// Sees each picture on its way out. True when its span was no duration but a message of the parser, now taken.
+    /// Sees each picture on its way out. True when the subclass has another use for its span than a duration.
     virtual bool takesVideoSpan(QM2FrameInfo&) { return false; }
 
     // ---- For a subclass to use ----

@@ -1,7 +1,5 @@
 #include "CPushLiveViewParser.h"
 
-#include <utility>
-
 namespace intake {
 namespace {
 
@@ -99,10 +97,6 @@ bool CPushLiveViewParser::stampVideo(ParsedFrame& frame) {
     if (frame.sync)
         measureGop(frame.startMs);
     m_dwLastVideoTimeStamp = frame.startMs;
-
-    // Without an audio clock, time 0 makes the player show each picture as it comes.
-    if (!m_audio)
-        frame.spanMs = std::exchange(frame.startMs, 0);
     return true;
 }
 

@@ -101,6 +101,15 @@ QM2Result TransportSource::doSeekVideo(std::uint32_t& positionMs) {
     return result;
 }
 
+bool TransportSource::takesVideoSpan(QM2FrameInfo& frame) {
+    // With neither sound nor a buffer, a picture has time 0 and its time in its span. Only on the way out, since the
+    // buffer is measured by the times.
+    if (hasAudio() || !m_levels._bReadFrameImmediately)
+        return false;
+    frame.dwTimeSpan = std::exchange(frame.dwTimeStart, 0);
+    return true;
+}
+
 // ---- Running dry ----
 
 bool TransportSource::watchesForDrought() const {

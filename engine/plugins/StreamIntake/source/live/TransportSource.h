@@ -24,6 +24,7 @@ protected:
     bool IsReconnect() override { return false; }
     bool IsNeedBuffer() override;
     bool IsNeedPlay() override;
+    bool takesVideoSpan(QM2FrameInfo& frame) override;
 
     /// The counts of frames at which an unbuffered live view tells its player that it has run dry, and that it has not.
     struct DryLevels {

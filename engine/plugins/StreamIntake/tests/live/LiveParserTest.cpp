@@ -48,15 +48,6 @@ TEST_F(LiveParser, PacesTheRepeatsOfASilentCameraThatSendsKeyFramesOnly) {
     EXPECT_EQ(timesOf(run.video), (Times{0, 66, 132, 198, 1000})) << "a waiting picture comes first";
 }
 
-TEST_F(LiveParser, CarriesTheTimeInTheSpanOnceTheSoundIsDropped) {
-    ASSERT_EQ(run.feed(Stream().configs(clip, true).picture(key, 100)), QM2_OK);
-    run.parser->dropAudio();
-    ASSERT_EQ(run.feed(Stream().sound(120).picture(clip.pictures[1], 900)), QM2_OK);
-    EXPECT_EQ(run.video.at(1).startMs, 0U);
-    EXPECT_EQ(run.video.at(1).spanMs, 800U);
-    EXPECT_TRUE(run.audio.empty());
-}
-
 TEST_F(LiveParser, MeasuresTheGroupsAndNoticesWhenTheSoundStops) {
     ASSERT_EQ(run.feed(Stream().configs(clip, true).play(clip, 0, true).play(clip, 2000, false, 245)), QM2_OK);
     EXPECT_EQ(run.parser->gopSpanMs(), 1000U);

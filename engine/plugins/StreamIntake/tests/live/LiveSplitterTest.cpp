@@ -100,6 +100,23 @@ TEST_F(LiveSplitter, SuppliesSilenceWhenAnnouncedSoundStaysAwayForTenSeconds) {
     EXPECT_EQ(playback.audio.at(0).data, Bytes(160, 0xD5));
 }
 
+TEST_F(LiveSplitter, PlaysOnOnceThePlayerGivesUpTheSound) {
+    buffer(Stream().configs(clip, true).play(clip, 0, true, 2), 40);
+    playback.set(QM2_CFG_PLAYER_DISABLE_OPTION, QM2_DISABLE_AUDIO);
+    camera.send(Stream().play(clip, 80, true, 2));
+    ASSERT_TRUE(playback.readPictures(4));
+    EXPECT_EQ(timesOf(playback.video), Times(4, 0));
+    EXPECT_EQ(playback.video.back().spanMs, 120U) << "unbuffered, the time is in the span";
+
+    playback.forget();
+    playback.set(QM2_CFG_SPLITTER_LIVE_NEED_BUFFER, true);
+    ASSERT_TRUE(playback.awaitStatus(QM2_SOURCESTATUS_BUFFERING));
+    camera.send(Stream().play(clip, 160, true));
+    ASSERT_TRUE(playback.readPictures(20));
+    EXPECT_EQ(timesOf(playback.video), everyFrame(160, 20));
+    EXPECT_TRUE(playback.audio.empty());
+}
+
 TEST_F(LiveSplitter, AnnouncesChangesAtTheirPlaceInTheStream) {
     const Clip larger = Clip::make({.width = 640, .height = 360, .frames = 5});
     constexpr std::uint32_t kQuarterTurn = 0x11000000;
