@@ -21,6 +21,7 @@ PlayerDriver::PlayerDriver()
         m_player->SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, std::atoi(level)});
     m_player->SetConfig({QM2_CFG_PLAYER_OPEN_PARAM, {.dwFlags = QM2_OPEN_BENCHMARK_DETAILS}});
     m_player->SetConfig({QM2_CFG_PLAYER_CODEC_MODE, false});
+    m_player->SetConfig({QM2_CFG_SPLITTER_LIVE_NEED_BUFFER, true});
 }
 
 PlayerDriver::PlayerDriver(const PlayerWindow& window) : PlayerDriver() {

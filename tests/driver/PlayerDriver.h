@@ -10,7 +10,7 @@ namespace test {
 /// A plug-in manager for the plug-ins that were built.
 modulehub::Hub openEngine();
 
-/// A player of the real plug-ins, set up as the client sets it up: software decoding, and timings on.
+/// A player of the real plug-ins, set up as the client sets it up: software decoding, a buffered live view.
 class PlayerDriver {
 public:
     /// Draws into the window, which must outlive the driver.

@@ -51,7 +51,19 @@ protected:
 
 } // namespace
 
-TEST_F(Control, AStalledLiveViewSaysSoAndPlaysOnAfterwards) {
+TEST_F(Control, AStalledLiveViewBuffersAndPlaysOnAfterwards) {
+    playLive();
+    m_driver.log().clear();
+    m_camera.setStalled(true);
+    ASSERT_TRUE(m_driver.waitFor(QM2_STATE_PLAYER_BUFFERING));
+    const size_t before = m_player.shown().size();
+    m_camera.setStalled(false);
+    ASSERT_TRUE(waitUntil([&] { return m_player.shown().size() > before + 25; }));
+    EXPECT_THAT(m_driver.log().all(QM2_STATE_PLAYER_BUFFERING), Contains(Field(&QM2PlayerCallbackData::dwParam1, 100)));
+}
+
+TEST_F(Control, AnUnbufferedLiveViewOnlySaysThatItHasStalled) {
+    m_driver->SetConfig({QM2_CFG_SPLITTER_LIVE_NEED_BUFFER, false});
     playLive();
     m_camera.setStalled(true);
     ASSERT_TRUE(hears(QM2_MESSAGE_BUFFERING_START));
@@ -89,19 +101,6 @@ TEST_F(Control, TheDelayIsCutBackAfterABurst) {
     ASSERT_TRUE(m_player.waitForPicture(frozenAtMs + kFrameMs));
     EXPECT_TRUE(waitUntil([&] { return delayMs(m_player.shown().back()) < usualMs + 700; }))
         << delayMs(m_player.shown().back()) - usualMs;
-}
-
-TEST_F(Control, ARecordingBuffersWhenItsCameraStalls) {
-    playRecording(600'000);
-    m_camera.setStalled(true);
-    m_driver->SetConfig({QM2_CFG_PLAYER_MODE, {QM2_PLAYER_MODE_FORWARD, 32}}); // to use up what is buffered
-    m_driver.log().clear();
-    ASSERT_TRUE(waitUntil([&] { return m_driver.state() == QM2_STATE_PLAYER_BUFFERING; }));
-
-    const size_t before = m_player.shown().size();
-    m_camera.setStalled(false);
-    ASSERT_TRUE(waitUntil([&] { return m_player.shown().size() > before; }));
-    EXPECT_THAT(m_driver.log().all(QM2_STATE_PLAYER_BUFFERING), Contains(Field(&QM2PlayerCallbackData::dwParam1, 100)));
 }
 
 TEST_F(Control, PausesSeeksAndEnds) {

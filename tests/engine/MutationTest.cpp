@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kStreamsAtOnce = 24;
 constexpr int kRounds = 4;
-constexpr int kFrames = 10;
+constexpr int kFrames = 20; // more than a source buffers before it plays
 constexpr int16_t kFrameMs = 40;
 
 /// What is left to read of each stream, by its handle. Each is read by one thread.

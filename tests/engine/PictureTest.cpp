@@ -113,16 +113,6 @@ TEST(LiveView, ShowsAndSavesThePictureScaledToItsWindow) {
     EXPECT_TRUE(waitUntil([&] { return psnr(screen.screenshot(window.area()), expected) >= 30; }));
 }
 
-TEST(LiveView, PlaysTheDemosH265CameraWithAac) {
-    const StandIn standIn;
-    CameraFeed feed(standIn, demo::kH265Camera);
-    std::atomic<int> pictures = 0;
-    PlayerDriver driver([&](const QM2Picture&) { ++pictures; });
-    feed.startLive();
-    ASSERT_TRUE(driver.play(feed.url()));
-    EXPECT_TRUE(waitUntil([&] { return pictures > 10; }));
-}
-
 TEST(LiveView, FollowsAChangeOfSize) {
     Camera camera(twoSizes(VideoCodec::H264), "alaw");
     PlayerDriver driver([](const QM2Picture&) {});

@@ -81,10 +81,8 @@ QM2Result IBaseSource::takeParserEvent(QM2Result event) {
 }
 
 void IBaseSource::takeAudio(const ParsedFrame& frame, bool startsNewConfig) {
-    if (_bDisableAudio) {
-        m_parser->dropAudio();
-        return;
-    }
+    if (_bDisableAudio)
+        return followParserTracks();
     if (frame.lostAtMs)
         m_frames.audio.push({PacketKind::AudioLost, *frame.lostAtMs});
     if (startsNewConfig) {
@@ -204,11 +202,12 @@ void IBaseSource::sendNotices() {
 // ---- The tracks ----
 
 void IBaseSource::followParserTracks() {
-    if (_bDisableAudio)
+    // A camera's parser without sound stamps every picture 0, which no buffer level can be measured in.
+    if (_bDisableAudio && m_levels._bReadFrameImmediately)
         m_parser->dropAudio();
     if (_bDisableVideo)
         m_parser->dropVideo();
-    m_hasAudio = m_parser->audio().has_value();
+    m_hasAudio = !_bDisableAudio && m_parser->audio();
     m_hasVideo = m_parser->video().has_value();
     m_hasText = m_parser->text().has_value();
 }
