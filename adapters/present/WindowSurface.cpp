@@ -1,5 +1,6 @@
 #include "WindowSurface.h"
 
+#include "adapters/window/XServer.h"
 #include "src/common/ZrBase/CHandle.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ bool canShareMemory(xcb_connection_t* connection) {
 } // namespace
 
 std::unique_ptr<WindowSurface> WindowSurface::open(uint32_t window) {
-    auto surface = std::make_unique<WindowSurface>(xcb_connect(nullptr, nullptr), window);
+    auto surface = std::make_unique<WindowSurface>(zr::connectToXServer(), window);
     return surface->bind() ? std::move(surface) : nullptr;
 }
 

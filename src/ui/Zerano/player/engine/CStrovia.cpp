@@ -1,6 +1,6 @@
 #include "CStrovia.h"
 
-#include "adapters/window/WindowSize.h"
+#include "adapters/window/XServer.h"
 #include "engine/platform/PlatLog.h"
 
 CStrovia::CStrovia(QM2ModuleHub* hub, QM2Window window) : m_hModuleHub(hub) {

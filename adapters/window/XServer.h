@@ -1,0 +1,24 @@
+#pragma once
+
+#include "src/common/ZrBase/Export.h"
+
+#include <optional>
+
+struct xcb_connection_t;
+
+/// Reaching the X server beside Qt. Any thread.
+namespace zr {
+
+/// A new connection for the caller to disconnect, also when it is in error. Use this in place of xcb_connect, which
+/// builds the authority file's name in one buffer for the whole process.
+ZR_EXPORT xcb_connection_t* connectToXServer();
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+/// In device pixels; empty when there is no such window.
+ZR_EXPORT std::optional<WindowSize> windowSize(unsigned long window);
+
+} // namespace zr
