@@ -3,6 +3,7 @@
 #include "Log.h"
 
 #include <QString>
+#include <fmt/format.h>
 
 /// Lets a QString be a log argument.
 template <>
