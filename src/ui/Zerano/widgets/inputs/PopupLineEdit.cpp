@@ -27,7 +27,7 @@ void PopupLineEdit::setPicker(QWidget* picker) {
 }
 
 void PopupLineEdit::ShowPopup() {
-    m_frame->layout()->activate();
+    m_frame->resize(m_frame->sizeHint());
     m_frame->ShowAt(this, m_picker->height());
 }
 

@@ -1,0 +1,113 @@
+#include "VideoFixture.h"
+#include "src/ui/Zerano/video/clip/WgtPlayBack.h"
+#include "src/ui/Zerano/video/timeline/WgtPlaybackControl.h"
+#include "src/ui/Zerano/widgets/calendar/QCalendarDateTimeEdit.h"
+#include "src/ui/Zerano/widgets/calendar/QCalendarTimeEdit.h"
+
+#include <QListView>
+#include <QScrollBar>
+#include <QTimeEdit>
+
+using namespace testing;
+
+TEST_F(VideoWidgets, TheTimelineSeeksWithinTheCamerasDay) {
+    constexpr ZrInt64 kMinute = 60'000;
+    constexpr int kAxisWidth = 720; // five seconds a pixel at the closest zoom
+    const int offsetHours = core->GetPlaybackVideoManager()->GetUtcOffset();
+    const ZrInt64 midnight = QDateTime({2026, 3, 5}, {0, 0}, Qt::OffsetFromUTC, offsetHours * 3600).toMSecsSinceEpoch();
+
+    WgtPlaybackControl strip(nullptr);
+    strip.setFixedWidth(kAxisWidth + 154);
+    strip.show();
+    strip.disconnect(core);
+    std::vector<ZrInt64> seeks;
+    QObject::connect(&strip, &WgtPlaybackControl::signalChangePlaybackTime,
+                     [&](ZrInt64 time) { seeks.push_back(time - midnight); });
+    strip.slotGetSectionAndEventListFinish({{midnight + 7 * kMinute, midnight + 60 * kMinute}},
+                                           {{midnight + 16 * kMinute, midnight + 18 * kMinute, 2}});
+
+    QTest::mousePress(&strip, Qt::LeftButton, {}, {400, 20});
+    EXPECT_FALSE(child(strip, "lab_Type")->isVisible());
+    moveMouse(strip, {280, 20});
+    emit core->GetPlaybackVideoManager()->signalUIChangeTimelineTime(midnight);
+    EXPECT_EQ(text(strip, "lab_Time"), "03/05 00:17:00");
+    EXPECT_TRUE(child(strip, "lab_Type")->isVisible());
+    EXPECT_THAT(seeks, IsEmpty());
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, {280, 20});
+
+    click(strip, "pBtn_Forward");
+    for (int i = 0; i < 5; ++i)
+        click(strip, "pBtn_Enlarge");
+    click(strip, "pBtn_Backward");
+    emit core->GetPlaybackVideoManager()->signalUIChangeTimelineTime(midnight + 23 * 60 * kMinute);
+    click(strip, "pBtn_Forward");
+    EXPECT_THAT(seeks, ElementsAre(17 * kMinute, 22 * kMinute, 0, 24 * 60 * kMinute - 1));
+}
+
+TEST_F(VideoWidgets, AnOpenEndedClipLastsThirtySecondsAndThenOffersAReplay) {
+    WgtPlayBack window;
+    window.SetTimeRange("2020-01-01 10:00:00", "");
+    const auto report = [&](int seconds) {
+        const QDateTime start({2020, 1, 1}, {10, 0});
+        emit core->GetEventListVideoManager()->signalUIChangeTimelineTime(start.addSecs(seconds).toMSecsSinceEpoch());
+    };
+    for (const int seconds : {12, -1, 31})
+        report(seconds);
+    EXPECT_EQ(text(window, "labelTimeProgress"), "00:00:12 / 00:00:30");
+    EXPECT_EQ(child(window, "pBtnVideoStatus")->property("status"), "play");
+    emit core->GetEventListVideoManager()->signalUIPlayStatusChange(PLAY_STATUS_FINISHED, {});
+    EXPECT_EQ(text(window, "labelTimeProgress"), "00:00:30 / 00:00:30");
+    EXPECT_EQ(child(window, "pBtnVideoStatus")->property("status"), "replay");
+
+    const QSignalSpy finished(&window, &QDialog::finished);
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    click(window, "pBtnClose");
+    EXPECT_EQ(finished.size(), 1);
+}
+
+TEST_F(VideoWidgets, TheDurationPickerSnapsToRowsAndCancelRestoresItsColumns) {
+    QCalendarTimeEdit field(nullptr);
+    field.SetTime(false, 0, 5, 60);
+    field.show();
+    field.ShowPopup();
+    QScrollBar* seconds = child<QListView>(field, "listViewSecond")->verticalScrollBar();
+    QScrollBar* minutes = child<QListView>(field, "listViewMinute")->verticalScrollBar();
+    seconds->setValue(10 * 35 + 12);
+    EXPECT_EQ(seconds->value(), 10 * 35);
+    click(field, "pBScrollConfirm");
+
+    field.ShowPopup();
+    minutes->setValue(minutes->maximum());
+    seconds->setValue(seconds->maximum());
+    EXPECT_EQ(field.text(), "04:59");
+    click(field, "pBScrollCancel");
+    field.ShowPopup();
+    click(field, "pBScrollConfirm");
+    EXPECT_EQ(field.text(), "00:10");
+    EXPECT_EQ(minutes->value(), 0);
+}
+
+TEST_F(VideoWidgets, CalendarsReportTheChosenDay) {
+    QCalendarDateTimeEdit field(nullptr);
+    field.SetDateTime(QDateTime({2020, 5, 17}, {8, 0}));
+    field.show();
+    click(field, "pBtn_Drop");
+    auto* calendar = child<QCalendarWidget>(field);
+    EXPECT_EQ(calendar->maximumDate(), QDate::currentDate());
+    click(field, "CalendarLeftYearBtn");
+    EXPECT_THAT(text(field, "CalendarDataLabel"), StartsWith("2019"));
+    calendar->setSelectedDate({2019, 5, 2});
+    child<QTimeEdit>(field)->setTime({9, 30, 5});
+    click(field, "CalendarEnsureBtn");
+    EXPECT_EQ(field.GetDateTime(), QDateTime({2019, 5, 2}, {9, 30, 5}));
+
+    QCalendarDateWidget day(nullptr);
+    const QSignalSpy chosen(&day, &QCalendarDateWidget::signalSetCalendarTime);
+    day.SetUtcOffset(-7);
+    day.setSelectedDate({2020, 2, 29});
+    click(day, "CalendarEnsureBtn");
+    EXPECT_EQ(chosen.at(0).at(0).toDateTime().date(), QDate(2020, 2, 29));
+    EXPECT_EQ(chosen.at(0).at(0).toDateTime().offsetFromUtc(), -7 * 3600);
+}
