@@ -4,7 +4,8 @@
 
 namespace intake {
 
-/// Plays "tcpliveview://tcphandle=N": a camera's stream over the relay. "multiplay=1" in the URL ignores its sound.
+/// Plays "tcpliveview://tcphandle=N": a camera's stream over the relay. "multiplay=1" in the URL ignores its sound, and
+/// "corvane" says that it comes from the card in segments.
 class CLiveViewSource final : public TransportSource {
 public:
     CLiveViewSource() : TransportSource(st_tcpliveview) {}
@@ -13,6 +14,10 @@ private:
     QM2Result doOpen(const std::string& url) override;
     void PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) override;
     bool IsNeedBuffer() override;
+    QM2Result Active() override;
+
+    bool m_bSDRelayPlayback = false;
+    bool m_awaitsSegment = false;
 };
 
 } // namespace intake

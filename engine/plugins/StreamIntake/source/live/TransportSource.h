@@ -14,6 +14,8 @@ protected:
 
     /// The end of a subclass's doOpen.
     QM2Result openStream(_tagCommandParam start);
+    /// Null until the worker has made it.
+    CPushLiveViewParser* parser() const;
 
     QM2Result doSeekVideo(std::uint32_t& positionMs) override;
     QM2Result doGetConfig(const QM2Query& query) override;
@@ -34,7 +36,6 @@ protected:
     bool m_freeRunning = false; ///< The player does not pace by the sound.
 
 private:
-    CPushLiveViewParser* parser() const;
     void UpdateTimelineInfo(const QM2Timeline& timeline);
     bool watchesForDrought() const;
     std::optional<std::uint32_t> framesToWatch() const;

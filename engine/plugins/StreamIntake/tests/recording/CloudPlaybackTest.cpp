@@ -1,7 +1,6 @@
 // The splitter against the stand-in's recording service, over TLS.
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "tests/standin/StandIn.h"
+#include "tests/standin/CloudRecordings.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +15,6 @@ protected:
     /// Spares ffmpeg the drawing of the recording time. The camera then loops two groups of one second.
     void loopClip() { standIn.control("camera", test::json({{"id", id}, {"clip", clip.file.string()}})); }
 
-    /// Regions count from the newest.
-    std::string address(int region, const std::string& kind = "section") const {
-        const Json::Value device = standIn.device(id);
-        const std::string query = "client_id=" + device["productKey"].asString() + "&device_id=" + id +
-                                  "&token=" + device["token"].asString();
-        const std::string signature =
-            zr::crypto::toHex(zr::crypto::md5(device["productSecret"].asString() + "&channel_id=2&" + query));
-        return standIn.url() + recordings["regions"][region]["path"].asString() + "/orbet/v6/" + kind + "/download?" +
-               query + "&channel_id=2&sig=" + signature;
-    }
-
-    /// A negative index counts from the end.
-    QM2TimeRange period(int region, const char* list, int index) const {
-        const Json::Value& periods = recordings["regions"][region][list];
-        const Json::Value& found = periods[index < 0 ? int(periods.size()) + index : index];
-        return {found["start"].asInt64(), found["end"].asInt64()};
-    }
-
     std::vector<std::string> loopedHashes(std::size_t first, std::size_t count) const {
         const auto once = test::ffmpegFrameHashes(clip.file);
         std::vector<std::string> hashes;
@@ -45,15 +26,15 @@ protected:
     const Clip clip = Clip::make();
     const std::string id = test::demo::cameraId(1);
     test::StandIn standIn{{"--cameras", "1"}};
-    const Json::Value recordings = standIn.control("recordings", test::json({{"id", id}}));
+    const test::CloudRecordings store{standIn, id};
     Playback playback;
 };
 
 TEST_F(CloudPlayback, PlaysAWindowAcrossSegmentsWithoutASeam) {
     loopClip();
-    const std::int64_t start = period(1, "sections", 0).start;
+    const std::int64_t start = store.section(1, 0).start;
     playback.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{start + 7400, start + 33000}});
-    ASSERT_EQ(playback.open("ipcamera://" + address(1)), QM2_OK);
+    ASSERT_EQ(playback.open("ipcamera://" + store.address(1)), QM2_OK);
     EXPECT_EQ(playback.get(QM2_CFG_SPLITTER_TIMELINE_STARTTIME_DIFF), -400) << "back to the key frame";
     ASSERT_TRUE(playback.readToEnd());
 
@@ -66,10 +47,9 @@ TEST_F(CloudPlayback, PlaysAWindowAcrossSegmentsWithoutASeam) {
 
 TEST_F(CloudPlayback, KeepsTheTimeOfAGapAndGoesOnInTheNextRegion) {
     loopClip();
-    const QM2TimeRange before = period(1, "sections", -2), last = period(1, "sections", -1),
-                       next = period(0, "sections", 0);
+    const QM2TimeRange before = store.section(1, -2), last = store.section(1, -1), next = store.section(0, 0);
     playback.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{before.end - 1000, last.start + 2000}});
-    ASSERT_EQ(playback.open("ipcamera://" + address(1)), QM2_OK);
+    ASSERT_EQ(playback.open("ipcamera://" + store.address(1)), QM2_OK);
     ASSERT_TRUE(playback.readPictures(30));
     EXPECT_EQ(playback.video[25].startMs, last.start - before.end + 1000);
     EXPECT_EQ(playback.messageCount(QM2_MESSAGE_TIMELINE_NEAR_END), 0U) << "it would cut off what is still to play";
@@ -78,7 +58,7 @@ TEST_F(CloudPlayback, KeepsTheTimeOfAGapAndGoesOnInTheNextRegion) {
 
     // As the client answers that message.
     playback.forget();
-    playback.set(QM2_CFG_SPLITTER_UPDATE_TIMELINE_URL, "ipcamera://" + address(0));
+    playback.set(QM2_CFG_SPLITTER_UPDATE_TIMELINE_URL, "ipcamera://" + store.address(0));
     playback.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{last.end + 60000, next.start + 3000}});
     ASSERT_EQ(playback.seek(0), QM2_ERR_ASYNC_PROC);
     ASSERT_TRUE(playback.readToEnd());
@@ -87,12 +67,12 @@ TEST_F(CloudPlayback, KeepsTheTimeOfAGapAndGoesOnInTheNextRegion) {
 }
 
 TEST_F(CloudPlayback, ShowsThePicturesOfTheTimeAskedFor) {
-    const std::int64_t start = period(2, "sections", 1).start;
+    const std::int64_t start = store.section(2, 1).start;
     const auto picturesOf = [&](QM2TimeRange window) {
         Playback player;
         player.set(QM2_CFG_SPLITTER_HTTPS_CERT_FILE, standIn.authorityFile());
         player.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {window});
-        EXPECT_EQ(player.open("ipcamera://" + address(2)), QM2_OK);
+        EXPECT_EQ(player.open("ipcamera://" + store.address(2)), QM2_OK);
         EXPECT_TRUE(player.readToEnd());
         return decodedHashes(player.video, fourcc::kH264);
     };
@@ -104,31 +84,31 @@ TEST_F(CloudPlayback, ShowsThePicturesOfTheTimeAskedFor) {
 
 TEST_F(CloudPlayback, FollowsARecordingThatIsStillRunning) {
     loopClip();
-    const std::int64_t now = period(0, "sections", -1).end;
+    const std::int64_t now = store.section(0, -1).end;
     playback.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{now, now}});
-    ASSERT_EQ(playback.open("ipcamera://" + address(0)), QM2_OK);
+    ASSERT_EQ(playback.open("ipcamera://" + store.address(0)), QM2_OK);
     ASSERT_TRUE(playback.readPictures(60));
     EXPECT_EQ(timesOf(playback.video), everyFrame(0, 60));
 }
 
 TEST_F(CloudPlayback, NeedsATrustedServerAndARightSignature) {
     constexpr std::uint32_t kUnverifiedPeer = 200060;
-    const QM2Timeline timeline{period(1, "sections", 0)};
+    const QM2Timeline timeline{store.section(1, 0)};
     Playback distrustful;
     distrustful.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, timeline);
-    EXPECT_EQ(distrustful.open("ipcamera://" + address(1)), QM2_ERR_HTTP_NETWORK);
+    EXPECT_EQ(distrustful.open("ipcamera://" + store.address(1)), QM2_ERR_HTTP_NETWORK);
     EXPECT_EQ(distrustful.get(QM2_CFG_SPLITER_STATUS_CODE), kUnverifiedPeer);
 
     playback.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, timeline);
-    EXPECT_EQ(playback.open("ipcamera://" + address(1) + "0"), QM2_ERR_HTTP_NETWORK);
+    EXPECT_EQ(playback.open("ipcamera://" + store.address(1) + "0"), QM2_ERR_HTTP_NETWORK);
     EXPECT_EQ(playback.get(QM2_CFG_SPLITER_STATUS_CODE), 403U);
 }
 
 TEST_F(CloudPlayback, PlaysHighlightsBackToBackAndKnowsWhenEachWasRecorded) {
     loopClip();
-    const std::int64_t first = period(1, "events", -2).start, second = period(1, "events", -1).start;
+    const std::int64_t first = store.event(1, -2).start, second = store.event(1, -1).start;
     playback.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{first, first}});
-    ASSERT_EQ(playback.open("highlights://" + address(1, "highlights")), QM2_OK);
+    ASSERT_EQ(playback.open("highlights://" + store.address(1, "highlights")), QM2_OK);
     ASSERT_TRUE(playback.readPictures(75));
     EXPECT_EQ(playback.get(QM2_CFG_SPLITTER_CURRENT_HIGHLIGHTS_ID), std::uint64_t(first));
     ASSERT_TRUE(playback.readToEnd());
@@ -140,17 +120,16 @@ TEST_F(CloudPlayback, PlaysHighlightsBackToBackAndKnowsWhenEachWasRecorded) {
 
 TEST_F(CloudPlayback, DescramblesAProtectedRange) {
     loopClip();
-    const std::int64_t start = period(1, "sections", 0).start;
+    const std::int64_t start = store.section(1, 0).start;
     const std::string range = "&start_time=" + std::to_string(start) + "&end_time=" + std::to_string(start + 2000);
-    ASSERT_EQ(playback.open("drmipcamera://" + address(1, "protected") + range +
-                            ";key=" + recordings["contentKey"].asString()),
+    ASSERT_EQ(playback.open("drmipcamera://" + store.address(1, "protected") + range + ";key=" + store.contentKey()),
               QM2_OK);
     ASSERT_TRUE(playback.readToEnd());
     EXPECT_EQ(decodedHashes(playback.video, clip.codec), loopedHashes(0, 50));
 
     Playback keyless;
     keyless.set(QM2_CFG_SPLITTER_HTTPS_CERT_FILE, standIn.authorityFile());
-    ASSERT_EQ(keyless.open("drmipcamera://" + address(1, "protected") + range), QM2_OK);
+    ASSERT_EQ(keyless.open("drmipcamera://" + store.address(1, "protected") + range), QM2_OK);
     ASSERT_TRUE(keyless.readToEnd());
     EXPECT_NE(keyless.video.at(0).data, playback.video.at(0).data);
     EXPECT_NE(keyless.audio.at(0).data, playback.audio.at(0).data);

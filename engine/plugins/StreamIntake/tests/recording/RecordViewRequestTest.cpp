@@ -1,5 +1,7 @@
 // What the record-view source asks of a service, and what it makes of the answers.
 #include "ScriptedServer.h"
+#include "engine/plugins/StreamIntake/base/Factories.h"
+#include "engine/plugins/StreamIntake/source/IBaseSource.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
 #include "tests/support/Wait.h"
 
@@ -140,6 +142,20 @@ TEST_F(RecordView, NeverTakesAFailureForTheEnd) {
     impatient.set(QM2_CFG_SPLITER_RECV_TIMEOUT, 50);
     EXPECT_EQ(impatient.open("ipcamera://" + stalling.url()), QM2_ERR_HTTP_NETWORK);
     EXPECT_EQ(Playback().open("ipcamera://" + stalling.url() + "&&start=5&&end=5"), QM2_ERR_INVALID_PARAM);
+}
+
+TEST_F(RecordView, RetriesInAChainWithAPauseInBetween) {
+    const Answer busy{"HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n"};
+    ScriptedServer server({busy, busy, answer(1000, std::nullopt)});
+    const auto source = CreateSource(SourceLog::kSilent, st_RecordView); // On a thread of its own.
+    source->joinChain();
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(source->Open("ipcamera://" + server.url()), QM2_ERR_ASYNC_PROC);
+
+    QM2ClipInfo info;
+    EXPECT_TRUE(test::waitUntil([&] { return source->GetClipInfo(info) == QM2_OK; }));
+    EXPECT_GT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(900));
+    source->Close();
 }
 
 TEST_F(RecordView, KeepsTheKeyToItselfAndGoesOnWithTheUrlItIsGiven) {
