@@ -11,17 +11,11 @@ void ModelLanAddDevice::AddLanDevice(const LAN_ADD_ITEM_INFO& item) {
 }
 
 void ModelLanAddDevice::RemoveLanDevice(const QString& mac) {
-    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const auto& row) { return row.mac == mac; });
-    if (found == m_rows.cend())
-        return;
-    const bool wasChecked = anyChecked();
-    const int row = found - m_rows.cbegin();
-    beginRemoveRows({}, row, row);
-    m_rows.removeAt(row);
-    endRemoveRows();
-    reportCheckState(wasChecked);
+    if (std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const auto& row) { return row.mac == mac; }))
+        RemoveLanDevices({mac});
 }
 
+/// In a reset, since the later rows get new order numbers.
 void ModelLanAddDevice::RemoveLanDevices(const QStringList& macs) {
     const bool wasChecked = anyChecked();
     beginResetModel();

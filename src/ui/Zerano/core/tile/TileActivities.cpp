@@ -1,9 +1,9 @@
 #include "TileActivities.h"
 
 #include "Tile.h"
-#include "adapters/audio/Devices.h"
 #include "engine/include/QM2Result.h"
 #include "src/core/ZrSettingsHub/LocalConfig.h"
+#include "src/ui/Zerano/audio/CMMNotificationClient.h"
 #include "src/ui/Zerano/core/support/PictureFiles.h"
 #include "src/ui/Zerano/player/DeviceCalls.h"
 
@@ -90,7 +90,7 @@ void TileActivities::startTalk() {
 }
 
 ZrStatus TileActivities::openTalk() {
-    if (audio::defaultDevice(audio::Direction::Capture).state != audio::DeviceState::Active)
+    if (!CMMNotificationClient::CheckCaptureDevice())
         return zr::kErrorNoMicrophone;
 
     const TileData data = m_tile.data.get();

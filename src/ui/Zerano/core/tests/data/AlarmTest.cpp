@@ -1,0 +1,79 @@
+#include "src/core/ZrLedger/ZrLedger.h"
+#include "src/net/UserSession.h"
+#include "src/ui/Zerano/core/alarms/AlarmCloud.h"
+#include "src/ui/Zerano/core/alarms/AlarmIntake.h"
+#include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
+#include "src/ui/Zerano/core/tests/client/ClientTest.h"
+#include "src/ui/Zerano/models/ModelAlarmMsg.h"
+
+#include <QImage>
+
+using namespace test;
+
+namespace {
+
+class Alarms : public testing::Test, protected Client {
+protected:
+    Alarms() { signIn(); }
+};
+
+TEST_F(Alarms, APushedAlarmIsCompletedAndGetsItsPictureInTheList) {
+    const Heard<std::shared_ptr<StruAlarmMsgInfo>, bool> pushed(&hub, &ZrDataCore::signalAlarmMessage);
+    ASSERT_SOON(GetDeviceName(demo::cameraId(2)), "Counter");
+    standIn.control("alarm", json({{"id", demo::cameraId(3)}, {"type", 3}}));
+    const Json::Value event = standIn.control("alarm", json({{"id", demo::cameraId(2)}, {"type", 2}}));
+    ASSERT_SOON(pushed.count(), 1U);
+    StruAlarmMsgInfo alarm = *std::get<0>(pushed.all[0]);
+    EXPECT_EQ(std::tie(alarm.alarm_type, alarm.device_name, alarm.user_id), std::tuple(2, "Counter", GetUserId()));
+    EXPECT_EQ(alarm.start_datetime, zr::alarms::timeText(event["time"].asInt64()));
+    EXPECT_TRUE(std::get<bool>(pushed.all[0]));
+
+    const Heard<> fetched(&hub, &ZrDataCore::signalUpdateAlarmView);
+    const QAbstractItemModel& list = model(&ZrDataCore::BindAlarmMsgView);
+    ASSERT_TRUE(DatabaseInstance()->InsertAlarmInfo(alarm));
+    QQueue<StruAlarmMsgInfo> page;
+    page.append(alarm);
+    hub.slotAddAlarmMsg(page);
+    ASSERT_SOON(fetched.count(), 1U);
+    const auto* item = list.index(0, 0).data(ModelAlarmMsg::kFirstCardRole).value<const ALARMMSG_ITEM_INFO*>();
+    EXPECT_FALSE(QImage(item->picturePath).isNull());
+
+    std::vector<StruAlarmMsgInfo> stored;
+    ASSERT_TRUE(
+        DatabaseInstance()->QueryAlarmInfo({0, GetUserId(), "2000-01-01 00:00:00", "2100-01-01 00:00:00"}, stored));
+    EXPECT_EQ(stored[0].event_id, item->info.event_id);
+    EXPECT_NE(stored[0].event_id, "");
+}
+
+TEST_F(Alarms, RefreshADevicesDetailsAtMostEveryTenMinutes) {
+    std::atomic<std::int64_t> now{1000};
+    std::atomic<int> alarms{0};
+    AlarmIntake intake([&](const StruAlarmMsgInfo&, bool) { ++alarms; }, [&] { return now.load(); });
+    const Json::Value event = json({{"deviceId", demo::cameraId(1)}, {"eventType", 1}, {"startTime", 0}});
+    const auto refreshesAfterAlarmAt = [&](std::int64_t time) {
+        now = time;
+        alarms = 0;
+        intake.receive(json({{"relayxmppmsg", event.toStyledString()}}).toStyledString());
+        EXPECT_SOON(alarms.load(), 1);
+        return standIn.requests("/orbet/service/device/deviceListApp").size();
+    };
+    EXPECT_EQ(refreshesAfterAlarmAt(1000), 1U);
+    EXPECT_EQ(refreshesAfterAlarmAt(1600), 1U);
+    EXPECT_EQ(refreshesAfterAlarmAt(1601), 2U);
+}
+
+using Thumbnails = Alarms;
+
+TEST_F(Thumbnails, AreFetchedOnceAtATimeAndKeptOnlyWhenGood) {
+    MgrDevThumbnail& thumbnails = *hub.GetMgrDevThumbnail();
+    const Heard<QString, QPixmap, bool> ended(&thumbnails, &MgrDevThumbnail::signalAddThumbnail);
+    thumbnails.RequestAddGbThumbnail(camera(1)); // No picture has been saved.
+    for (const QString& id : {camera(1), camera(1), QString("unknown")})
+        thumbnails.RequestAddSelfThumbnail(id);
+    ASSERT_SOON(ended.count(), 2U);
+    EXPECT_FALSE(thumbnails.GetThumbnail(camera(1)).isNull());
+    EXPECT_TRUE(thumbnails.GetThumbnail("unknown").isNull());
+    EXPECT_EQ(standIn.requests("camera/thumbnail").size(), 1U);
+}
+
+} // namespace

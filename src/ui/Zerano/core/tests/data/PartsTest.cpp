@@ -1,0 +1,117 @@
+// The parts of the core that need neither the service nor a player.
+
+#include "src/ui/Zerano/core/alarms/AlarmIntake.h"
+#include "src/ui/Zerano/core/lan/LanDeviceDetails.h"
+#include "src/ui/Zerano/core/play/PollTour.h"
+#include "src/ui/Zerano/core/play/RecordedDay.h"
+#include "src/ui/Zerano/core/support/ManagerBase.h"
+#include "src/ui/Zerano/core/support/ZrNetworkManager.h"
+#include "src/ui/Zerano/core/tests/client/ClientTest.h"
+#include "src/ui/Zerano/core/tile/SectionClock.h"
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr ZrInt64 kMinute = 60'000;
+constexpr ZrInt64 kHour = 60 * kMinute;
+
+TEST(RecordedDay, IsCutToTheCamerasOwnMidnights) {
+    RecordedDay day = RecordedDay::of({2021, 3, 5}, 8);
+    EXPECT_EQ(day.start, QDateTime({2021, 3, 4}, {16, 0}, Qt::UTC).toMSecsSinceEpoch());
+    day.sections = {{day.start + 23 * kHour, day.start + 25 * kHour}, {day.start - kHour, day.start + kHour}};
+    day.trimSections();
+    EXPECT_THAT(day.sections, ElementsAre(SPECIFIC_REGION{day.start + 23 * kHour, day.start + 24 * kHour - 1},
+                                          SPECIFIC_REGION{day.start, day.start + kHour}));
+
+    EXPECT_EQ(day.indexAt(day.start + kHour), 1);
+    EXPECT_EQ(day.indexAt(day.start + kHour + 1), -1);
+    EXPECT_EQ(day.gapAfter(1), 22 * kHour);
+    for (const int outside : {-1, 2}) {
+        EXPECT_FALSE(day.contains(outside, day.start));
+        EXPECT_EQ(day.gapAfter(outside), 0);
+    }
+}
+
+struct DayContext final : TileContext {
+    bool IsReachMaxPlayCount(const char*) const override { return false; }
+    SPLIT_SCREEN_MODE GetCurrentSplitScreenMode() const override { return SPLIT_SCREEN_ONE; }
+    VIDEO_MODE GetCurrentVideoMode() const override { return VIDEO_MODE_PLAYBACK; }
+    bool IsDevicePolling() const override { return false; }
+    int FindSectionIndex(ZrInt64 time) const override { return day.indexAt(time); }
+    bool IsTimeInSectionIndex(int index, ZrInt64 time) const override { return day.contains(index, time); }
+    ZrInt64 GetSectionGap(int index) const override { return day.gapAfter(index); }
+
+    RecordedDay day;
+};
+
+TEST(SectionClock, AddsTheGapsThatThePlayerSkipped) {
+    DayContext context;
+    context.day.sections = {{50, 60}, {20, 30}, {0, 10}};
+    SectionClock clock(context, 0);
+    const std::pair<ZrInt64, ZrInt64> steps[] = {{5, 5}, {10, 10}, {11, 21}, {19, 29}, {21, 51}, {40, 70}};
+    for (const auto& [position, calendarTime] : steps)
+        EXPECT_EQ(clock.calendarTime(position), calendarTime);
+}
+
+TEST(TourCycle, WrapsOnceAndShowsNoDeviceTwice) {
+    EXPECT_THAT(PollTour::cycleAt({"a", "b", "c"}, 2, 2), ElementsAre("c", "a"));
+    EXPECT_THAT(PollTour::cycleAt({"a", "b"}, 1, 9), ElementsAre("b", "a"));
+    EXPECT_THAT(PollTour::cycleAt({"a", "a", "b", "c"}, 0, 2), ElementsAre("a", "b"));
+    EXPECT_THAT(PollTour::cycleAt({}, 0, 4), ElementsAre());
+}
+
+TEST(PushedEvent, NeedsAWholeStartTimeAndTheRightTypes) {
+    const auto parse = [](const std::string& inner) {
+        return StruEventInfo::parse(test::json({{"relayxmppmsg", inner}, {"request", {}}}).toStyledString());
+    };
+    const auto event = parse(R"({"deviceId":"d","eventType":2,"startTime":1600000000123,"modelId":null})");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(std::tie(event->deviceId, event->eventType, event->startTime), std::tuple("d", 2, 1600000000123));
+
+    for (const char* unusable : {R"({"deviceId":"d"})", R"({"startTime":1.5})", R"({"startTime":"1"})",
+                                 R"({"startTime":1,"did":"7"})", R"({"startTime":1,"uid":1e12})", "[1]", "{", ""})
+        EXPECT_FALSE(parse(unusable)) << unusable;
+}
+
+TEST(LanDetails, NeedEveryKeyButTheSettings) {
+    const std::string whole = R"({"code":"0","iv2":"i","key2":"k","response":0,"sessionid":"s","time":"t","setting":{},
+        "surport":["PTZ"],"DeviceInfo":{"encrypt":"e","mac":"m","port":80,"sn":"n","module":"CAM_X"}})";
+    const auto device = LAN_DEVICE_INFO::parse(whole);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->port, 80);
+    EXPECT_TRUE(device->supports("PTZ"));
+
+    for (const char* key : {"key2", "setting", "surport", "DeviceInfo", "mac", "\"port"})
+        EXPECT_FALSE(LAN_DEVICE_INFO::parse(std::string(whole).insert(whole.find(key) + 2, "x"))) << key;
+}
+
+TEST(NetworkWatcher, AsksTheServiceOnlyWhenTheSystemSeesNoInternet) {
+    std::atomic<bool> network{true}, internet{true}, service{false};
+    std::atomic<int> looks{0}, questions{0};
+    ZrNetworkManager watcher;
+    watcher.start({[&] { return ++looks, network.load(); }, [&] { return internet.load(); },
+                   [&] { return ++questions, service.load(); }},
+                  1ms);
+    ASSERT_SOON(looks.load(), testing::Gt(2));
+    EXPECT_EQ(questions, 0);
+
+    network = internet = false;
+    EXPECT_SOON(watcher.connected() || watcher.connectedToInternet(), false);
+    network = service = true;
+    EXPECT_SOON(watcher.connected() && watcher.connectedToInternet(), true);
+}
+
+TEST(ManagerBase, RunsItsSlotsOnItsOwnThreadUntilStopped) {
+    ManagerBase manager;
+    manager.Start();
+    std::atomic<QThread*> ranOn{nullptr};
+    QMetaObject::invokeMethod(&manager, [&] { ranOn = QThread::currentThread(); });
+    ASSERT_SOON(ranOn.load(), testing::NotNull());
+    EXPECT_NE(ranOn, QThread::currentThread());
+    manager.Stop();
+    EXPECT_FALSE(ranOn.load()->isRunning());
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "PlayTest.h"
+#include "adapters/host/Folders.h"
+#include "src/common/ZrBase/Files.h"
+#include "src/core/ZrLedger/LedgerRecords.h"
+#include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
+#include "src/ui/Zerano/devices/CameraInfo.h"
+
+using namespace test;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Field;
+using testing::Not;
+
+namespace {
+
+constexpr Rgb kBlue{0, 0, 200};
+
+class LiveView : public testing::Test, protected Viewer {
+protected:
+    void playInFourTiles(const std::vector<QString>& ids) {
+        core.SetCurrentSplitScreenMode(SPLIT_SCREEN_FOUR);
+        core.AttachDeviceList(ids);
+        ASSERT_SOON(playingCount(), static_cast<int>(ids.size()));
+    }
+
+    void change(int number, const char* what, const Json::Value& value) {
+        standIn.control("device", json({{"id", demo::cameraId(number)}, {what, value}}));
+    }
+};
+
+TEST_F(LiveView, AnAttachedCameraPlaysInItsWindowWithSound) {
+    const Heard<QString> remembered(&core, &ZrCore::signalAddHistoryRecord);
+    const Heard<ZrStatus, QString> shots(&core, &ZrCore::signalScreenShotFinish);
+    core.AttachDeviceAsync(camera(1), false);
+    ASSERT_TRUE(showsLive(0, kBlue));
+    EXPECT_SOON(shown(0), kPlaying);
+    EXPECT_SOON(remembered.all, ElementsAre(std::tuple(camera(1))));
+    EXPECT_FALSE(tile(0).IsMute());
+    EXPECT_EQ(tile(0).GetDeviceName(), "Entrance");
+    EXPECT_TRUE(tile(0).CheckSettingEnable());
+
+    core.slotScreenShot();
+    ASSERT_SOON(shots.count(), 1U);
+    const auto [status, path] = shots.all[0];
+    ASSERT_EQ(status, zr::kStatusOk);
+    EXPECT_THAT(path.toStdString(), testing::ContainsRegex(demo::cameraId(1) + "-[0-9_]{10}-[0-9_]{12}.jpg$"));
+    EXPECT_LT(distance(Image::load(path.toStdString()).at(10, 10), kBlue), 20);
+
+    core.slotStopVideo(0);
+    EXPECT_SOON(shown(0), Shown());
+    EXPECT_SOON(standIn.control("camera", json({{"id", demo::cameraId(1)}}))["streams"].asInt(), 0);
+}
+
+TEST(FullGrid, SixteenTilesEachShowTheirOwnCamera) {
+    const auto colourOf = [](int place) { return Rgb{40 + 50 * (place % 4), 40 + 50 * (place / 4), 120}; };
+    Viewer viewer(17);
+    for (int place = 0; place < zr::kLiveTileCount; ++place)
+        viewer.paint(Viewer::camera(place + 1), colourOf(place));
+    viewer.core.SetCurrentSplitScreenMode(SPLIT_SCREEN_SIXTEEN);
+    viewer.core.AttachDeviceList(Viewer::cameras(17));
+    ASSERT_SOON(viewer.playingCount(), zr::kLiveTileCount);
+    for (int place = 0; place < zr::kLiveTileCount; ++place) {
+        ASSERT_TRUE(viewer.showsLive(place, colourOf(place)));
+        EXPECT_TRUE(viewer.tile(place).IsMute());
+    }
+}
+
+TEST(FullGrid, SurvivesAttachStopAndLogOutInQuickSuccession) {
+    Viewer viewer(16);
+    ZrCore& core = viewer.core;
+    core.SetCurrentSplitScreenMode(SPLIT_SCREEN_SIXTEEN);
+    for (const int playingBeforeTheEnd : {0, 5, 16}) {
+        core.AttachDeviceList(Viewer::cameras(16));
+        core.slotStopVideo(3);
+        core.slotStopAll();
+        core.AttachDeviceList(Viewer::cameras(16));
+        ASSERT_SOON(viewer.playingCount(), testing::Ge(playingBeforeTheEnd));
+        core.AttachRealPlayDevice(1, Viewer::camera(1));
+        core.GetWebVideoManager(1)->SetPlayWnd(viewer.windowOf(Screen::kPlaybackPlace));
+        core.GetWebVideoManager(1)->Play(false, false);
+        viewer.tile(2).RetryPlay(false);
+        core.slotChangeVolume(30);
+        core.slotScreenShot();
+        viewer.logOut();
+
+        EXPECT_THAT(viewer.camerasIn(16), testing::Each(0));
+        EXPECT_FALSE(core.GetWebVideoManager(1)->IsPlaying());
+        viewer.signIn();
+    }
+    core.SetCurrentVideoIndex(0);
+    core.AttachDeviceList(Viewer::cameras(16));
+    EXPECT_TRUE(viewer.showsLive(0, kBlue));
+    // The program ends while the list is still being attached.
+}
+
+TEST_F(LiveView, PlaysEveryKindOfCamera) {
+    ASSERT_SOON(zr::GetCameraInfo(demo::kSharedCamera)->shareId, demo::kShareId);
+    playInFourTiles({demo::kH265Camera, demo::kSharedCamera, demo::kGbCamera, demo::kRecorderChannel1});
+    for (int place = 0; place < 4; ++place)
+        EXPECT_TRUE(showsLive(place, kBlue));
+
+    core.slotStopAll();
+    EXPECT_SOON(hub.GetMgrDevThumbnail()->GetThumbnail(demo::kGbCamera).isNull(), false);
+}
+
+TEST_F(LiveView, EachRefusalGivesItsCodeAndARetryCanSucceed) {
+    change(2, "settings", json({{"status", "Off"}}));
+    playInFourTiles({});
+    core.AttachDeviceList({demo::kOfflineCamera, camera(2), "zzcaM_unknown"});
+    EXPECT_SOON(shown(0), failed(zr::kErrorDeviceOffline));
+    EXPECT_SOON(shown(1), failed(zr::kErrorDeviceSwitchedOff));
+    EXPECT_SOON(shown(2), failed(zr::kErrorDeviceDeleted));
+
+    standIn.fault("/v1/sg/get/deviceInfo", json({{"status", 500}}));
+    core.AttachDeviceAsync(camera(1), false);
+    EXPECT_SOON(shown(3), failed(zr::kErrorDeviceInfo));
+    standIn.clearFaults();
+    tile(3).RetryPlay(false);
+    EXPECT_TRUE(showsLive(3, kBlue));
+}
+
+TEST_F(LiveView, ThePlayLimitRefusesATileUntilAnotherStops) {
+    core.SetMaxPlayCount(1);
+    playInFourTiles({camera(1), camera(2)});
+    core.AttachDeviceAsync(camera(3), false);
+    ASSERT_SOON(shown(2), failed(zr::kErrorPlayLimit));
+
+    ASSERT_TRUE(core.slotStopVideo(camera(1)));
+    ASSERT_SOON(shown(0), Shown());
+    tile(2).RetryPlay(false);
+    EXPECT_SOON(shown(2), kPlaying);
+}
+
+TEST_F(LiveView, ASingleAttachTakesTheSelectedTileAndMovesTheSelectionOn) {
+    const Heard<int> alreadyIn(&core, &ZrCore::signalDeviceAlreadyPlayInIndex);
+    playInFourTiles({camera(1), camera(2)});
+    EXPECT_EQ(core.GetCurrentVideoIndex(), 2);
+
+    core.SetCurrentVideoIndex(0);
+    core.AttachDeviceAsync(camera(3), false);
+    core.AttachDeviceAsync(camera(2), false);
+    ASSERT_SOON(alreadyIn.all, ElementsAre(std::tuple(1)));
+    EXPECT_THAT(camerasIn(4), ElementsAre(3, 2, 0, 0));
+    EXPECT_EQ(core.GetCurrentVideoIndex(), 2);
+    EXPECT_FALSE(core.slotStopVideo(camera(1)));
+
+    // A camera in a tile that the grid hides is moved into view.
+    core.SetCurrentSplitScreenMode(SPLIT_SCREEN_ONE);
+    core.AttachDeviceAsync(camera(2), false);
+    EXPECT_SOON(camerasIn(4), ElementsAre(2, 0, 0, 0));
+    EXPECT_SOON(shown(0), kPlaying);
+}
+
+TEST_F(LiveView, AnAlarmLeavesTheTileAloneWhileOtherNoticesStopAndReviveIt) {
+    const Heard<std::shared_ptr<StruAlarmMsgInfo>> alarms(&hub, &ZrDataCore::signalAlarmMessage);
+    playInFourTiles({camera(1), camera(2)});
+    standIn.control("alarm", json({{"id", demo::cameraId(1)}}));
+    ASSERT_SOON(alarms.count(), 1U);
+
+    change(2, "settings", json({{"status", "Off"}}));
+    ASSERT_SOON(shown(1), failed(zr::kErrorDeviceSwitchedOff));
+    change(2, "settings", json({{"status", "On"}}));
+    ASSERT_SOON(shown(1), kPlaying);
+    change(2, "online", false);
+    ASSERT_SOON(shown(1), failed(zr::kErrorDeviceOffline));
+    change(2, "online", true);
+    ASSERT_TRUE(showsLive(1, kBlue));
+    standIn.control("remove-device", json({{"id", demo::cameraId(2)}}));
+    ASSERT_SOON(shown(1), failed(zr::kErrorDeviceDeleted));
+    EXPECT_FALSE(tile(1).CheckSettingEnable());
+
+    EXPECT_EQ(alarms.count(), 1U);
+    EXPECT_THAT(announced(0), Not(Contains(Field(&Shown::status, PLAY_STATUS_FAILED))));
+    EXPECT_TRUE(showsLive(0, kBlue));
+}
+
+TEST(SilentCamera, IsRetriedTwiceAndThenReported) {
+    zr::writeFile(zr::configFolder() / "player_config.json", R"({"PlayerPlayTimeout": 1})");
+    Viewer viewer;
+    viewer.standIn.control("camera", json({{"id", demo::cameraId(1)}, {"stalled", true}}));
+    viewer.core.AttachDeviceAsync(Viewer::camera(1), false);
+    ASSERT_SOON(viewer.shown(0), failed(zr::kErrorLiveFailed)) << testing::PrintToString(viewer.announced(0));
+    EXPECT_THAT(viewer.announced(0), Contains(Field(&Shown::status, PLAY_STATUS_RETRYING)).Times(2));
+}
+
+TEST_F(LiveView, ControlsReachTheSelectedCameraAndOnlyOneTileHasSound) {
+    playInFourTiles({camera(1), camera(2)});
+    core.SetCurrentVideoIndex(1);
+    core.slotChangePtz(PTZ_DIRECTION_RIGHT_UP, true);
+    core.slotChangePtz(PTZ_DIRECTION_RIGHT_UP, false);
+    const Json::Value messages = awaitRequests("camera/message", 2);
+    const auto content = [](int subRequest, int value) {
+        return json({{"request", 1793}, {"subRequest", subRequest}, {"requestParams", json({{"value", value}})}});
+    };
+    EXPECT_EQ(messages[0]["id"], demo::cameraId(2));
+    EXPECT_EQ(messages[0]["json"]["msgContent"], content(5, 7));
+    EXPECT_EQ(messages[1]["json"]["msgContent"], content(0, 0));
+
+    const auto hdSetting = [&] { return standIn.device(demo::cameraId(2))["settings"]["HDVideo"].asString(); };
+    core.SetCurrentSplitScreenMode(SPLIT_SCREEN_NINE);
+    EXPECT_SOON(tile(1).GetVideoQuality(), VIDEO_QUALITY_SD);
+    EXPECT_EQ(hdSetting(), "Off");
+    tile(1).AutoSwitchVideoQuality(true);
+    EXPECT_SOON(hdSetting(), "On");
+
+    core.slotMuteStateChange(0, false);
+    ASSERT_SOON(tile(0).IsMute(), false);
+    core.SetCurrentVideoIndex(1);
+    core.slotChangeVolume(70);
+    ASSERT_SOON(tile(1).IsMute(), false);
+    EXPECT_TRUE(tile(0).IsMute());
+
+    const Heard<ZrBoolean, ZrStatus> talk(&core, &ZrCore::signalTalkStatusChange);
+    core.slotCall(true);
+    EXPECT_SOON(talk.all, ElementsAre(std::tuple(1, 527))) << "there is no microphone";
+}
+
+TEST_F(LiveView, SuspendingKeepsTheDevicesForRestoring) {
+    playInFourTiles({camera(1), camera(2)});
+    core.SuspendAllVideo();
+    ASSERT_SOON(core.GetPlayingCount(nullptr), 0);
+    core.RestoreAllVideo();
+    EXPECT_SOON(playingCount(), 2);
+}
+
+} // namespace
