@@ -11,6 +11,7 @@ struct _DEVICE_ITEM_INFO {
     static constexpr int kSingleCamera = 0;
 
     QString label() const { return deviceName; }
+    bool hasChannels() const { return type == 1 || type == 2; }
 
     int type = 1; ///< kSingleCamera, or 1 and 2 for a device whose channels are
                   ///< its children.

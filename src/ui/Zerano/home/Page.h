@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// What the pages of the home menu share.
+
+inline constexpr int kPageWidth = 281;
+
+/// Opens a pop-up menu just right of the page, `top` pixels below its upper edge, but within the screen.
+void ShowBesidePage(QWidget* popup, const QWidget* page, int top);
+
+/// An animation over the middle of its parent, hidden at first. It runs only while it is shown.
+class Spinner : public QWidget {
+public:
+    Spinner(const QString& animation, int side, QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QLabel* m_label;
+};

@@ -1,0 +1,75 @@
+#include "WgtSelectOrganization.h"
+
+#include "DelegateStore.h"
+#include "OrganizationMenus.h"
+#include "src/ui/Zerano/core/ZrCore.h"
+#include "src/ui/Zerano/core/ZrDataCore.h"
+#include "src/ui/Zerano/home/Page.h"
+#include "src/ui/Zerano/models/TreeItems.h"
+#include "src/ui/Zerano/video/Controls.h"
+#include "src/ui/Zerano/widgets/SharedPictures.h"
+#include "src/ui/Zerano/widgets/frames/WgtPopup.h"
+
+#include <QTreeView>
+
+WgtSelectOrganization::WgtSelectOrganization(QWidget* parent)
+    : QWidget(parent), m_tree(MakeBareTree("treeView_SelectOrg", this)), m_storeMenu(new WgtPopup<PopupStoreFeature>(this)),
+      m_deviceListMenu(new WgtPopup<PopupDeviceListFeature>(this)), m_deviceMenu(new WgtPopup<PopupDeviceFeature>(this)),
+      m_groupMenu(new WgtPopup<PopupGroupFeature>(this)) {
+    buildForm();
+    connectTree();
+
+    auto* spinner = new Spinner(":/UICommon/Assert/Image/ico_loading.gif", 60, this);
+    connect(ZrDataCore::Instance(), &ZrDataCore::signalOrgStartLoading, spinner, &QWidget::show);
+    connect(ZrDataCore::Instance(), &ZrDataCore::signalOrgStopLoading, spinner, &QWidget::hide);
+}
+
+void WgtSelectOrganization::buildForm() {
+    setObjectName("WgtSelectOrganization");
+    auto* title = MakeNamed<QWidget>("wgt_Title", this);
+    title->setFixedHeight(48);
+    auto* titleRow = MakeLayout<QHBoxLayout>(title, {18, 0, 18, 0}, 8);
+    AddLabel(titleRow, "lab_Ico", {}, {16, 16})->setPixmap(*g_pixOrg);
+    AddLabel(titleRow, "label", tr("Select Org"));
+
+    auto* column = MakeLayout<QVBoxLayout>(this);
+    column->addWidget(title);
+    column->addWidget(m_tree);
+}
+
+void WgtSelectOrganization::connectTree() {
+    ZrDataCore* hub = ZrDataCore::Instance();
+    hub->BindStoreView(m_tree);
+    connect(hub, &ZrDataCore::signalExpandStoreNode, m_tree, &QTreeView::expand);
+
+    const auto* delegate = new DelegateStore(m_tree);
+    connect(delegate, &DelegateStore::signalGetChildren, hub, &ZrDataCore::RequestStoreList);
+    connect(delegate, &DelegateStore::signalSelectThis, hub, &ZrDataCore::slotStoreIdChange);
+    connect(delegate, &DelegateStore::signalGetDeviceList, this, &WgtSelectOrganization::loadDevices);
+    connect(delegate, &DelegateStore::signalMore, this, &WgtSelectOrganization::showMenu);
+    connect(delegate, &DelegateStore::signalDeviceNodeDoubleCllick, this, &WgtSelectOrganization::signalDeviceNodeDoubleCllick);
+    connect(delegate, &DelegateStore::signalStoreNodeDoubleClick, this, &WgtSelectOrganization::signalStoreNodeDoubleClick);
+}
+
+void WgtSelectOrganization::loadDevices(const QModelIndex& index) {
+    if (!ZrCore::Instance()->CheckNetworkConnected())
+        return;
+    ZrDataCore::Instance()->loadStorageDeviceList(index);
+    m_tree->expand(index);
+}
+
+void WgtSelectOrganization::showMenu(const QModelIndex& index, int top) {
+    const auto open = [&](auto* popup) {
+        popup->m_pWidget->SetIndex(index);
+        ShowBesidePage(popup, this, m_tree->y() + top);
+    };
+    const _STORE_ITEM_INFO& info = StoreTreeNode::of(index)->info;
+    if (info.kind == StoreItemKind::Organization)
+        open(m_storeMenu);
+    else if (info.kind == StoreItemKind::DeviceList)
+        open(m_deviceListMenu);
+    else if (info.device.type == _DEVICE_ITEM_INFO::kSingleCamera)
+        open(m_deviceMenu);
+    else if (info.device.hasChannels())
+        open(m_groupMenu);
+}

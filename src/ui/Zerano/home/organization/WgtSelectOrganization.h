@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class PopupDeviceFeature;
+class PopupDeviceListFeature;
+class PopupGroupFeature;
+class PopupStoreFeature;
+class QTreeView;
+template <class T>
+class WgtPopup;
+
+/// The page with the organisation tree. It holds no data: it asks the data hub and shows ModelStore.
+class WgtSelectOrganization : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WgtSelectOrganization(QWidget* parent);
+
+signals:
+    void signalDeviceNodeDoubleCllick(const QModelIndex& index);
+    void signalStoreNodeDoubleClick(const QModelIndex& index);
+
+private:
+    void buildForm();
+    void connectTree();
+    void loadDevices(const QModelIndex& index);
+    void showMenu(const QModelIndex& index, int top);
+
+    QTreeView* m_tree;
+    WgtPopup<PopupStoreFeature>* m_storeMenu;
+    WgtPopup<PopupDeviceListFeature>* m_deviceListMenu;
+    WgtPopup<PopupDeviceFeature>* m_deviceMenu;
+    WgtPopup<PopupGroupFeature>* m_groupMenu;
+};
