@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+
 #include "CatchUp.h"
 #include "engine/common/CMClock.h"
 #include "engine/plugins/ReelCore/pacing/CQM2MediaOutputStreamMgr.h"
@@ -133,6 +135,7 @@ QM2Result CQM2WINCEAUDIOOUTPUT::copyPlayData(QM2PlayData& data) {
 }
 
 void CQM2WINCEAUDIOOUTPUT::run() {
+    pthread_setname_np(pthread_self(), "player-sound");
     bool starved = false;
     while (waitUntilPlaying()) {
         if (!m_device->waitForRoom(kDeviceWait))

@@ -81,8 +81,10 @@ QM2Result IBaseSource::takeParserEvent(QM2Result event) {
 }
 
 void IBaseSource::takeAudio(const ParsedFrame& frame, bool startsNewConfig) {
-    if (_bDisableAudio)
-        return followParserTracks();
+    if (_bDisableAudio) {
+        m_parser->dropAudio();
+        return;
+    }
     if (frame.lostAtMs)
         m_frames.audio.push({PacketKind::AudioLost, *frame.lostAtMs});
     if (startsNewConfig) {
@@ -202,12 +204,11 @@ void IBaseSource::sendNotices() {
 // ---- The tracks ----
 
 void IBaseSource::followParserTracks() {
-    // A camera's parser without sound stamps every picture 0, which no buffer level can be measured in.
-    if (_bDisableAudio && m_levels._bReadFrameImmediately)
+    if (_bDisableAudio)
         m_parser->dropAudio();
     if (_bDisableVideo)
         m_parser->dropVideo();
-    m_hasAudio = !_bDisableAudio && m_parser->audio();
+    m_hasAudio = m_parser->audio().has_value();
     m_hasVideo = m_parser->video().has_value();
     m_hasText = m_parser->text().has_value();
 }
