@@ -43,7 +43,7 @@ TEST(Sound, KeepsInStepWithThePicture) {
     ClockPlayer player([&](uint32_t clipMs) {
         const std::lock_guard lock(mutex);
         if (clipMs % 1000 == 0)
-            flashes.push_back(std::ssize(server.heard()));
+            flashes.push_back(server.heardCount());
     });
     camera.feed.startLive();
     ASSERT_TRUE(player.driver.play(camera.feed.url()));
@@ -80,8 +80,8 @@ TEST(Sound, IsPlayedWholeToTheEndOfARecording) {
         player.driver->SetConfig(camera.feed.startRecording(kLengthMs));
         ASSERT_TRUE(player.driver.play(camera.feed.url()));
         ASSERT_TRUE(player.driver.waitFor(QM2_STATE_PLAYER_STOPPED));
-        const size_t settled = server.heard().size() + 300 * kSamplesPerMs;
-        ASSERT_TRUE(waitUntil([&] { return server.heard().size() > settled; }));
+        const size_t settled = server.heardCount() + 300 * kSamplesPerMs;
+        ASSERT_TRUE(waitUntil([&] { return server.heardCount() > settled; }));
         waves = wavesIn(server.heard()) - before;
     }
     EXPECT_EQ(waves, kWaves);

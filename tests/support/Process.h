@@ -32,6 +32,7 @@ public:
     /// What it has written so far.
     std::string output() const;
     std::string errors() const;
+    std::size_t outputSize() const { return file_size(m_outputFile); }
 
 private:
     std::filesystem::path m_outputFile;

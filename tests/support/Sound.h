@@ -28,6 +28,8 @@ public:
 
     /// All that the speaker has played so far, mono.
     Samples heard() const;
+    /// The size of heard(), without reading it.
+    std::size_t heardCount() const { return m_recorder->outputSize() / sizeof(Samples::value_type); }
     /// Plays into the microphone until the samples end or the result is dropped.
     [[nodiscard]] std::unique_ptr<Process> speak(const Samples& mono) const;
 

@@ -72,6 +72,22 @@ TEST(OutputStream, JoinsFramesAndFillsLossesWithSilence) {
     EXPECT_EQ(readSound(*stream, 100).result, QM2_ERR_MEDIASTREAM_AUDIOEND);
 }
 
+TEST(OutputStream, FeedsItsDecoderWholeBlocksAndOutlivesAllButFatalErrors) {
+    QM2ModuleHub script;
+    script.audioInfo.dwAudioType = Script::kCodec;
+    script.audio = {{QM2_OK, 0, 80, "aaaabb"},
+                    {QM2_OK, 40, 40, "bb"},
+                    {QM2_OK, 80, 20, "????"},
+                    {QM2_OK, 100, 40, "cccc"},
+                    {QM2_OK, 140, 40, "!!!!"}};
+    const auto stream = makeStream(script);
+    ASSERT_EQ(stream->Open("clip"), QM2_OK);
+
+    EXPECT_EQ(readSound(*stream, 1000).pcm, pcm(40, 'a') + pcm(40, 'b') + pcm(20, 0) + pcm(40, 'c'));
+    EXPECT_EQ(readSound(*stream, 1000).result, QM2_ERR_MEDIACODEC_FATAL);
+    EXPECT_EQ(configValue(*stream, QM2_CFG_MEDIASTREAM_CODECERRSET), QM2_CODECERR_AUDIO);
+}
+
 TEST(OutputStream, CutsTheSoundBeforeASeeksTarget) {
     QM2ModuleHub script;
     script.audioSeekLandsMs = 9200;
@@ -87,8 +103,10 @@ TEST(OutputStream, CutsTheSoundBeforeASeeksTarget) {
 
 TEST(OutputStream, ReportsEventsOnlyAfterTheSoundBeforeThem) {
     QM2ModuleHub script;
-    script.audio = {Script::sound(0, 40, 'a'),  {QM2_ERR_SPLITER_TIMELINE_SPEED_CHANGED, 0, 4},
-                    Script::sound(40, 40, 'b'), {QM2_ERR_SPLITER_CODEINFO_CHANGED},
+    script.audio = {Script::sound(0, 40, 'a'),
+                    {QM2_ERR_SPLITER_TIMELINE_SPEED_CHANGED, 0, 4},
+                    Script::sound(40, 40, 'b'),
+                    {QM2_ERR_SPLITER_CODEINFO_CHANGED},
                     Script::sound(80, 40, 'c')};
     const auto stream = makeStream(script);
     ASSERT_EQ(stream->Open("clip"), QM2_OK);
@@ -128,7 +146,9 @@ TEST(HardwareCapabilities, JudgesAStreamByItsSection) {
     using enum HardwareCapabilities::Verdict;
     const auto parameterSets = [](const std::string& options) {
         std::ifstream file(test::ffmpegMake("-f lavfi -i testsrc=s=320x240 -frames:v 1 -pix_fmt yuv420p -c:v libx264 "
-                                            "-level 3.1 " + options, ".h264"));
+                                            "-level 3.1 " +
+                                                options,
+                                            ".h264"));
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
     };
     const struct {
@@ -145,10 +165,12 @@ TEST(HardwareCapabilities, JudgesAStreamByItsSection) {
     };
     for (const auto& each : cases) {
         const auto file = test::scratchFile(".ini");
-        std::ofstream(file) << "[Common]\nSupportDecCount=1\nIniRestrict=" << each.restrict << "\n[Decoder0]\nType="
-                            << fourcc::kH264 << "\nProfile=2\nbSupport=1\nMAXWidth=1280\nMAXHeight=720\nLevel=31\n";
-        EXPECT_EQ(GetVDecCapFromConfigFile(file, {fourcc::kH264, 0, each.width, 720}, parameterSets(each.encoding)).verdict,
-                  each.expected)
+        std::ofstream(file) << "[Common]\nSupportDecCount=1\nIniRestrict=" << each.restrict
+                            << "\n[Decoder0]\nType=" << fourcc::kH264
+                            << "\nProfile=2\nbSupport=1\nMAXWidth=1280\nMAXHeight=720\nLevel=31\n";
+        EXPECT_EQ(
+            GetVDecCapFromConfigFile(file, {fourcc::kH264, 0, each.width, 720}, parameterSets(each.encoding)).verdict,
+            each.expected)
             << each.encoding << " at " << each.width;
     }
 }

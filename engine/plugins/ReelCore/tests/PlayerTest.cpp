@@ -1,4 +1,5 @@
 #include "ScriptedPlugins.h"
+#include "engine/plugins/ReelCore/player/BenchmarkReport.h"
 #include "engine/plugins/ReelCore/utility/CQM2PlayerUtility.h"
 #include "tests/driver/StatusLog.h"
 #include "tests/support/Wait.h"
@@ -210,7 +211,9 @@ TEST_F(Player, LoopsUntilItIsStopped) {
 }
 
 TEST_F(Player, OffersFastPlayForRemoteClipsAndRewindForLocalOnes) {
-    const auto setMode = [&](uint32_t mode, float rate) { return m_player.SetConfig({QM2_CFG_PLAYER_MODE, {mode, rate}}); };
+    const auto setMode = [&](uint32_t mode, float rate) {
+        return m_player.SetConfig({QM2_CFG_PLAYER_MODE, {mode, rate}});
+    };
     playRemote();
     EXPECT_EQ(setMode(QM2_PLAYER_MODE_REWIND, -2), QM2_ERR_UNSUPPORTED);
     EXPECT_EQ(setMode(QM2_PLAYER_MODE_FORWARD, 65), QM2_ERR_UNSUPPORTED);
@@ -255,4 +258,41 @@ TEST_F(Player, AnswersQuestionsFromInsideItsCallback) {
     m_player.Close();
     EXPECT_EQ(durationMs, 1000);
     EXPECT_EQ(resolution, 2) << "640x360";
+}
+
+TEST_F(Player, ChangingAnEqualizerBandLeavesThePreset) {
+    m_script.audioInfo.dwAudioType = Script::kCodec;
+    m_script.audio = {{QM2_OK, 0, 40, "aaaa"}};
+    open();
+    const auto set = [&](uint32_t property, std::vector<int32_t> values) {
+        return m_player.SetConfig({QM2_CFG_COMMON_AUDIO_EFFECT, {property, std::move(values)}});
+    };
+    const auto get = [&](uint32_t property, int32_t input = 0) {
+        return configValue(m_player, QM2_CFG_COMMON_AUDIO_EFFECT, {property, {input}});
+    };
+
+    EXPECT_EQ(set(QM2_EFFECT_EQ_PRESET, {3}), QM2_OK);
+    EXPECT_THAT(get(QM2_EFFECT_EQ_PRESET).output, ElementsAre(3));
+    EXPECT_EQ(set(QM2_EFFECT_EQ_BAND_GAIN, {10, 5}), QM2_ERR_INVALID_PARAM);
+    EXPECT_EQ(set(QM2_EFFECT_EQ_BAND_GAIN, {9, 5}), QM2_OK);
+    EXPECT_THAT(get(QM2_EFFECT_EQ_BAND_GAIN, 9).output, ElementsAre(5));
+    EXPECT_EQ(get(QM2_EFFECT_EQ_PRESET_NAME, get(QM2_EFFECT_EQ_PRESET).output.at(0)).name, "Custom");
+}
+
+TEST(FaceList, ReplacesByIdAndOnceFullTheOldest) {
+    FaceList list;
+    for (uint32_t id = 0; id < 22; ++id)
+        list.merge({{.dwImageID = id}});
+    list.merge({{.dwImageID = 5, .name = "Ann"}});
+    ASSERT_THAT(list.faces(), SizeIs(20));
+    EXPECT_EQ(list.faces()[1].dwImageID, 21);
+    EXPECT_EQ(list.faces()[5].name, "Ann");
+}
+
+TEST(BenchmarkReport, GivesMillisecondsAndRatesOnlyForAClipThatShowedPictures) {
+    BenchmarkReport report{.elapsedMs = 4000};
+    EXPECT_EQ(report.text(), "");
+    report.timings.videoDecode = {2500, 100};
+    EXPECT_THAT(report.text(), AllOf(HasSubstr("Video Decoder:      100      250   2.50ms/f\r\n"),
+                                     HasSubstr("Decoding FPS : 25.00\r\n"), Not(HasSubstr("Video Seek Count"))));
 }

@@ -153,10 +153,38 @@ private:
     uint32_t m_pictureMs = 0;
 };
 
+class Decoder final : public IQM2Decoder {
+public:
+    QM2Result DecodeFrame(std::span<const uint8_t> input, size_t& consumed, std::span<uint8_t> output,
+                          size_t& produced) override {
+        if (input[0] == Script::kDamaged || input[0] == Script::kFatal)
+            return input[0] == Script::kFatal ? QM2_ERR_MEDIACODEC_FATAL : QM2_ERR_UNKOWN;
+        if (input.size() < Script::kCodedBlockBytes)
+            return QM2_ERR_MEDIACODEC_NEED_MORE;
+        consumed = Script::kCodedBlockBytes;
+        produced = Script::kFrameMs * Script::kPcmBytesPerMs;
+        std::fill_n(output.begin(), produced, input[0]);
+        return QM2_OK;
+    }
+    QM2Result SetParam(const QM2Setting& setting) override {
+        setting.take(QM2_CFG_COMMON_EQUALIZER, m_equalizer);
+        return QM2_OK;
+    }
+    QM2Result GetParam(const QM2Query& query) override {
+        return query.id() == QM2_CFG_COMMON_EQUALIZER ? query.answer(QM2_CFG_COMMON_EQUALIZER, m_equalizer) : QM2_OK;
+    }
+    QM2Result Reset() override { return QM2_OK; }
+    QM2Result QueryType(QM2FourCC&) override { return QM2_OK; }
+
+private:
+    QM2Equalizer m_equalizer;
+};
+
 IQM2Component* create(Script& script, QM2FourCC type, QM2FourCC subtype) {
     switch (type) {
     case fourcc::kOutputStream: return new CQM2MediaOutputStreamEx;
     case fourcc::kSplitter: return subtype == fourcc::kStreamingSplitter ? nullptr : new Splitter(script);
+    case fourcc::kDecoder: return subtype == Script::kCodec ? new Decoder : nullptr;
     case fourcc::kVideoReader:
         script.readers.push_back(subtype);
         return new Reader(script.hardwareFails && subtype == fourcc::kHardware);

@@ -15,6 +15,11 @@ struct Script {
     static constexpr uint32_t kKeyIntervalMs = 1000;
     static constexpr size_t kPcmBytesPerMs = 16;
 
+    /// The one codec with a decoder: a block becomes kFrameMs of its first byte, unless that is one of the last two.
+    static constexpr QM2FourCC kCodec = fourcc::kImaAdpcm;
+    static constexpr size_t kCodedBlockBytes = 4;
+    static constexpr char kDamaged = '?', kFatal = '!';
+
     /// A frame, or with a `result` an event.
     struct Entry {
         QM2Result result = QM2_OK;
