@@ -3,6 +3,9 @@
 
 include(GoogleTest)
 
+# All of build/bin: every program and plug-in, with the libraries they use.
+add_custom_target(deliverables)
+
 # Adds every folder below the given roots that has a CMakeLists.txt.
 function(zdesk_add_components)
     list(TRANSFORM ARGN APPEND /CMakeLists.txt OUTPUT_VARIABLE patterns)
@@ -62,6 +65,7 @@ function(zdesk_plugin name)
     add_library(${name} MODULE)
     _zdesk_define(${name} ${ARGN})
     target_link_options(${name} PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
+    add_dependencies(deliverables ${name})
 endfunction()
 
 # A program. Arguments as for zdesk_library; a TOOL is no deliverable, and lands in tests/ beside bin/.
@@ -71,6 +75,8 @@ function(zdesk_program name)
     _zdesk_define(${name} ${arg_UNPARSED_ARGUMENTS} NEEDS ZdeskConfig)
     if(arg_TOOL)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    else()
+        add_dependencies(deliverables ${name})
     endif()
 endfunction()
 

@@ -1,6 +1,7 @@
 #include "Modules.h"
 
 #include "standin/lan/Lan.h"
+#include "standin/pages/PagesModule.h"
 #include "standin/recordings/Recordings.h"
 #include "standin/relay/Relay.h"
 #include "standin/rest/RestModule.h"
@@ -15,6 +16,7 @@ Modules::Modules(Context& context) {
     add<Relay>(context, cameras);
     add<Lan>(context, cameras);
     add<Recordings>(context, cameras);
+    m_modules.push_back(makePagesModule(context));
 }
 
 Modules::~Modules() {

@@ -1,12 +1,11 @@
 #include "PageHost.h"
 
+#include "ExtraRoots.h"
 #include "ScriptBindings.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QSslConfiguration>
 #include <QWebEngineCertificateError>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -34,16 +33,6 @@ struct Engine {
 Engine& engine() {
     static Engine instance;
     return instance;
-}
-
-/// Only the first call does anything.
-void trustExtraRoots() {
-    QFile file(std::exchange(engine().extraRootsFile, {}));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificates(QSslCertificate::fromDevice(&file));
-    QSslConfiguration::setDefaultConfiguration(configuration);
 }
 
 /// The first use starts the browser's processes. The profile is off the record: page addresses carry credentials.
@@ -80,8 +69,7 @@ protected:
     bool certificateError(const QWebEngineCertificateError& error) override {
         if (error.error() != QWebEngineCertificateError::CertificateAuthorityInvalid)
             return false;
-        trustExtraRoots();
-        return QSslCertificate::verify(error.certificateChain(), error.url().host()).isEmpty();
+        return verifiesAgainst(engine().extraRootsFile, error.certificateChain(), error.url().host(QUrl::FullyEncoded));
     }
 
 private:

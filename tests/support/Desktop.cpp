@@ -16,8 +16,9 @@ constexpr int kHeight = 1080;
 
 Desktop::Desktop() : m_frameBufferFolder(scratchFile("-screen")) {
     std::filesystem::create_directory(m_frameBufferFolder);
+    // Abstract sockets only: from a private network, a socket file could replace that of another X server.
     m_server.emplace(Command{"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-dpi", "96", "-nolisten",
-                             "tcp", "-noreset", "-nocursor", "-fbdir", m_frameBufferFolder});
+                             "tcp", "-nolisten", "unix", "-noreset", "-nocursor", "-fbdir", m_frameBufferFolder});
     if (!waitUntil([&] { return m_server->output().ends_with('\n'); }))
         throw std::runtime_error("Xvfb did not start: " + m_server->errors());
     setenv("DISPLAY", (":" + std::string(zr::trimmed(m_server->output()))).c_str(), 1);

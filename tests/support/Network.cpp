@@ -1,6 +1,8 @@
 #include "Network.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <set>
 #include <unistd.h>
 
@@ -36,6 +38,19 @@ bool inPrivateNetwork() {
         done.insert(name).second)
         runAgainInNamespace(name);
     return false;
+}
+
+void enterPrivateNetwork() {
+    const std::string user = std::to_string(geteuid());
+    const std::string group = std::to_string(getegid());
+    if (unshare(geteuid() == 0 ? CLONE_NEWNET : CLONE_NEWNET | CLONE_NEWUSER) != 0)
+        throw std::runtime_error("cannot make a network namespace");
+    // For root, who made no user namespace, these writes change nothing.
+    std::ofstream("/proc/self/uid_map") << "0 " + user + " 1";
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/gid_map") << "0 " + group + " 1";
+    setenv(kInsideMarker, "1", 1);
+    runShell(nullptr, "ip link set lo up");
 }
 
 NetworkHost::NetworkHost() : m_holder({"unshare", "--net", "sh", "-c", "echo ready; exec sleep infinity"}) {

@@ -1,0 +1,45 @@
+#include "adapters/host/Folders.h"
+#include "src/common/ZrBase/Files.h"
+#include "src/ui/Zerano/shell/DownloadName.h"
+#include "src/ui/Zerano/shell/LogLevels.h"
+#include "src/ui/Zerano/shell/update/UpdateOffer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LogLevels, KeepTheirDefaultsFromTheFirstBadKeyOn) {
+    const std::pair<const char*, std::array<int, 3>> cases[] = {
+        {"not JSON", {0, 0, 2}},
+        {R"({"ZdeskClientLevel": 0, "FlowRelayLevel": null})", {0, 0, 0}},
+        {R"({"ZdeskClientLevel": 4, "FlowRelayLevel": "3", "PlayerLevel": 1})", {1, 0, 2}},
+    };
+    for (const auto& [text, expected] : cases) {
+        ASSERT_TRUE(zr::writeFile(zr::configFolder() / "log_config.json", text));
+        const LogLevels levels = LogLevels::load();
+        EXPECT_EQ((std::array{levels.player, levels.flowRelay, levels.client}), expected) << text;
+    }
+}
+
+TEST(Update, VersionsCompareByTheirFirstThreePartsInOrder) {
+    for (const char* version : {"2.0.0.0", "1.1001.0.0", "1.1000.4.0"})
+        EXPECT_TRUE(IsNewerThanClient(version)) << version;
+    for (const char* version : {"1.0.4.0", "0.2000.9.0", "1.1000.3.99", "2.0.0", "2.0.0.0.0", "x.y.z.w", ""})
+        EXPECT_FALSE(IsNewerThanClient(version)) << version;
+}
+
+TEST(DownloadName, NeverLeavesTheChosenFolder) {
+    const std::array<const char*, 3> cases[] = {
+        {"https://host/a/report.csv?token=a/b", "", "report.csv"},
+        {"https://host/a/..%2F..%2Fx", "", "x"},
+        {"https://host/a/", "", ""},
+        {"https://host/a", "../../.profile", ".profile"},
+        {"https://host/a", "..\\x.txt", "x.txt"},
+        {"https://host/a", "..", ""},
+        {"https://host/a", "b/.", ""},
+    };
+    for (const auto& [url, suggested, expected] : cases)
+        EXPECT_EQ(DownloadName(url, suggested).toStdString(), expected) << url << ' ' << suggested;
+}
+
+} // namespace

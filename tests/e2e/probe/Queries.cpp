@@ -1,0 +1,104 @@
+#include "Queries.h"
+
+#include "Selector.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QTreeView>
+#include <QWindow>
+
+namespace probe {
+namespace {
+
+bool isReachable(QWidget* widget, const QPoint& globalPoint) {
+    QWidget* window = widget->window();
+    const QWidget* modal = QApplication::activeModalWidget();
+    const bool blocked = modal && modal != window && window->windowType() != Qt::Popup;
+    if (blocked || !widget->isEnabled() || !window->windowHandle() || !window->windowHandle()->isExposed())
+        return false;
+    // An overlay that belongs to the widget counts as the widget, and so does a control around a label.
+    const QWidget* hit = QApplication::widgetAt(globalPoint);
+    return hit && (widget->isAncestorOf(hit) ||
+                   (hit->isAncestorOf(widget) && widget->testAttribute(Qt::WA_TransparentForMouseEvents)));
+}
+
+QJsonObject describeArea(QWidget* widget, const QRect& area, const QString& text) {
+    const QPoint corner = widget->mapToGlobal(area.topLeft());
+    return {{"name", widget->objectName()},
+            {"text", text},
+            {"x", corner.x()},
+            {"y", corner.y()},
+            {"width", area.width()},
+            {"height", area.height()},
+            {"reachable", isReachable(widget, widget->mapToGlobal(area.center()))}};
+}
+
+void collectRows(const QAbstractItemView* view, const QModelIndex& parent, QModelIndexList& rows) {
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+        rows.append(view->model()->index(row, 0, parent));
+        if (tree && tree->isExpanded(rows.last()))
+            collectRows(view, QModelIndex(rows.last()), rows);
+    }
+}
+
+QModelIndexList rowsOf(const QWidget* widget) {
+    QModelIndexList rows;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget); view && view->model())
+        collectRows(view, view->rootIndex(), rows);
+    return rows;
+}
+
+QString textOfRow(const QModelIndex& row) {
+    const QVariant name = row.data(Qt::AccessibleTextRole);
+    return (name.isValid() ? name : row.data()).toString();
+}
+
+bool cutsItsText(const QWidget* widget) {
+    const QString text = textOf(widget);
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    if (text.isEmpty() || (!label && !qobject_cast<const QAbstractButton*>(widget)))
+        return false;
+    if (label && label->wordWrap())
+        return label->heightForWidth(label->width()) > label->height();
+    if (label)
+        return label->sizeHint().width() > label->width();
+    return widget->fontMetrics().size(Qt::TextShowMnemonic, text).width() > widget->width();
+}
+
+} // namespace
+
+QJsonObject describe(QWidget* widget) {
+    return describeArea(widget, widget->rect(), textOf(widget));
+}
+
+QJsonValue describeRow(QWidget* widget, const QString& text) {
+    for (const QModelIndex& row : rowsOf(widget)) {
+        if (textOfRow(row) != text)
+            continue;
+        auto* view = static_cast<QAbstractItemView*>(widget);
+        view->scrollTo(row);
+        return describeArea(view->viewport(), view->visualRect(row) & view->viewport()->rect(), text);
+    }
+    return {};
+}
+
+QJsonArray rowTexts(QWidget* view) {
+    QJsonArray texts;
+    for (const QModelIndex& row : rowsOf(view))
+        texts.append(textOfRow(row));
+    return texts;
+}
+
+QJsonArray blemishes() {
+    QJsonArray found;
+    for (const QWidget* widget : select("QWidget", true)) {
+        if (cutsItsText(widget))
+            found.append(widget->objectName() + " cuts off '" + textOf(widget) + "'");
+    }
+    return found;
+}
+
+} // namespace probe

@@ -1,0 +1,101 @@
+#include "adapters/host/Folders.h"
+#include "tests/e2e/client/Zdesk.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr auto kLoginPath = "/app/v1/user/login";
+
+class SignIn : public testing::Test {
+protected:
+    void expectLoginPageAgain(Zdesk& client) {
+        client.waitForElement("#submit");
+        EXPECT_TRUE(client.shows("pBtn_PleaseLogin"));
+        EXPECT_FALSE(client.shows("lab_Account"));
+        EXPECT_FALSE(client.shows("ZrMessageBox"));
+        EXPECT_EQ(client.evaluate("[username.value, password.value].join()"), "demo,");
+    }
+
+    static void signInAutomaticallyFromNowOn(Zdesk& client) {
+        client.click(client.waitForElement("#remember"));
+        client.submitLoginPage(demo::kUsername, demo::kPassword);
+    }
+
+    StandIn m_service{{"--cameras", "2"}};
+};
+
+TEST_F(SignIn, AWrongPasswordStaysOnThePageAndTheRightOneSignsIn) {
+    Zdesk client;
+    client.submitLoginPage(demo::kUsername, "wrong");
+    EXPECT_EQ(client.waitForElement("#problem:not(:empty)").text, "The account or password is wrong.");
+    client.keepScreenshot("wrong-password");
+
+    client.signIn();
+    EXPECT_EQ(client.waitFor("lab_Account").text, demo::kUsername);
+    EXPECT_FALSE(client.shows("WgtPageFrame"));
+    EXPECT_EQ(client.quit(), 0);
+}
+
+TEST_F(SignIn, IsRememberedUntilTheUserLogsOff) {
+    {
+        Zdesk first;
+        signInAutomaticallyFromNowOn(first);
+        first.waitUntilReachable("lab_Account");
+        ASSERT_EQ(first.quit(), 0);
+    }
+    Zdesk client;
+    client.click("pBtn_Ex");
+    client.answerMessageBox("pBtn_Cancel");
+    client.click("pBtn_Ex");
+    EXPECT_EQ(client.answerMessageBox(), "Are you sure you want to sign out?");
+    expectLoginPageAgain(client);
+    EXPECT_THAT(client.log(), HasSubstr("password=***"));
+    EXPECT_THAT(client.log(), Not(HasSubstr(demo::kPassword)));
+}
+
+TEST_F(SignIn, ARefusalAfterThePageAgreedIsReportedOnce) {
+    m_service.fault(kLoginPath, json({{"status", 200}, {"body", R"({"code": 45001, "msg": "no"})"}}));
+    Zdesk client;
+    signInAutomaticallyFromNowOn(client);
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("refused the sign-in"));
+    expectLoginPageAgain(client);
+    EXPECT_EQ(m_service.requests(kLoginPath).size(), 1U);
+}
+
+TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
+    // The store list, the follow groups and the polling plans are all asked for right after the sign-in.
+    Zdesk client;
+    client.waitForElement("#submit");
+    for (const char* path : {"/app/v1/store/list", "/v1/sg/*", "/v1/poll/*"})
+        m_service.fault(path, json({{"status", 200}, {"body", R"({"code": 45003, "msg": "expired"})"}}));
+    client.submitLoginPage(demo::kUsername, demo::kPassword);
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("Please sign in again"));
+    expectLoginPageAgain(client);
+
+    m_service.clearFaults();
+    client.signIn();
+}
+
+TEST_F(SignIn, ASilentServiceStillGivesAWindowThatSaysSoAndCloses) {
+    m_service.fault("*", json({{"stall", true}}));
+    Zdesk client;
+    EXPECT_THAT(client.waitFor("ZrTip lab_Desc").text, HasSubstr("network"));
+    client.keepScreenshot("silent-service");
+    client.invoke("Zerano", "close");
+    EXPECT_EQ(client.process().wait(), 0);
+}
+
+TEST_F(SignIn, ASecondClientLeavesAtOnce) {
+    Zdesk first;
+    first.waitFor("WgtPageFrame");
+    Zdesk second;
+    EXPECT_EQ(second.process().wait(), 0);
+    EXPECT_TRUE(first.process().running());
+}
+
+} // namespace
