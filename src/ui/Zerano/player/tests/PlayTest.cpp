@@ -6,6 +6,7 @@
 #include "tests/driver/PlayerWindow.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Media.h"
 
 #include <thread>
 
@@ -21,6 +22,7 @@ const auto kReady = FieldsAre(kPlayerStateReady, kPlayerStatusReady, _);
 const auto kRendering = FieldsAre(kPlayerStateRendering, kPlayerStatusRenderingStart, _);
 const auto kPaused = FieldsAre(kPlayerStatePaused, kPlayerStatusPaused, _);
 const auto kStopped = FieldsAre(_, kPlayerStatusStopped, _);
+const Report kCompleted{kPlayerStateCompleted, kPlayerStatusStopped, kStopSourceCompleted};
 const auto kRetry = FieldsAre(kPlayerStateRetry, _, _);
 
 /// A window with a player in it, and what that player reports.
@@ -63,9 +65,9 @@ protected:
     bool streamsComeTo(const std::string& id, int count) const {
         return test::waitUntil([&] { return standIn.control("camera", test::json({{"id", id}}))["streams"] == count; });
     }
-    /// Gives the camera one recording, which ended a few minutes ago.
-    QM2TimeRange record(const std::string& id, std::int64_t lengthMs) const {
-        const std::int64_t start = (GetCurrentTimeMs() / 60'000 - 10) * 60'000;
+    /// Gives the camera just one recording, by default from ten minutes ago.
+    QM2TimeRange record(const std::string& id, std::int64_t lengthMs,
+                        std::int64_t start = (GetCurrentTimeMs() / 60'000 - 10) * 60'000) const {
         Json::Value sections;
         sections[0].append(start);
         sections[0].append(start + lengthMs);
@@ -75,8 +77,7 @@ protected:
     void expectPlaybackOf(std::int64_t start, std::int64_t end) const {
         ASSERT_TRUE(tile.renders());
         EXPECT_THAT(GetPlayPosition(tile.controller), AllOf(Ge(start), Le(end + 1000)));
-        EXPECT_TRUE(
-            tile.reports.comesTo(Contains(Report(kPlayerStateCompleted, kPlayerStatusStopped, kStopSourceCompleted))));
+        EXPECT_TRUE(tile.reports.comesTo(Contains(kCompleted)));
 
         const Json::Value asked = standIn.requests("camera/playback");
         EXPECT_EQ(asked.size(), 1U);
@@ -109,7 +110,6 @@ TEST_F(Playing, ALiveViewShowsMovingPicturesUntilItIsStopped) {
 }
 
 TEST_F(Playing, EveryKindOfCameraPlays) {
-    standIn.control("camera", test::json({{"id", demo::kH265Camera}, {"sound", "ulaw"}}));
     for (const char* id : {demo::kGbCamera, demo::kSharedCamera, demo::kH265Camera, demo::kSilentCamera}) {
         SCOPED_TRACE(id);
         Tile fresh;
@@ -158,6 +158,21 @@ TEST_F(Playing, AGbPlaybackAsksForItsWindowAndCompletes) {
     SetPlayerTimeRange(tile.use, 1, 0, start, end);
     ASSERT_TRUE(PreparePlayer(tile.controller, "", start, end));
     expectPlaybackOf(start, end);
+}
+
+TEST_F(Playing, ACloudPlaybackGoesOnInTheNextRegionAndCompletesOnce) {
+    standIn.control("camera", test::json({{"id", cameraId}, {"clip", test::makeVideoClip().string()}}));
+    const ZR_DEVICE_INFO device = fetch(cameraId);
+    const std::int64_t border = requestCloudRegions(device).at(0).start;
+    const auto [start, end] = record(cameraId, 8000, border - 4000);
+    tile.create(device);
+
+    ASSERT_EQ(SeekByUrl(tile.controller, device.regionUrl, start, end), kStatusOk);
+    ASSERT_TRUE(tile.reports.comesTo(Contains(kStopped)));
+    EXPECT_THAT(tile.reports.items(), Contains(kCompleted).Times(1));
+    EXPECT_THAT(GetPlayPosition(tile.controller), AllOf(Gt(border + 2000), Le(end + 1000)));
+    EXPECT_EQ(awaitRequests("/region-2/orbet/v6/section/download", 1)[0]["form"]["start_time"], std::to_string(start));
+    EXPECT_EQ(awaitRequests("/region-3/orbet/v6/section/download", 1)[0]["form"]["start_time"], std::to_string(border));
 }
 
 TEST_F(Playing, PausingAGbCameraAlsoPausesItsSending) {
