@@ -39,6 +39,9 @@ void IBaseSource::switchMedia(_tagCommandParam start) {
     m_frames.audio.removeKind(PacketKind::End);
     m_frames.video.removeKind(PacketKind::End);
     m_url = start.url;
+    // Until the next media has opened, nobody may take the end of this one for the end of all.
+    if (hasOpenParser())
+        _dwStatus = ss_Starting;
     _pushcommand({SourceCommand::End});
     _pushcommand(std::move(start));
 }

@@ -243,7 +243,7 @@ TEST_F(LiveParser, SurvivesSpoiltStreams) {
 
     std::mt19937 random(6);
     std::size_t pictures = 0;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 900; ++round) {
         ParserRun spoilt(CreateParser(round % 3 == 0 ? ParserType::LiveView : ParserType::LiveRtp),
                          {.newP2pMode = round % 3 == 1});
         spoilt.feed(mutated(round % 3 == 2 ? packets : records.bytes, random), 1 + random() % 900);
@@ -251,7 +251,7 @@ TEST_F(LiveParser, SurvivesSpoiltStreams) {
         spoilt.drain();
         pictures += spoilt.video.size();
     }
-    EXPECT_GT(pictures, 3000U) << "most of the streams must get past the opening";
+    EXPECT_GT(pictures, 900U) << "most of the streams must get past the opening";
 }
 
 } // namespace

@@ -89,6 +89,31 @@ TEST_F(RecordView, AnnouncesANewSizeAndANewSpeed) {
     EXPECT_EQ(frame.dwTimeSpan, 4U);
 }
 
+TEST_F(RecordView, DoesNotTakeTheEndOfASegmentForTheEndOfTheWindow) {
+    ScriptedServer server({answer(1000, 42), answer(3000, 0)});
+    std::size_t pictures = 0;
+    std::optional<std::size_t> nearEndAt;
+    const auto source = CreateSource(SourceLog::kSilent, st_RecordView);
+    source->SetGlobalConfig(
+        {.messageCallback = [&](const QM2SpliterMessage&) { nearEndAt = nearEndAt.value_or(pictures); }});
+    source->setDriver([] {});
+    source->SetConfig({QM2_CFG_SPLITER_READ_IMMEDIATELY, true});
+    source->SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{1000, 9000}}});
+    ASSERT_EQ(source->Open("ipcamera://" + server.url()), QM2_ERR_ASYNC_PROC);
+
+    // A reader that keeps up with every step leaves the buffer as empty between two segments as at the end.
+    Bytes room(1 << 20);
+    QM2FrameInfo frame;
+    EXPECT_TRUE(test::waitUntil([&] {
+        const auto step = source->RunStep();
+        while (source->ReadVideoFrame(room, frame) == QM2_OK)
+            ++pictures;
+        return nearEndAt || step == IBaseSource::Step::Failed;
+    }));
+    EXPECT_EQ(nearEndAt, 100U);
+    source->Close();
+}
+
 TEST_F(RecordView, SeeksPastARequestThatStalls) {
     ScriptedServer server({answer(1000, 42), {"", true}, answer(20000, 43), {"", true}, answer(50000, 0)});
     Playback playback;

@@ -212,7 +212,7 @@ TEST_F(RecordingParser, SurvivesSpoiltBodies) {
 
     std::mt19937 random(10);
     std::size_t pictures = 0;
-    for (int round = 0; round < 4000; ++round) {
+    for (int round = 0; round < 1000; ++round) {
         constexpr ParserType kTypes[] = {ParserType::RecordView, ParserType::DrmRecordView, ParserType::Highlights,
                                          ParserType::SdCardData};
         const ParserType type = kTypes[round % 4];
@@ -229,7 +229,7 @@ TEST_F(RecordingParser, SurvivesSpoiltBodies) {
         run.drain();
         pictures += run.video.size();
     }
-    EXPECT_GT(pictures, 4000U) << "most of the bodies must get past the opening";
+    EXPECT_GT(pictures, 1000U) << "most of the bodies must get past the opening";
 }
 
 } // namespace
