@@ -60,6 +60,8 @@ TEST_F(Update, ACancelledOrSpoiltDownloadOpensNothing) {
     Zdesk client(m_options);
     client.waitUntilReachable("pBarUpdate");
     client.keepScreenshot("update-progress");
+    const auto dimmedTitleBar = [&] { return client.picture("WgtTitleBar lab_Title").at(300, 5); };
+    EXPECT_TRUE(waitUntil([&] { return distance(dimmedTitleBar(), {133, 133, 133}) < 3; }));
     client.click("wgtUpdateProgress pBtnClose");
     client.waitUntilReachable("pBtnUpdate");
 

@@ -2,6 +2,8 @@
 
 #include "src/common/ZrClientUtil/InterfaceTables.h"
 
+#include <QLibraryInfo>
+
 namespace {
 
 constexpr auto kAnyContext = "*";
@@ -15,6 +17,10 @@ Catalogue::Catalogue(const QString& languageCode, QObject* parent) : QTranslator
         if (translator->load(QString(":/Zerano/Assets/transtrator/%1_%2.qm").arg(module, languageCode)))
             m_modules.push_back(translator);
     }
+    // Qt's own texts, as in the folder dialog and the menus of text fields.
+    auto* qtTexts = new QTranslator(this);
+    if (languageCode == "zh" && qtTexts->load("qtbase_zh_CN", QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        m_modules.push_back(qtTexts);
 }
 
 QString Catalogue::translate(const char* context, const char* source, const char* disambiguation, int count) const {

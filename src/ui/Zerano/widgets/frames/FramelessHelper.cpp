@@ -1,5 +1,7 @@
 #include "FramelessHelper.h"
 
+#include "SystemDrag.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -87,17 +89,19 @@ bool FramelessHelper::eventFilter(QObject* watched, QEvent* event) {
 
 bool FramelessHelper::onPress(const QPoint& point) {
     if (const Qt::Edges edges = EdgesAt(point)) {
-        m_window->windowHandle()->startSystemResize(edges);
+        StartSystemDrag(m_window->windowHandle(), m_window->mapToGlobal(point), edges);
         return true;
     }
     // The move begins with the first motion: the window manager would swallow the rest of a double click.
-    m_captionPressed = HitTest(point);
-    return m_captionPressed;
+    m_captionPress = HitTest(point) ? std::optional(m_window->mapToGlobal(point)) : std::nullopt;
+    return m_captionPress.has_value();
 }
 
 bool FramelessHelper::onMove(const QPoint& point, Qt::MouseButtons buttons) {
-    if (std::exchange(m_captionPressed, false) && buttons.testFlag(Qt::LeftButton))
-        return m_window->windowHandle()->startSystemMove();
+    if (const auto press = std::exchange(m_captionPress, std::nullopt); press && buttons.testFlag(Qt::LeftButton)) {
+        StartSystemDrag(m_window->windowHandle(), *press, {});
+        return true;
+    }
     if (buttons == Qt::NoButton)
         showCursorFor(EdgesAt(point));
     return false;
@@ -106,7 +110,7 @@ bool FramelessHelper::onMove(const QPoint& point, Qt::MouseButtons buttons) {
 bool FramelessHelper::onDoubleClick(const QPoint& point) {
     if (EdgesAt(point) || !HitTest(point))
         return false;
-    m_captionPressed = false;
+    m_captionPress.reset();
     if (canResize(Qt::Horizontal) && canResize(Qt::Vertical))
         m_window->setWindowState(m_window->windowState() ^ Qt::WindowMaximized);
     return true;

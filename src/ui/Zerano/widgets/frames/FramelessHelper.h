@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <optional>
 
 class QMouseEvent;
 
@@ -55,5 +56,5 @@ private:
     QSet<const QWidget*> m_included;
     QSet<const QWidget*> m_excluded;
     Qt::Edges m_hoveredEdges;
-    bool m_captionPressed = false;
+    std::optional<QPoint> m_captionPress; ///< on the screen
 };

@@ -8,6 +8,17 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+/// Only the screen has the video; only the widget can paint a window that is not on the screen yet.
+QPixmap pictureOf(QWidget* window) {
+    const bool onScreen = window->windowHandle() && window->windowHandle()->isExposed();
+    return onScreen ? window->screen()->grabWindow(window->winId()) : window->grab();
+}
+
+} // namespace
 
 ModalLayer::ModalLayer(QWidget* parent, bool closeOnClickOutside)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint), m_bCloseOnClickOutside(closeOnClickOutside) {
@@ -27,7 +38,7 @@ void ModalLayer::setContent(QWidget* content) {
 void ModalLayer::ShowOverParent() {
     QWidget* parent = parentWidget();
     if (parent && !isVisible() && !testAttribute(Qt::WA_TranslucentBackground))
-        m_backdrop = parent->isVisible() ? parent->screen()->grabWindow(parent->winId()) : parent->grab();
+        m_backdrop = pictureOf(parent);
     coverParent();
     show();
 }

@@ -3,9 +3,9 @@
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
-#include <QPainterPath>
 #include <QWidget>
 #include <QX11Info>
+#include <cmath>
 
 namespace {
 
@@ -37,9 +37,13 @@ private:
     }
 
     void cut() {
-        QPainterPath path;
-        path.addRoundedRect(outline(), m_radius, m_radius);
-        m_window->setMask(path.toFillPolygon().toPolygon());
+        // Only the pixels that the shape covers whole: the others would show the window's plain background.
+        QRegion shape;
+        for (int row = 0; row <= m_radius; ++row) {
+            const int indent = m_radius - static_cast<int>(std::sqrt(row * (2 * m_radius - row)));
+            shape += outline().adjusted(indent, row, -indent, -row);
+        }
+        m_window->setMask(shape);
     }
 
     void paintOutline() {

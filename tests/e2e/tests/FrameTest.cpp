@@ -1,0 +1,90 @@
+#include "src/common/ZrBase/Files.h"
+#include "tests/e2e/client/Zdesk.h"
+#include "tests/support/Environment.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace test;
+using testing::IsEmpty;
+
+class Frame : public testing::Test {
+protected:
+    /// Holds the left button while the pointer goes sideways, once the window manager has taken the drag over.
+    static void drag(int x, int y, int distance) {
+        const auto moveTo = [y](int to) { desktop().xdotool({"mousemove", std::to_string(to), std::to_string(y)}); };
+        const auto outline = [&] {
+            return desktop().xdotool({"search", "--onlyvisible", "--name", "^ZDESK$", "getwindowgeometry"});
+        };
+        const std::string before = outline();
+        moveTo(x);
+        desktop().xdotool({"mousedown", "1"});
+        int wiggle = 0;
+        EXPECT_TRUE(waitUntil([&] {
+            moveTo(x + distance + ++wiggle % 2);
+            return outline() != before;
+        }));
+        desktop().xdotool({"mouseup", "1"});
+    }
+
+    StandIn m_service{{"--cameras", "2"}};
+};
+
+TEST_F(Frame, MovesResizesMaximisesAndMinimises) {
+    Zdesk client;
+    client.click("pBtnRightClose");
+    const auto window = [&] { return client.waitFor("Zerano").area; };
+    const Rect start = window();
+    const Widget title = client.waitUntilReachable("WgtTitleBar lab_Title");
+
+    drag(title.centerX(), title.centerY(), -100);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(window().x - (start.x - 100)) <= 1; }));
+    client.doubleClick("WgtTitleBar lab_Title");
+    ASSERT_TRUE(waitUntil([&] { return window().width == 1920; }));
+    EXPECT_TRUE(waitUntil([&] { return client.property("pBtn_Max", "toolTip") == "Restore"; }));
+    client.click("pBtn_Max");
+    ASSERT_TRUE(waitUntil([&] { return window().width == start.width; }));
+    EXPECT_TRUE(waitUntil([&] { return client.property("pBtn_Max", "status") == "normal"; }));
+
+    ASSERT_TRUE(waitUntil([&] { return std::abs(window().x - (start.x - 100)) <= 1; }));
+    const Rect moved = window();
+    drag(moved.x + moved.width - 2, moved.y + 400, 100);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(window().width - (start.width + 100)) <= 1; }));
+
+    client.click("WgtTitleBar pBtn_Close");
+    client.answerMessageBox("pBtn_Cancel");
+    client.click("pBtn_Min");
+    EXPECT_TRUE(waitUntil([&] { return client.property("Zerano", "minimized").asBool(); }));
+}
+
+TEST_F(Frame, FitsItsTextsInBothLanguages) {
+    for (const auto& [language, question] :
+         {std::pair{"english", "Are you sure you want to exit?"}, {"chinese", "确定要退出吗？"}}) {
+        Zdesk client({.language = language});
+        client.waitForElement("#submit");
+        client.keepScreenshot(std::string("sign-in-") + language);
+        client.signIn();
+        client.click("WgtTitleBar pBtn_Close");
+        EXPECT_EQ(client.waitUntilReachable("ZrMessageBox lab_Desc").text, question);
+        client.keepScreenshot(std::string("exit-") + language);
+        EXPECT_THAT(client.blemishes(), IsEmpty());
+        client.click("ZrMessageBox pBtn_Confirm");
+        EXPECT_EQ(client.process().wait(), 0);
+    }
+}
+
+TEST_F(Frame, SavesAPagesDownloadInTheChosenFolderOnly) {
+    const std::filesystem::path folder = scratchFolder() / "chosen";
+    create_directory(folder);
+    Zdesk client;
+    client.waitForElement("#submit");
+    client.evaluate("QtBridge_Download(JSON.stringify(location.origin + '/pc/page.css'), '../look.css')");
+    client.setProperty("QFileDialog fileNameEdit", "text", folder.string());
+    client.click("QFileDialog '&Choose'");
+
+    ASSERT_TRUE(waitUntil([&] { return exists(folder / "look.css"); }));
+    EXPECT_EQ(zr::readFile(folder / "look.css"), zr::readFile(sourceFolder() / "standin/pages/site/page.css"));
+}
+
+} // namespace
