@@ -96,6 +96,9 @@ void pageInitializeEx(const PageSettings* settings) {
     // A GL view would make Qt compose its whole window through GL, which is slow without a GPU and fights with the
     // native video windows. The service's pages are light enough for the software renderer.
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    // Otherwise the browser prints an error for every connection that the extra roots go on to verify.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // The sandbox refuses to run as root.
 }

@@ -4,7 +4,6 @@
 #include "src/common/ZrBase/Files.h"
 #include "src/common/ZrBase/Json.h"
 #include "src/common/ZrBase/UniqueFd.h"
-#include "tests/support/Environment.h"
 #include "tests/support/Network.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +29,7 @@ Command commandLine(const Zdesk::Options& options) {
     if (!zr::writeFile(zr::configFolder() / "appconfig.ini", "[Config]\nLanguage=" + options.language + "\n"))
         throw std::runtime_error("cannot set the language");
     Command command = options.launcher;
-    command.push_back(builtFile("Zdesk"));
+    command.push_back(options.program);
     return command;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/standin/StandIn.h"
 #include "tests/support/Desktop.h"
+#include "tests/support/Environment.h"
 
 namespace test {
 
@@ -34,6 +35,7 @@ public:
         std::vector<std::string> environment;
         /// Goes before the command line, as NetworkHost::wrap({}).
         Command launcher;
+        std::filesystem::path program = builtFile("Zdesk");
     };
 
     Zdesk() : Zdesk(Options{}) {}

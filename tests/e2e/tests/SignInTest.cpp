@@ -90,6 +90,20 @@ TEST_F(SignIn, ASilentServiceStillGivesAWindowThatSaysSoAndCloses) {
     EXPECT_EQ(client.process().wait(), 0);
 }
 
+TEST_F(SignIn, AMovedClientWithoutItsBrowserEngineSaysSo) {
+    const std::filesystem::path folder = scratchFile("-bin");
+    create_directory(folder);
+    for (const std::filesystem::path& file : std::filesystem::directory_iterator(zr::GetModuleFolder())) {
+        if (file.filename() == "Zdesk" || file.filename() == "libZrHost.so")
+            copy(file, folder);
+        else if (file.filename() != "libPageHost.so")
+            create_symlink(file, folder / file.filename());
+    }
+    Zdesk client({.program = folder / "Zdesk"});
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("could not be loaded"));
+    EXPECT_EQ(client.quit(), 0);
+}
+
 TEST_F(SignIn, ASecondClientLeavesAtOnce) {
     Zdesk first;
     first.waitFor("WgtPageFrame");
