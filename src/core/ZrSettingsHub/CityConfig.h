@@ -25,6 +25,6 @@ ZR_EXPORT const char* GetCityValue(int index);
 ZR_EXPORT const char* GetCurCity();
 ZR_EXPORT const char* CurAddDeviceCityValue();
 
-/// The first entry with this id, or whose value contains the text; 0 when there is none.
+/// The first entry with this id, or that many whole hours east of UTC; 0 when there is none.
 ZR_EXPORT int GetIndexByCityId(const char* id);
-ZR_EXPORT int GetIndexByTimeZone(const char* text);
+ZR_EXPORT int GetIndexByTimeZone(int hours);

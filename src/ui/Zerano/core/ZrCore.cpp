@@ -104,7 +104,7 @@ void ZrCore::CheckAndAttachLanDevice(const QString& ip, const QString& userName,
             });
             emit signalAppendLanVerify(deviceId, userName, password, QString::fromStdString(verdict.key3));
         }
-        emit sginallUILanDeviceVerifyResult(static_cast<ZrUInt32>(verdict.result));
+        emit sginallUILanDeviceVerifyResult(static_cast<ZrUInt32>(verdict.result), deviceId);
     });
 }
 

@@ -185,7 +185,7 @@ signals:
     void signalPauseDevicePoll();
     void signalPollTimeChanged(ZrUInt32 aPollTime);
     /// 0, or the LAN library's error code.
-    void sginallUILanDeviceVerifyResult(ZrUInt32 aResult);
+    void sginallUILanDeviceVerifyResult(ZrUInt32 aResult, const QString& aDeviceId);
     void signalLogout();
     /// A seek has ended.
     void signalCheckAndSetCurrentPlaybackTime(ZrInt64 aTime, bool bEventPlay);

@@ -186,7 +186,8 @@ signals:
     void signalGetHistory(const std::vector<StruHistoryInfo>& records);
     /// Emitted on a worker thread.
     void signalAlarmMessage(std::shared_ptr<StruAlarmMsgInfo> info, bool supportFullRelay);
-    void signalBindCameraInfoFinish();
+    /// `failures` counts the cameras that could not be bound.
+    void signalBindCameraInfoFinish(int failures);
     void signalStartLoadingDevice();
     void signalStopLoadingDevice();
     /// Emitted by the UI before it asks for the root store list.

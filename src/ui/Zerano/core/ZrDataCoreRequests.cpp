@@ -245,10 +245,10 @@ void ZrDataCore::RequestBindCameraInfo(const QStringList& deviceIds, const QStri
                 return MgrLanDevice::BindCameraInfo(deviceId, token, userName) == zr::kStatusOk;
             });
         },
-        [this, token](auto boundCount) {
+        [this, token, wanted = deviceIds.size()](auto boundCount) {
             if (boundCount > 0 && IsLogin() && token == m_store.shortToken)
                 emit signalRefreshDeviceTree();
-            emit signalBindCameraInfoFinish();
+            emit signalBindCameraInfoFinish(wanted - static_cast<int>(boundCount));
         });
 }
 

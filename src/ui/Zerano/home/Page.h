@@ -11,6 +11,15 @@ inline constexpr int kPageWidth = 281;
 /// Opens a pop-up menu just right of the page, `top` pixels below its upper edge, but within the screen.
 void ShowBesidePage(QWidget* popup, const QWidget* page, int top);
 
+/// A slot for a row of `view` and its height there, which opens the `FeatureMenu` in that `WgtPopup` for the row.
+template <class Popup>
+auto MenuOpener(Popup* popup, const QWidget* view) {
+    return [popup, view](const QModelIndex& index, int top) {
+        popup->m_pWidget->SetIndex(index);
+        ShowBesidePage(popup, view, top);
+    };
+}
+
 /// An animation over the middle of its parent, hidden at first. It runs only while it is shown.
 class Spinner : public QWidget {
 public:

@@ -5,7 +5,12 @@
 #include "src/core/ZrPageLink/ZrPageLink.h"
 #include "src/ui/Zerano/core/ZrCore.h"
 #include "src/ui/Zerano/core/ZrDataCore.h"
+#include "src/ui/Zerano/home/follow/WgtFollow.h"
+#include "src/ui/Zerano/home/history/WgtHistory.h"
+#include "src/ui/Zerano/home/lan/WgtLanPlay.h"
 #include "src/ui/Zerano/home/organization/WgtSelectOrganization.h"
+#include "src/ui/Zerano/home/polling/WgtPollingTask.h"
+#include "src/ui/Zerano/home/wifi/DlgDistributionNetwork.h"
 #include "src/ui/Zerano/models/TreeItems.h"
 #include "src/ui/Zerano/video/Controls.h"
 #include "src/ui/Zerano/video/download/ProxyCheckDownloadStatus.h"
@@ -100,13 +105,22 @@ void WgtHomeMenu::buildPanel() {
     column->addWidget(m_pages);
     connect(addHiddenAction(column, "pBtn_ManageOrg", tr("Manage org")), &QPushButton::clicked, this, &WgtHomeMenu::signalShowOrgManagerWnd);
     connect(addHiddenAction(column, "pBtn_AddDevice", tr("Add device")), &QPushButton::clicked, this, &WgtHomeMenu::signalShowAddDeviceWnd);
+    connect(addHiddenAction(column, "pBtn_ConfigNetwork", tr("Config Network")), &QPushButton::clicked, this, &DlgDistributionNetwork::Run);
 }
 
 void WgtHomeMenu::addPages() {
     auto* organization = new WgtSelectOrganization(this);
     connect(organization, &WgtSelectOrganization::signalDeviceNodeDoubleCllick, this, &WgtHomeMenu::slotDeviceDoubleClick);
     connect(organization, &WgtSelectOrganization::signalStoreNodeDoubleClick, this, &WgtHomeMenu::slotStoreDoubleClick);
-    m_pages->addWidget(organization);
+    auto* plans = new WgtPollingTask(this);
+    connect(plans, &WgtPollingTask::signalAddPlan, this, &WgtHomeMenu::signalShowAddDevicePool);
+    connect(plans, &WgtPollingTask::signalEditPlan, this, &WgtHomeMenu::signalShowEditDevicePool);
+
+    m_pages->insertWidget(Organization, organization);
+    m_pages->insertWidget(PollingPlans, plans);
+    m_pages->insertWidget(Follows, new WgtFollow(this));
+    m_pages->insertWidget(History, new WgtHistory(this));
+    m_pages->insertWidget(LanPlay, new WgtLanPlay(this));
 }
 
 void WgtHomeMenu::CheckFirstMenu() {

@@ -9,7 +9,6 @@
 struct ZR_DEVICE_INFO;
 
 struct HISTORY_ITEM_INFO {
-    mutable bool hovered = false; ///< Written by the delegate.
     QString name;
     QString deviceId;
     QString shareId; ///< Empty for the user's own devices.

@@ -6,7 +6,6 @@
 #include <vector>
 
 struct LAN_PLAY_ITEM {
-    mutable bool hovered = false; ///< Written by the delegate.
     QString ip;
     QString deviceId; ///< A LAN camera's id is its MAC address.
     QString mac;

@@ -57,7 +57,6 @@ struct _FOLLOW_ITEM_INFO {
 
     QString label() const { return name; }
 
-    bool hovered = false; ///< Written by the delegate.
     QString name;
     QString deviceId;
     QString groupId;

@@ -59,10 +59,7 @@ void WgtSelectOrganization::loadDevices(const QModelIndex& index) {
 }
 
 void WgtSelectOrganization::showMenu(const QModelIndex& index, int top) {
-    const auto open = [&](auto* popup) {
-        popup->m_pWidget->SetIndex(index);
-        ShowBesidePage(popup, this, m_tree->y() + top);
-    };
+    const auto open = [&](auto* popup) { MenuOpener(popup, m_tree)(index, top); };
     const _STORE_ITEM_INFO& info = StoreTreeNode::of(index)->info;
     if (info.kind == StoreItemKind::Organization)
         open(m_storeMenu);

@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QTreeView>
 
 RowDelegate::RowDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), m_view(view) {
@@ -44,6 +46,13 @@ bool RowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOp
     default:
         return false;
     }
+}
+
+bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const QString text = index.isValid() ? toolTip({index, option.rect, option.state}, event->pos()) : QString();
+    // A camera's name must not be taken for mark-up.
+    QToolTip::showText(event->globalPos(), Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text, view);
+    return true;
 }
 
 bool RowDelegate::eventFilter(QObject*, QEvent* event) {

@@ -33,6 +33,9 @@ protected:
     /// Where the pointer becomes a hand.
     virtual bool isClickable(const Row& row, QPoint point) const = 0;
 
+    /// Empty where there is none.
+    virtual QString toolTip(const Row&, QPoint) const { return {}; }
+
     virtual void onPress(const Row&, const QMouseEvent&) {}
     virtual void onRelease(const Row&, const QMouseEvent&) {}
     virtual void onDoubleClick(const Row&, const QMouseEvent&) {}
@@ -41,6 +44,7 @@ protected:
     bool isPointedAt(const Row& row, const QRect& part) const { return row.isUnderPointer() && part.contains(m_pointer); }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) final;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) final;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

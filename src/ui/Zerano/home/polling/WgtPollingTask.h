@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+class QPushButton;
+class QTreeView;
+
+/// The page with the user's polling plans. Plans are made and edited on the service's pages, which it asks for.
+class WgtPollingTask : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WgtPollingTask(QWidget* parent);
+
+signals:
+    void signalAddPlan();
+    void signalEditPlan(const std::string& planId);
+
+private:
+    void connectTree();
+    QPushButton* addHeadingButton(const char* name, int x, const QString& toolTip);
+    void slotGetPoll(const QModelIndex& index);
+    void slotAddPoll();
+    void slotPollAll();
+
+    QTreeView* m_tree;
+};
