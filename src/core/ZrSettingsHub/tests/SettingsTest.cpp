@@ -89,12 +89,16 @@ TEST(CityTable, LoadsWholeFilesOnly) {
     for (std::size_t i = 0; i < count; ++i)
         EXPECT_STREQ(GetCityValue(i), GetCityValue(i + count));
 
+    // The table begins with GMT-11 and GMT-10, whose texts hold both "-1" and "0".
+    EXPECT_THAT(GetCityValue(GetIndexByTimeZone(-1)), testing::HasSubstr("(GMT-1)"));
+    EXPECT_THAT(GetCityValue(GetIndexByTimeZone(0)), testing::HasSubstr("(GMT+0)"));
+    EXPECT_THAT(GetCityValue(GetIndexByTimeZone(8)), testing::HasSubstr("(GMT+8)"));
+
     writeConfig("timezones-en.xml", "<a><timezone id='cut'>Cut</timezone>");
     EXPECT_EQ(InitializeCityConfig(false), -1);
     writeConfig("timezones-en.xml", "\xEF\xBB\xBF<a><b/><timezone id='x' value='vee'>A &amp; B</timezone></a>");
     ASSERT_EQ(InitializeCityConfig(false), 0);
     EXPECT_EQ(GetIndexByCityId("x"), 2 * count);
-    EXPECT_EQ(GetIndexByTimeZone("vee"), 2 * count);
     EXPECT_EQ(GetIndexByCityId("cut"), 0);
 
     EXPECT_STREQ(GetCurCity(), "");

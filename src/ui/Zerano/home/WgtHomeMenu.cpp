@@ -62,8 +62,11 @@ QPushButton* addHiddenAction(QBoxLayout* column, const char* name, const QString
     return button;
 }
 
-void openInBrowser(const QString& url) {
-    QDesktopServices::openUrl(QUrl(url));
+/// The address comes from outside, and the desktop would also run or open a local file.
+void openInBrowser(const QString& address) {
+    const QUrl url(address);
+    if (url.scheme() == "https" || url.scheme() == "http")
+        QDesktopServices::openUrl(url);
 }
 
 } // namespace
@@ -94,7 +97,8 @@ void WgtHomeMenu::buildStrip() {
     connect(addStripButton(column, "pBtn_Operation", tr("操作指南")), &QPushButton::clicked, this,
             [] { openInBrowser(ZrCore::Instance()->GetClientConfig().operationGuideUrl); });
     column->addStretch();
-    connect(addStripButton(column, "pBtn_Setting", tr("System Settings")), &QPushButton::clicked, this, &WgtHomeMenu::showSettingMenu);
+    connect(addStripButton(column, "pBtn_Setting", tr("System Settings")), &QPushButton::clicked, this,
+            &WgtHomeMenu::showSettingMenu);
 }
 
 void WgtHomeMenu::buildPanel() {
@@ -103,14 +107,18 @@ void WgtHomeMenu::buildPanel() {
     setFixedWidth(kPageWidth);
     auto* column = MakeLayout<QVBoxLayout>(this, {0, 0, 0, 24}, 15);
     column->addWidget(m_pages);
-    connect(addHiddenAction(column, "pBtn_ManageOrg", tr("Manage org")), &QPushButton::clicked, this, &WgtHomeMenu::signalShowOrgManagerWnd);
-    connect(addHiddenAction(column, "pBtn_AddDevice", tr("Add device")), &QPushButton::clicked, this, &WgtHomeMenu::signalShowAddDeviceWnd);
-    connect(addHiddenAction(column, "pBtn_ConfigNetwork", tr("Config Network")), &QPushButton::clicked, this, &DlgDistributionNetwork::Run);
+    connect(addHiddenAction(column, "pBtn_ManageOrg", tr("Manage org")), &QPushButton::clicked, this,
+            &WgtHomeMenu::signalShowOrgManagerWnd);
+    connect(addHiddenAction(column, "pBtn_AddDevice", tr("Add device")), &QPushButton::clicked, this,
+            &WgtHomeMenu::signalShowAddDeviceWnd);
+    connect(addHiddenAction(column, "pBtn_ConfigNetwork", tr("Config Network")), &QPushButton::clicked, this,
+            &DlgDistributionNetwork::Run);
 }
 
 void WgtHomeMenu::addPages() {
     auto* organization = new WgtSelectOrganization(this);
-    connect(organization, &WgtSelectOrganization::signalDeviceNodeDoubleCllick, this, &WgtHomeMenu::slotDeviceDoubleClick);
+    connect(organization, &WgtSelectOrganization::signalDeviceNodeDoubleCllick, this,
+            &WgtHomeMenu::slotDeviceDoubleClick);
     connect(organization, &WgtSelectOrganization::signalStoreNodeDoubleClick, this, &WgtHomeMenu::slotStoreDoubleClick);
     auto* plans = new WgtPollingTask(this);
     connect(plans, &WgtPollingTask::signalAddPlan, this, &WgtHomeMenu::signalShowAddDevicePool);
@@ -143,7 +151,8 @@ bool WgtHomeMenu::mayEnter(int entry) {
         return false;
     }
     // The session may end while the question is up.
-    return Playing::stopTour(tr("The poll task is in process,are you sure to stop current task to switch menu")) && isOpen();
+    return Playing::stopTour(tr("The poll task is in process,are you sure to stop current task to switch menu")) &&
+           isOpen();
 }
 
 void WgtHomeMenu::enter(int entry) {

@@ -37,6 +37,7 @@ Zerano::Zerano(QWidget* parent)
     setUpSignIn();
     setUpPageCalls();
     setUpUpdate();
+    setUpHome();
     setUpVideo();
 }
 

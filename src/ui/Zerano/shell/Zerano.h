@@ -8,6 +8,7 @@
 class ContentRow;
 class PageShade;
 class SignInFlow;
+class WgtHomeMenu;
 class WgtPageFrame;
 class WgtPlayBack;
 class WgtTitleBar;
@@ -88,6 +89,11 @@ private:
 
     DlgModalBase<WgtUpdateManager>* m_updateDialog = nullptr;
     bool m_startUpCheckFailed = false;
+
+    // screens/Home.cpp
+    void setUpHome();
+
+    WgtHomeMenu* m_homeMenu = nullptr;
 
     // screens/Video.cpp
     void setUpVideo();
