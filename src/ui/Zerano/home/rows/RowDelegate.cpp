@@ -9,7 +9,6 @@
 #include <QTreeView>
 
 RowDelegate::RowDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), m_view(view) {
-    view->setItemDelegate(this);
     view->setFrameShape(QFrame::NoFrame);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -17,6 +16,8 @@ RowDelegate::RowDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), m
     view->viewport()->setAttribute(Qt::WA_Hover);
     view->viewport()->installEventFilter(this);
     SetStyleProperty(view, "paintedRows", true);
+    // Last: the calls above may lay the rows out, which this half-built object cannot serve yet.
+    view->setItemDelegate(this);
 }
 
 void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -31,24 +32,21 @@ QSize RowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& inde
     return {1, rowHeight(index)};
 }
 
-bool RowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index) {
+bool RowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) {
     const Row row{index, option.rect, option.state};
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         onPress(row, *static_cast<QMouseEvent*>(event));
         return false; // The view still selects the row.
-    case QEvent::MouseButtonRelease:
-        onRelease(row, *static_cast<QMouseEvent*>(event));
-        return true;
-    case QEvent::MouseButtonDblClick:
-        onDoubleClick(row, *static_cast<QMouseEvent*>(event));
-        return true;
-    default:
-        return false;
+    case QEvent::MouseButtonRelease: onRelease(row, *static_cast<QMouseEvent*>(event)); return true;
+    case QEvent::MouseButtonDblClick: onDoubleClick(row, *static_cast<QMouseEvent*>(event)); return true;
+    default: return false;
     }
 }
 
-bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) {
+bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) {
     const QString text = index.isValid() ? toolTip({index, option.rect, option.state}, event->pos()) : QString();
     // A camera's name must not be taken for mark-up.
     QToolTip::showText(event->globalPos(), Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text, view);
@@ -71,7 +69,8 @@ void RowDelegate::followPointer(QPoint point) {
 }
 
 TreeDelegate::TreeDelegate(QTreeView* tree) : RowDelegate(tree), m_tree(tree) {
-    connect(this, &TreeDelegate::signalExpand, tree, [tree](const QModelIndex& index) { tree->setExpanded(index, !tree->isExpanded(index)); });
+    connect(this, &TreeDelegate::signalExpand, tree,
+            [tree](const QModelIndex& index) { tree->setExpanded(index, !tree->isExpanded(index)); });
 }
 
 void TreeDelegate::toggleFolder(const QModelIndex& index) {
