@@ -41,6 +41,7 @@ public:
         m_context->cutoff = static_cast<int>(std::min(settings.bandwidthHz, settings.sampleRate / 2));
         m_context->flags |= AV_CODEC_FLAG_BITEXACT;                 // keeps the library's name out of the frames
         m_context->log_level_offset = AV_LOG_VERBOSE - AV_LOG_INFO; // and its statistics off the terminal
+        av_opt_set(m_context->priv_data, "aac_coder", "fast", 0);
         // Cameras have modest decoders: give them the basic tools only.
         for (const char* tool : {"aac_tns", "aac_pns", "aac_is"})
             av_opt_set_int(m_context->priv_data, tool, 0, 0);

@@ -32,6 +32,7 @@ struct QM2AudioInfo {
     uint32_t dwBlockAlign = 0;
     uint32_t dwSamplingRate = 0;
     uint32_t dwBitrate = 0;
+    uint32_t dwHeaderLength = 0; ///< Of what precedes the first frame in the stream.
     bool operator==(const QM2AudioInfo&) const = default;
 };
 

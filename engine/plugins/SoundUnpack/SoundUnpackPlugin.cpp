@@ -1,45 +1,27 @@
+#include "CAACDecoder.h"
 #include "CG711Decoder.h"
-#include "engine/include/QM2PluginExport.h"
-
-#include <algorithm>
-#include <array>
+#include "CG726Decoder.h"
+#include "COpusDecoder.h"
+#include "engine/common/audio/CodecPlugin.h"
 
 namespace {
 
-struct Codec {
-    QM2FourCC subtype;
-    QM2Result (*create)(IQM2Component*& component, QM2Result failure);
-};
-
-constexpr std::array kCodecs{
-    Codec{fourcc::kG711A, createComponent<CG711Decoder>},
-    Codec{fourcc::kG711U, createComponent<CG711Decoder>},
+constexpr CodecPlugin::Codec kCodecs[]{
+    {fourcc::kG711A, createComponent<CG711Decoder>}, {fourcc::kG711U, createComponent<CG711Decoder>},
+    {fourcc::kG726, createComponent<CG726Decoder>},  {fourcc::kAac, createComponent<CAACDecoder>},
+    {fourcc::kM4a, createComponent<CAACDecoder>},    {fourcc::kOpus, createComponent<COpusDecoder>},
 };
 
 /// Callers may give a decoder back under this subtype, though none is made for it.
 constexpr QM2FourCC kWirelessDisplayPcm = makeFourCC("wfdl");
 
-const Codec* findCodec(QM2FourCC subtype) {
-    const auto codec = std::ranges::find(kCodecs, subtype, &Codec::subtype);
-    return codec == kCodecs.end() ? nullptr : &*codec;
-}
-
-class CQM2PluginKTPSoundUnpack final : public IQM2Plugin {
+class CQM2PluginKTPSoundUnpack final : public CodecPlugin {
 public:
-    QM2Result QueryType(QM2FourCC type) override { return type == fourcc::kDecoder ? QM2_OK : QM2_ERR_NOT_FOUND; }
-    QM2Result QuerySubType(QM2FourCC subtype) override { return findCodec(subtype) ? QM2_OK : QM2_ERR_NOT_FOUND; }
+    CQM2PluginKTPSoundUnpack() : CodecPlugin(fourcc::kDecoder, kCodecs) {}
 
-    QM2Result CreateInstance(QM2FourCC type, QM2FourCC subtype, IQM2Component*& component) override {
-        component = nullptr;
-        if (type != fourcc::kDecoder)
-            return QM2_ERR_INVALID_PARAM;
-        const Codec* codec = findCodec(subtype);
-        return codec ? codec->create(component, QM2_ERR_UNSUPPORTED) : QM2_ERR_UNSUPPORTED;
-    }
-
-    QM2Result DestroyInstance(QM2FourCC type, QM2FourCC subtype, IQM2Component* component) override {
-        const bool isOurs = type == fourcc::kDecoder && (findCodec(subtype) || subtype == kWirelessDisplayPcm);
-        return isOurs ? destroyComponent(component) : QM2_ERR_INVALID_PARAM;
+private:
+    bool takesBack(QM2FourCC subtype) const override {
+        return subtype == kWirelessDisplayPcm || CodecPlugin::takesBack(subtype);
     }
 };
 

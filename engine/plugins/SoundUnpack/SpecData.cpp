@@ -1,17 +1,11 @@
 #include "SpecData.h"
 
+#include "engine/common/audio/Mpeg4Audio.h"
 #include "engine/common/bitstream/BitReader.h"
 #include "engine/platform/PlatLog.h"
 
-#include <array>
-
-namespace {
-
-constexpr std::array<uint32_t, 13> kSampleRates{96000, 88200, 64000, 48000, 44100, 32000, 24000,
-                                                22050, 16000, 12000, 11025, 8000,  7350};
-constexpr std::array<uint32_t, 8> kChannelCounts{0, 1, 2, 3, 4, 5, 6, 8};
-
-} // namespace
+using mpeg4audio::kChannelCounts;
+using mpeg4audio::kSampleRates;
 
 void applySpecData(const QM2SpecData& spec, QM2AudioInfo& info, const char* decoder) {
     bitstream::BitReader reader(spec.info);
@@ -26,4 +20,18 @@ void applySpecData(const QM2SpecData& spec, QM2AudioInfo& info, const char* deco
     PlatLogPrint("[%s] %s::SetParam QM2_CFG_COMMON_AUDIOSPECDATA , m_audioInfo->dwSamplerate = %u, "
                  "m_audioInfo->dwChannels = %u, pAudioSpecInfo->dwInfoSize=%zu",
                  kLogTag, decoder, info.dwSamplingRate, info.dwChannel, spec.info.size());
+}
+
+void takeStatedFormat(const QM2AudioInfo& info, uint32_t& sampleRate, uint32_t& channels) {
+    if (info.dwSamplingRate != 0)
+        sampleRate = info.dwSamplingRate;
+    if (info.dwChannel != 0)
+        channels = info.dwChannel;
+}
+
+QM2Result answerFormat(const QM2Query& query, uint32_t sampleRate, uint32_t channels) {
+    QM2AudioInfo& info = query.out(QM2_CFG_CODEC_AUDIOINFO);
+    info.dwSamplingRate = sampleRate;
+    info.dwChannel = channels;
+    return QM2_OK;
 }

@@ -1,25 +1,15 @@
 #include "engine/common/audio/G711.h"
-#include "adapters/modulehub/Component.h"
-#include "engine/include/QM2Codec.h"
-#include "tests/support/Environment.h"
-#include "tests/support/Process.h"
+#include "Decoding.h"
 
-#include <gtest/gtest.h>
 #include <numeric>
 
 namespace {
 
-class G711 : public testing::Test {
+class G711 : public Decoding {
 protected:
-    modulehub::Component<IQM2Decoder> decoderFor(QM2FourCC codec) {
-        auto decoder = modulehub::create<IQM2Decoder>(m_hub.get(), fourcc::kDecoder, codec);
-        decoder->SetParam({QM2_CFG_CODEC_AUDIOINFO, {.dwAudioType = codec, .dwChannel = 3, .dwSamplingRate = 1234}});
-        return decoder;
+    Decoder decoderFor(QM2FourCC codec) {
+        return Decoding::decoderFor({.dwAudioType = codec, .dwChannel = 3, .dwSamplingRate = 1234});
     }
-
-    modulehub::Hub m_hub = modulehub::open(test::builtFile("QM3Plugin.ini").c_str());
-    size_t m_consumed = 999;
-    size_t m_produced = 999;
 };
 
 TEST_F(G711, ExpandsEveryCodeOfBothLawsAsFfmpegDoes) {
