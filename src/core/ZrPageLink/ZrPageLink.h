@@ -38,8 +38,8 @@ signals:
     void signalWebMoveVideoWnd(const QString& strParam);
     void signalWebShowVideoWnd();
     void signalWebHideVideoWnd();
-    void signalShowFullScreen();
-    void signalShowNormal();
+    void signalShowFullScreen(void* webView);
+    void signalShowNormal(void* webView);
     void signalEditFaceInfo(const QString& strParam);
     void signalChangeOrgName(const QString& aStoreId, const QString& aStoreName);
     void signalDeleteOrg(const QString& aStoreId);

@@ -7,6 +7,7 @@
 #include "src/net/http/HttpClient.h"
 #include "src/ui/Zerano/core/ZrCore.h"
 #include "src/ui/Zerano/core/ZrDataCore.h"
+#include "src/ui/Zerano/settings/manager/MgrPcSetting.h"
 #include "src/ui/Zerano/shell/Zerano.h"
 #include "src/ui/Zerano/shell/ZrApplication.h"
 
@@ -38,6 +39,7 @@ void prepareDatabase() {
 void startCore() {
     ZrCore::Instance()->Initialize();
     ZrDataCore::Instance()->Initialize();
+    MgrPcSetting::instance()->Start();
 }
 
 /// Comes before the main window's end, because the players draw into its tiles.
@@ -47,6 +49,7 @@ void stopCore() {
     // Alarms in progress finish on their own threads.
     while (!ZrDataCore::Instance()->IsAlarmIdle())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    MgrPcSetting::instance()->Stop();
     ZrDataCore::Instance()->UnInitialize();
     ZrCore::Instance()->UnIntialize();
     QThreadPool::globalInstance()->waitForDone();

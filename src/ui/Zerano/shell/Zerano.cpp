@@ -39,6 +39,8 @@ Zerano::Zerano(QWidget* parent)
     setUpUpdate();
     setUpHome();
     setUpVideo();
+    setUpPages();
+    setUpClientSettings();
 }
 
 Zerano::~Zerano() {

@@ -6,10 +6,13 @@
 #include <QWidget>
 
 class ContentRow;
+class MgrPageFramePlus;
 class PageShade;
 class SignInFlow;
 class WgtHomeMenu;
+class WgtMap;
 class WgtPageFrame;
+class WgtPageFramePlus;
 class WgtPlayBack;
 class WgtTitleBar;
 class WgtUpdateManager;
@@ -81,6 +84,18 @@ private:
 
     QPointer<WgtPageFrame> m_eventListPage;
     RequestQueue m_downloads;
+
+    // screens/Pages.cpp
+    void setUpPages();
+    void loadPageOfMenu(int menu);
+
+    MgrPageFramePlus* m_pageManager = nullptr;
+    WgtPageFramePlus* m_webPage = nullptr;
+    WgtMap* m_mapPage = nullptr;
+
+    // screens/Settings.cpp
+    void setUpClientSettings();
+    void slotShowFeedback();
 
     // screens/Update.cpp
     void setUpUpdate();

@@ -12,6 +12,7 @@
 #include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
 #include "src/ui/Zerano/core/support/ZrNetworkManager.h"
 #include "src/ui/Zerano/player/PlayerSdk.h"
+#include "src/ui/Zerano/settings/manager/MgrPcSetting.h"
 
 ZrApplication::ZrApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Only the main window ends the program; it may be hidden while a dialog comes and goes.
@@ -59,4 +60,5 @@ void ZrApplication::slotLoginFinish() {
     ZrDataCore::Instance()->RegisterAlarmMsgCallBack();
     ZrDataCore::Instance()->RegisterCameraActionCallBack();
     ZrCore::Instance()->UpdateWebsocketCallBack();
+    MgrPcSetting::instance()->RegisterPlayerCallbacks();
 }

@@ -18,7 +18,15 @@ PageUrl& PageUrl::add(const char* key, const std::string& value) {
 }
 
 PageUrl& PageUrl::addVersionAndTime() {
-    add("version", zr::kClientVersion);
+    return add("version", zr::kClientVersion).addTime();
+}
+
+PageUrl& PageUrl::addTime() {
     zr::ZrConcatTimeStamp(m_url, true);
+    return *this;
+}
+
+PageUrl& PageUrl::endForm() {
+    m_url += '&';
     return *this;
 }

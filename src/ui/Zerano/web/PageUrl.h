@@ -17,6 +17,9 @@ public:
     PageUrl& add(const char* key, const char* value) { return add(key, std::string(value)); }
     /// "version" and "timestamp", with which most queries begin.
     PageUrl& addVersionAndTime();
+    PageUrl& addTime();
+    /// Some pages take their fields as a form, in which the last one too is followed by "&".
+    PageUrl& endForm();
 
     QString toString() const { return QString::fromStdString(m_url); }
     /// The size that the page table gives the page's window.

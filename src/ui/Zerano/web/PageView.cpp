@@ -17,6 +17,8 @@ PageView::PageView(QWidget* host, PageWindowKind kind) : QObject(host), m_host(h
     };
     connect(JsBridgeInst(), &ZrPageLink::signalLoadFinish, this, whenOurs(&PageView::signalLoadFinish));
     connect(JsBridgeInst(), &ZrPageLink::signalCloseWidget, this, whenOurs(&PageView::signalCloseWidget));
+    connect(JsBridgeInst(), &ZrPageLink::signalShowFullScreen, this, whenOurs(&PageView::signalShowFullScreen));
+    connect(JsBridgeInst(), &ZrPageLink::signalShowNormal, this, whenOurs(&PageView::signalShowNormal));
 }
 
 PageView::~PageView() {

@@ -29,6 +29,9 @@ signals:
     void signalLoadFinish();
     /// The page in this view asks to be closed.
     void signalCloseWidget();
+    /// The page in this view asks for the whole screen, or gives it back.
+    void signalShowFullScreen();
+    void signalShowNormal();
 
 private:
     void create();
