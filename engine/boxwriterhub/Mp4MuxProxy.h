@@ -22,7 +22,20 @@ class Mp4MuxManager;
 /// During a conversion: the percentage read, whenever it changes.
 using MP4MUXCBPROC = std::function<void(int value)>;
 
+/// A complete file that a change of the picture's size has ended, while the recording goes on.
+using MP4MUXFILEPROC = std::function<void(const std::string& path)>;
+
 namespace trb {
+
+/// What the frame entry answers.
+enum class MuxResult {
+    Taken = 0, ///< Also when it was dropped by rule, or comes before the first key frame.
+    EncoderFailed = 1,
+    Refused = 2,          ///< No types were given, or a configuration record is or was unusable.
+    NoParameterSets = 17, ///< In the first record.
+    BadKeyFrame = -1,     ///< The frame is left out and the file goes on.
+    WriteFailed = -2,     ///< The recording has failed. Stop it, which saves what was written.
+};
 
 enum class MuxAudioType { AacOrOther = 0, G726 = 1, G711A = 2, G711U = 3 };
 enum class MuxVideoType { Other = 0, H264 = 1, H265 = 2 };
@@ -47,6 +60,15 @@ constexpr MuxVideoType muxVideoType(QM2FourCC codec) {
     }
 }
 
+/// For the later files of one recording: the first of "clip_2.mp4", "clip_3.mp4" and so on that does not exist.
+inline std::filesystem::path freeNumberedPath(const std::filesystem::path& first) {
+    for (unsigned number = 2;; ++number) {
+        const auto path = first.parent_path() / (first.stem().string() + "_" + std::to_string(number) + first.extension().string());
+        if (std::error_code ignored; !exists(path, ignored))
+            return path;
+    }
+}
+
 BOXWRITERHUB_API const char* KX_mp4mux_get_version();
 BOXWRITERHUB_API const char* KX_mp4mux_proxy_get_version();
 
@@ -57,17 +79,19 @@ BOXWRITERHUB_API int KX_mp4mux_proxy_uninit(Mp4MuxManager* handle);
 
 /// The file to write, or a folder in which the muxer names its files. False when it is refused.
 BOXWRITERHUB_API bool KX_mp4mux_proxy_setlibrary(Mp4MuxManager* handle, const std::string& path);
-/// An empty callback is ignored. It runs on the thread that delivers the frame.
+/// An empty callback is ignored. Both callbacks run on the thread that delivers the frame or stops, and must not use
+/// the handle.
 BOXWRITERHUB_API void KX_mp4mux_proxy_set_callback(Mp4MuxManager* handle, MP4MUXCBPROC callback);
+BOXWRITERHUB_API void KX_mp4mux_proxy_set_file_callback(Mp4MuxManager* handle, MP4MUXFILEPROC callback);
 /// Until this is called, every frame is refused.
 BOXWRITERHUB_API bool KX_mp4mux_proxy_set_av_type(Mp4MuxManager* handle, MuxAudioType audio,
                                                   MuxVideoType video);
-/// The frame entry; valid until uninit.
+/// The frame entry, which answers a MuxResult; valid until uninit.
 BOXWRITERHUB_API StreamDataCbEntry KX_mp4mux_proxy_getcb(Mp4MuxManager* handle);
 
 /// The file begins at the next key frame.
 BOXWRITERHUB_API void KX_mp4mux_proxy_startrecord(Mp4MuxManager* handle);
-/// The path of the finished file; empty when no complete file was written.
+/// The path of the finished file. Empty when there is none, or when any of the recording could not be written.
 BOXWRITERHUB_API std::string KX_mp4mux_proxy_stoprecord(Mp4MuxManager* handle);
 
 /// Converts a raw recording on the calling thread. False when it failed or was cancelled.

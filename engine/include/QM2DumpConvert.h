@@ -8,6 +8,7 @@
 /// Downloads a playback URL into MP4 files (fourcc::kDumpConvert as type and
 /// subtype).
 ///
+/// A download ends with one error or, once every file is complete, with progress that says "finished".
 /// Configure it and register the callbacks, then Open. They run on its worker,
 /// and must not call it.
 class IQM2DumpConvert : public IQM2Component {
@@ -19,10 +20,10 @@ public:
 
   virtual QM2Result Open(const std::string &url) = 0;
   virtual QM2Result SetConfig(const QM2Setting &setting) = 0;
-  /// A new file begins after this length.
-  virtual QM2Result SetMp4FileLength(uint32_t length) = 0;
+  /// A new file begins at the first key frame after this many whole seconds. 0, the default, gives one file.
+  virtual QM2Result SetMp4FileLength(float seconds) = 0;
   virtual QM2Result SetMp4Path(const std::string &folder) = 0;
-  /// No callback runs after it returns.
+  /// Completes and announces the file in hand. No callback runs after it returns.
   virtual QM2Result Close() = 0;
   virtual QM2Result RegisterProgressCallback(ProgressCallback callback) = 0;
   virtual QM2Result RegisterFilePathCallback(FilePathCallback callback) = 0;

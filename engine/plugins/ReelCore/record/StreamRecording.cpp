@@ -53,9 +53,8 @@ bool StreamRecording::finishFile() {
 
 // Later files of one recording are numbered, so that they do not overwrite the first.
 std::string StreamRecording::nextTarget() const {
-    std::filesystem::path path = m_target;
     std::error_code ignored;
-    if (m_filesFinished == 0 || std::filesystem::is_directory(path, ignored)) return m_target;
-    return path.replace_filename(path.stem().string() + "_" + std::to_string(m_filesFinished + 1) +
-                                 path.extension().string());
+    if (m_filesFinished == 0 || std::filesystem::is_directory(m_target, ignored))
+        return m_target;
+    return trb::freeNumberedPath(m_target);
 }

@@ -60,9 +60,9 @@ bool CRKMFDumpConvert::SetMp4Path(const std::string& folder) {
     return m_pConverter && m_pConverter->SetMp4Path(folder) == QM2_OK;
 }
 
-bool CRKMFDumpConvert::setMp4FileLength(std::uint32_t length) {
-    PlatLogPrint("CRKMFDumpConvert(%p)::setMp4FileLength in fileLength:%u", this, length);
-    return m_pConverter && m_pConverter->SetMp4FileLength(length) == QM2_OK;
+bool CRKMFDumpConvert::setMp4FileLength(float seconds) {
+    PlatLogPrint("CRKMFDumpConvert(%p)::setMp4FileLength in fileLength:%f", this, seconds);
+    return m_pConverter && m_pConverter->SetMp4FileLength(seconds) == QM2_OK;
 }
 
 bool CRKMFDumpConvert::Start(const std::string& url, const QM2Timeline& timeline) {

@@ -25,7 +25,7 @@ public:
     bool SetHttpsCertFile(const std::string& path);
     bool SetFilePrefix(const std::string& prefix);
     bool SetMp4Path(const std::string& folder);
-    bool setMp4FileLength(std::uint32_t length);
+    bool setMp4FileLength(float seconds);
 
     /// An empty timeline leaves the period to the URL.
     bool Start(const std::string& url, const QM2Timeline& timeline);

@@ -1,0 +1,83 @@
+#include "Mp4MuxProxy.h"
+
+#include "engine/common/system/WallClock.h"
+#include "pipeline/Mp4MuxManager.h"
+
+namespace trb {
+
+const char* KX_mp4mux_get_version() {
+    return "1.0.0.8307";
+}
+
+const char* KX_mp4mux_proxy_get_version() {
+    return "1.0.0.7";
+}
+
+Mp4MuxManager* KX_mp4mux_proxy_init() {
+    auto* handle = new (std::nothrow) Mp4MuxManager;
+    CommonPrintf("KX_mp4mux_proxy_init mp4mux handle:%p\n", handle);
+    return handle;
+}
+
+int KX_mp4mux_proxy_uninit(Mp4MuxManager* handle) {
+    CommonPrintf("handle:%p, uninit.\n", handle);
+    delete handle;
+    return 0;
+}
+
+bool KX_mp4mux_proxy_setlibrary(Mp4MuxManager* handle, const std::string& path) {
+    CommonPrintf("handle:%p, path:%s\n", handle, path.c_str());
+    return handle && handle->SetMp4Library(path);
+}
+
+void KX_mp4mux_proxy_set_callback(Mp4MuxManager* handle, MP4MUXCBPROC callback) {
+    CommonPrintf("handle:%p, setcb.\n", handle);
+    if (handle)
+        handle->SetCallback(std::move(callback));
+}
+
+void KX_mp4mux_proxy_set_file_callback(Mp4MuxManager* handle, MP4MUXFILEPROC callback) {
+    if (handle)
+        handle->SetFileCallback(std::move(callback));
+}
+
+// The video's type is taken from the stream itself.
+bool KX_mp4mux_proxy_set_av_type(Mp4MuxManager* handle, MuxAudioType audio, MuxVideoType video) {
+    CommonPrintf("handle:%p, audiotype:%d, videotype:%d\n", handle, static_cast<int>(audio), static_cast<int>(video));
+    if (handle)
+        handle->SetAudioType(audio);
+    return handle != nullptr;
+}
+
+StreamDataCbEntry KX_mp4mux_proxy_getcb(Mp4MuxManager* handle) {
+    CommonPrintf("handle:%p\n", handle);
+    if (!handle)
+        return {};
+    return [handle](const Mp4MuxFrame& frame) { return static_cast<int>(handle->StreamDataCb(frame)); };
+}
+
+void KX_mp4mux_proxy_startrecord(Mp4MuxManager* handle) {
+    CommonPrintf("handle:%p, start\n", handle);
+    if (handle)
+        handle->StartRecordViaCb();
+}
+
+std::string KX_mp4mux_proxy_stoprecord(Mp4MuxManager* handle) {
+    CommonPrintf("handle:%p, stop\n", handle);
+    return handle ? handle->StopRecordViaCb() : "";
+}
+
+bool KX_mp4mux_proxy_startdumpconvert(Mp4MuxManager* handle, const std::filesystem::path& source,
+                                      const std::filesystem::path& destination) {
+    CommonPrintf("handle:%p, start dumpconvert, sourcePath:%s, dstPath:%s\n", handle, source.c_str(),
+                 destination.c_str());
+    return handle && handle->DumpConvertFile(source, destination);
+}
+
+void KX_mp4mux_proxy_canceldumpconvert(Mp4MuxManager* handle) {
+    CommonPrintf("handle:%p, cancel dumpconvert.\n", handle);
+    if (handle)
+        handle->CancelDumpConvert();
+}
+
+} // namespace trb

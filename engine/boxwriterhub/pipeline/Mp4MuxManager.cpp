@@ -1,0 +1,235 @@
+#include "Mp4MuxManager.h"
+
+#include "MuxLog.h"
+#include "RawConversion.h"
+
+#include <algorithm>
+
+using namespace mux;
+using trb::MuxAudioType;
+using trb::MuxResult;
+
+namespace {
+
+constexpr std::size_t kMaxPathLength = 259;
+constexpr std::size_t kMaxEarlySoundFrames = 200;
+
+bool isUsablePath(const std::string& path) {
+    return !path.empty() && path.size() <= kMaxPathLength;
+}
+
+} // namespace
+
+// ---- Setting up ----
+
+bool Mp4MuxManager::SetMp4Library(const std::string& path) {
+    PlatLogPrint("Mp4MuxManager: SetMp4Library %s...", path.c_str());
+    if (!isUsablePath(path))
+        return false;
+    const std::lock_guard lock(m_mutex);
+    m_libraryPath = path;
+    return true;
+}
+
+void Mp4MuxManager::SetCallback(MP4MUXCBPROC callback) {
+    const std::lock_guard lock(m_mutex);
+    if (callback)
+        m_onProgress = std::move(callback);
+}
+
+void Mp4MuxManager::SetFileCallback(MP4MUXFILEPROC callback) {
+    const std::lock_guard lock(m_mutex);
+    m_onFile = std::move(callback);
+}
+
+void Mp4MuxManager::SetAudioType(MuxAudioType type) {
+    const std::lock_guard lock(m_mutex);
+    m_audioType = type;
+}
+
+// ---- The configuration records ----
+
+MuxResult Mp4MuxManager::StreamDataCb(const Mp4MuxFrame& frame) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_audioType || m_phase == Phase::Failed)
+        return MuxResult::Refused;
+    if (m_phase == Phase::VideoConfig)
+        return takeVideoConfig(frame);
+    if (m_phase == Phase::AudioConfig && !frame.bVideo) {
+        if (const MuxResult result = takeAudioConfig(frame); result != MuxResult::Taken)
+            return result;
+    }
+    return CheckStreamData(frame);
+}
+
+MuxResult Mp4MuxManager::takeVideoConfig(const Mp4MuxFrame& record) {
+    const auto codec = VideoConfig::detectCodec(record.data);
+    if (!codec)
+        return refuseStream(MuxResult::NoParameterSets, "get video type failed!");
+    if (!record.bVideo || record.data.size() > VideoConfig::kMaxSize)
+        return refuseStream(MuxResult::Refused, "cannot get video config 2");
+    m_video.emplace(*codec);
+    if (!m_video->update(record.data) || !m_video->hasSize())
+        return MuxResult::Refused; // The next record may do better.
+    m_phase = Phase::AudioConfig;
+    return MuxResult::Taken;
+}
+
+MuxResult Mp4MuxManager::takeAudioConfig(const Mp4MuxFrame& record) {
+    if (m_audioType == MuxAudioType::G726)
+        return refuseStream(MuxResult::Refused, "invalid audio type:1.");
+    const bool isAac = m_audioType == MuxAudioType::AacOrOther;
+    const auto adts = isAac ? mp4::AdtsHeader::parse(record.data) : std::nullopt;
+    const auto format = adts ? adts->format() : mp4::parseAudioSpecificConfig(record.data);
+    if (!format || format->sampleRate == 0)
+        return refuseStream(MuxResult::Refused, adts ? "cannot get adts config" : "cannot get audio config");
+
+    if (!isAac) {
+        using Law = G711Transcoder::Law;
+        m_transcoder = G711Transcoder::open(m_audioType == MuxAudioType::G711A ? Law::A : Law::Mu, *format);
+        if (!m_transcoder) {
+            HUB_LOG("CheckStreamData aac init failed!");
+            return MuxResult::EncoderFailed;
+        }
+    }
+    HUB_LOG("StreamDataCb get audio config, channum:%u, sample:%u", format->channels, format->sampleRate);
+    m_audio = format;
+    if (!adts)
+        m_audioConfig.assign(record.data.begin(), record.data.end());
+    m_phase = Phase::Frames;
+    return MuxResult::Taken;
+}
+
+MuxResult Mp4MuxManager::refuseStream(MuxResult result, const char* reason) {
+    HUB_LOG("StreamDataCb %s", reason);
+    m_phase = Phase::Failed;
+    return result;
+}
+
+// ---- Frames ----
+
+MuxResult Mp4MuxManager::CheckStreamData(const Mp4MuxFrame& frame) {
+    // Producers may repeat their configuration records, which are neither pictures nor sound.
+    if (frame.bVideo && m_video->pictureIn(frame.data) == VideoConfig::Picture::None) {
+        if (!m_file)
+            m_video->update(frame.data);
+        return MuxResult::Taken;
+    }
+    m_phase = Phase::Frames; // A picture in the place of the audio configuration means that there is no sound.
+    if (!m_recording)
+        return MuxResult::Taken;
+
+    MuxResult result = MuxResult::Taken;
+    if (frame.bVideo)
+        result = takePicture(frame);
+    else if (m_audio && !std::ranges::equal(frame.data, m_audioConfig))
+        takeSound(frame);
+    return m_lostData || (m_file && m_file->hasFailed()) ? MuxResult::WriteFailed : result;
+}
+
+MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame) {
+    const bool isIdr = m_video->pictureIn(frame.data) == VideoConfig::Picture::Idr;
+    if ((frame.bSync || isIdr) && !m_video->update(frame.data))
+        return MuxResult::BadKeyFrame;
+    if (m_file && !m_file->showsSize(m_video->params())) {
+        HUB_LOG("CheckStreamData change resolution happened!!!");
+        if (const std::string path = finishFile(); !path.empty() && m_onFile)
+            m_onFile(path);
+        ++m_fileIndex;
+    }
+
+    MediaSample picture{true, frame.bSync || isIdr, m_clock.place(true, frame.dwTimeStamp), m_video->frameInterval()};
+    if (m_file) {
+        picture.data.assign(frame.data.begin(), frame.data.end());
+        m_file->add(std::move(picture));
+    } else if (isIdr && m_video->isComplete() && !m_libraryPath.empty()) {
+        picture.data = m_video->selfContained(frame.data);
+        beginFile(std::move(picture));
+    }
+    return MuxResult::Taken;
+}
+
+void Mp4MuxManager::takeSound(const Mp4MuxFrame& frame) {
+    // Sources fill a silence with zeros, which are no AAC.
+    if (!m_transcoder && std::ranges::all_of(frame.data, [](std::uint8_t byte) { return byte == 0; }))
+        return;
+    const Time start = m_clock.place(false, frame.dwTimeStamp);
+    if (m_transcoder)
+        return addSound(m_transcoder->transcode(frame.data, start));
+    addSound({{false, false, start, aacFrameLength(m_audio->sampleRate), {frame.data.begin(), frame.data.end()}}});
+}
+
+void Mp4MuxManager::addSound(std::vector<MediaSample> frames) {
+    for (MediaSample& sound : frames) {
+        if (m_file)
+            m_file->add(std::move(sound));
+        else
+            m_earlySound.push_back(std::move(sound));
+    }
+    while (m_earlySound.size() > kMaxEarlySoundFrames)
+        m_earlySound.pop_front();
+}
+
+// ---- Files ----
+
+void Mp4MuxManager::beginFile(MediaSample keyFrame) {
+    const auto onLength = [this](Time length) {
+        if (m_onProgress)
+            m_onProgress(static_cast<int>(std::chrono::round<std::chrono::milliseconds>(length).count()));
+    };
+    m_file.emplace(OutputFile::Setup{nextFilePath(), m_video->params(), m_video->frameInterval(), m_audio,
+                                     /*removesGaps=*/true, onLength});
+    m_file->add(std::move(keyFrame));
+    for (MediaSample& sound : std::exchange(m_earlySound, {}))
+        m_file->add(std::move(sound));
+}
+
+std::filesystem::path Mp4MuxManager::nextFilePath() const {
+    std::error_code ignored;
+    if (!is_directory(m_libraryPath, ignored))
+        return m_fileIndex == 1 ? m_libraryPath : trb::freeNumberedPath(m_libraryPath);
+
+    using namespace std::chrono;
+    const std::string ending = "_" + std::to_string(m_fileIndex) + "_" + std::to_string(m_video->params().height) + "p";
+    // A download can finish several files within a millisecond.
+    for (auto now = floor<milliseconds>(system_clock::now().time_since_epoch());; ++now) {
+        const auto path = m_libraryPath / (std::to_string(microseconds(now).count()) + ending + ".mp4");
+        if (!exists(path, ignored))
+            return path;
+    }
+}
+
+std::string Mp4MuxManager::finishFile() {
+    m_earlySound = m_file->takeSoundAhead();
+    const bool complete = m_file->close();
+    const std::string path = m_file->path();
+    m_file.reset();
+    HUB_LOG("StopRecordViaCb file path: %s%s", path.c_str(), complete ? "" : " (failed)");
+    m_lostData = m_lostData || !complete;
+    return complete ? path : "";
+}
+
+void Mp4MuxManager::StartRecordViaCb() {
+    const std::lock_guard lock(m_mutex);
+    m_recording = true;
+}
+
+std::string Mp4MuxManager::StopRecordViaCb() {
+    const std::lock_guard lock(m_mutex);
+    if (m_file && m_transcoder)
+        addSound(m_transcoder->flush());
+    const std::string path = m_file ? finishFile() : "";
+    m_recording = false;
+    m_fileIndex = 1;
+    m_earlySound.clear();
+    return std::exchange(m_lostData, false) ? "" : path;
+}
+
+bool Mp4MuxManager::DumpConvertFile(const std::filesystem::path& source, const std::filesystem::path& destination) {
+    m_conversionCancelled = false;
+    std::unique_lock lock(m_mutex);
+    const MP4MUXCBPROC onPercent = m_onProgress;
+    lock.unlock();
+    return isUsablePath(source) && isUsablePath(destination) &&
+           mux::DumpConvertFile(source, destination, onPercent, m_conversionCancelled);
+}

@@ -1,0 +1,43 @@
+// From a producer's time stamps to the times in a file.
+#pragma once
+
+#include "MediaSample.h"
+
+#include <array>
+#include <optional>
+
+namespace mux {
+
+/// Makes times that go on rising out of stamps that wrap at 32 bits, or start over after a seek or a reconnection.
+class StreamClock {
+public:
+    Time place(bool video, std::uint32_t stampMs);
+
+private:
+    struct Track {
+        std::uint32_t stampMs;
+        Time time;
+        Time timeOf(std::uint32_t otherStampMs) const;
+    };
+
+    std::array<std::optional<Track>, 2> m_tracks;
+};
+
+/// Takes out of a file the long holes in which there was neither picture nor sound. Both tracks lose the same time, so
+/// they stay in step.
+class GapRemover {
+public:
+    /// Moves the sample to its place. The samples of both tracks must come in the order of their times.
+    void shift(MediaSample& sample);
+
+private:
+    void learnPace(const MediaSample& picture);
+    Time limit() const;
+
+    Time m_cut{};
+    Time m_end{}; ///< Of all that came so far, before the cut.
+    std::optional<Time> m_lastOrdinaryPicture;
+    std::optional<Time> m_estimate;
+};
+
+} // namespace mux

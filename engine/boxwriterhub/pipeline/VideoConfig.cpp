@@ -1,0 +1,137 @@
+#include "VideoConfig.h"
+
+#include "engine/common/bitstream/AnnexB.h"
+#include "engine/common/bitstream/ParameterSets.h"
+#include "src/common/ZrBase/ByteWriter.h"
+
+#include <algorithm>
+
+namespace mux {
+namespace {
+
+namespace h264 = bitstream::h264;
+namespace h265 = bitstream::h265;
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kStartCode = 1;
+
+struct Sequence {
+    std::uint32_t width;
+    std::uint32_t height;
+    Time frameInterval;
+};
+
+Sequence sequenceOf(const bitstream::Sps& sps, unsigned ticksPerFrame) {
+    Time interval{};
+    if (const auto tick = sps.tickSeconds; tick && tick->denominator != 0)
+        interval = Time(1s) * tick->numerator * ticksPerFrame / tick->denominator;
+    return {sps.width, sps.height, interval >= 5ms && interval <= 1s ? interval : kDefaultFrameInterval};
+}
+
+std::optional<Sequence> readH264(zr::ByteView stream) {
+    constexpr std::uint32_t kProfiles[] = {66, 77, 88, 100, 110, 118, 122, 128, 144};
+    constexpr std::uint32_t kMinSide = 20;
+    constexpr std::uint32_t kMaxAspect = 18;
+
+    const bitstream::H264Sps sps = bitstream::findH264Sps(stream);
+    const bool multiview = sps.profile == 118 || sps.profile == 128; // Their sets go on with an extension.
+    const auto [shorter, longer] = std::minmax(sps.width, sps.height);
+    if (!sps.reached(bitstream::SpsStage::Complete) || std::ranges::count(kProfiles, sps.profile) == 0 ||
+        !(sps.validTrailingBits || multiview) || shorter < kMinSide || longer / shorter > kMaxAspect)
+        return std::nullopt;
+    return sequenceOf(sps, sps.fixedFrameRate ? 2 : 0);
+}
+
+std::optional<Sequence> readH265(zr::ByteView stream) {
+    const bitstream::H265Sps sps = bitstream::findH265Sps(stream);
+    if (!sps.reached(bitstream::SpsStage::Complete) || sps.width == 0 || sps.height == 0)
+        return std::nullopt;
+    return sequenceOf(sps, 1);
+}
+
+bool isH264Set(std::uint8_t header) {
+    return h264::nalType(header) == h264::kSps || h264::nalType(header) == h264::kPps;
+}
+
+bool isH265Set(std::uint8_t header) {
+    return h265::nalType(header) >= h265::kVps && h265::nalType(header) <= h265::kPps;
+}
+
+} // namespace
+
+std::optional<mp4::VideoCodec> VideoConfig::detectCodec(zr::ByteView stream) {
+    const zr::ByteView set =
+        bitstream::seekNal(stream, [](std::uint8_t header) { return isH264Set(header) || isH265Set(header); });
+    if (set.empty())
+        return std::nullopt;
+    return isH264Set(set.front()) ? mp4::VideoCodec::H264 : mp4::VideoCodec::H265;
+}
+
+zr::ByteView VideoConfig::fromFirstSlice(zr::ByteView frame) const {
+    return bitstream::seekNal(frame, [this](std::uint8_t header) {
+        return isHevc() ? h265::nalType(header) < h265::kVps
+                        : h264::nalType(header) >= h264::kSlice && h264::nalType(header) <= h264::kIdrSlice;
+    });
+}
+
+VideoConfig::Picture VideoConfig::pictureIn(zr::ByteView frame) const {
+    const zr::ByteView slice = fromFirstSlice(frame);
+    if (slice.empty())
+        return Picture::None;
+    const int type = isHevc() ? h265::nalType(slice.front()) : h264::nalType(slice.front());
+    const bool idr = isHevc() ? type == h265::kIdrWRadl || type == h265::kIdrNLp : type == h264::kIdrSlice;
+    return idr ? Picture::Idr : Picture::Other;
+}
+
+std::optional<VideoConfig::Kind> VideoConfig::kindOf(std::uint8_t header) const {
+    if (isHevc() && isH265Set(header))
+        return static_cast<Kind>(h265::nalType(header) - h265::kVps);
+    if (!isHevc() && isH264Set(header))
+        return h264::nalType(header) == h264::kSps ? kSequence : kPicture;
+    return std::nullopt;
+}
+
+VideoConfig::Sets VideoConfig::setsIn(zr::ByteView frame) const {
+    Sets sets;
+    bitstream::NalReader reader(frame.first(frame.size() - fromFirstSlice(frame).size()));
+    while (const auto unit = reader.next()) {
+        if (const auto kind = kindOf(unit->bytes.front()))
+            zr::ByteWriter(sets[*kind]).u32be(kStartCode).bytes(unit->bytes);
+    }
+    return sets;
+}
+
+bool VideoConfig::update(zr::ByteView stream) {
+    Sets sets = setsIn(stream);
+    if (sets[kVideo].size() + sets[kSequence].size() + sets[kPicture].size() > kMaxSize)
+        return false;
+    if (!sets[kSequence].empty() && !readSequenceSet(sets[kSequence]))
+        return false;
+    for (std::size_t kind = 0; kind < kKinds; ++kind) {
+        if (!sets[kind].empty())
+            m_sets[kind] = std::move(sets[kind]);
+    }
+    return true;
+}
+
+bool VideoConfig::readSequenceSet(zr::ByteView stream) {
+    const auto sequence = isHevc() ? readH265(stream) : readH264(stream);
+    if (!sequence)
+        return false;
+    m_params.width = sequence->width;
+    m_params.height = sequence->height;
+    m_frameInterval = sequence->frameInterval;
+    return true;
+}
+
+zr::Bytes VideoConfig::selfContained(zr::ByteView frame) const {
+    const auto sameKind = [](const zr::Bytes& own, const zr::Bytes& stored) { return own.empty() == stored.empty(); };
+    zr::Bytes bytes;
+    zr::ByteWriter out(bytes);
+    if (!std::ranges::equal(setsIn(frame), m_sets, sameKind))
+        out.bytes(m_sets[kVideo]).bytes(m_sets[kSequence]).bytes(m_sets[kPicture]);
+    out.bytes(frame);
+    return bytes;
+}
+
+} // namespace mux

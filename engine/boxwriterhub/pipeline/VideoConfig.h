@@ -1,0 +1,53 @@
+#pragma once
+
+#include "MediaSample.h"
+#include "engine/boxwriterhub/mp4/CMFPacker.h"
+
+#include <optional>
+
+namespace mux {
+
+/// A stream's newest valid parameter sets, and what they say.
+class VideoConfig {
+public:
+    static constexpr std::size_t kMaxSize = 2048;
+
+    /// What an access unit begins with.
+    enum class Picture { None, Idr, Other };
+
+    /// The codec of the first parameter set in a byte stream.
+    static std::optional<mp4::VideoCodec> detectCodec(zr::ByteView stream);
+
+    explicit VideoConfig(mp4::VideoCodec codec) : m_params{codec} {}
+
+    /// Takes the sets in front of the first picture; kinds that are not among them stay as they were. False, with
+    /// nothing changed, when they are too large or the sequence parameter set is none that a camera would send.
+    bool update(zr::ByteView stream);
+
+    /// Whether a decoder could begin with the stored sets.
+    bool isComplete() const { return !m_sets[kSequence].empty() && !m_sets[kPicture].empty(); }
+    bool hasSize() const { return m_params.width != 0; }
+    const mp4::VideoParams& params() const { return m_params; }
+    Time frameInterval() const { return m_frameInterval; }
+
+    Picture pictureIn(zr::ByteView frame) const;
+    /// The frame, behind the stored sets unless it brings its own.
+    zr::Bytes selfContained(zr::ByteView frame) const;
+
+private:
+    enum Kind { kVideo, kSequence, kPicture, kKinds };
+    /// As byte streams, in the order in which a decoder wants them.
+    using Sets = std::array<zr::Bytes, kKinds>;
+
+    bool isHevc() const { return m_params.codec == mp4::VideoCodec::H265; }
+    zr::ByteView fromFirstSlice(zr::ByteView frame) const;
+    std::optional<Kind> kindOf(std::uint8_t header) const;
+    Sets setsIn(zr::ByteView frame) const;
+    bool readSequenceSet(zr::ByteView stream);
+
+    mp4::VideoParams m_params;
+    Time m_frameInterval = kDefaultFrameInterval;
+    Sets m_sets;
+};
+
+} // namespace mux

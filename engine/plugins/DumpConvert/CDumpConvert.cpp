@@ -1,0 +1,211 @@
+#include "CDumpConvert.h"
+
+#include "FrameReader.h"
+#include "engine/platform/PlatLog.h"
+
+#define CONVERT_LOG(format, ...) PlatLogPrint("[DumpConvert] CDumpConvert::" format __VA_OPT__(, ) __VA_ARGS__)
+
+namespace {
+
+constexpr int kLowestPriority = -2;
+constexpr int kPollIntervalMs = 5;
+
+} // namespace
+
+// ---- The caller's side ----
+
+CDumpConvert::CDumpConvert() {
+    keepForSplitter({QM2_CFG_MEDIASTREAM_FOR_PLAYBACK, false});
+    keepForSplitter({QM2_CFG_SPLITER_RECONNECT_COUNT, 0});
+}
+
+void CDumpConvert::keepForSplitter(const QM2Setting& setting) {
+    m_next.splitterSettings.insert_or_assign(setting.id(), setting);
+}
+
+QM2Result CDumpConvert::SetConfig(const QM2Setting& setting) {
+    switch (setting.id()) {
+    case QM2_CFG_PLAYER_OPEN_PARAM:
+        if (const std::string& option = setting.get(QM2_CFG_PLAYER_OPEN_PARAM).sourceOption; !option.empty())
+            keepForSplitter({QM2_CFG_SPLITER_SOURCE_OPTION, option});
+        break;
+    case QM2_CFG_MODULEHUB_HDL:
+        m_next.hub = setting.get(QM2_CFG_MODULEHUB_HDL);
+        keepForSplitter(setting);
+        break;
+    case QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL:
+        PlatLogSetLevel(static_cast<unsigned>(setting.get(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL)));
+        keepForSplitter(setting);
+        break;
+    case QM2_CFG_SPLITTER_IPCAMERA_TIMELINE:
+        m_next.splitterSettings.erase(setting.id());
+        if (!setting.get(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE).empty())
+            keepForSplitter(setting);
+        break;
+    case QM2_CFG_SPLITTER_HTTPS_CERT_FILE:
+    case QM2_CFG_SPLITER_RECONNECT_COUNT: keepForSplitter(setting); break;
+    case QM2_CFG_DUMPCONVERT_FILE_PREFIX: m_next.files.prefix = setting.get(QM2_CFG_DUMPCONVERT_FILE_PREFIX); break;
+    case QM2_CFG_SPLITER_CONN_TIMEOUT:
+        if (const uint32_t timeoutMs = setting.get(QM2_CFG_SPLITER_CONN_TIMEOUT); timeoutMs > 0)
+            m_next.connectTimeoutMs = timeoutMs;
+        break;
+    case QM2_CFG_SPLITER_RECV_TIMEOUT:
+        if (const uint32_t timeoutMs = setting.get(QM2_CFG_SPLITER_RECV_TIMEOUT); timeoutMs > 0)
+            m_next.receiveTimeoutMs = timeoutMs;
+        break;
+    default: break;
+    }
+    return QM2_OK;
+}
+
+QM2Result CDumpConvert::SetMp4FileLength(float seconds) {
+    constexpr float kLongest = UINT32_MAX / 1000 - 1;
+    m_next.files.fileLengthMs.reset();
+    if (seconds > 0.000001F)
+        m_next.files.fileLengthMs = static_cast<uint32_t>(std::min(seconds, kLongest)) * 1000;
+    return QM2_OK;
+}
+
+QM2Result CDumpConvert::SetMp4Path(const std::string& path) {
+    m_next.files.savePath = path.ends_with('/') && path.size() > 1 ? path.substr(0, path.size() - 1) : path;
+    return QM2_OK;
+}
+
+QM2Result CDumpConvert::RegisterProgressCallback(ProgressCallback callback) {
+    m_next.files.onProgress = std::move(callback);
+    return QM2_OK;
+}
+
+QM2Result CDumpConvert::RegisterFilePathCallback(FilePathCallback callback) {
+    m_next.files.onFilePath = std::move(callback);
+    return QM2_OK;
+}
+
+QM2Result CDumpConvert::RegisterErrorCallback(ErrorCallback callback) {
+    m_next.onError = std::move(callback);
+    return QM2_OK;
+}
+
+QM2Result CDumpConvert::Open(const std::string& url) {
+    if (url.empty())
+        return QM2_ERR_INVALID_PARAM;
+    Close();
+    m_job = m_next;
+    m_job.url = url;
+    if (!Start())
+        return QM2_ERR_UNKOWN;
+    SetPriority(kLowestPriority);
+    Resume();
+    return QM2_OK;
+}
+
+QM2Result CDumpConvert::Close() {
+    Stop();
+    return QM2_OK;
+}
+
+// ---- The worker ----
+
+unsigned CDumpConvert::Run() {
+    const QM2Result result = download();
+    CONVERT_LOG("Run, %u", result);
+    if (result != QM2_OK && result != QM2_ERR_ASYNC_PROC && m_job.onError)
+        m_job.onError(result);
+    return 0;
+}
+
+QM2Result CDumpConvert::download() {
+    if (m_job.files.savePath.empty()) {
+        CONVERT_LOG("InitMp4Mux MP4 file path not set");
+        return QM2_ERR_INVALID_PARAM;
+    }
+    const auto splitter = modulehub::create<IQM2Spliter>(m_job.hub, fourcc::kSplitter, fourcc::kSplitter);
+    if (!splitter)
+        return QM2_ERR_MEM_NOT_ENGOUGH;
+
+    FileSeries files(*splitter, m_job.files);
+    QM2Result result = LoadSplitter(*splitter);
+    if (result == QM2_OK)
+        result = DoRecord(*splitter, files);
+    // However it has ended, what has come so far is kept.
+    const QM2Result lastFile = files.finishFile();
+    splitter->Close();
+    if (result != QM2_OK || lastFile != QM2_OK)
+        return result != QM2_OK ? result : lastFile;
+    if (!files.hasFiles())
+        return QM2_ERR_IPCAMERA_TIMELINE_END;
+
+    CONVERT_LOG("DoRecord m_lCurMuxMp4Duration:%u, m_bMuxEnd:1", files.convertedMs());
+    if (m_job.files.onProgress)
+        m_job.files.onProgress(files.convertedMs(), true);
+    return QM2_OK;
+}
+
+QM2Result CDumpConvert::LoadSplitter(IQM2Spliter& splitter) {
+    for (const auto& [id, setting] : m_job.splitterSettings)
+        splitter.SetConfig(setting);
+    splitter.SetConfig({QM2_CFG_SPLITER_CONN_TIMEOUT, m_job.connectTimeoutMs});
+    splitter.SetConfig({QM2_CFG_SPLITER_RECV_TIMEOUT, m_job.receiveTimeoutMs});
+    m_lastProgress = Clock::now();
+    const QM2Result result = splitter.Open(m_job.url);
+    return result == QM2_OK || result == QM2_ERR_ASYNC_PROC ? waitUntilOpened(splitter) : result;
+}
+
+QM2Result CDumpConvert::waitUntilOpened(IQM2Spliter& splitter) {
+    for (;;) {
+        bool opened = false;
+        if (const QM2Result result = DoQuery(splitter, opened); result != QM2_OK || opened)
+            return result;
+        if (const QM2Result result = waitForSource(); result != QM2_OK)
+            return result;
+    }
+}
+
+QM2Result CDumpConvert::DoQuery(IQM2Spliter& splitter, bool& opened) {
+    MQM2MediaSourceController* controller = nullptr;
+    if (const QM2Result result = splitter.GetSourceControl(controller); result != QM2_OK)
+        return result == QM2_ERR_NOT_INIT ? QM2_OK : QM2_ERR_UNKOWN;
+
+    QM2SourceStatus status = QM2_SOURCESTATUS_PLAYING; // A source that is read in place has no controller.
+    uint32_t bufferingPercent = 0;
+    const QM2Result result = controller ? controller->QueryStatus(status, bufferingPercent) : QM2_OK;
+    if (result != QM2_OK)
+        PlatLogPrint("[=ERR=]DoQuery: Query failed(code %u)", result);
+    opened = status > QM2_SOURCESTATUS_OPENING;
+    return result;
+}
+
+// A camera that falls silent ends nothing by itself, so the source's own time-outs are not enough.
+QM2Result CDumpConvert::waitForSource() {
+    const std::chrono::milliseconds patience(uint64_t{m_job.connectTimeoutMs} + m_job.receiveTimeoutMs);
+    if (Clock::now() - m_lastProgress > patience)
+        return QM2_ERR_STREAMING_N_TIMEOUT;
+    Sleep(kPollIntervalMs);
+    return ShouldExit() ? QM2_ERR_ASYNC_PROC : QM2_OK;
+}
+
+QM2Result CDumpConvert::DoRecord(IQM2Spliter& splitter, FileSeries& files) {
+    QM2ClipInfo clip;
+    if (splitter.GetClipInfo(clip) != QM2_OK || !clip.bHasVideo)
+        return QM2_ERR_NOTSUPPORT_FILE;
+
+    FrameReader reader(splitter, clip.bHasAudio);
+    QM2Result result = QM2_OK;
+    bool opened = true;
+    for (Mp4MuxFrame frame; result == QM2_OK && !ShouldExit();) {
+        switch (reader.next(frame)) {
+        case FrameReader::Event::Frame:
+            result = files.write(frame);
+            m_lastProgress = Clock::now();
+            break;
+        case FrameReader::Event::FormatChanged: result = files.finishFile(); break;
+        case FrameReader::Event::Starved:
+            result = DoQuery(splitter, opened);
+            result = result == QM2_OK ? waitForSource() : result;
+            break;
+        case FrameReader::Event::End: return DoQuery(splitter, opened);
+        case FrameReader::Event::Tampered: return QM2_ERR_SPLITER_CONTENT_TAMPERED;
+        }
+    }
+    return result == QM2_OK ? QM2_ERR_ASYNC_PROC : result;
+}

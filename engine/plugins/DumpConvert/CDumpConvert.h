@@ -1,0 +1,53 @@
+#pragma once
+
+#include "FileSeries.h"
+#include "adapters/modulehub/Component.h"
+#include "engine/platform/CQM2Thread.h"
+
+#include <chrono>
+#include <map>
+
+/// Reads a playback URL as fast as it comes and writes it into MP4 files, on a worker of its own. One thread at a time
+/// may call it. A download works with the settings and callbacks that Open finds.
+class CDumpConvert final : public IQM2DumpConvert, private CQM2Thread {
+public:
+    CDumpConvert();
+    ~CDumpConvert() override { Close(); }
+
+    QM2Result Open(const std::string& url) override;
+    QM2Result SetConfig(const QM2Setting& setting) override;
+    QM2Result SetMp4FileLength(float seconds) override;
+    QM2Result SetMp4Path(const std::string& path) override;
+    QM2Result Close() override;
+    QM2Result RegisterProgressCallback(ProgressCallback callback) override;
+    QM2Result RegisterFilePathCallback(FilePathCallback callback) override;
+    QM2Result RegisterErrorCallback(ErrorCallback callback) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Job {
+        std::string url;
+        QM2ModuleHub* hub = nullptr;
+        std::map<QM2ConfigId, QM2Setting> splitterSettings;
+        uint32_t connectTimeoutMs = 15000;
+        uint32_t receiveTimeoutMs = 30000;
+        FileSeries::Settings files;
+        ErrorCallback onError;
+    };
+
+    void keepForSplitter(const QM2Setting& setting);
+
+    // The worker's steps. Each answers QM2_ERR_ASYNC_PROC when Close has cut it short.
+    unsigned Run() override;
+    QM2Result download();
+    QM2Result LoadSplitter(IQM2Spliter& splitter);
+    QM2Result waitUntilOpened(IQM2Spliter& splitter);
+    QM2Result DoRecord(IQM2Spliter& splitter, FileSeries& files);
+    QM2Result DoQuery(IQM2Spliter& splitter, bool& opened);
+    QM2Result waitForSource();
+
+    Job m_next;
+    Job m_job; ///< The worker's, like the field below.
+    Clock::time_point m_lastProgress;
+};
