@@ -4,6 +4,7 @@
 #include "engine/common/bitstream/AnnexB.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mp4 {
 namespace {

@@ -1,0 +1,272 @@
+// The muxer as its producers use it, judged by ffmpeg.
+#include "Feed.h"
+#include "src/common/ZrBase/CHandle.h"
+
+#include <random>
+
+namespace test {
+namespace {
+
+using namespace ::testing;
+using namespace trb;
+namespace fs = std::filesystem;
+
+class Recorder {
+public:
+    explicit Recorder(const Feed& feed, const fs::path& target = scratchFile(".mp4")) {
+        KX_mp4mux_proxy_setlibrary(handle(), target);
+        KX_mp4mux_proxy_set_callback(handle(), [this](int lengthMs) { lengths.push_back(lengthMs); });
+        KX_mp4mux_proxy_set_file_callback(handle(), [this](const std::string& path) { earlierFiles.push_back(path); });
+        KX_mp4mux_proxy_set_av_type(handle(), feed.audioType, MuxVideoType::Other);
+        send({true, false, 0, feed.videoConfig});
+        if (!feed.audioConfig.empty())
+            send({false, false, 0, feed.audioConfig});
+        KX_mp4mux_proxy_startrecord(handle());
+    }
+
+    Mp4MuxManager* handle() const { return m_handle.get(); }
+
+    MuxResult send(const Feed::Frame& frame) const {
+        return static_cast<MuxResult>(m_entry({frame.video, frame.data, frame.key, frame.timeMs, kPictureMs}));
+    }
+
+    /// The result of the last frame.
+    MuxResult send(const Feed& feed) const {
+        MuxResult result{};
+        for (const Feed::Frame& frame : feed.frames)
+            result = send(frame);
+        return result;
+    }
+
+    fs::path stop() const { return KX_mp4mux_proxy_stoprecord(handle()); }
+
+    std::vector<int> lengths;
+    std::vector<fs::path> earlierFiles;
+
+private:
+    zr::CHandle<Mp4MuxManager, KX_mp4mux_proxy_uninit> m_handle{KX_mp4mux_proxy_init()};
+    StreamDataCbEntry m_entry = KX_mp4mux_proxy_getcb(handle());
+};
+
+fs::path record(const Feed& feed) {
+    const Recorder recorder(feed);
+    EXPECT_EQ(recorder.send(feed), MuxResult::Taken);
+    return recorder.stop();
+}
+
+std::vector<std::string> hashesFrom(const Feed& feed, std::ptrdiff_t first) {
+    const auto all = ffmpegFrameHashes(feed.clip);
+    return {all.begin() + first, all.end()};
+}
+
+class RecordingOf : public TestWithParam<std::tuple<VideoCodec, SoundKind>> {};
+
+TEST_P(RecordingOf, KeepsEveryPictureAndTheTone) {
+    const auto [codec, sound] = GetParam();
+    Feed feed({.codec = codec, .frames = 75}, sound);
+    feed.shift(0, -1000); // The producer's clock wraps meanwhile.
+    const fs::path file = record(feed);
+
+    EXPECT_EQ(ffmpegComplaints(file), "");
+    EXPECT_EQ(ffmpegFrameHashes(file), hashesFrom(feed, 0));
+    EXPECT_NEAR(secondsOf(file), 3, 0.04);
+    EXPECT_THAT(ffprobe(file, "stream=width,height,nb_frames", "v"), ElementsAre("320", "180", "75"));
+    EXPECT_EQ(std::ranges::count(ffprobe(file, "packet=flags", "v"), "K_"), 3);
+    if (sound == SoundKind::None)
+        return;
+    const Samples heard = ffmpegSound(file, 16000);
+    EXPECT_NEAR(pitchOf(heard, 16000), kToneHz, 5);
+    EXPECT_NEAR(heard.size() / 16000.0, 3, 0.3);
+    // By the wrong law a tone keeps its pitch, but comes out many times as loud as ffmpeg's 2900.
+    EXPECT_LT(rootMeanSquare(heard), 3200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, RecordingOf,
+                         Combine(Values(VideoCodec::H264, VideoCodec::H265),
+                                 Values(SoundKind::None, SoundKind::ALaw, SoundKind::MuLaw, SoundKind::Adts,
+                                        SoundKind::RawAac)));
+
+TEST(Recording, PutsTranscodedSoundWhereItWasHeardWhateverTheFrameLength) {
+    constexpr uint8_t kSilence = 0xD5;
+    for (const uint32_t frameMs : {25, 1000}) {
+        Feed feed({.frames = 75}, SoundKind::ALaw, frameMs);
+        for (Feed::Frame& frame : feed.frames) {
+            if (!frame.video && frame.timeMs < 2000)
+                std::ranges::fill(frame.data, kSilence);
+        }
+        const fs::path file = record(feed);
+        const Samples heard = ffmpegSound(file, 8000);
+        const auto onset = std::ranges::find_if(heard, [](int16_t sample) { return sample > 1000; }) - heard.begin();
+        EXPECT_NEAR(packetTimes(file, "a").at(0) + onset / 8000.0, 2, 0.01) << frameMs;
+        EXPECT_THAT(packetTimes(file, "a"), SizeIs(AllOf(Ge(21), Le(24)))) << "one sample for each AAC frame";
+    }
+}
+
+TEST(Recording, BeginsAtAKeyFrameAndSuppliesItsParameterSets) {
+    for (const VideoCodec codec : {VideoCodec::H264, VideoCodec::H265}) {
+        Feed feed({.codec = codec}, SoundKind::Adts);
+        // What is left in front of each slice is a delimiter, and must not be taken for parameter sets.
+        for (Feed::Frame& frame : feed.frames) {
+            const auto sets = std::ranges::search(frame.data, std::span(feed.videoConfig).subspan(1));
+            ASSERT_EQ(sets.empty(), !frame.key);
+            frame.data.erase(sets.begin(), sets.end());
+        }
+        // A player reads its sound ahead.
+        std::ranges::stable_sort(feed.frames, {}, [](auto& frame) { return frame.timeMs + (frame.video ? 500 : 0); });
+        feed.frames.erase(std::ranges::find_if(feed.frames, &Feed::Frame::video));
+
+        const fs::path file = record(feed);
+        EXPECT_EQ(ffmpegFrameHashes(file), hashesFrom(feed, 25));
+        EXPECT_NEAR(packetTimes(file, "a").at(0), 0.024, 0.001) << "the first sound from 1000 ms on";
+    }
+}
+
+TEST(Recording, GoesOnInASecondFileWhenTheSizeChanges) {
+    const Feed small({}, SoundKind::ALaw);
+    Feed large({.width = 640, .height = 360}, SoundKind::ALaw);
+    large.shift(0, 2000);
+    const auto recordBoth = [&](const fs::path& target) {
+        Recorder recorder(small, target);
+        recorder.send(small);
+        recorder.send(large);
+        recorder.earlierFiles.push_back(recorder.stop());
+        EXPECT_EQ(ffmpegFrameHashes(recorder.earlierFiles.at(0)), hashesFrom(small, 0));
+        EXPECT_EQ(ffmpegFrameHashes(recorder.earlierFiles.at(1)), hashesFrom(large, 0));
+        EXPECT_EQ(ffmpegComplaints(recorder.earlierFiles[0]) + ffmpegComplaints(recorder.earlierFiles[1]), "");
+        return std::vector<std::string>{recorder.earlierFiles[0].filename(), recorder.earlierFiles[1].filename()};
+    };
+    EXPECT_THAT(recordBoth(newFolder()),
+                ElementsAre(MatchesRegex("[0-9]{13}000_1_180p.mp4"), MatchesRegex("[0-9]{13}000_2_360p.mp4")));
+    EXPECT_THAT(recordBoth(newFolder() / "clip.mp4"), ElementsAre("clip.mp4", "clip_2.mp4"));
+}
+
+TEST(Recording, ClosesLongHolesAndKeepsTheTracksInStep) {
+    const struct {
+        const char* name;
+        uint32_t atMs;
+        int32_t holeMs;
+        double seconds;
+    } cases[] = {
+        {"short, before the pace is known", 1000, 3000, 6},
+        {"long, before the pace is known", 1000, 5000, 3},
+        {"jitter", 2000, 120, 3.12},
+        {"short, once the pace is known", 2000, 1000, 3},
+        {"a seek backwards", 2000, -60000, 3},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Feed feed({.frames = 75}, SoundKind::Adts);
+        feed.shift(test.atMs, test.holeMs);
+        Recorder recorder(feed);
+        recorder.send(feed);
+        const fs::path file = recorder.stop();
+
+        EXPECT_NEAR(secondsOf(file, "v"), test.seconds, 0.07);
+        EXPECT_NEAR(packetTimes(file, "a").back(), packetTimes(file, "v").back(), 0.1);
+        EXPECT_THAT(recorder.lengths, SizeIs(75));
+        EXPECT_TRUE(std::ranges::is_sorted(recorder.lengths));
+        EXPECT_NEAR(recorder.lengths.back() / 1000.0, secondsOf(file, "v"), 0.001);
+    }
+}
+
+TEST(Recording, KeepsAHoleThatOnlyOneTrackHas) {
+    for (const bool inVideo : {true, false}) {
+        Feed feed({.frames = 100}, SoundKind::Adts);
+        std::erase_if(feed.frames, [&](auto& frame) { return frame.video == inVideo && frame.timeMs / 1000 == 2; });
+        const fs::path file = record(feed);
+        EXPECT_NEAR(packetTimes(file, "v").back(), 3.96, 0.001);
+        EXPECT_NEAR(packetTimes(file, "a").back(), 3.904, 0.001);
+    }
+}
+
+TEST(Recording, DoesNotWaitForSoundThatNeverComes) {
+    Feed feed({.frames = 150}, SoundKind::ALaw);
+    std::erase_if(feed.frames, [](auto& frame) { return !frame.video; });
+    Recorder recorder(feed);
+    recorder.send(feed);
+    EXPECT_THAT(recorder.lengths, Not(IsEmpty()));
+    const fs::path file = recorder.stop();
+    EXPECT_THAT(ffprobe(file, "stream=nb_frames"), ElementsAre("150"));
+}
+
+TEST(Recording, RefusesStreamsThatItCannotStore) {
+    const Feed good({}, SoundKind::ALaw);
+    void (*const spoilers[])(Feed&) = {
+        [](Feed& feed) { feed.audioType = MuxAudioType::G726; }, [](Feed& feed) { feed.videoConfig.assign(5, 1); },
+        [](Feed& feed) { feed.videoConfig.resize(2049, 0xFF); },
+        [](Feed& feed) { feed.audioConfig[0] = 0x16; }, // a reserved sample rate
+    };
+    for (const auto spoil : spoilers) {
+        Feed feed = good;
+        spoil(feed);
+        const fs::path folder = newFolder();
+        const Recorder recorder(feed, folder);
+        EXPECT_EQ(recorder.send(feed), MuxResult::Refused);
+        EXPECT_EQ(recorder.stop(), "");
+        EXPECT_THAT(filesIn(folder), IsEmpty());
+    }
+}
+
+TEST(Recording, FailsWhenItsFileCannotBeCreated) {
+    const Feed feed;
+    const Recorder recorder(feed, scratchFolder() / "missing/clip.mp4");
+    EXPECT_EQ(recorder.send(feed), MuxResult::WriteFailed);
+    EXPECT_EQ(recorder.stop(), "");
+
+    EXPECT_FALSE(KX_mp4mux_proxy_setlibrary(recorder.handle(), std::string(260, 'x')));
+    ASSERT_TRUE(KX_mp4mux_proxy_setlibrary(recorder.handle(), newFolder()));
+    KX_mp4mux_proxy_startrecord(recorder.handle());
+    EXPECT_EQ(recorder.stop(), "") << "no key frame has come";
+    KX_mp4mux_proxy_startrecord(recorder.handle());
+    recorder.send(feed);
+    EXPECT_EQ(ffmpegFrameHashes(recorder.stop()), hashesFrom(feed, 0));
+}
+
+TEST(Recording, FailsOnAFullDiskAndSavesWhatItCan) {
+    const Feed feed({}, SoundKind::ALaw);
+    const auto wholeSize = fs::file_size(record(feed));
+    const auto hashes = hashesFrom(feed, 0);
+    // No room for the pictures, for the tables alone, or for anything.
+    for (const auto room : {wholeSize / 2, wholeSize - 100, std::uintmax_t{100}}) {
+        const fs::path file = scratchFile(".mp4");
+        {
+            const FullDisk disk(room);
+            const Recorder recorder(feed, file);
+            recorder.send(feed);
+            EXPECT_EQ(recorder.stop(), "");
+        }
+        ASSERT_EQ(fs::exists(file), room > 100);
+        if (!fs::exists(file))
+            continue;
+        EXPECT_EQ(ffmpegComplaints(file), "");
+        const auto saved = ffmpegFrameHashes(file);
+        EXPECT_GT(saved.size(), 15U);
+        EXPECT_TRUE(std::equal(saved.begin(), saved.end(), hashes.begin()));
+    }
+}
+
+TEST(Recording, SurvivesMutatedFrames) {
+    std::mt19937 random(1);
+    for (const VideoCodec codec : {VideoCodec::H264, VideoCodec::H265}) {
+        const Feed good({.codec = codec}, codec == VideoCodec::H264 ? SoundKind::Adts : SoundKind::MuLaw);
+        const fs::path folder = newFolder();
+        for (int round = 0; round < 100; ++round) {
+            Feed feed = good;
+            for (int i = 0; i < 40; ++i) {
+                Feed::Frame& frame = feed.frames[i % 4 == 0 ? 0 : random() % feed.frames.size()];
+                frame.data[random() % std::min<size_t>(frame.data.size(), 100)] = static_cast<uint8_t>(random());
+                if (i % 10 == 1)
+                    frame.data.resize(1 + random() % frame.data.size());
+                if (i % 10 == 2)
+                    frame.timeMs = static_cast<uint32_t>(random());
+            }
+            const Recorder recorder(feed, folder);
+            recorder.send(feed);
+            const fs::path file = recorder.stop();
+            EXPECT_TRUE(file.empty() || fs::remove(file));
+        }
+    }
+}
+
+} // namespace
+} // namespace test
