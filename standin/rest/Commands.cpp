@@ -66,6 +66,7 @@ Json::Value removeDevice(Call& call) {
 Json::Value alarm(Call& call) {
     const Device& device = call.device(call.text("id"));
     Event event{randomHex(16), Event::Movement, nowMs(), 0};
+    take(call, "eventId", event.id);
     take(call, "type", event.type);
     take(call, "time", event.start);
     event.end = event.start + kAlarmLengthMs;
@@ -163,7 +164,7 @@ constexpr Command kCommands[] = {
     {"device", "{id, name, online, p2p, cloudDays, settings} changes what is given; answers the record", device},
     {"add-device", "{id, name, storeId} adds a camera", addDevice},
     {"remove-device", "{id} removes a device", removeDevice},
-    {"alarm", "{id, type, time} records an event of a device and announces it", alarm},
+    {"alarm", "{id, type, time, eventId} records an event of a device and announces it", alarm},
     {"timeline", "{id, sections} answers a device's spans; sections, as [[start, end]], replace its recordings",
      timeline},
     {"account", "{username, password} adds an account unless it exists; answers its credentials", account},

@@ -36,6 +36,7 @@ Zerano::Zerano(QWidget* parent)
 
     setUpSignIn();
     setUpPageCalls();
+    setUpAlarms();
     setUpUpdate();
     setUpHome();
     setUpVideo();

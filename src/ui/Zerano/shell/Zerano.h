@@ -19,6 +19,7 @@ class WgtUpdateManager;
 class WgtVideoDownload;
 class WgtVideoMain;
 class ZrTip;
+struct _StruAlarmMsgInfo;
 template <class T>
 class DlgModalBase;
 
@@ -96,6 +97,9 @@ private:
     // screens/Settings.cpp
     void setUpClientSettings();
     void slotShowFeedback();
+    // screens/Alarms.cpp
+    void setUpAlarms();
+    void slotShowAlarmMsgTip(const std::shared_ptr<_StruAlarmMsgInfo>& alarm, bool withService);
 
     // screens/Update.cpp
     void setUpUpdate();

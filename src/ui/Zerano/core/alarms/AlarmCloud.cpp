@@ -13,6 +13,7 @@
 #include "src/ui/Zerano/models/CoreLog.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ std::string thumbnailAddress(const RegionData& region) {
     std::string address = region.cds_url() + "/orbet/v1/event/thumbnail?";
     if (!IsStgUrl())
         address = replaceAll(address, ".stg.", ".");
-    return IsOverseas() ? replaceAll(address, "cn", "com") : address;
+    return IsOverseas() ? overseasAddress(address) : address;
 }
 
 std::optional<StruAlarmMsgInfo> completed(StruAlarmMsgInfo alarm, const EventListData& events,
@@ -66,6 +67,11 @@ std::string deviceToken(const std::string& deviceId) {
 }
 
 } // namespace
+
+std::string overseasAddress(const std::string& address) {
+    static const QRegularExpression homeDomain(R"(^(\w+://[^/]*\.)cn(?=[:/]))");
+    return QString::fromStdString(address).replace(homeDomain, "\\1com").toStdString();
+}
 
 std::string timeText(std::int64_t timeMs) {
     return QDateTime::fromMSecsSinceEpoch(timeMs).toString(kTimeFormat).toStdString();

@@ -18,6 +18,9 @@ constexpr bool isAlarmType(int eventType) {
 /// A time in ms since the epoch, as alarm records hold it.
 std::string timeText(std::int64_t timeMs);
 
+/// The address with its host's last label "cn" changed to "com".
+std::string overseasAddress(const std::string& address);
+
 // The rest blocks on the network. 0 is success.
 
 int requestRegions(const std::string& deviceId, iot::api::RegionListResp& regions);

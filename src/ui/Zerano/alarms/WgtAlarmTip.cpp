@@ -1,0 +1,104 @@
+#include "WgtAlarmTip.h"
+
+#include "AlarmTime.h"
+#include "src/core/ZrLedger/ZrLedger.h"
+#include "src/ui/Zerano/core/ZrDataCore.h"
+#include "src/ui/Zerano/core/alarms/AlarmCloud.h"
+#include "src/ui/Zerano/widgets/Styling.h"
+#include "src/ui/Zerano/widgets/frames/Translucency.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QThreadPool>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr QSize kSize{318, 64};
+constexpr int kTop = 60;
+constexpr int kMessageWidth = 248;
+constexpr int kSlideMs = 2000;
+constexpr auto kLifetime = 6s;
+constexpr int kClipSecondsBefore = 65;
+constexpr int kClipSecondsAfter = 30;
+
+Q_GLOBAL_STATIC(QThreadPool, kAlarmTipThreadPool)
+
+void completeAndStore(StruAlarmMsgInfo alarm) {
+    if (const auto event = zr::alarms::resolveEvent(alarm, zr::alarms::RegionChoice::FirstWithEvents)) {
+        alarm.event_id = event->event_id;
+        alarm.start_datetime = event->start_datetime;
+        alarm.end_datetime = event->end_datetime;
+        alarm.url = event->url;
+    }
+    DatabaseInstance()->InsertAlarmInfo(alarm);
+    ZrDataCore::Instance()->FinishAlarm();
+}
+
+} // namespace
+
+WgtAlarmTip::WgtAlarmTip(QWidget* parent)
+    // Past the window manager, which would take the keyboard for it and keep it from starting beyond the screen's edge.
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint) {
+    setObjectName("WgtAlarmTip");
+    setFixedSize(kSize);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    MakeTranslucent(this);
+
+    auto* panel = MakeNamed<QFrame>("fm_Background", this, kSize);
+    m_icon = MakeNamed<QLabel>("labelIcon", panel, {30, 30});
+    m_time = MakeNamed<QLabel>("labelTime", panel);
+    m_message = MakeNamed<QLabel>("labelMessage", panel);
+    m_message->setTextFormat(Qt::PlainText);
+    auto* grid = MakeLayout<QGridLayout>(panel, {16, 11, 9, 11}, 5);
+    grid->addWidget(m_icon, 0, 0, 2, 1);
+    grid->addWidget(m_time, 0, 1);
+    grid->addWidget(m_message, 1, 1);
+
+    QTimer::singleShot(kLifetime, this, &QWidget::close);
+}
+
+void WgtAlarmTip::SetTimeText(const QString& text) {
+    m_time->setText(text);
+}
+
+void WgtAlarmTip::SetDeviceName(const QString& message) {
+    m_message->ensurePolished();
+    m_message->setText(m_message->fontMetrics().elidedText(message, Qt::ElideRight, kMessageWidth));
+}
+
+void WgtAlarmTip::SetAlarmType(int type) {
+    SetStyleProperty(m_icon, "alarmType", type);
+}
+
+void WgtAlarmTip::SetAlarmInfo(const StruAlarmMsgInfo& alarm) {
+    m_alarm = alarm;
+    kAlarmTipThreadPool->start([alarm] { completeAndStore(alarm); });
+}
+
+void WgtAlarmTip::ShowAnimated() {
+    const QPoint outside = screen()->geometry().topRight() + QPoint(1, kTop);
+    move(outside);
+    show();
+    auto* slide = new QPropertyAnimation(this, "pos", this);
+    slide->setDuration(kSlideMs);
+    slide->setStartValue(outside);
+    slide->setEndValue(outside - QPoint(width(), 0));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void WgtAlarmTip::mousePressEvent(QMouseEvent*) {
+    const QString name = QString::fromStdString(m_alarm.device_name);
+    const QDateTime time = parseAlarmTime(m_alarm.start_datetime);
+    if (m_hasService)
+        emit signalPlayEventVideo(time.addSecs(-kClipSecondsBefore).toString(kAlarmTimeFormat),
+                                  time.addSecs(kClipSecondsAfter).toString(kAlarmTimeFormat),
+                                  QString::fromStdString(m_alarm.device_id), name, m_alarm.alarm_type);
+    else
+        emit signalShowNoServiceWnd(name, m_alarm.alarm_type);
+}
