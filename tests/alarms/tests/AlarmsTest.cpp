@@ -86,8 +86,8 @@ TEST_P(Alarms, ThirtyOneFillThreePagesNewestFirst) {
     ASSERT_TRUE(waitUntil([&] { return stored("count(distinct event_id), count(*)") == "31|31\n"; }));
     EXPECT_EQ(stored("device_id, alarm_type", "event_id = 'event2x'"), demo::cameraId(2) + "|1\n");
 
-    m_client.reveal("WgtLeftMenu pBtn_Message");
-    m_client.click("WgtLeftMenu pBtn_Message");
+    m_client.reveal("WgtHomeMenuLeft pBtn_Message");
+    m_client.click("WgtHomeMenuLeft pBtn_Message");
     EXPECT_TRUE(waitUntil([] { return showsEvents(31, 17); }));
     EXPECT_THAT(thumbnailsBelow(zr::GetAppDataFolder().parent_path()), SizeIs(15));
     EXPECT_THAT(m_client.blemishes(), IsEmpty());

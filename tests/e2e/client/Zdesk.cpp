@@ -89,7 +89,7 @@ Zdesk::~Zdesk() {
         if (const char* folder = std::getenv("ZDESK_SCREENSHOTS"))
             desktop().screenshot().save(
                 std::filesystem::path(folder) /
-                (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-failed.png"));
+                (zr::safeFileName(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-failed.png"));
     }
     EXPECT_TRUE(m_process.running() || m_process.wait() == 0) << *m_process.wait() << '\n' << m_process.errors();
 }
