@@ -13,6 +13,12 @@ class Alarms : public TestWithParam<const char*> {
 protected:
     Alarms() {
         m_service.control("device", json({{"id", demo::cameraId(1)}, {"name", "Ann's \"till\""}}));
+        // Four hours of recording, without events but the test's own.
+        Json::Value sections;
+        sections[0][0] = Json::Int64(zr::GetCurrentTimeMs() - 4 * 3'600'000);
+        sections[0][1] = Json::Int64(zr::GetCurrentTimeMs());
+        for (const int camera : {1, 2})
+            m_service.control("timeline", json({{"id", demo::cameraId(camera)}, {"sections", sections}}));
         m_client.signIn();
         EXPECT_TRUE(waitUntil([&] { return m_service.control("relay")["listeners"].asInt() > 0; }));
     }
@@ -37,7 +43,7 @@ protected:
         std::vector<Matcher<std::string>> names;
         for (int number = oldest; number <= newest; ++number)
             names.push_back(HasSubstr("event" + std::to_string(number) + "x"));
-        const auto files = thumbnailsBelow(zr::GetThumbnailFolder());
+        const auto files = thumbnailsBelow(zr::documentsFolder() / "Zerano/AlarmMsgPic");
         return Value(std::vector<std::string>(files.begin(), files.end()), UnorderedElementsAreArray(names));
     }
 
@@ -89,7 +95,7 @@ TEST_P(Alarms, ThirtyOneFillThreePagesNewestFirst) {
     m_client.reveal("WgtHomeMenuLeft pBtn_Message");
     m_client.click("WgtHomeMenuLeft pBtn_Message");
     EXPECT_TRUE(waitUntil([] { return showsEvents(31, 17); }));
-    EXPECT_THAT(thumbnailsBelow(zr::GetAppDataFolder().parent_path()), SizeIs(15));
+    EXPECT_THAT(thumbnailsBelow(zr::documentsFolder()), SizeIs(15));
     EXPECT_THAT(m_client.blemishes(), IsEmpty());
     m_client.keepScreenshot(std::string("alarm-list-") + GetParam());
     m_client.click("pBtnNextPage");

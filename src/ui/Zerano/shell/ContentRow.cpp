@@ -6,15 +6,15 @@
 
 namespace {
 
-enum Visibility { Hide, Show, Keep };
+enum Visibility { Hide, Show };
 using Arrangement = std::array<Visibility, ContentRow::PaneCount>;
 
 // clang-format off
 //                                 left  home  video web   messages map
 constexpr Arrangement kVideo    = {Show, Show, Show, Hide, Hide,    Hide};
-constexpr Arrangement kMessages = {Show, Keep, Keep, Hide, Show,    Hide};
+constexpr Arrangement kMessages = {Show, Hide, Hide, Hide, Show,    Hide};
 constexpr Arrangement kWebPage  = {Show, Hide, Hide, Show, Hide,    Hide};
-constexpr Arrangement kMap      = {Show, Show, Hide, Hide, Keep,    Show};
+constexpr Arrangement kMap      = {Show, Show, Hide, Hide, Hide,    Show};
 // clang-format on
 
 const Arrangement& arrangementOf(int menu) {
