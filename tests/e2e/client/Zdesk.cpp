@@ -112,6 +112,18 @@ void Zdesk::signIn() {
     waitUntilReachable("lab_Account");
 }
 
+void Zdesk::openCamera(const std::string& name) {
+    const std::string tree = "treeView_SelectOrg";
+    std::vector<std::string> texts;
+    await("the root store's devices", [&] {
+        texts = rows(tree);
+        return texts.size() > 1 && (texts[1] == "Device list" || texts[1] == "设备列表");
+    });
+    if (std::ranges::find(texts, name) == texts.end())
+        click(waitForRow(tree, texts[1]));
+    doubleClick(waitForRow(tree, name));
+}
+
 std::optional<int> Zdesk::quit() {
     click("WgtTitleBar pBtn_Close");
     click("ZrMessageBox pBtn_Confirm");

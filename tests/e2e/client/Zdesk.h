@@ -46,6 +46,8 @@ public:
     /// Fills in the sign-in page. `signIn` then also waits until the window is signed in.
     void submitLoginPage(const std::string& account, const std::string& password);
     void signIn();
+    /// Double-clicks a camera of the root store in the organisation tree.
+    void openCamera(const std::string& name);
     /// Closes the window by its button and returns the exit status; nothing if the client hangs.
     std::optional<int> quit();
     Process& process() { return m_process; }

@@ -14,7 +14,7 @@
 namespace {
 
 /// The user has no window until the check at start-up ends.
-constexpr std::chrono::seconds kStartUpLimit{5};
+constexpr std::chrono::seconds kStartUpLimit{10};
 
 QWidget* makeLoadingPage(QStackedWidget* stack) {
     auto* page = MakeNamed<QLabel>("wgtLoading", stack);

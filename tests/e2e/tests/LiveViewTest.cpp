@@ -1,0 +1,173 @@
+#include "adapters/host/Folders.h"
+#include "tests/e2e/client/Zdesk.h"
+#include "tests/support/Media.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <set>
+
+namespace {
+
+using namespace test;
+using testing::IsEmpty;
+
+constexpr int kCameras = 16;
+constexpr int kColourTolerance = 20;
+
+class LiveView : public testing::Test {
+protected:
+    /// Cameras count from 0 here, as the tiles do.
+    static Rgb colourOf(int camera) { return {40 + 55 * (camera % 4), 40 + 55 * (camera / 4), 128}; }
+    static std::string tile(int index) { return fmt::format("WgtVideoItem{}", index); }
+
+    /// Gives each camera a small clip in a colour of its own, with a block that travels along the top.
+    void paintCameras(int count) {
+        for (int camera = 0; camera < count; ++camera) {
+            const Rgb colour = colourOf(camera);
+            const auto clip = ffmpegMake(
+                fmt::format("-f lavfi -i color=0x{:02X}{:02X}{:02X}:160x90:r=10 -f lavfi -i color=white:16x16:r=10 "
+                            "-filter_complex overlay=x=n*7:y=10 -frames:v 20 -g 10 -bf 0 -pix_fmt yuv420p -c:v libx264",
+                            colour.red, colour.green, colour.blue),
+                ".mp4");
+            m_service.control("camera", json({{"id", demo::cameraId(camera + 1)}, {"clip", clip.string()}}));
+        }
+    }
+
+    void open(Zdesk& client, int camera) {
+        client.openCamera(m_service.device(demo::cameraId(camera + 1))["name"].asString());
+    }
+
+    /// Whether the window comes to show just these tiles, each with its own camera, moving.
+    static testing::AssertionResult play(Zdesk& client, int firstTile, int count) {
+        std::map<int, Image> lastSeen;
+        std::set<int> moved;
+        const bool all = waitUntil([&] {
+            const std::vector<Widget> tiles = client.findAll("WgtVideoItem");
+            const Image screen = desktop().screenshot();
+            for (int index = 0; index < count && std::ssize(tiles) == count; ++index) {
+                const int camera = firstTile + index;
+                const Image picture = screen.crop(tiles[index].area);
+                const Rect lowerMiddle{picture.width / 4, picture.height / 2, picture.width / 2, picture.height / 8};
+                if (tiles[index].name != tile(camera) ||
+                    distance(picture.crop(lowerMiddle).average(), colourOf(camera)) > kColourTolerance)
+                    continue;
+                const Image& last = lastSeen.try_emplace(camera, picture).first->second;
+                if (last.width == picture.width && last != picture)
+                    moved.insert(camera);
+                lastSeen[camera] = picture;
+            }
+            return std::ssize(moved) == count;
+        });
+        return testing::AssertionResult(all) << "playing: " << testing::PrintToString(moved);
+    }
+
+    StandIn m_service;
+};
+
+TEST_F(LiveView, ACameraOfTheTreeShowsSoundsTurnsAndIsPhotographed) {
+    const SoundServer speakers;
+    paintCameras(1);
+    const double tone = m_service.control("camera", json({{"id", demo::cameraId(1)}}))["toneHz"].asDouble();
+    Zdesk client;
+    client.signIn();
+    open(client, 0);
+    ASSERT_TRUE(play(client, 0, 1));
+    client.keepScreenshot("one-camera");
+    EXPECT_THAT(client.blemishes(), IsEmpty());
+
+    // A camera that has the screen to itself starts with its sound on.
+    const auto lastHalfSecond = [&] {
+        const Samples heard = speakers.heard();
+        return Samples(heard.end() - std::min<std::ptrdiff_t>(std::ssize(heard), SoundServer::kSampleRate / 2),
+                       heard.end());
+    };
+    const auto hearsTone = [&] {
+        return std::abs(pitchOf(lastHalfSecond(), SoundServer::kSampleRate) - tone) < tone / 20;
+    };
+    EXPECT_TRUE(waitUntil(hearsTone));
+    client.click("pBtn_Vol");
+    EXPECT_TRUE(waitUntil([&] { return rootMeanSquare(lastHalfSecond()) < 1; }));
+    client.click("pBtn_Vol");
+    EXPECT_TRUE(waitUntil(hearsTone));
+
+    client.click("pBtn_Ptz");
+    const Widget pad = client.waitUntilReachable("WgtPtz");
+    const auto lastCommand = [&] {
+        const Json::Value messages = m_service.requests("camera/message");
+        return messages.empty() ? Json::Value() : messages[messages.size() - 1]["json"]["msgContent"];
+    };
+    desktop().xdotool(
+        {"mousemove", std::to_string(pad.centerX() - 40), std::to_string(pad.centerY()), "mousedown", "1"});
+    EXPECT_TRUE(waitUntil([&] { return lastCommand()["subRequest"] == 5; })) << lastCommand();
+    desktop().xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitUntil([&] { return lastCommand()["subRequest"] == 0; })) << lastCommand();
+    desktop().xdotool({"key", "Escape"});
+    client.waitUntilGone("WgtPtz");
+
+    client.click("pBtn_ScreenShot");
+    client.waitFor("WgtAlreadySave");
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(zr::documentsFolder() / "Zerano/Capture")) {
+        if (entry.is_regular_file())
+            files.push_back(entry);
+    }
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_THAT(ffprobe(files[0], "stream=codec_name"), testing::ElementsAre("mjpeg"));
+    EXPECT_LE(distance(Image::load(files[0]).at(80, 60), colourOf(0)), kColourTolerance);
+    EXPECT_EQ(client.quit(), 0);
+}
+
+TEST_F(LiveView, SixteenCamerasKeepTheirTilesThroughEveryLayout) {
+    paintCameras(kCameras);
+    Zdesk client;
+    client.signIn();
+    client.click("pBtn_Split4");
+    for (int camera = 0; camera < kCameras; ++camera)
+        open(client, camera);
+
+    ASSERT_TRUE(play(client, 0, kCameras));
+    client.keepScreenshot("sixteen-cameras");
+    for (const int side : {1, 2, 3, 4}) {
+        client.click(fmt::format("pBtn_Split{}", side));
+        ASSERT_TRUE(play(client, 0, side * side));
+    }
+
+    client.doubleClick(tile(5));
+    ASSERT_TRUE(play(client, 5, 1));
+    EXPECT_GT(client.waitFor(tile(5)).area.width, client.waitFor("wgt_Video").area.width * 9 / 10);
+    client.doubleClick(tile(5));
+    ASSERT_TRUE(play(client, 0, kCameras));
+
+    client.click("pBtn_Zoom");
+    ASSERT_TRUE(waitUntil([&] { return client.waitFor("wgt_Video").area.width == 1920; }));
+    client.waitUntilGone("lab_FullScreenHint");
+    ASSERT_TRUE(play(client, 0, kCameras));
+    desktop().xdotool({"key", "Escape"});
+    client.waitUntilReachable("pBtn_Zoom");
+    ASSERT_TRUE(play(client, 0, kCameras));
+    EXPECT_EQ(client.quit(), 0);
+}
+
+TEST_F(LiveView, OverlaysAndPagesLieAboveTheVideo) {
+    paintCameras(1);
+    Zdesk client;
+    client.signIn();
+    open(client, 0);
+    ASSERT_TRUE(play(client, 0, 1));
+    const auto hidesTheVideo = [&](const std::string& selector) {
+        return waitUntil(
+            [&] { return distance(client.picture(selector).at(6, 6), colourOf(0)) > 2 * kColourTolerance; });
+    };
+
+    client.click("pBtn_Message");
+    client.waitForElement("tbody button");
+    EXPECT_TRUE(hidesTheVideo("webView"));
+    client.keepScreenshot("event-list");
+    client.click("WgtPageFrame pBtnClose");
+    ASSERT_TRUE(play(client, 0, 1));
+
+    m_service.control("camera", json({{"id", demo::cameraId(1)}, {"stalled", true}}));
+    EXPECT_TRUE(hidesTheVideo("WgtVideoWaiting"));
+}
+
+} // namespace
