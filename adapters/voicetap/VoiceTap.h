@@ -32,8 +32,8 @@ public:
     virtual void setRecordCallback(RecordCallback callback) = 0;
 };
 
-/// The engine player's audio output, whose sound the echo canceller removes
-/// from the microphone's; null for none. It lasts until the capture is stopped.
+/// The engine player's audio output while the camera is heard during talk, else null. With one, what the speakers play
+/// is cancelled from the microphone's sound. The output itself is never called.
 using AudioOutputHandle = CQM2AudioOutput*;
 
 /// The recorder setting (an int) that selects how the microphone's signal is
@@ -44,12 +44,12 @@ inline constexpr int kProcessingForTalk = 2;
 /// A stopped buffer, or null on failure. `options` may be null.
 AudioBuffer* KX_audio_buffer_init(int sampleRate, std::uint32_t codec, const char* options);
 int KX_audio_buffer_set_recorder_config(AudioBuffer* buffer, std::uint32_t id, const void* value);
-/// 0 when the capture started. `options` may be null.
+/// 0 when the capture started, anew if it was running. `options` may be null.
 int KX_audio_buffer_start(AudioBuffer* buffer, const char* options, AudioOutputHandle output);
 int KX_audio_buffer_stop(AudioBuffer* buffer);
 /// Stops and frees the buffer.
 void KX_audio_buffer_uninit(AudioBuffer* buffer);
-/// The microphone's current level.
+/// The microphone's current level, from 0 for silence to 90; 0 while nothing is captured.
 std::int32_t KX_audio_buffer_get_recorder_audio_decibel(AudioBuffer* buffer);
 
 } // namespace TRB

@@ -15,12 +15,12 @@ public:
     PulseInput(std::shared_ptr<pulse::Connection> connection, const Format& format)
         : m_stream(std::move(connection), "Talk", format) {}
 
-    bool connect(const Device& microphone, size_t blockBytes) {
+    bool connect(const std::string& source, size_t blockBytes) {
         const pa_buffer_attr sizes{.maxlength = UINT32_MAX, .fragsize = static_cast<uint32_t>(blockBytes)};
         // Left free to move, the stream of an unplugged microphone would go on with what the speakers play.
         const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
         Lock lock = m_stream.lock();
-        return m_stream.get() && pa_stream_connect_record(m_stream.get(), microphone.id.c_str(), &sizes, flags) == 0 &&
+        return m_stream.get() && pa_stream_connect_record(m_stream.get(), source.c_str(), &sizes, flags) == 0 &&
                m_stream.awaitReady(lock);
     }
 
@@ -58,15 +58,24 @@ private:
     std::vector<uint8_t> m_collected;
 };
 
+std::unique_ptr<Input> record(const std::string& source, const Format& format, milliseconds block) {
+    auto connection = format.isValid() ? pulse::Connection::shared() : nullptr;
+    if (!connection)
+        return nullptr;
+    auto input = std::make_unique<PulseInput>(std::move(connection), format);
+    return input->connect(source, format.bytesFor(block)) ? std::move(input) : nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<Input> Input::open(const Format& format, milliseconds block) {
-    auto connection = format.isValid() ? pulse::Connection::shared() : nullptr;
-    const Device microphone = connection ? defaultDevice(Direction::Capture) : Device();
-    if (microphone.state != DeviceState::Active)
-        return nullptr;
-    auto input = std::make_unique<PulseInput>(std::move(connection), format);
-    return input->connect(microphone, format.bytesFor(block)) ? std::move(input) : nullptr;
+    const auto connection = pulse::Connection::shared(); // one for both steps
+    const Device microphone = defaultDevice(Direction::Capture);
+    return microphone.state == DeviceState::Active ? record(microphone.id, format, block) : nullptr;
+}
+
+std::unique_ptr<Input> Input::openSpeakers(const Format& format, milliseconds block) {
+    return record("@DEFAULT_MONITOR@", format, block);
 }
 
 } // namespace audio

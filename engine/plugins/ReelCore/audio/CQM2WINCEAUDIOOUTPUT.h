@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "CMAudioSpeedChanger.h"
-#include "CQM2AudioOutput.h"
 #include "adapters/audio/Output.h"
+#include "engine/include/CQM2AudioOutput.h"
 #include "engine/plugins/ReelCore/pacing/AudioQueue.h"
 
 /// Plays the manager's audio queue on the speakers, from a thread of its own, and sets the clock

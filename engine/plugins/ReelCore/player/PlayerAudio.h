@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/plugins/ReelCore/audio/CQM2AudioOutput.h"
+#include "engine/include/CQM2AudioOutput.h"
 #include "engine/plugins/ReelCore/support/SettingStore.h"
 
 /// A player's audio output, whichever is selected, with the volume and the settings that every new

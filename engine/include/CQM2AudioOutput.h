@@ -1,8 +1,9 @@
 #pragma once
 
-#include "engine/include/QM2Config.h"
+#include "QM2Config.h"
 
 class CQM2MediaOutputStreamMgr;
+class IQM3AudioOutputCallback;
 
 /// Where a player's sound goes. The player thread drives it; volume and configuration may come
 /// from any thread.
@@ -24,6 +25,8 @@ public:
     virtual QM2Result SetVolume(uint32_t percent) = 0;
     virtual QM2Result SetConfig(const QM2Setting&) { return QM2_OK; }
     virtual QM2Result GetConfig(const QM2Query&) { return QM2_OK; }
+    /// Lets a recorder offer to follow what is played; null withdraws. None of our outputs takes the offer up.
+    virtual QM2Result RegisterPlayCallback(IQM3AudioOutputCallback*) { return QM2_OK; }
 };
 
 /// Plays nothing; the clock then runs by itself.

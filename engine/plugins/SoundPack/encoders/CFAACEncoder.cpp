@@ -1,0 +1,98 @@
+#include "CFAACEncoder.h"
+
+#include "engine/common/audio/Pcm.h"
+
+namespace {
+
+struct Bandwidth {
+    uint32_t lowestBitRate;
+    uint32_t highestBitRate;
+    uint32_t hertz;
+};
+constexpr Bandwidth kBandwidths[]{
+    {64000, 95999, 12000}, {96000, 127999, 13000}, {128000, 191999, 16000}, {192000, 256000, 20000}};
+
+/// 0 leaves it to the encoder.
+uint32_t bandwidthFor(uint32_t bitRate) {
+    for (const Bandwidth& row : kBandwidths) {
+        if (bitRate >= row.lowestBitRate && bitRate <= row.highestBitRate)
+            return row.hertz;
+    }
+    return 0;
+}
+
+} // namespace
+
+QM2Result CFAACEncoder::EncodeFrame(std::span<const uint8_t> pcm, size_t& consumed, std::span<uint8_t> output,
+                                    size_t& produced) {
+    consumed = produced = 0;
+    if (pcm.empty() || (!m_encoder && !open()))
+        return QM2_ERR_INVALID_PARAM;
+    if (output.size() < m_encoder->maxFrameBytes())
+        return QM2_ERR_OUTPUT_TOO_SMALL;
+
+    pcm = pcm.first(std::min(pcm.size(), m_encoder->samplesPerFrame() * m_sampleBytes));
+    m_samples.resize(pcm.size() / m_sampleBytes);
+    for (size_t i = 0; i < m_samples.size(); ++i)
+        m_samples[i] = pcm::sampleAt(pcm, i, m_sampleBytes);
+
+    auto timing = m_timing.measure();
+    const auto frame = m_encoder->encode(m_samples);
+    if (!frame || frame->size() > output.size())
+        return QM2_ERR_MEDIACODEC_FAILED;
+    std::ranges::copy(*frame, output.begin());
+    consumed = pcm.size();
+    produced = frame->size();
+    timing.setAmount(produced);
+    return QM2_OK;
+}
+
+QM2Result CFAACEncoder::EncodeFrameEx(std::span<const uint8_t> pcm, size_t& consumed, std::span<uint8_t> output,
+                                      QM2FrameInfo& frame) {
+    frame = {};
+    size_t produced = consumed = 0;
+    const QM2Result result =
+        m_info.dwSamplingRate == 0 ? QM2_ERR_INVALID_PARAM : EncodeFrame(pcm, consumed, output, produced);
+    if (produced > 0) {
+        const double spanMs = 1000.0 * audio::AacEncoder::kFrameLength / m_info.dwSamplingRate;
+        frame = {static_cast<uint32_t>(produced), static_cast<uint32_t>(m_timeMs), static_cast<uint32_t>(spanMs), true};
+        m_timeMs += spanMs;
+    }
+    return result;
+}
+
+bool CFAACEncoder::open() {
+    if (m_info.dwBitsPerSample != 16 && m_info.dwBitsPerSample != 24 && m_info.dwBitsPerSample != 32)
+        return false;
+    m_sampleBytes = m_info.dwBitsPerSample / 8;
+    m_encoder = audio::AacEncoder::open(
+        {m_info.dwSamplingRate, std::max(m_info.dwChannel, 1U), m_info.dwBitrate, bandwidthFor(m_info.dwBitrate)});
+    return m_encoder != nullptr;
+}
+
+size_t CFAACEncoder::inputBytes() const {
+    return audio::AacEncoder::kFrameLength * m_info.dwChannel * m_info.dwBitsPerSample / 8;
+}
+
+QM2Result CFAACEncoder::SetParam(const QM2Setting& setting) {
+    switch (setting.id()) {
+    case QM2_CFG_PLAYER_MODE: return m_timing.setMode(setting);
+    case QM2_CFG_CODEC_AAC_HINT_1:
+    case QM2_CFG_CODEC_AAC_HINT_2: return QM2_OK;
+    default: return AudioEncoder::SetParam(setting);
+    }
+}
+
+QM2Result CFAACEncoder::GetParam(const QM2Query& query) {
+    return query.id() == QM2_CFG_COMMON_BENCHMARK ? m_timing.answer(query) : AudioEncoder::GetParam(query);
+}
+
+QM2Result CFAACEncoder::GetType(QM2FourCC& codec) {
+    codec = fourcc::kAac;
+    return QM2_OK;
+}
+
+QM2Result CFAACEncoder::SetStartTime(int32_t timeMs) {
+    m_timeMs = std::max(timeMs, 0);
+    return QM2_OK;
+}
