@@ -42,17 +42,30 @@ void fetchRecordings(const VideoManagerPlus& tile, RecordedDay& period, Events e
 PlaybackDesk::PlaybackDesk(Stage& stage) : m_stage(stage) {
     QObject::connect(&stage.core, &ZrCore::signalCheckAndSetCurrentPlaybackTime, &m_guiContext,
                      [this](ZrInt64 reached, bool eventClip) { catchUp(reached, eventClip); });
+    QObject::connect(&stage.playback, &VideoManagerPlus::signalRetryWithoutPosition, &m_guiContext,
+                     [this] { m_stage.decide("RetryPlay", [this] { loadChosenDay(); }); });
 }
 
 void PlaybackDesk::open(const QString& deviceId, bool fromLanList) {
     abandonLoads();
     VideoManagerPlus& tile = m_stage.playback;
     tile.SetFromLanList(fromLanList);
-    if (m_stage.leaving || tile.AttachDevice(deviceId, false, true) != zr::kStatusOk)
+    m_chosenDate.set({});
+    if (!m_stage.leaving && tile.AttachDevice(deviceId, false, true) == zr::kStatusOk)
+        loadChosenDay();
+}
+
+void PlaybackDesk::loadChosenDay() {
+    if (!m_stage.playback.IsPlaying())
         return;
+    if (const QDate chosen = m_chosenDate.get(); chosen.isValid()) {
+        loadDayAsync(chosen);
+        return;
+    }
+    const int utcOffset = m_stage.playback.GetUtcOffset();
     emit m_stage.core.signalVideoInfoChange();
-    emit m_stage.core.signalChangePlaybackUtcOffset(tile.GetUtcOffset());
-    loadDayAsync(QDateTime::currentDateTime().toOffsetFromUtc(tile.GetUtcOffset() * kSecondsPerHour).date());
+    emit m_stage.core.signalChangePlaybackUtcOffset(utcOffset);
+    loadDayAsync(QDateTime::currentDateTime().toOffsetFromUtc(utcOffset * kSecondsPerHour).date());
 }
 
 void PlaybackDesk::close(bool notify) {
@@ -81,6 +94,7 @@ void PlaybackDesk::load(QDate date, std::uint64_t serial) {
     if (serial != m_latestLoad)
         return;
     kLog.info("SetCurrentPlaybackDateSync,date:{}", date.toString(Qt::ISODate).toStdString());
+    m_chosenDate.set(date);
     emit m_stage.core.signalGetSectionAndEventListStart();
     tile.Stop(false, true);
     emit tile.signalUIPlayStatusChange(PLAY_STATUS_LOADING, {});

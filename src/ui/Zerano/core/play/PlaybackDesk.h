@@ -36,6 +36,7 @@ public:
     void seek(ZrInt64 time, bool eventClip);
 
 private:
+    void loadChosenDay();
     void load(QDate date, std::uint64_t serial);
     void show(const RecordedDay& day);
     void catchUp(ZrInt64 reached, bool eventClip);
@@ -47,6 +48,7 @@ private:
     };
 
     Stage& m_stage;
+    Guarded<QDate> m_chosenDate; ///< Invalid until a day of the current device has been asked for.
     Guarded<RecordedDay> m_day;
     /// Held while a load touches the tile, so that none does once it has been overtaken.
     std::mutex m_loadMutex;

@@ -32,6 +32,7 @@ ZrStatus TilePlay::attach(const std::string& deviceId, bool isLive, const std::s
     m_tile.announce(PLAY_STATUS_LOADING);
     TILE_LOG(info, m_tile, "_AttachDeviceInternal start");
     m_sessionSuffix = sessionSuffix;
+    m_isLiveTile = isLive;
     const ZrStatus status = check(deviceId, isLive);
     TILE_LOG(info, m_tile, "_AttachDeviceInternal,DevInfo:{}", printed(m_tile.device()));
     if (status == zr::kStatusOk) {
@@ -60,6 +61,7 @@ void TilePlay::detach(bool notify, bool announceGbThumbnail) {
             m_tile.data.with([](TileData& data) {
                 data.device = {};
                 data.setting = {};
+                data.position = 0;
             });
         });
     }
@@ -107,12 +109,14 @@ void TilePlay::stop(bool notify) {
 }
 
 void TilePlay::retry() {
-    if (!m_tile.hasDeviceFor("RetryPlay") || check(m_tile.device().deviceId, true) != zr::kStatusOk)
+    if (!m_tile.hasDeviceFor("RetryPlay") || check(m_tile.device().deviceId, m_isLiveTile) != zr::kStatusOk)
         return;
-    if (m_isPlayback)
-        seek(m_tile.get(&TileData::position), true);
-    else
+    if (m_isLiveTile)
         play(false);
+    else if (const ZrInt64 position = m_tile.get(&TileData::position); position != 0)
+        seek(position, true);
+    else
+        emit m_tile.owner.signalRetryWithoutPosition();
 }
 
 void TilePlay::createPlayer() {

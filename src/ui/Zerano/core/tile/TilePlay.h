@@ -52,7 +52,8 @@ private:
     TileActivities& m_activities;
     TimelineTicker m_ticker;
     std::string m_sessionSuffix;
-    bool m_isPlayback = false;
+    bool m_isLiveTile = true;
+    bool m_isPlayback = false; ///< The player has been sought into a recording.
     bool m_qualityChosen = false;
     /// Changes with the player, so that what the last one still had to say is not taken for the next one's.
     std::uint64_t m_playerSerial = 0;

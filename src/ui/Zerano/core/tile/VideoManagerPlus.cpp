@@ -99,10 +99,12 @@ void VideoManagerPlus::Seek(ZrInt64 time, bool inRecord, bool wait) {
 void VideoManagerPlus::PlayClip(const QString& deviceId, const QString& sessionSuffix, ZrInt64 start, ZrInt64 end) {
     m_parts->queue(false, [=, this] {
         SetFromLanList(false);
-        if (AttachDevice(deviceId, false, true, sessionSuffix) != zr::kStatusOk)
-            return;
+        const ZrStatus status = AttachDevice(deviceId, false, true, sessionSuffix);
+        // Also after a refusal, so that a retry finds the clip.
         m_parts->play.setRange(start, end);
-        m_parts->play.seek(start, true);
+        m_parts->tile.set(&TileData::position, start);
+        if (status == zr::kStatusOk)
+            m_parts->play.seek(start, true);
     });
 }
 

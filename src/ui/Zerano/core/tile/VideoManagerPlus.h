@@ -133,6 +133,9 @@ signals:
     void signalGetDefaultAudioDevice();
     void signalUpdateRecordTimeSec(ZrInt64 seconds);
 
+    /// A playback was retried that never got as far as a recording; its day must be loaded first.
+    void signalRetryWithoutPosition();
+
     // ZrCore passes these on under the same names.
     void signalScreenShotFinish(ZrStatus status, const QString& path);
     void signalUIOpenAlreadySaveFile(const QString& folder, const QString& thumbnailPath);

@@ -1,4 +1,3 @@
-#include "src/common/ZrBase/Files.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/net/RestStatus.h"
 #include "src/net/UserSession.h"

@@ -105,8 +105,8 @@ TEST(NetworkWatcher, AsksTheServiceOnlyWhenTheSystemSeesNoInternet) {
 
 TEST(ManagerBase, RunsItsSlotsOnItsOwnThreadUntilStopped) {
     ManagerBase manager;
-    manager.Start();
     std::atomic<QThread*> ranOn{nullptr};
+    manager.Start();
     QMetaObject::invokeMethod(&manager, [&] { ranOn = QThread::currentThread(); });
     ASSERT_SOON(ranOn.load(), testing::NotNull());
     EXPECT_NE(ranOn, QThread::currentThread());

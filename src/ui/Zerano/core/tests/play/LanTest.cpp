@@ -11,7 +11,7 @@ namespace {
 
 /// Discovery listens on fixed ports and joins a multicast group: only inside a private network.
 struct LanViewer : Viewer {
-    LanViewer() : Viewer(1, ZrDataCore::LanDiscovery::On) {}
+    LanViewer() : Viewer({.cameras = 1, .discovery = ZrDataCore::LanDiscovery::On}) {}
 
     /// Puts a camera on the LAN and waits until it is listed.
     void plugIn(int number) {

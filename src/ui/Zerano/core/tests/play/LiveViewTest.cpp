@@ -1,6 +1,4 @@
 #include "PlayTest.h"
-#include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
 #include "src/core/ZrLedger/LedgerRecords.h"
 #include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
 #include "src/ui/Zerano/devices/CameraInfo.h"
@@ -28,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(LiveView, AnAttachedCameraPlaysInItsWindowWithSound) {
+TEST_F(LiveView, AnAttachedCameraPlaysInItsWindowUntilItIsStopped) {
     const Heard<QString> remembered(&core, &ZrCore::signalAddHistoryRecord);
     const Heard<ZrStatus, QString> shots(&core, &ZrCore::signalScreenShotFinish);
     core.AttachDeviceAsync(camera(1), false);
@@ -53,7 +51,7 @@ TEST_F(LiveView, AnAttachedCameraPlaysInItsWindowWithSound) {
 
 TEST(FullGrid, SixteenTilesEachShowTheirOwnCamera) {
     const auto colourOf = [](int place) { return Rgb{40 + 50 * (place % 4), 40 + 50 * (place / 4), 120}; };
-    Viewer viewer(17);
+    Viewer viewer({.cameras = 17});
     for (int place = 0; place < zr::kLiveTileCount; ++place)
         viewer.paint(Viewer::camera(place + 1), colourOf(place));
     viewer.core.SetCurrentSplitScreenMode(SPLIT_SCREEN_SIXTEEN);
@@ -66,7 +64,7 @@ TEST(FullGrid, SixteenTilesEachShowTheirOwnCamera) {
 }
 
 TEST(FullGrid, SurvivesAttachStopAndLogOutInQuickSuccession) {
-    Viewer viewer(16);
+    Viewer viewer({.cameras = 16});
     ZrCore& core = viewer.core;
     core.SetCurrentSplitScreenMode(SPLIT_SCREEN_SIXTEEN);
     for (const int playingBeforeTheEnd : {0, 5, 16}) {
@@ -175,8 +173,7 @@ TEST_F(LiveView, AnAlarmLeavesTheTileAloneWhileOtherNoticesStopAndReviveIt) {
 }
 
 TEST(SilentCamera, IsRetriedTwiceAndThenReported) {
-    zr::writeFile(zr::configFolder() / "player_config.json", R"({"PlayerPlayTimeout": 1})");
-    Viewer viewer;
+    Viewer viewer({.playTimeout = std::chrono::seconds(1)});
     viewer.standIn.control("camera", json({{"id", demo::cameraId(1)}, {"stalled", true}}));
     viewer.core.AttachDeviceAsync(Viewer::camera(1), false);
     ASSERT_SOON(viewer.shown(0), failed(zr::kErrorLiveFailed)) << testing::PrintToString(viewer.announced(0));

@@ -1,8 +1,10 @@
 #include "PlayTest.h"
 
-#include "tests/support/Desktop.h"
+#include "adapters/host/Folders.h"
+#include "src/common/ZrBase/Files.h"
 #include "tests/support/Media.h"
 
+#include <QScreen>
 #include <QTest>
 
 namespace test {
@@ -18,6 +20,13 @@ std::filesystem::path clipOf(Rgb colour) {
         "-f lavfi -i color=" + hex + ":160x90:25,drawbox=0:ih/2:iw:ih/2:black:fill," +
             "drawbox=0:ih/2:iw:ih/2:white:fill:enable='lt(mod(n,10),5)' -frames:v 50 -c:v libx264 -g 10 -bf 0",
         ".mp4");
+}
+
+/// Writes the player settings, which are read only once, and returns the stand-in's arguments.
+Command prepareStart(const ViewerOptions& options) {
+    zr::writeFile(zr::configFolder() / "player_config.json",
+                  json({{"PlayerPlayTimeout", Json::Int64(options.playTimeout.count())}}).toStyledString());
+    return {"--cameras", std::to_string(options.cameras), "--media", clipOf({0, 0, 200})};
 }
 
 } // namespace
@@ -40,13 +49,16 @@ Screen::Screen() {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_window, std::chrono::milliseconds(kPatience).count()));
 }
 
-Image Screen::pictureOf(int place) const {
-    const QPoint corner = m_places.at(place)->mapToGlobal({0, 0});
-    return desktop().screenshot({corner.x(), corner.y(), kPlaceSize.width(), kPlaceSize.height()});
+std::pair<Rgb, Rgb> Screen::coloursOf(int place) const {
+    const QImage picture = m_window.screen()->grabWindow(windowOf(place)).toImage();
+    const auto at = [&](int y) {
+        const QColor colour = picture.pixelColor(picture.width() / 2, y);
+        return Rgb{colour.red(), colour.green(), colour.blue()};
+    };
+    return {at(picture.height() / 4), at(picture.height() * 3 / 4)};
 }
 
-Viewer::Viewer(int cameras, ZrDataCore::LanDiscovery discovery)
-    : Client({"--cameras", std::to_string(cameras), "--media", clipOf({0, 0, 200})}, discovery) {
+Viewer::Viewer(const ViewerOptions& options) : Client(prepareStart(options), options.discovery) {
     for (int place = 0; place <= kPlaybackPlace; ++place) {
         VideoManagerPlus* source = place == kPlaybackPlace ? core.GetPlaybackVideoManager() : &tile(place);
         source->SetPlayWnd(windowOf(place));
@@ -59,18 +71,16 @@ Viewer::Viewer(int cameras, ZrDataCore::LanDiscovery discovery)
 }
 
 void Viewer::paint(const QString& deviceId, Rgb colour) const {
-    standIn.control("camera",
-                    json({{"id", deviceId.toStdString()}, {"clip", clipOf(colour).string()}, {"prepare", true}}));
+    standIn.control("camera", json({{"id", deviceId.toStdString()}, {"clip", clipOf(colour).string()}}));
 }
 
 testing::AssertionResult Viewer::showsLive(int place, Rgb colour) const {
     for (const Rgb strip : {Rgb{0, 0, 0}, Rgb{255, 255, 255}}) {
         Rgb top;
         const auto matches = [&] {
-            const Image picture = pictureOf(place);
-            top = picture.at(picture.width / 2, picture.height / 4);
-            return distance(top, colour) < kColourTolerance &&
-                   distance(picture.at(picture.width / 2, picture.height * 3 / 4), strip) < kColourTolerance;
+            Rgb bottom;
+            std::tie(top, bottom) = coloursOf(place);
+            return distance(top, colour) < kColourTolerance && distance(bottom, strip) < kColourTolerance;
         };
         if (!waitUntil(matches)) {
             return testing::AssertionFailure() << "place " << place << " shows " << top.red << ',' << top.green << ','

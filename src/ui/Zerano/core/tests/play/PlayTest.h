@@ -27,17 +27,24 @@ public:
 
     Screen();
     WId windowOf(int place) const { return m_places.at(place)->winId(); }
-    Image pictureOf(int place) const;
+    /// The colours that the X server shows in the upper and the lower half of a place.
+    std::pair<Rgb, Rgb> coloursOf(int place) const;
 
 private:
     QWidget m_window;
     QList<QWidget*> m_places;
 };
 
+struct ViewerOptions {
+    int cameras = 4;
+    std::chrono::seconds playTimeout = kPatience;
+    ZrDataCore::LanDiscovery discovery = ZrDataCore::LanDiscovery::Off;
+};
+
 /// A signed-in client whose tiles play into a screen. The screen is the first base: it outlives the plays.
 class Viewer : public Screen, public Client {
 public:
-    explicit Viewer(int cameras = 4, ZrDataCore::LanDiscovery discovery = ZrDataCore::LanDiscovery::Off);
+    explicit Viewer(const ViewerOptions& options = {});
 
     /// Has a camera send this colour, above a strip that blinks.
     void paint(const QString& deviceId, Rgb colour) const;

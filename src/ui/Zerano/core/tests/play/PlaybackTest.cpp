@@ -52,7 +52,7 @@ TEST_F(Playback, PlaysTheCardsLatestRecordingAndCatchesUpWithABurstOfSeeks) {
     for (const ZrInt64 time : {later.startTime + kMinute, later.startTime + 2 * kMinute, earlier.startTime + kMinute})
         core.SetCurrentPlaybackTime(time, false);
     ASSERT_SOON(position(), within(earlier));
-    EXPECT_THAT(sought.all,
+    EXPECT_SOON(sought.all,
                 ElementsAre(std::tuple(later.startTime + kMinute), std::tuple(earlier.startTime + kMinute)));
 
     core.slotPlayStateChange(false);
@@ -78,6 +78,17 @@ TEST_F(Playback, PlaysTheCloudsRecordingsToTheirEnd) {
     core.SetCurrentPlaybackTime(later.endTime - 4000, false);
     EXPECT_SOON(shown(kPlace), Shown{PLAY_STATUS_FINISHED});
     EXPECT_EQ(player.GetVideoSetting().videoSpeed, VIDEO_SPEED_QUADRUPLE);
+}
+
+TEST_F(Playback, ARetryLoadsTheDayAndNeverShowsTheLiveView) {
+    standIn.fault("/v1/sg/get/deviceInfo", json({{"status", 500}}));
+    core.AttachDeviceToPlayBack(camera(1));
+    ASSERT_SOON(shown(kPlace), failed(zr::kErrorDeviceInfo));
+    standIn.clearFaults();
+    player.RetryPlay(false);
+    EXPECT_SOON(days.count(), 1U);
+    EXPECT_SOON(shown(kPlace), failed(zr::kErrorNoRecording));
+    EXPECT_TRUE(standIn.requests("camera/live").empty());
 }
 
 TEST_F(Playback, AnEventClipPlaysBesideTheCamerasLiveView) {

@@ -9,7 +9,7 @@ constexpr int kNeverSeconds = 3600;
 
 class Tour : public testing::Test, protected Viewer {
 protected:
-    Tour() : Viewer(10) {
+    Tour() : Viewer({.cameras = 10}) {
         core.SetCurrentSplitScreenMode(SPLIT_SCREEN_FOUR);
         // Looked at on the deciding thread, before a next cycle can begin.
         QObject::connect(
