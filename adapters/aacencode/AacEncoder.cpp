@@ -39,8 +39,8 @@ public:
         m_context->sample_rate = static_cast<int>(settings.sampleRate);
         m_context->bit_rate = bitRateFor(settings);
         m_context->cutoff = static_cast<int>(std::min(settings.bandwidthHz, settings.sampleRate / 2));
-        m_context->flags |= AV_CODEC_FLAG_BITEXACT;                 // keeps the library's name out of the frames
-        m_context->log_level_offset = AV_LOG_VERBOSE - AV_LOG_INFO; // and its statistics off the terminal
+        m_context->flags |= AV_CODEC_FLAG_BITEXACT;                    // keeps the library's name out of the frames
+        m_context->log_level_offset = AV_LOG_VERBOSE - AV_LOG_WARNING; // and its closing remarks off the terminal
         av_opt_set(m_context->priv_data, "aac_coder", "fast", 0);
         // Cameras have modest decoders: give them the basic tools only.
         for (const char* tool : {"aac_tns", "aac_pns", "aac_is"})

@@ -58,35 +58,44 @@ size_t AacPcmState::deliver(std::span<uint8_t> output) {
 
     // Gathered here first, because the output need not be aligned.
     std::array<int16_t, 2 * kFrameLength> pcm;
-    size_t count = 0;
-    for (; count < room && hasPending(); ++count, m_phase += m_step) {
-        if (writesStereo) {
-            pcm[2 * count] = sampleOf(m_left);
-            pcm[2 * count + 1] = sampleOf(m_right);
-        } else {
-            pcm[count] = m_isMono ? sampleOf(m_left) : mixedSample();
-        }
+    const size_t count = hasPending() ? std::min<size_t>(room, (m_endPhase - m_phase + m_step - 1) / m_step) : 0;
+    if (writesStereo) {
+        pick<2>(m_left, count, &pcm[0]);
+        pick<2>(m_right, count, &pcm[1]);
+    } else if (m_isMono) {
+        pick<1>(m_left, count, &pcm[0]);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            pcm[i] = mixedAt(m_phase + i * m_step);
     }
+    m_phase += count * m_step;
     if (count > 0)
         std::memcpy(output.data(), pcm.data(), count * sampleBytes);
     return count * sampleBytes;
 }
 
-inline int16_t AacPcmState::sampleOf(const Samples& channel) const {
-    const size_t i = m_phase / kOneSample;
-    const int fraction = m_phase % kOneSample;
-    if (fraction == 0)
-        return channel[i];
-    return static_cast<int16_t>(channel[i] + shiftDown((channel[i + 1] - channel[i]) * fraction, kPhaseBits));
+/// Writes the channel's next samples to every `Stride`th place.
+template <size_t Stride>
+void AacPcmState::pick(const Samples& channel, size_t count, int16_t* out) const {
+    if (!resamples()) {
+        for (size_t i = 0; i < count; ++i)
+            out[i * Stride] = channel[m_phase / kOneSample + i];
+        return;
+    }
+    for (size_t i = 0, phase = m_phase; i < count; ++i, phase += m_step) {
+        const int before = channel[phase / kOneSample], after = channel[phase / kOneSample + 1];
+        const int fraction = phase % kOneSample;
+        out[i * Stride] = static_cast<int16_t>(before + shiftDown((after - before) * fraction, kPhaseBits));
+    }
 }
 
-int16_t AacPcmState::mixedSample() const {
-    const size_t i = m_phase / kOneSample;
+int16_t AacPcmState::mixedAt(size_t phase) const {
+    const size_t i = phase / kOneSample;
     const int sum = m_left[i] + m_right[i];
     if (!resamples())
         return static_cast<int16_t>(sum / 2);
     const int rise = m_left[i + 1] + m_right[i + 1] - sum;
-    const int fraction = m_phase % kOneSample;
+    const int fraction = phase % kOneSample;
     return saturate<int16_t>(shiftDown((sum << kPhaseBits) + rise * fraction, kPhaseBits + 1));
 }
 

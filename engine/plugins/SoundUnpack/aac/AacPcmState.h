@@ -27,8 +27,9 @@ private:
     static constexpr uint32_t kOneSample = 1 << kPhaseBits;
 
     bool resamples() const { return m_step > kOneSample; }
-    int16_t sampleOf(const Samples& channel) const;
-    int16_t mixedSample() const;
+    template <size_t Stride>
+    void pick(const Samples& channel, size_t count, int16_t* out) const;
+    int16_t mixedAt(size_t phase) const;
 
     const uint32_t m_requestedChannels;
     const uint32_t m_step;

@@ -1,9 +1,11 @@
 #include "FilterBank.h"
 
+#include "FixedPoint.h"
 #include "Imdct.h"
 
 #include <numbers>
 #include <numeric>
+#include <vector>
 
 namespace aac {
 namespace {
@@ -48,14 +50,14 @@ const Slope& shortSlope(WindowShape shape) {
 /// Windows half a block, from its outer edge inwards. A slope shorter than `length` stands in its middle, with zeros
 /// outside and the samples left as they are inside.
 template <class Iterator>
-void applySlope(Iterator edge, size_t length, const Slope& slope) {
+AAC_VECTORISED void applySlope(Iterator edge, size_t length, const Slope& slope) {
     const Iterator foot = std::fill_n(edge, (length - slope.size()) / 2, 0);
     std::transform(slope.begin(), slope.end(), foot, foot, [](Q31 factor, int32_t x) { return multiply(x, factor); });
 }
 
 void transformLong(const Spectrum& spectrum, WindowSequence sequence, WindowShape before, WindowShape shape,
                    Block& block) {
-    Imdct::forLongWindows().transform(spectrum, block);
+    imdctLong(spectrum, block);
     applySlope(block.begin(), kFrameLength,
                sequence == WindowSequence::LongStop ? shortSlope(before) : longSlope(before));
     applySlope(block.rbegin(), kFrameLength,
@@ -66,7 +68,7 @@ void transformShort(const Spectrum& spectrum, WindowShape before, WindowShape sh
     block.fill(0);
     std::array<int32_t, 2 * kShortLength> piece;
     for (size_t offset = 0; offset < kFrameLength; offset += kShortLength) {
-        Imdct::forShortWindows().transform(std::span(spectrum).subspan(offset, kShortLength), piece);
+        imdctShort(std::span(spectrum).subspan(offset).first<kShortLength>(), piece);
         applySlope(piece.begin(), kShortLength, shortSlope(offset == 0 ? before : shape));
         applySlope(piece.rbegin(), kShortLength, shortSlope(shape));
         for (size_t i = 0; i < piece.size(); ++i)

@@ -6,6 +6,14 @@
 #include <cmath>
 #include <cstdint>
 
+/// Compiles a function, with all that it calls, a second time for processors that multiply eight values at once. The
+/// loader picks one, and does so too early for the thread sanitizer.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#define AAC_VECTORISED [[gnu::target_clones("avx2", "default"), gnu::flatten]]
+#else
+#define AAC_VECTORISED
+#endif
+
 namespace aac {
 
 template <class Integer = int32_t>

@@ -27,7 +27,7 @@ const int64_t* fourThirdsPowers() {
     return &table[kMax];
 }
 
-void dequantize(const Channel& channel) {
+AAC_VECTORISED void dequantize(const Channel& channel) {
     const int64_t* const powers = fourThirdsPowers();
     channel.spectrum.fill(0);
     channel.stream.info.forEachBand([&](const BandPlace& place) {
@@ -40,7 +40,7 @@ void dequantize(const Channel& channel) {
     });
 }
 
-void undoMidSide(const Channel& left, const Channel& right, const MidSideMask& mask) {
+AAC_VECTORISED void undoMidSide(const Channel& left, const Channel& right, const MidSideMask& mask) {
     left.stream.info.forEachBand([&](const BandPlace& place) {
         const BandCoding& coding = left.stream.coding(place);
         if (!mask.covers(place) || coding.isNoise() || coding.isIntensity())
