@@ -8,6 +8,7 @@
 #include "src/ui/Zerano/video/Controls.h"
 #include "src/ui/Zerano/video/tile/WgtVideoItem.h"
 #include "src/ui/Zerano/widgets/GlobalObj.h"
+#include "src/ui/Zerano/widgets/Placement.h"
 #include "src/ui/Zerano/widgets/frames/WgtFullScreenHelper.h"
 
 #include <QKeyEvent>
@@ -45,6 +46,7 @@ WgtPlayBack::WgtPlayBack(QWidget* parent)
       m_speedPopup(new WgtPopup<WgtSelectVideoSpeed>(this)), m_qualityPopup(new WgtPopup<WgtSelectVideoQuality>(this)) {
     setObjectName("WgtPlayBack");
     resize(974, 696);
+    MoveWidgetToCenter(this, parent);
     MakeLayout<QVBoxLayout>(m_video)->addWidget(m_tile);
     auto* column = MakeLayout<QVBoxLayout>(this);
     column->addWidget(m_titleBar);

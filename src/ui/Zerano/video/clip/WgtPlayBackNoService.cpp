@@ -2,6 +2,7 @@
 
 #include "ClipTitleBar.h"
 #include "src/ui/Zerano/video/Controls.h"
+#include "src/ui/Zerano/widgets/Placement.h"
 #include "src/ui/Zerano/widgets/Styling.h"
 #include "src/ui/Zerano/widgets/frames/Translucency.h"
 
@@ -11,6 +12,7 @@ WgtPlayBackNoService::WgtPlayBackNoService(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint), m_titleBar(new ClipTitleBar(this)) {
     setObjectName("WgtPlayBackNoService");
     setFixedSize(642, 446);
+    MoveWidgetToCenter(this, parent);
     MakeTranslucent(this, 6);
     connect(m_titleBar->addButton("pBtnClose"), &QPushButton::clicked, this, &QDialog::reject);
 
