@@ -89,10 +89,12 @@ TEST(CityTable, LoadsWholeFilesOnly) {
     for (std::size_t i = 0; i < count; ++i)
         EXPECT_STREQ(GetCityValue(i), GetCityValue(i + count));
 
-    // The table begins with GMT-11 and GMT-10, whose texts hold both "-1" and "0".
-    EXPECT_THAT(GetCityValue(GetIndexByTimeZone(-1)), testing::HasSubstr("(GMT-1)"));
-    EXPECT_THAT(GetCityValue(GetIndexByTimeZone(0)), testing::HasSubstr("(GMT+0)"));
-    EXPECT_THAT(GetCityValue(GetIndexByTimeZone(8)), testing::HasSubstr("(GMT+8)"));
+    // The table begins with GMT-11 and GMT-10, whose texts hold both "-1" and "0"; two cities share GMT-7.
+    for (const char* zone : {"(GMT-1)", "(GMT+0)", "(GMT+8)", "(GMT-7)"})
+        EXPECT_THAT(GetCityValue(GetIndexByTimeZone(zone)), testing::HasSubstr(zone));
+    EXPECT_EQ(GetIndexByTimeZone("Denver"), GetIndexByTimeZone("(GMT-7)"));
+    EXPECT_EQ(GetIndexByTimeZone("(GMT-7)") + 1, GetIndexByTimeZone("Phoenix"));
+    EXPECT_EQ(GetIndexByTimeZone("nowhere"), 0);
 
     writeConfig("timezones-en.xml", "<a><timezone id='cut'>Cut</timezone>");
     EXPECT_EQ(InitializeCityConfig(false), -1);
