@@ -98,8 +98,13 @@ TEST(CityTable, LoadsWholeFilesOnly) {
 
     writeConfig("timezones-en.xml", "<a><timezone id='cut'>Cut</timezone>");
     EXPECT_EQ(InitializeCityConfig(false), -1);
-    writeConfig("timezones-en.xml", "\xEF\xBB\xBF<a><b/><timezone id='x' value='vee'>A &amp; B</timezone></a>");
+    std::string longName;
+    for (int i = 0; i < 40; ++i)
+        longName += "城";
+    writeConfig("timezones-en.xml", "\xEF\xBB\xBF<a><b/><timezone id='x' value='vee'>A &amp; B</timezone>"
+                                    "<timezone id='long'>" + longName + "</timezone></a>");
     ASSERT_EQ(InitializeCityConfig(false), 0);
+    EXPECT_EQ(GetTotalCityItems().back().name, longName.substr(0, 99)) << "33 whole characters";
     EXPECT_EQ(GetIndexByCityId("x"), 2 * count);
     EXPECT_EQ(GetIndexByCityId("cut"), 0);
 
@@ -107,5 +112,5 @@ TEST(CityTable, LoadsWholeFilesOnly) {
     localConfigInstance()->SetCurAddDeviceIndex(2 * count);
     EXPECT_STREQ(GetCurCity(), "A & B");
     EXPECT_STREQ(CurAddDeviceCityValue(), "vee");
-    EXPECT_STREQ(GetCityValue(2 * count + 1), "");
+    EXPECT_STREQ(GetCityValue(2 * count + 2), "");
 }
