@@ -17,7 +17,7 @@ void runShell(const NetworkHost* host, const std::string& line) {
 }
 
 void runAgainInNamespace(const std::string& name) {
-    Command command{"unshare", "--net"};
+    Command command{"unshare", "--net", "--ipc"};
     if (geteuid() != 0)
         command.push_back("--map-root-user");
     command.insert(command.end(), {std::filesystem::read_symlink("/proc/self/exe"), "--gtest_filter=" + name});
@@ -43,7 +43,10 @@ bool inPrivateNetwork() {
 void enterPrivateNetwork() {
     const std::string user = std::to_string(geteuid());
     const std::string group = std::to_string(getegid());
-    if (unshare(geteuid() == 0 ? CLONE_NEWNET : CLONE_NEWNET | CLONE_NEWUSER) != 0)
+    // A private IPC namespace too: the client's single-instance guard is machine-wide, and keys derived from
+    // different tests' temporary files can meet.
+    constexpr int kNamespaces = CLONE_NEWNET | CLONE_NEWIPC;
+    if (unshare(geteuid() == 0 ? kNamespaces : kNamespaces | CLONE_NEWUSER) != 0)
         throw std::runtime_error("cannot make a network namespace");
     // For root, who made no user namespace, these writes change nothing.
     std::ofstream("/proc/self/uid_map") << "0 " + user + " 1";

@@ -13,7 +13,7 @@ namespace test {
 /// Call it before starting anything (in a fixture: in SetUp, and again in the body). Needs no root.
 bool inPrivateNetwork();
 
-/// Moves this process into such a namespace, for a program all of whose tests need one. Call it before any thread
+/// Moves this process into such a namespace, with its own IPC namespace, for a program all of whose tests need one. Call it before any thread
 /// starts.
 void enterPrivateNetwork();
 
