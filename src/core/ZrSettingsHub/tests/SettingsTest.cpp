@@ -101,8 +101,9 @@ TEST(CityTable, LoadsWholeFilesOnly) {
     std::string longName;
     for (int i = 0; i < 40; ++i)
         longName += "城";
-    writeConfig("timezones-en.xml", "\xEF\xBB\xBF<a><b/><timezone id='x' value='vee'>A &amp; B</timezone>"
-                                    "<timezone id='long'>" + longName + "</timezone></a>");
+    const std::string longCity = "<timezone id='long'>" + longName + "</timezone>";
+    writeConfig("timezones-en.xml",
+                "\xEF\xBB\xBF<a><b/><timezone id='x' value='vee'>A &amp; B</timezone>" + longCity + "</a>");
     ASSERT_EQ(InitializeCityConfig(false), 0);
     EXPECT_EQ(GetTotalCityItems().back().name, longName.substr(0, 99)) << "33 whole characters";
     EXPECT_EQ(GetIndexByCityId("x"), 2 * count);
