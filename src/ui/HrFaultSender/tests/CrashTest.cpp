@@ -1,6 +1,7 @@
 #include "adapters/crash/WatchDogMemory.h"
 #include "src/common/ZrBase/Files.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Network.h"
 #include "tests/support/Process.h"
 
 #include <csignal>
@@ -10,6 +11,12 @@ namespace fs = std::filesystem;
 using namespace testing;
 
 namespace {
+
+/// Single-instance guards are machine-wide, and the cases run side by side, each with watchdogs of its own.
+struct PrivateNamespaces : Environment {
+    void SetUp() override { test::enterPrivateNetwork(); }
+};
+const auto* const kPrivateNamespaces = AddGlobalTestEnvironment(new PrivateNamespaces);
 
 /// A private installation, so that the reports land in a folder of the test's own.
 class Crash : public Test {
@@ -66,7 +73,7 @@ TEST_F(Crash, ARunningWatchDogServesItAndKeepsTenReports) {
     }
     test::Process watchDog({bin / "HrFaultSender"});
     WatchDogMemory memory;
-    openWatchDog(memory);
+    ASSERT_NO_FATAL_FAILURE(openWatchDog(memory));
     EXPECT_EQ(test::run({bin / "HrFaultSender"}).status, 0) << "a second one leaves at once";
 
     test::run({crasher, "writeThroughNull"});
@@ -84,7 +91,7 @@ TEST_F(Crash, TheWatchDogQuitsOnRequestAndReleasesAClientItCannotOpen) {
     for (const bool quit : {true, false}) {
         test::Process watchDog({bin / "HrFaultSender"});
         WatchDogMemory memory;
-        openWatchDog(memory);
+        ASSERT_NO_FATAL_FAILURE(openWatchDog(memory));
         sem_post(quit ? &memory->ZrWatchCrashQuit : &memory->ZrWatchCrashReport);
         EXPECT_EQ(watchDog.wait(), 0);
         EXPECT_EQ(sem_trywait(&memory->ZrCrashDumpFinish) == 0, !quit);
