@@ -108,7 +108,9 @@ function(zdesk_test name)
     # Test bodies are macro-heavy and run once: optimising them costs far more than it gains.
     target_compile_options(${name} PRIVATE -O0)
     set(environment "")
-    if(ZDESK_SANITIZE MATCHES address)
+    if(ZDESK_SANITIZE MATCHES thread)
+        set(environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizers/races.supp")
+    elseif(ZDESK_SANITIZE MATCHES address)
         # Programs that the tests start inherit these too.
         set(environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizers/leaks.supp:fast_unwind_on_malloc=0")
         if(arg_BROWSER)
