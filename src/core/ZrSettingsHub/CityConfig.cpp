@@ -94,11 +94,7 @@ int GetIndexByCityId(const char* id) {
     return ZrCityConfig::instance().indexOf([&](const CITY_ITEM& city) { return id && city.id == id; });
 }
 
-int GetIndexByTimeZone(int hours) {
-    // A value reads like "Asia/Kolkata (GMT+5:30) offset 19800".
-    constexpr std::string_view kMark = "(GMT";
-    return ZrCityConfig::instance().indexOf([&](const CITY_ITEM& city) {
-        const size_t mark = city.value.find(kMark);
-        return mark != std::string::npos && std::atoi(city.value.c_str() + mark + kMark.size()) == hours;
-    });
+int GetIndexByTimeZone(const char* text) {
+    return ZrCityConfig::instance().indexOf(
+        [&](const CITY_ITEM& city) { return text && city.value.find(text) != std::string::npos; });
 }

@@ -25,6 +25,7 @@ ZR_EXPORT const char* GetCityValue(int index);
 ZR_EXPORT const char* GetCurCity();
 ZR_EXPORT const char* CurAddDeviceCityValue();
 
-/// The first entry with this id, or that many whole hours east of UTC; 0 when there is none.
+/// The first entry with this id, or whose value holds this text; 0 when there is none. Values read like
+/// "Asia/Kolkata (GMT+5:30) offset 19800", so "(GMT+8)" finds a city on UTC+08:00.
 ZR_EXPORT int GetIndexByCityId(const char* id);
-ZR_EXPORT int GetIndexByTimeZone(int hours);
+ZR_EXPORT int GetIndexByTimeZone(const char* text);

@@ -6,7 +6,9 @@
 #include "src/common/ZrBase/Text.h"
 #include "tests/support/Environment.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace zr;
 
@@ -57,4 +59,19 @@ TEST(Text, CutsOnCharacterBoundariesAndKeepsNamesInTheirFolder) {
 TEST(Files, ReportFailures) {
     EXPECT_FALSE(writeFile(test::scratchFolder() / "missing" / "file", "text"));
     EXPECT_FALSE(readFile(test::scratchFolder()));
+
+    // A file that opens but cannot take all of its content, as on a full disk, leaves the old one in place.
+    const auto file = test::scratchFolder() / "file";
+    ASSERT_TRUE(writeFile(file, "old"));
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = writeFile(file, "longer than four bytes");
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readFile(file), "old");
 }

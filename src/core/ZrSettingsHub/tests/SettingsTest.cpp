@@ -89,15 +89,23 @@ TEST(CityTable, LoadsWholeFilesOnly) {
     for (std::size_t i = 0; i < count; ++i)
         EXPECT_STREQ(GetCityValue(i), GetCityValue(i + count));
 
-    // The table begins with GMT-11 and GMT-10, whose texts hold both "-1" and "0".
-    EXPECT_THAT(GetCityValue(GetIndexByTimeZone(-1)), testing::HasSubstr("(GMT-1)"));
-    EXPECT_THAT(GetCityValue(GetIndexByTimeZone(0)), testing::HasSubstr("(GMT+0)"));
-    EXPECT_THAT(GetCityValue(GetIndexByTimeZone(8)), testing::HasSubstr("(GMT+8)"));
+    // The table begins with GMT-11 and GMT-10, whose texts hold both "-1" and "0"; two cities share GMT-7.
+    for (const char* zone : {"(GMT-1)", "(GMT+0)", "(GMT+8)", "(GMT-7)"})
+        EXPECT_THAT(GetCityValue(GetIndexByTimeZone(zone)), testing::HasSubstr(zone));
+    EXPECT_EQ(GetIndexByTimeZone("Denver"), GetIndexByTimeZone("(GMT-7)"));
+    EXPECT_EQ(GetIndexByTimeZone("(GMT-7)") + 1, GetIndexByTimeZone("Phoenix"));
+    EXPECT_EQ(GetIndexByTimeZone("nowhere"), 0);
 
     writeConfig("timezones-en.xml", "<a><timezone id='cut'>Cut</timezone>");
     EXPECT_EQ(InitializeCityConfig(false), -1);
-    writeConfig("timezones-en.xml", "\xEF\xBB\xBF<a><b/><timezone id='x' value='vee'>A &amp; B</timezone></a>");
+    std::string longName;
+    for (int i = 0; i < 40; ++i)
+        longName += "城";
+    const std::string longCity = "<timezone id='long'>" + longName + "</timezone>";
+    writeConfig("timezones-en.xml",
+                "\xEF\xBB\xBF<a><b/><timezone id='x' value='vee'>A &amp; B</timezone>" + longCity + "</a>");
     ASSERT_EQ(InitializeCityConfig(false), 0);
+    EXPECT_EQ(GetTotalCityItems().back().name, longName.substr(0, 99)) << "33 whole characters";
     EXPECT_EQ(GetIndexByCityId("x"), 2 * count);
     EXPECT_EQ(GetIndexByCityId("cut"), 0);
 
@@ -105,5 +113,5 @@ TEST(CityTable, LoadsWholeFilesOnly) {
     localConfigInstance()->SetCurAddDeviceIndex(2 * count);
     EXPECT_STREQ(GetCurCity(), "A & B");
     EXPECT_STREQ(CurAddDeviceCityValue(), "vee");
-    EXPECT_STREQ(GetCityValue(2 * count + 1), "");
+    EXPECT_STREQ(GetCityValue(2 * count + 2), "");
 }

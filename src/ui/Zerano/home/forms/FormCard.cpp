@@ -1,5 +1,6 @@
 #include "FormCard.h"
 
+#include "src/common/ZrClientUtil/InterfaceTables.h"
 #include "src/ui/Zerano/video/Controls.h"
 #include "src/ui/Zerano/widgets/Styling.h"
 
@@ -67,7 +68,7 @@ QLineEdit* FormCard::addField(const char* name, const QString& label) {
 QLineEdit* FormCard::addPasswordField(const QString& label) {
     QLineEdit* field = addField("lEdt_Password", label);
     field->setEchoMode(QLineEdit::Password);
-    field->setValidator(new QRegExpValidator(QRegExp(R"(^\S{8,64}$)"), field));
+    field->setValidator(new QRegExpValidator(QRegExp(kPasswordPattern), field));
     return field;
 }
 

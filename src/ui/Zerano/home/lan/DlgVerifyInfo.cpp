@@ -1,5 +1,6 @@
 #include "DlgVerifyInfo.h"
 
+#include "src/common/ZrClientUtil/InterfaceTables.h"
 #include "src/ui/Zerano/core/ZrCore.h"
 #include "src/ui/Zerano/core/ZrDataCore.h"
 #include "src/ui/Zerano/core/lan/MgrLanDevice.h"
@@ -15,14 +16,13 @@
 namespace {
 
 constexpr int kWaitMs = 10'000;
-/// A mail address. A plain name can be typed too, since it is the beginning of one.
-constexpr char kUserNamePattern[] = R"(^[a-zA-Z0-9_-.]+@[a-zA-Z0-9_-]+(\.[a-zA-Z0-9_-]+)+$)";
 
 } // namespace
 
 DlgVerifyInfo::DlgVerifyInfo(QWidget* parent)
     : FormCard("DlgVerifyInfo", tr("Verify information"), {355, 292}, parent), m_userName(addField("lEdt_UserName", tr("User name"))),
       m_password(addPasswordField(tr("Password"))), m_reuse(MakeNamed<QCheckBox>("cbBox_Reuse", this)) {
+    // A mail address. A plain name can be typed too, since it is the beginning of one.
     m_userName->setValidator(new QRegExpValidator(QRegExp(kUserNamePattern), this));
     m_reuse->setText(tr("Reuse to all devices in LAN"));
     addRow({}, m_reuse);
