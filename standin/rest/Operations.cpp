@@ -131,9 +131,6 @@ void requireSignedV1(const Call& call, const Product& product) {
 
 void Operations::addRoute(const std::string& path, Check check, const Message& prototype,
                           std::function<void(Call&, Message&)> operation) {
-    // Protobuf builds a schema's descriptors on first use. Building them now, before the server's threads run, keeps
-    // that out of the requests, where the thread sanitizer would take the library's own locking for a race.
-    prototype.GetDescriptor();
     m_context.routes.post(path, [&context = m_context, check, &prototype, operation](const Request& request) {
         const std::unique_ptr<Message> response(prototype.New());
         const auto refusal = perform(context, request.form, {}, [&](Call& call) {

@@ -12,12 +12,9 @@
 
 #ifdef __SANITIZE_THREAD__
 /// Debian's Qt is not instrumented, so the sanitizer sees neither its locks nor that a queued call is handed over under
-/// one. These cover what Qt does inside itself (its GLib event dispatcher and its X connection's reader thread
-/// included), and the making of the copies that travel with such a call.
+/// one. These cover what Qt does inside itself, and the making of the copies that travel with such a call.
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
     return "called_from_lib:libQt5Core.so.5\n"
-           "race:libglib-2.0.so.0\n"
-           "race:libQt5XcbQpa.so.5\n"
            "race:QtMetaTypePrivate::QMetaTypeFunctionHelper\n"
            "race:invokeMethod<\n";
 }
