@@ -81,6 +81,22 @@ TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
     client.signIn();
 }
 
+TEST_F(SignIn, AKickOutEndsTheSignInWithItsReason) {
+    // K1: signed in elsewhere. K2: the password has changed, which the user knows already.
+    for (const auto& [code, message] :
+         {std::pair{"K1", "This account has signed in on another device."}, {"K2", ""}}) {
+        Zdesk client;
+        client.signIn();
+        m_service.control("kick-out", json({{"code", code}}));
+        if (*message) {
+            EXPECT_EQ(client.answerMessageBox(), message);
+        }
+        expectLoginPageAgain(client);
+        client.invoke("Zerano", "close");
+        EXPECT_EQ(client.process().wait(), 0);
+    }
+}
+
 TEST_F(SignIn, ASilentServiceStillGivesAWindowThatSaysSoAndCloses) {
     m_service.fault("*", json({{"stall", true}}));
     Zdesk client;

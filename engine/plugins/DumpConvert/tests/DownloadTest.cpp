@@ -1,0 +1,165 @@
+// Downloads of cloud recordings from the stand-in, through the real plug-ins, as the client asks for them.
+#include "engine/boxwriterhub/tests/Judge.h"
+#include "engine/include/QM2DumpConvert.h"
+#include "engine/include/QM2FourCC.h"
+#include "src/common/ZrBase/Files.h"
+#include "tests/driver/PlayerDriver.h"
+#include "tests/standin/CloudRecordings.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+
+namespace fs = std::filesystem;
+
+namespace test {
+namespace {
+
+using namespace ::testing;
+
+constexpr double kFrameSeconds = 0.04;
+/// Where the region of the tests keeps its sections.
+constexpr const char* kSectionPath = "/region-2/orbet/v6/section/download";
+
+class Download : public ::testing::Test {
+protected:
+    Download() {
+        standIn.control("camera", json({{"id", id}, {"clip", clip.string()}, {"sound", "alaw"}}));
+        converter->SetConfig({QM2_CFG_MODULEHUB_HDL, hub.get()});
+        converter->SetConfig({QM2_CFG_SPLITTER_HTTPS_CERT_FILE, standIn.authorityFile()});
+        converter->SetMp4Path(folder);
+        converter->RegisterProgressCallback([this](uint32_t recordedMs, bool finished) {
+            const std::lock_guard lock(mutex);
+            progress.push_back(recordedMs);
+            done = done || finished;
+        });
+        converter->RegisterFilePathCallback([this](const std::string& path) {
+            const std::lock_guard lock(mutex);
+            files.emplace_back(path);
+        });
+        converter->RegisterErrorCallback([this](QM2Result result) {
+            const std::lock_guard lock(mutex);
+            error = result;
+        });
+    }
+
+    void start(const QM2TimeRange& window) {
+        converter->SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {window}});
+        ASSERT_EQ(converter->Open("ipcamera://" + store.address(1)), QM2_OK);
+    }
+    /// Whether the download ended, and how.
+    bool ended() {
+        const std::lock_guard lock(mutex);
+        return done || error;
+    }
+    bool awaitEnd() { return waitUntil([this] { return ended(); }); }
+    std::size_t progressCount() {
+        const std::lock_guard lock(mutex);
+        return progress.size();
+    }
+    std::vector<fs::path> announced() {
+        const std::lock_guard lock(mutex);
+        return files;
+    }
+
+    const fs::path clip = makeVideoClip({.frames = 250});
+    const std::string id = demo::cameraId(1);
+    StandIn standIn{{"--cameras", "1"}};
+    const CloudRecordings store{standIn, id};
+    const fs::path folder = newFolder();
+
+    std::mutex mutex;
+    std::vector<uint32_t> progress;
+    std::vector<fs::path> files;
+    std::optional<QM2Result> error;
+    bool done = false;
+
+    const modulehub::Hub hub = openEngine();
+    const modulehub::Component<IQM2DumpConvert> converter =
+        modulehub::create<IQM2DumpConvert>(hub.get(), fourcc::kDumpConvert, fourcc::kDumpConvert);
+};
+
+TEST_F(Download, ShowsRisingProgressAndGivesAFileOfTheAskedLength) {
+    // Across two segments of the section.
+    const std::int64_t begin = store.section(1, 0).start + 8000;
+    start({begin, begin + 20000});
+    ASSERT_TRUE(awaitEnd());
+    converter->Close();
+
+    ASSERT_FALSE(error) << *error;
+    ASSERT_THAT(files, SizeIs(1));
+    EXPECT_GT(progress.size(), 3U);
+    EXPECT_TRUE(std::ranges::is_sorted(progress));
+    EXPECT_NEAR(progress.back(), 20000, 1000);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    EXPECT_NEAR(secondsOf(files[0], "v"), 20, kFrameSeconds * 1.5);
+    EXPECT_NEAR(secondsOf(files[0], "a"), 20, 0.2);
+}
+
+TEST_F(Download, ReportsEachFailureAndKeepsWhatItHadFinished) {
+    const std::int64_t begin = store.section(1, 0).start;
+    const fs::path blocker = scratchFile(".txt");
+    zr::writeFile(blocker, "a file where a folder should be");
+    struct Case {
+        const char* name;
+        Json::Value fault;
+        fs::path folder;
+        rlim_t room = RLIM_INFINITY; ///< for each file
+        float fileSeconds = 2;
+    };
+    const Case cases[] = {
+        {"not found", json({{"status", 404}, {"skip", 1}})},
+        {"stalled", json({{"stall", true}, {"skip", 1}})},
+        {"unwritable folder", {}, blocker / "clips"},
+        {"full disk", {}, {}, 150'000, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        {
+            const std::lock_guard lock(mutex);
+            progress.clear(), files.clear(), error.reset(), done = false;
+        }
+        if (!test.fault.isNull())
+            standIn.fault(kSectionPath, test.fault);
+        const fs::path target = test.folder.empty() ? newFolder() : test.folder;
+        converter->SetMp4Path(target);
+        converter->SetConfig({QM2_CFG_SPLITER_CONN_TIMEOUT, 1000});
+        converter->SetConfig({QM2_CFG_SPLITER_RECV_TIMEOUT, 1000});
+        converter->SetMp4FileLength(test.fileSeconds);
+        {
+            const FullDisk disk(test.room);
+            start({begin, begin + 20000});
+            ASSERT_TRUE(awaitEnd());
+            converter->Close();
+        }
+        standIn.clearFaults();
+
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(error && *error != QM2_OK);
+        if (!test.fault.isNull()) {
+            EXPECT_THAT(files, Not(IsEmpty())) << "the first segment holds several files";
+        }
+        if (test.folder.empty()) {
+            EXPECT_THAT(filesIn(target), Not(IsEmpty()));
+            for (const fs::path& file : filesIn(target))
+                EXPECT_EQ(ffmpegComplaints(file), "") << file;
+        }
+    }
+}
+
+TEST_F(Download, ClosesAStalledTransferAtOnce) {
+    standIn.fault(kSectionPath, json({{"stall", true}, {"skip", 1}}));
+    const std::int64_t begin = store.section(1, 0).start;
+    start({begin, begin + 20000});
+    ASSERT_TRUE(waitUntil([&] { return standIn.requests(kSectionPath).size() == 2; }));
+
+    const auto before = std::chrono::steady_clock::now();
+    converter->Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    const std::size_t reported = progressCount();
+    EXPECT_FALSE(ended());
+    standIn.clearFaults();
+    EXPECT_EQ(progressCount(), reported) << "nothing is told after Close";
+}
+
+} // namespace
+} // namespace test
