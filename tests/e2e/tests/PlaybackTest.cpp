@@ -1,6 +1,7 @@
 // Cloud playback in the real client: a day is picked, the timeline dragged, and the picture must show the time asked
 // for. The camera's recordings loop a clip whose white bar crosses the picture once a minute, so that where the bar
 // stands tells the recording time.
+#include "adapters/host/Folders.h"
 #include "tests/e2e/client/Zdesk.h"
 #include "tests/support/Media.h"
 
@@ -162,6 +163,39 @@ TEST_F(Playback, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
             EXPECT_TRUE(showsSoon(client, target)) << "after a drag of " << distance;
         }
     }
+}
+
+TEST_F(Playback, ClosingTheClientDuringARecordingLeavesAPlayableFile) {
+    const std::filesystem::path folder = zr::documentsFolder() / "Zerano/Record";
+    const auto recorded = [&] {
+        std::vector<std::filesystem::path> files;
+        std::error_code none;
+        for (auto entry = std::filesystem::recursive_directory_iterator(folder, none);
+             entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+            if (entry->path().extension() == ".mp4")
+                files.push_back(entry->path());
+        }
+        return files;
+    };
+    std::optional<int> exit;
+    {
+        Zdesk client;
+        client.signIn();
+        client.openCamera(m_service.device(m_camera)["name"].asString());
+        ASSERT_TRUE(waitUntil([&] { return client.findAll("WgtVideoItem0").size() == 1; }));
+        client.click("pBtn_Record");
+        // Some pictures and sound are in the file once it has grown past its first key frame.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto files = recorded();
+            return files.size() == 1 && std::filesystem::file_size(files[0]) > 30'000;
+        }));
+        exit = client.quit();
+    }
+    EXPECT_EQ(exit, 0);
+    const auto files = recorded();
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    EXPECT_THAT(ffprobe(files[0], "stream=codec_type"), testing::ElementsAre("video", "audio"));
 }
 
 } // namespace
