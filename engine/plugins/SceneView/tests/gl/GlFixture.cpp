@@ -99,3 +99,99 @@ std::vector<std::pair<int, int>> flatPoints(const test::Image& expected, int ste
 }
 
 } // namespace gltest
+
+#include <cmath>
+#include <queue>
+#include <set>
+
+namespace gltest {
+
+DirectRenderer::DirectRenderer(test::Rect area, YuvPicture picture) : window(area), m_picture(std::move(picture)) {
+    if (renderer.Initialize(window.id(), m_picture.width, m_picture.height) != QM2_OK)
+        throw std::runtime_error("no GL context");
+}
+
+void DirectRenderer::frame(int count) {
+    const QM2Size size{static_cast<uint32_t>(m_picture.width), static_cast<uint32_t>(m_picture.height)};
+    for (int i = 0; i < count; ++i)
+        renderer.Render(Planes::ofPacked(m_picture.bytes.data(), size), m_serial, false, 0);
+}
+
+test::Image DirectRenderer::frameUntil(const std::function<bool(const test::Image&)>& accept) {
+    return waitForScreen(window, [&](const test::Image& screen) {
+        if (accept(screen))
+            return true;
+        frame();
+        return false;
+    });
+}
+
+void DirectRenderer::replacePicture(YuvPicture picture) {
+    m_picture = std::move(picture);
+    ++m_serial;
+}
+
+YuvPicture PolarChart::picture() {
+    constexpr int n = kSize;
+    YuvPicture chart{n, n, std::vector<uint8_t>(n * n * 3 / 2, 128)};
+    const auto dotCentres = dots();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double u = (x + 0.5) / n - 0.5, v = (y + 0.5) / n - 0.5, r = std::hypot(u, v);
+            const double angle = std::atan2(v, u) * 180 / M_PI + 180;
+            const bool ring = std::fmod(r + 0.0025, 0.05) < 0.005 && r < 0.5;
+            const bool spoke = std::fmod(angle + 1, 15.0) < 2.0 * 0.1 / std::max(r, 0.02) && r < 0.5;
+            uint8_t luma = r < 0.5 ? 16 : 40;
+            if (ring || spoke)
+                luma = 90;
+            for (const auto& [cx, cy] : dotCentres)
+                if (std::hypot((x + 0.5) / n - cx, (y + 0.5) / n - cy) <= kDotRadius)
+                    luma = 235;
+            chart.bytes[static_cast<size_t>(y) * n + x] = luma;
+        }
+    return chart;
+}
+
+std::vector<std::array<double, 2>> PolarChart::dots() {
+    std::vector<std::array<double, 2>> centres{{0.5, 0.5}};
+    for (const double radius : {0.09, 0.18, 0.27, 0.36, 0.44})
+        for (int step = 0; step < 12; ++step) {
+            const double angle = (step * 30 + 15 * (static_cast<int>(radius * 100) % 2)) * M_PI / 180;
+            centres.push_back({0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle)});
+        }
+    return centres;
+}
+
+std::optional<std::array<double, 2>> blobCentre(const test::Image& screen, std::array<double, 2> near, int reach) {
+    const auto isWhite = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= screen.width || y >= screen.height)
+            return false;
+        const test::Rgb c = screen.at(x, y);
+        return std::min({c.red, c.green, c.blue}) >= 170;
+    };
+    const int cx = static_cast<int>(std::lround(near[0])), cy = static_cast<int>(std::lround(near[1]));
+    std::optional<std::pair<int, int>> start;
+    double nearest = 1e9;
+    for (int y = cy - reach; y <= cy + reach; ++y)
+        for (int x = cx - reach; x <= cx + reach; ++x)
+            if (isWhite(x, y) && std::hypot(x - near[0], y - near[1]) < nearest)
+                nearest = std::hypot(x - near[0], y - near[1]), start = std::pair{x, y};
+    if (!start)
+        return std::nullopt;
+    std::set<std::pair<int, int>> seen{*start};
+    std::queue<std::pair<int, int>> open;
+    open.push(*start);
+    double sumX = 0, sumY = 0;
+    while (!open.empty() && seen.size() < 2000) {
+        const auto [x, y] = open.front();
+        open.pop();
+        sumX += x + 0.5, sumY += y + 0.5;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+            if (isWhite(x + dx, y + dy) && seen.insert({x + dx, y + dy}).second)
+                open.push({x + dx, y + dy});
+    }
+    const auto count = static_cast<double>(seen.size() - open.size());
+    return std::array{sumX / count, sumY / count};
+}
+
+} // namespace gltest

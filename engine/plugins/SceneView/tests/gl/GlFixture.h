@@ -66,3 +66,41 @@ namespace gltest {
 std::vector<std::pair<int, int>> flatPoints(const test::Image& expected, int step = 8, int margin = 4);
 
 } // namespace gltest
+
+#include "engine/plugins/SceneView/render/CWinOpenGLESRenderer.h"
+
+namespace gltest {
+
+/// A GLES renderer driven straight from the test's thread, one frame per call: the frames are the views' clock.
+class DirectRenderer {
+public:
+    DirectRenderer(test::Rect area, YuvPicture picture);
+    ~DirectRenderer() { renderer.Uninitialize(); }
+
+    void frame(int count = 1);
+    /// Renders until the screen shows what `accept` takes.
+    test::Image frameUntil(const std::function<bool(const test::Image&)>& accept);
+    void replacePicture(YuvPicture picture);
+
+    TestWindow window;
+    CWinOpenGLESRenderer renderer;
+
+private:
+    YuvPicture m_picture;
+    uint64_t m_serial = 1;
+};
+
+/// A fisheye test chart: polar rings and spokes in grey, and white dots at known places.
+struct PolarChart {
+    static constexpr int kSize = 512;
+    static constexpr double kDotRadius = 5.0 / kSize;
+
+    static YuvPicture picture();
+    /// The dots' centres in texture units.
+    static std::vector<std::array<double, 2>> dots();
+};
+
+/// The centre of the white blob nearest to `near`, within `reach` pixels.
+std::optional<std::array<double, 2>> blobCentre(const test::Image& screen, std::array<double, 2> near, int reach = 6);
+
+} // namespace gltest
