@@ -9,7 +9,13 @@ namespace {
 using gltest::DirectRenderer;
 using gltest::PolarChart;
 
-constexpr test::Rect kWindow{100, 100, 800, 450};
+struct Shown {
+    int mode;
+    test::Rect window;
+};
+
+constexpr test::Rect kWide{100, 100, 800, 450};
+constexpr test::Rect kPortrait{100, 100, 360, 640};
 
 /// How far each dot lies from where the evaluation puts it, for the dots that the mode shows at a telling size.
 struct Probes {
@@ -20,7 +26,7 @@ struct Probes {
 };
 
 /// Where the evaluation puts the dots that the mode shows at a telling size, in window pixels.
-std::vector<std::array<double, 2>> expectedDots(int mode) {
+std::vector<std::array<double, 2>> expectedDots(int mode, const test::Rect& kWindow) {
     std::vector<std::array<double, 2>> points;
     for (const geometry::Pane& pane : geometry::panesOf(mode, kWindow.width, kWindow.height))
         for (const auto& dot : PolarChart::dots())
@@ -50,16 +56,16 @@ Probes probe(const test::Image& screen, const std::vector<std::array<double, 2>>
     return probes;
 }
 
-class FisheyeGeometry : public testing::TestWithParam<int> {};
+class FisheyeGeometry : public testing::TestWithParam<Shown> {};
 
 TEST_P(FisheyeGeometry, PutsTheChartsDotsWhereTheGeometrySays) {
-    const int mode = GetParam();
-    DirectRenderer view(kWindow, PolarChart::picture());
+    const auto [mode, window] = GetParam();
+    DirectRenderer view(window, PolarChart::picture());
     view.renderer.SetFishEyeMode(mode);
     view.renderer.SetDisBackGroundSts(false, false);
     view.renderer.SetInitAnimalSts(false);
     view.frame(3);
-    const auto expected = expectedDots(mode);
+    const auto expected = expectedDots(mode, window);
     Probes probes;
     const test::Image screen = view.frameUntil([&](const test::Image& shot) {
         probes = probe(shot, expected);
@@ -67,12 +73,23 @@ TEST_P(FisheyeGeometry, PutsTheChartsDotsWhereTheGeometrySays) {
     });
     const auto folder = test::cacheFolder() / "fisheye-views";
     std::filesystem::create_directories(folder);
-    screen.save(folder / ("mode-" + std::to_string(mode) + ".png"));
+    screen.save(folder / ("mode-" + std::to_string(mode) + "-" + std::to_string(window.width) + ".png"));
     EXPECT_GE(probes.checked, 8) << probes.detail;
     EXPECT_EQ(probes.missing, 0) << probes.detail;
     EXPECT_LE(probes.worst, 2.0) << probes.detail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FisheyeGeometry, testing::Range(1, 11));
+std::vector<Shown> allModes() {
+    std::vector<Shown> shown;
+    for (int mode = 1; mode <= 10; ++mode)
+        shown.push_back({mode, kWide});
+    return shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FisheyeGeometry, testing::ValuesIn(allModes()));
+// Upright windows: the split views lay out their panels by the other side, and the wall's panels keep their shape.
+INSTANTIATE_TEST_SUITE_P(Upright, FisheyeGeometry,
+                         testing::Values(Shown{3, kPortrait}, Shown{4, kPortrait}, Shown{7, kPortrait},
+                                         Shown{8, kPortrait}));
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -178,6 +179,24 @@ TEST_F(Gestures, MultiViewEnlargesAQuadrantAndToursEachOnItsOwn) {
     m_view.frame(10);
     EXPECT_FLOAT_EQ(floatAt(kQuadAngle), stopped);
     EXPECT_THAT(floatAt(kQuadAngle + 4) - touring, FloatNear(40 * 0.043269236f, 1e-3f));
+}
+
+TEST_F(Gestures, KeepTheirAngleWhenPointedAtTheExactCentre) {
+    show(4);
+    m_view.renderer.OnTouchDown(100, 100);
+    m_view.frame();
+    const float angle = floatAt(kQuadAngle);
+    m_view.renderer.OnTouchDown(160, 180); // the map's centre: no direction, the closest zoom
+    m_view.frame();
+    EXPECT_FLOAT_EQ(floatAt(kQuadAngle), angle);
+    EXPECT_THAT(floatAt(80), FloatNear(4.5560596f, 1e-5f));
+
+    show(1);
+    m_view.frame(70);
+    m_view.renderer.OnDoubleClick(320, 180);
+    m_view.frame(45);
+    EXPECT_TRUE(std::isfinite(floatAt(kSphereZAngle)));
+    EXPECT_EQ(intAt(kSphereRoam), 1);
 }
 
 TEST_F(Gestures, RestoresAQuadrantIndexOnlyWithinTheFour) {
