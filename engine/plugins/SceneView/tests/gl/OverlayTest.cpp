@@ -1,6 +1,8 @@
 #include "GlFixture.h"
 #include "engine/plugins/SceneView/render/CommonEffect.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Media.h"
+#include "engine/include/QM2Config.h"
 
 #include <gmock/gmock.h>
 
@@ -20,7 +22,7 @@ YuvPicture greyPicture() {
 }
 
 bool isDrawn(const test::Image& screen) {
-    return test::distance(screen.at(5, 5), {51, 51, 51}) <= 3;
+    return test::distance(screen.at(630, 200), {51, 51, 51}) <= 3;
 }
 
 bool isColour(test::Rgb pixel, test::Rgb colour) {
@@ -90,6 +92,48 @@ TEST(FaceLabels, AreWrittenInTheFontsGlyphs) {
     const int wide = countColour(view.frameUntil([&](const test::Image& shot) { return !(shot == narrow); }), kLabels, kGreen);
     // The same number of letters, drawn wider and darker where the glyphs are.
     EXPECT_GT(wide, 2 * countColour(narrow, kLabels, kGreen));
+}
+
+} // namespace
+
+namespace {
+
+/// A bitmap file of one colour, as ffmpeg writes it: rows bottom first, padded to four bytes.
+std::filesystem::path bitmap(int width, int height, const std::string& colour) {
+    return test::ffmpegMake("-f lavfi -i color=c=" + colour + ":s=" + std::to_string(width) + "x" +
+                                std::to_string(height) + " -frames:v 1 -pix_fmt bgr24",
+                            ".bmp");
+}
+
+TEST(Logo, IsDrawnWhereItsPlacementSaysAndOnlyFromAnUnpaddedBitmap) {
+    DirectRenderer view(kWindow, greyPicture());
+    view.renderer.withPlainEffect([](CommonEffect& plain) {
+        // Three pixels of three bytes need padding: such a file is refused.
+        plain.setLogo({bitmap(3, 4, "blue"), 0.5f, 0.5f, 0.5f, 0.5f});
+        plain.setLogo({bitmap(8, 8, "red"), 0.0f, 0.0f, 0.25f, 0.5f});
+    });
+    const test::Image screen = view.frameUntil([](const test::Image& shot) {
+        return isDrawn(shot) && countColour(shot, {0, 0, 160, 180}, kRed) == 160 * 180;
+    });
+    EXPECT_EQ(countColour(screen, {0, 0, 160, 180}, kRed), 160 * 180);
+    EXPECT_EQ(countColour(screen, {160, 0, 480, 360}, kRed), 0);
+    EXPECT_EQ(countColour(screen, {0, 0, 640, 360}, {0, 0, 255}), 0);
+}
+
+TEST(LensCorrection, MarksTheCorrectedPictureInItsCorner) {
+    DirectRenderer view(kWindow, greyPicture());
+    // No distortion at all, and no crop: only the mark tells that correction is on.
+    const std::vector<double> identity{0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+    view.renderer.setConfig({QM2_CFG_DISPLAY_DISTORTION_PARAM, identity});
+    const test::Rgb white{255, 255, 255};
+    // A fifth of the window wide at the bottom right; the picture itself is fitted as 0.83 of its height.
+    const test::Rect corner{512, 300, 128, 60};
+    const test::Image screen = view.frameUntil([&](const test::Image& shot) { return countColour(shot, corner, white) > 200; });
+    EXPECT_GT(countColour(screen, corner, white), 200);
+    EXPECT_EQ(countColour(screen, {0, 0, 500, 360}, white), 0);
+    view.renderer.setConfig({QM2_CFG_DISPLAY_DISTORTION_PARAM, std::vector<double>{1, 2, 3}});
+    const test::Image off = view.frameUntil([&](const test::Image& shot) { return countColour(shot, corner, white) == 0; });
+    EXPECT_EQ(countColour(off, corner, white), 0);
 }
 
 } // namespace
