@@ -112,7 +112,8 @@ void CWinOpenGLDisplay::Proc(std::stop_token stop) {
 
 void CWinOpenGLDisplay::draw() {
     m_pictures->read([this](const Planes& planes, uint64_t serial) {
-        const int rotation = static_cast<int>(m_rotationAngle != 0 ? m_rotationAngle : m_rotationDegree);
+        const uint32_t angle = m_rotationAngle;
+        const int rotation = static_cast<int>(angle != 0 ? angle : m_rotationDegree);
         m_renderer.Render(planes, serial, m_newScaleMode, rotation);
     });
 }
@@ -201,13 +202,13 @@ QM2Result CWinOpenGLDisplay::setConfig(const QM2Setting& setting) {
         return QM2_OK;
     }
     switch (setting.id()) {
-    case QM2_CFG_DISPLAY_NEW_SCALE_MODE: setting.take(QM2_CFG_DISPLAY_NEW_SCALE_MODE, m_newScaleMode); break;
-    case QM2_CFG_DISPLAY_ROTATION_ANGLE: setting.take(QM2_CFG_DISPLAY_ROTATION_ANGLE, m_rotationAngle); break;
+    case QM2_CFG_DISPLAY_NEW_SCALE_MODE: m_newScaleMode = setting.get(QM2_CFG_DISPLAY_NEW_SCALE_MODE); break;
+    case QM2_CFG_DISPLAY_ROTATION_ANGLE: m_rotationAngle = setting.get(QM2_CFG_DISPLAY_ROTATION_ANGLE); break;
     case QM2_CFG_DISPLAY_FISHEYE_MODE:
         m_fishEyeMode = setting.get(QM2_CFG_DISPLAY_FISHEYE_MODE);
         PlatLogPrint("CWinOpenGLDisplay::setConfig, QM2_CFG_DISPLAY_FISHEYE_MODE in type:%d, "
                      "m_bOpenGLESRendererInited:%d.\r\n",
-                     m_fishEyeMode, m_glInited);
+                     m_fishEyeMode, m_glInited.load());
         if (m_glInited)
             request(Request::ChangeMode);
         break;
@@ -247,7 +248,7 @@ QM2Result CWinOpenGLDisplay::setConfig(const QM2Setting& setting) {
 QM2Result CWinOpenGLDisplay::getConfig(const QM2Query& query) {
     switch (query.id()) {
     case QM2_CFG_DISPLAY_RENDER_INITED:
-        query.answer(QM2_CFG_DISPLAY_RENDER_INITED, m_glInited);
+        query.answer(QM2_CFG_DISPLAY_RENDER_INITED, m_glInited.load());
         return m_glInited ? QM2_OK : QM2_ERR_DISPLAY_STATE;
     case QM2_CFG_DISPLAY_RENDER_ERROR: return query.answer(QM2_CFG_DISPLAY_RENDER_ERROR, m_lastError);
     case QM2_CFG_DISPLAY_GL_SNAPSHOT:

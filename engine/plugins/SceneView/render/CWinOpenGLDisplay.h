@@ -3,6 +3,7 @@
 #include "CWinOpenGLESRenderer.h"
 #include "engine/plugins/SceneView/display/IQM2VideoRenderer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <thread>
 
@@ -54,13 +55,15 @@ private:
     QM2Window m_window = 0;
     QM2Size m_pictureSize;
     uint32_t m_rotationDegree = 0;
-    bool m_glInited = false;
+    std::atomic<bool> m_glInited = false;
     QM2Result m_lastError = QM2_OK;
     QM2Snapshot m_snapshot;
 
+    // Read by the thread at every frame.
+    std::atomic<uint32_t> m_rotationAngle = 0;
+    std::atomic<bool> m_newScaleMode = false;
+
     // Settings kept for the next context.
-    uint32_t m_rotationAngle = 0;
-    bool m_newScaleMode = false;
     int32_t m_fishEyeMode = 0;
     bool m_cruise = false;
     float m_cruiseVelocity = 1.0f;
