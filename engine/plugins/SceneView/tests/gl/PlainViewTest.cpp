@@ -79,6 +79,18 @@ TEST_F(PlainView, FitsANewShapeOfPicture) {
     EXPECT_EQ(screen.crop({490, 0, 150, 360}).average(), (test::Rgb{0, 0, 0}));
 }
 
+TEST_F(PlainView, FitsThePictureAgainWhenItTurns) {
+    open({100, 100, 640, 360});
+    const auto bars = YuvPicture::make("smptebars=size=640x360");
+    const YuvPicture picture = YuvPicture::load(bars);
+    EXPECT_LE(showAndCompare(picture, test::Image::load(bars)).largest, kLevels);
+    // Upright now, 202.5 pixels wide at the window's height, in the middle.
+    m_display.SetDisplayParam({QM2_CFG_DISPLAY_ROTATION_ANGLE, 90u});
+    const auto difference =
+        showAndCompare(picture, test::Image::load(bars, "transpose=clock,scale=202:360:flags=bilinear"), 219, 0);
+    EXPECT_LE(difference.largest, kLevels) << "at " << difference.x << "," << difference.y;
+}
+
 TEST_F(PlainView, TakesASnapshotOfWhatTheScreenShows) {
     open({100, 100, 640, 360});
     const auto bars = YuvPicture::make("testsrc2=size=640x360");
