@@ -5,6 +5,8 @@
 #include "engine/platform/PlatLog.h"
 #include "engine/plugins/SceneView/fisheye/Views.h"
 
+#include <EGL/egl.h>
+
 #include <cmath>
 
 namespace {
