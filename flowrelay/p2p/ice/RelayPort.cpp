@@ -199,6 +199,8 @@ void relayPort::onAllocateAnswer(const stunMessage* response, const stunMessage&
         m_relayed = *relayed;
     }
     refresh(response->uint32(STUN_ATTR_LIFETIME).value_or(kDefaultLifetimeSeconds));
+    P2P_LOG(TRBBase::logInfo, "TRBP2P::relayPort::onAllocateAnswer", "allocated %s on %s",
+            relayed->toString().c_str(), serverAddress().toString().c_str());
     addAddress(*relayed, protoToString(PROTO_UDP));
 }
 
@@ -230,13 +232,17 @@ void relayPort::createPermission(const TRBBase::socketAddress& remote) {
             }))
             return;
         bool bind = false;
+        bool permitted = false;
         {
             std::lock_guard lock(m_mutex);
             peer& entry = m_peers[remote];
             entry.permissionPending = false;
-            entry.permitted = response && response->isSuccessResponse();
+            permitted = entry.permitted = response && response->isSuccessResponse();
             bind = entry.permitted && entry.channel == 0 && !entry.bindPending;
         }
+        const auto error = response ? response->errorCode() : std::nullopt;
+        P2P_LOG(TRBBase::logInfo, "TRBP2P::relayPort::createPermission", "permission for %s: %s %d",
+                remote.ip().toString().c_str(), permitted ? "granted" : "refused", error ? error->first : 0);
         if (bind)
             bindChannel(remote);
     };
