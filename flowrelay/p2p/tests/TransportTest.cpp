@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <json/value.h>
+#include <mutex>
 
 using namespace test;
 using TRBP2P::iceServerRecord;
@@ -179,6 +181,61 @@ TEST_F(Transport, GetsNoRelayedCandidateWithAWrongPassword) {
          at = log.find("credentials are incorrect", at + 1))
         ++refusals;
     EXPECT_EQ(refusals, 1u) << "one wrong answer, no retry with the same credentials";
+}
+
+// The allocator's own log says which ports it made: "Net[<adapter>:<type>:<preference>] added port to allocator".
+std::mutex g_logMutex;
+std::vector<std::string> g_addedPorts;
+
+void collectAddedPorts(int, const char* line, int length) {
+    const std::string text(line, static_cast<std::size_t>(length));
+    if (text.find("added port to allocator") == std::string::npos)
+        return;
+    std::lock_guard lock(g_logMutex);
+    g_addedPorts.push_back(text.substr(text.find("MSG=Net[") + 8));
+}
+
+std::size_t portsOfType(const std::string& type) {
+    std::lock_guard lock(g_logMutex);
+    return static_cast<std::size_t>(std::count_if(g_addedPorts.begin(), g_addedPorts.end(), [&](const std::string& each) {
+        return each.find(":" + type + ":") != std::string::npos;
+    }));
+}
+
+// Without a STUN record in the reply, the configured STUN server still gives the ports their public address.
+TEST_F(Transport, FallsBackToTheConfiguredStunServerWithoutAStunRecord) {
+    if (!inPrivateNetwork())
+        return;
+    TRBP2P::setLogCallback(collectAddedPorts);
+    NatLab lab;
+    TurnServer turn(lab.server, kServer, kTurnUser, kTurnPassword);
+    const std::vector<iceServerRecord> turnOnly = {stunAndTurn(kTurnPassword).back()};
+    Endpoint b(&lab.behind, kStunAddress, {}, turnOnly);
+    b.start();
+    ASSERT_TRUE(waitUntil([&] {
+        return signalled(b, TRBP2P::STUN_PORT_TYPE, kPublicB) && signalled(b, TRBP2P::RELAY_PORT_TYPE, kServer);
+    }));
+    EXPECT_EQ(portsOfType(TRBP2P::LOCAL_PORT_TYPE), 1u);
+    EXPECT_EQ(portsOfType(TRBP2P::STUN_PORT_TYPE), 1u);
+    EXPECT_EQ(portsOfType(TRBP2P::RELAY_PORT_TYPE), 1u);
+}
+
+TEST_F(Transport, GathersOnlyHostCandidatesWithoutServers) {
+    if (!inPrivateNetwork())
+        return;
+    TRBP2P::setLogCallback(collectAddedPorts);
+    NetworkHost peer;
+    peer.connect("ab", "10.9.0.2/24", nullptr, "10.9.0.1/24");
+    Endpoint a(nullptr, {}, {}, {});
+    a.start();
+    ASSERT_TRUE(waitUntil([&] { return signalled(a, TRBP2P::LOCAL_PORT_TYPE, "10.9.0.1"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        bool complete = false;
+        a.onWorker([&] { complete = a.allocationComplete(); });
+        return complete;
+    }));
+    EXPECT_EQ(portsOfType(TRBP2P::RELAY_PORT_TYPE), 0u);
+    EXPECT_EQ(a.sentCandidates().size(), 1u) << "the STUN port without a server gives nothing";
 }
 
 TEST_F(Transport, ReportsFailureWhenNoPairConnects) {
