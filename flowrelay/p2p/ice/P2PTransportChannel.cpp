@@ -69,7 +69,8 @@ void p2pTransportChannel::onRemoteCandidate(const candidate& remote) {
     for (port* each : m_ports)
         if (connection* made = each->createConnection(remote, &m_role))
             addConnection(made);
-    scheduleCheck(0);
+    if (m_started)
+        scheduleCheck(0);
 }
 
 // A check from an address that the peer never named: its reflexive address as this port sees it (RFC 5245, 7.2.1.3).
@@ -195,6 +196,8 @@ void p2pTransportChannel::onMessage(TRBBase::message& msg) {
 
 // One round of the checks: time-outs, one ping, nomination, and whether the channel has failed.
 void p2pTransportChannel::check() {
+    if (!m_session)
+        return;
     const std::uint32_t now = TRBBase::timeMs();
     // Updating may emit changes that destroy nothing, but iterate over a copy all the same.
     const std::vector<connection*> pairs = m_connections;

@@ -159,9 +159,11 @@ defaultPortAllocatorSession::defaultPortAllocatorSession(defaultPortAllocator& a
 defaultPortAllocatorSession::~defaultPortAllocatorSession() {
     if (m_networkThread)
         m_networkThread->clear(this);
-    for (portEntry& entry : m_ports)
-        entry.owned->disconnectAll();
-    m_ports.clear();
+    // The ports' destroyed signals must not reach this half-destroyed session.
+    disconnectAll();
+    std::list<portEntry> ports;
+    ports.swap(m_ports);
+    ports.clear();
     m_sequences.clear();
     m_configurations.clear();
 }
