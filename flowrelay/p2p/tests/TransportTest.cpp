@@ -2,6 +2,8 @@
 // with Debian's coturn as the server.
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/ice/Candidate.h"
+#include "flowrelay/p2p/ice/Connection.h"
+#include "flowrelay/p2p/ice/P2PTransportChannel.h"
 #include "support/Endpoint.h"
 #include "tests/support/Network.h"
 #include "tests/support/TurnServer.h"
@@ -11,7 +13,10 @@
 
 #include <algorithm>
 #include <json/value.h>
+#include <atomic>
+#include <cerrno>
 #include <mutex>
+#include <thread>
 
 using namespace test;
 using TRBP2P::iceServerRecord;
@@ -181,6 +186,35 @@ TEST_F(Transport, GetsNoRelayedCandidateWithAWrongPassword) {
          at = log.find("credentials are incorrect", at + 1))
         ++refusals;
     EXPECT_EQ(refusals, 1u) << "one wrong answer, no retry with the same credentials";
+}
+
+// Pairs go away on the worker thread while another thread sends on the channel; no send may touch a deleted pair.
+TEST_F(Transport, SendsSafelyWhileTheWorkerDropsItsPairs) {
+    if (!inPrivateNetwork())
+        return;
+    NetworkHost peer;
+    peer.connect("ab", "10.9.0.2/24", nullptr, "10.9.0.1/24");
+    Endpoint a(nullptr, {}, {}, {});
+    Endpoint b(&peer, {}, {}, {});
+    connectBoth(a, b);
+    std::atomic<bool> stop{false};
+    std::atomic<int> refused{0};
+    std::thread sender([&] {
+        const std::string datagram(1200, 'd');
+        while (!stop)
+            if (a.proxy().sendPacket(datagram.data(), datagram.size()) <= 0)
+                ++refused;
+    });
+    a.onWorker([&] {
+        std::vector<TRBP2P::connection*> pairs = a.transport().channel()->connections();
+        for (TRBP2P::connection* pair : pairs)
+            pair->destroy();
+    });
+    ASSERT_TRUE(waitUntil([&] { return refused > 0; }));
+    stop = true;
+    sender.join();
+    // The peer's next checks may bring a pair back at any moment; the refusal itself stays on record.
+    EXPECT_EQ(a.proxy().getError(), ENOTCONN);
 }
 
 // The allocator's own log says which ports it made: "Net[<adapter>:<type>:<preference>] added port to allocator".
