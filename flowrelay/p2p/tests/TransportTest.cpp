@@ -69,6 +69,12 @@ struct NatLab {
     NetworkHost server, routerA, routerB, behind, world;
 };
 
+// "a" (the test's own network, 10.9.0.1) and "b" (10.9.0.2) on one link.
+struct DirectLink {
+    DirectLink() { peer.connect("ab", "10.9.0.2/24", nullptr, "10.9.0.1/24"); }
+    NetworkHost peer;
+};
+
 std::vector<iceServerRecord> stunAndTurn(const std::string& password) {
     return {{TRBP2P::ICE_SERVER_STUN, 0, TurnServer::kPort, kServer, "", ""},
             {TRBP2P::ICE_SERVER_TURN, 0, TurnServer::kPort, kServer, kTurnUser, password}};
@@ -114,10 +120,9 @@ protected:
 TEST_F(Transport, ConnectsDirectlyOverHostCandidates) {
     if (!inPrivateNetwork())
         return;
-    NetworkHost peer;
-    peer.connect("ab", "10.9.0.2/24", nullptr, "10.9.0.1/24");
+    DirectLink link;
     Endpoint a(nullptr, {}, {}, {});
-    Endpoint b(&peer, {}, {}, {});
+    Endpoint b(&link.peer, {}, {}, {});
     connectBoth(a, b);
     const auto pair = a.selected();
     ASSERT_TRUE(pair);
@@ -192,10 +197,9 @@ TEST_F(Transport, GetsNoRelayedCandidateWithAWrongPassword) {
 TEST_F(Transport, SendsSafelyWhileTheWorkerDropsItsPairs) {
     if (!inPrivateNetwork())
         return;
-    NetworkHost peer;
-    peer.connect("ab", "10.9.0.2/24", nullptr, "10.9.0.1/24");
+    DirectLink link;
     Endpoint a(nullptr, {}, {}, {});
-    Endpoint b(&peer, {}, {}, {});
+    Endpoint b(&link.peer, {}, {}, {});
     connectBoth(a, b);
     std::atomic<bool> stop{false};
     std::atomic<int> refused{0};
@@ -258,8 +262,7 @@ TEST_F(Transport, GathersOnlyHostCandidatesWithoutServers) {
     if (!inPrivateNetwork())
         return;
     TRBP2P::setLogCallback(collectAddedPorts);
-    NetworkHost peer;
-    peer.connect("ab", "10.9.0.2/24", nullptr, "10.9.0.1/24");
+    DirectLink link;
     Endpoint a(nullptr, {}, {}, {});
     a.start();
     ASSERT_TRUE(waitUntil([&] { return signalled(a, TRBP2P::LOCAL_PORT_TYPE, "10.9.0.1"); }));
