@@ -107,6 +107,8 @@ void relayPort::prepareAddress() {
         std::lock_guard lock(m_mutex);
         m_server = m_servers[m_serverIndex].address;
     }
+    P2P_LOG(TRBBase::logInfo, "TRBP2P::relayPort::prepareAddress", "%s allocates on %s", toString().c_str(),
+            m_servers[m_serverIndex].address.toString().c_str());
     allocate();
 }
 

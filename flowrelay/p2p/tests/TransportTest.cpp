@@ -225,12 +225,15 @@ TEST_F(Transport, SendsSafelyWhileTheWorkerDropsItsPairs) {
 std::mutex g_logMutex;
 std::vector<std::string> g_addedPorts;
 
+std::vector<std::string> g_relayServers;
+
 void collectAddedPorts(int, const char* line, int length) {
     const std::string text(line, static_cast<std::size_t>(length));
-    if (text.find("added port to allocator") == std::string::npos)
-        return;
     std::lock_guard lock(g_logMutex);
-    g_addedPorts.push_back(text.substr(text.find("MSG=Net[") + 8));
+    if (text.find("added port to allocator") != std::string::npos)
+        g_addedPorts.push_back(text.substr(text.find("MSG=Net[") + 8));
+    if (const std::size_t at = text.find(" allocates on "); at != std::string::npos)
+        g_relayServers.push_back(text.substr(at + 14, text.size() - at - 15));
 }
 
 std::size_t portsOfType(const std::string& type) {
@@ -256,6 +259,30 @@ TEST_F(Transport, FallsBackToTheConfiguredStunServerWithoutAStunRecord) {
     EXPECT_EQ(portsOfType(TRBP2P::LOCAL_PORT_TYPE), 1u);
     EXPECT_EQ(portsOfType(TRBP2P::STUN_PORT_TYPE), 1u);
     EXPECT_EQ(portsOfType(TRBP2P::RELAY_PORT_TYPE), 1u);
+}
+
+// Each TURN record makes a configuration; the adapters are allocated on once, with the last of them.
+TEST_F(Transport, AllocatesOnceWithTheLastTurnServerOfTheReply) {
+    if (!inPrivateNetwork())
+        return;
+    TRBP2P::setLogCallback(collectAddedPorts);
+    DirectLink link;
+    const std::vector<iceServerRecord> servers = {
+        {TRBP2P::ICE_SERVER_STUN, 0, 3478, "10.9.0.40", "", ""},
+        {TRBP2P::ICE_SERVER_TURN, 0, 3478, "10.9.0.50", "first", "x"},
+        {TRBP2P::ICE_SERVER_TURN, 0, 3478, "10.9.0.60", "second", "y"},
+    };
+    Endpoint a(nullptr, {}, {}, servers);
+    a.start();
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(g_logMutex);
+        return !g_relayServers.empty();
+    }));
+    // Both allocate messages ran before the first relay step, which comes 10 ms after the first: a second round of
+    // sequences would have added its UDP and STUN ports by now.
+    std::lock_guard lock(g_logMutex);
+    EXPECT_EQ(g_relayServers, std::vector<std::string>{"10.9.0.60:3478"});
+    EXPECT_EQ(g_addedPorts.size(), 3u) << "one UDP, one STUN and one relay port on the one adapter";
 }
 
 TEST_F(Transport, GathersOnlyHostCandidatesWithoutServers) {
