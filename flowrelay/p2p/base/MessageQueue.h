@@ -109,6 +109,7 @@ protected:
     void unregister();
 
     mutable std::mutex m_mutex; // guards everything below, and the pending sends of a thread
+    bool m_stopping = false;
 
 private:
     struct delayed {
@@ -122,7 +123,6 @@ private:
 
     platformSocketServer* m_server;
     std::unique_ptr<platformSocketServer> m_ownServer;
-    bool m_stopping = false;
     bool m_peekKept = false;
     message m_kept;
     std::deque<message> m_immediate;

@@ -27,13 +27,6 @@ thread::thread(platformSocketServer* server, const char* name) : messageQueue(se
 thread::~thread() {
     unregister();
     stop();
-    std::list<pendingSend> sends;
-    {
-        std::lock_guard lock(m_mutex);
-        sends.swap(m_sends);
-        for (pendingSend& send : sends)
-            releaseSend(send);
-    }
     clearEverything();
     if (t_current == this)
         t_current = nullptr;
@@ -80,6 +73,10 @@ void thread::stop() {
         join = m_started && !pthread_equal(m_handle, pthread_self());
         if (join)
             m_started = false;
+        // Nothing will serve them any more: let their senders go.
+        for (pendingSend& send : m_sends)
+            releaseSend(send);
+        m_sends.clear();
     }
     if (join)
         pthread_join(m_handle, nullptr);
@@ -106,6 +103,8 @@ void thread::send(messageHandler* handler, std::uint32_t id, std::unique_ptr<mes
     bool ready = false;
     {
         std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return;
         m_sends.push_back({&ready, caller, message{id, 0, handler, std::move(data)}});
     }
     wake();

@@ -20,6 +20,12 @@ const char* protoToString(protocolType proto);
 /// Exact comparison, letter case included; false for any other text.
 bool stringToProto(const std::string& text, protocolType* proto);
 
+/// A server address and the protocol by which it is reached.
+struct protocolAddress {
+    TRBBase::socketAddress address;
+    protocolType proto = PROTO_UDP;
+};
+
 /// Type texts of the ports' candidates: host, server-reflexive, relayed.
 extern const std::string LOCAL_PORT_TYPE; // "local"
 extern const std::string STUN_PORT_TYPE;  // "stun"

@@ -51,14 +51,9 @@ struct iceServerRecord {
     std::string password;
 };
 
-/// The user name and password of the relay when the ICE server reply brought none.
+/// The user name and password of the relay when the ICE server reply brought none; the password is a built-in key.
 extern const char* const kDefaultRelayUsername;
-extern const char* const kDefaultRelayPassword;
-
-struct protocolAddress {
-    TRBBase::socketAddress address;
-    protocolType proto = PROTO_UDP;
-};
+const std::string& defaultRelayPassword();
 
 struct relayServerList {
     std::vector<protocolAddress> addresses;
@@ -126,6 +121,7 @@ public:
     std::uint32_t flags() const { return m_flags; }
     TRBBase::networkManager* networks() const { return m_networks; }
     const TRBBase::socketAddress& stunAddress() const { return m_stunAddress; }
+    const std::vector<TRBBase::socketAddress>& relayAddresses() const;
     std::vector<iceServerRecord> iceServers() const;
 
     /// Sequences then gather only relayed candidates.

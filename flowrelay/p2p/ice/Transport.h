@@ -10,6 +10,7 @@
 
 #include "flowrelay/p2p/base/MessageQueue.h"
 #include "flowrelay/p2p/base/Signal.h"
+#include "flowrelay/p2p/ice/Candidate.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,6 @@ namespace TRBP2P {
 
 class portAllocator;
 class p2pTransportChannel;
-struct candidate;
 
 class transport : public TRBBase::messageHandler, public evtlink::hasSlots {
 public:
@@ -39,7 +39,7 @@ public:
         MSG_DESTROYCHANNEL = 2,
         MSG_CONNECTCHANNELS = 3, // the session's "connect": start gathering and checking
         MSG_DESTROYALL = 4,
-        MSG_ONREMOTECANDIDATE = 5, // data: the candidate as JSON text
+        MSG_ONREMOTECANDIDATE = 5, // data: the checked candidate
     };
     /// Values of signalConnectionState.
     enum : int { STATE_CONNECTED = 1, STATE_CONNECTIONLOST = 3, STATE_FAILED = 4 };
@@ -91,7 +91,6 @@ private:
     void onChannelState(p2pTransportChannel* channel);
     void onChannelCandidates(p2pTransportChannel* channel, const std::vector<candidate>& candidates);
     void onChannelConnectionState(p2pTransportChannel* channel, int state);
-    void addRemoteCandidate(const std::string& text);
     void deleteChannel();
 
     std::string m_name;
@@ -102,6 +101,7 @@ private:
     mutable std::mutex m_mutex; // guards the members below
     std::unique_ptr<p2pTransportChannel> m_channel;
     bool m_connectRequested = false;
+    std::vector<candidate> m_pendingRemote; // the worker thread's, until the channel exists
     bool m_readable = false;
     bool m_writable = false;
 };
