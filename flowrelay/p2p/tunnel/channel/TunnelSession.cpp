@@ -50,10 +50,9 @@ void tunnelSession::beginUse() {
 }
 
 void tunnelSession::endUse() {
-    {
-        std::lock_guard lock(m_mutex);
-        --m_uses;
-    }
+    // Notified under the lock: the waiter may delete the session as soon as it has the lock back.
+    std::lock_guard lock(m_mutex);
+    --m_uses;
     m_unused.notify_all();
 }
 
