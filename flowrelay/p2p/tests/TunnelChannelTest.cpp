@@ -9,6 +9,7 @@
 #include <json/value.h>
 
 #include <atomic>
+#include <random>
 #include <thread>
 
 using namespace TRBP2P;
@@ -210,6 +211,48 @@ TEST(TunnelChannel, AMalformedFrameCostsOnlyItself) {
     const std::string after = textOf(500);
     EXPECT_EQ(rig.channels[0]->sendData(bytesOf(after), after.size(), 0, opened.session, 20000), 500);
     EXPECT_TRUE(waitUntil([&] { return rig.owners[1].read(&RecordingOwner::received) == after; }));
+    EXPECT_EQ(rig.channels[1]->state(), tunnelChannel::connConnected);
+}
+
+TEST(TunnelChannel, RandomFramesDoNoHarm) {
+    ChannelPair rig;
+    const sessionReference opened = rig.openSession();
+    std::mt19937 random(11);
+    auto byte = [&] { return static_cast<std::uint8_t>(random()); };
+    auto otherId = [&] {
+        std::uint32_t id;
+        do
+            id = static_cast<std::uint32_t>(random());
+        while (id == opened.id);
+        return id;
+    };
+    constexpr std::uint16_t kTypes[] = {1, 2, 3, 4, 256, 257, 9};
+    for (int i = 0; i < 300; ++i) {
+        zr::Bytes frame;
+        if (random() % 2) {
+            frame = frame::signalFrame(kTypes[random() % 7], otherId());
+            const std::size_t length = random() % 40;
+            for (std::size_t k = 0; k < length; ++k)
+                frame.push_back(byte());
+            frame[10] = 0;
+            frame[11] = static_cast<std::uint8_t>(length);
+        } else {
+            // Encrypted heads for the open session (refused, or noise that fails its padding), anything for others.
+            const bool encrypted = random() % 2;
+            const std::size_t length = random() % 600;
+            frame.resize(frame::kDataHeaderSize + length);
+            for (std::size_t k = frame::kDataHeaderSize; k < frame.size(); ++k)
+                frame[k] = byte();
+            frame::writeDataHeader(frame.data(), encrypted ? opened.id : otherId(), encrypted,
+                                   static_cast<std::uint16_t>(length));
+        }
+        ASSERT_EQ(rig.channels[0]->sendData(frame.data(), frame.size(), 0, nullptr, 5000),
+                  static_cast<int>(frame.size()));
+    }
+    const std::string after = "still in step";
+    EXPECT_EQ(rig.channels[0]->sendData(bytesOf(after), after.size(), 0, opened.session, 20000),
+              static_cast<int>(after.size()));
+    EXPECT_TRUE(waitUntil([&] { return rig.owners[1].read(&RecordingOwner::received).ends_with(after); }));
     EXPECT_EQ(rig.channels[1]->state(), tunnelChannel::connConnected);
 }
 
