@@ -108,8 +108,8 @@ struct ChannelPair {
         accept["chanEncryKey"] = sessions[1].acceptedWith;
         onThread(mains[1], [&] { sessions[1].signalState(&sessions[1], channelSession::stateAccepted, Json::Value()); });
         onThread(mains[0], [&] { sessions[0].signalState(&sessions[0], channelSession::stateAcceptReceived, accept); });
-        // The answering side's pair works first, so that the opener's first segment finds a way back.
-        for (int side : {1, 0}) {
+        // The opener's pair works first: the answer to its first segment waits for the other side's pair.
+        for (int side : {0, 1}) {
             onThread(workers[side], [&, side] {
                 sessions[side].signalConnectionState(&sessions[side], channelSession::connectionConnected);
                 sessions[side].channel()->becomeWritable();

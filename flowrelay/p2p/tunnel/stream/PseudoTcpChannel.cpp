@@ -279,7 +279,9 @@ ipseudoTcpNotify::WriteResult pseudoTcpChannel::tcpWritePacket(pseudoTcp*, const
     if (m_channel->sendPacket(reinterpret_cast<const char*>(data), length) > 0)
         return WR_SUCCESS;
     const int error = m_channel->getError();
-    if (wouldBlock(error)) {
+    // No usable pair yet (the transport channel says ENOTCONN) is a wait too: the peer's first segment can come in
+    // before this side has selected its pair.
+    if (wouldBlock(error) || error == ENOTCONN) {
         // Counts as sent: a lost segment is retransmitted.
         P2P_LOG(TRBBase::logDebug, LABEL("tcpWritePacket"), "blocking");
         return WR_SUCCESS;
