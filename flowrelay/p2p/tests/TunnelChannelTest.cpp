@@ -285,7 +285,7 @@ TEST(TunnelChannel, AStaleReferenceFailsWhileTheChannelGoesAway) {
 
 TEST(TunnelChannel, NoKeyReachesTheLog) {
     LogCapture log;
-    std::string keys[3];
+    std::string keys[2];
     {
         ChannelPair rig;
         const sessionReference opened = rig.openSession();
@@ -295,10 +295,15 @@ TEST(TunnelChannel, NoKeyReachesTheLog) {
         rig.channels[0]->sendData(bytesOf(data), data.size(), 1, opened.session, 20000);
         EXPECT_TRUE(waitUntil([&] { return rig.owners[1].read(&RecordingOwner::received).size() == 300; }));
     }
-    ASSERT_TRUE(log.contains("local encrypt key"));
-    for (const std::string& line : log.lines())
+    // Channel keys are known here; session keys are not, so their lines must hold no key at all.
+    ASSERT_EQ(log.count("local encrypt key"), 2u);
+    for (const std::string& line : log.lines()) {
         for (const std::string& key : {keys[0], keys[1]})
             EXPECT_EQ(line.find(key), std::string::npos) << line;
+        if (line.find("encrypt key") != std::string::npos) {
+            EXPECT_TRUE(line.ends_with("encrypt key ***\n")) << line;
+        }
+    }
 }
 
 } // namespace
