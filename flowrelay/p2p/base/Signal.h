@@ -7,7 +7,8 @@
 // running and will not run again.
 //
 // Owners whose slots may run on another thread than the one that destroys them call disconnectAll() first thing in
-// their destructor: the base destructor runs after the derived members are gone.
+// their destructor: the base destructor runs after the derived members are gone. Since disconnecting waits for a
+// running slot, never disconnect while holding a lock that one of the owner's slots takes.
 #pragma once
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include "flowrelay/p2p/base/Signal.h"
 #include "flowrelay/p2p/base/SocketAddress.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -56,7 +57,7 @@ private:
     int m_family;
     int m_descriptor;
     bool m_connected = false;
-    int m_error = 0;
+    std::atomic<int> m_error{0}; // sends may come from any thread
 };
 
 class platformSocketServer {

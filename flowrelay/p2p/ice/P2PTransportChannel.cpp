@@ -247,6 +247,10 @@ void p2pTransportChannel::pingOne(std::uint32_t now) {
         chosen->ping(now, chosen->nominated() && m_role.controlling);
 }
 
+bool p2pTransportChannel::gatheringComplete() const {
+    return m_session && m_session->isComplete();
+}
+
 int p2pTransportChannel::sendPacket(const char* data, std::size_t length) {
     std::lock_guard lock(m_sendMutex);
     if (!m_selected) {

@@ -56,6 +56,8 @@ public:
     connection* selectedConnection() const { return m_selected; }
     const std::vector<connection*>& connections() const { return m_connections; }
     bool controlling() const { return m_role.controlling; }
+    /// Every adapter has been through every phase, and every port is ready or has failed.
+    bool gatheringComplete() const;
 
     void onMessage(TRBBase::message& msg) override;
 

@@ -201,7 +201,8 @@ stunPort::stunPort(TRBBase::thread& network, const TRBBase::network& adapter, co
       }) {}
 
 void stunPort::prepareAddress() {
-    if (!ready() || m_server.isUnresolved()) {
+    // A server of the other address family could never answer this socket.
+    if (!ready() || m_server.isUnresolved() || m_server.family() != ip().family()) {
         P2P_LOG(TRBBase::logWarn, "TRBP2P::stunPort::prepareAddress", "no stun server address(%s)",
                 m_server.toString().c_str());
         signalAddressError(this);

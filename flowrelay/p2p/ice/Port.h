@@ -163,6 +163,8 @@ private:
 
 /// A relayed candidate: an allocation on a TURN server, with long-term credentials, refreshed for as long as the port
 /// lives; peers are reached through permissions and channel bindings (send indications until a channel is bound).
+/// The realm and nonce come from the server's challenge; the configuration's magic cookie and realm texts are taken
+/// and not used (this system leaves them empty).
 class relayPort : public port {
 public:
     relayPort(TRBBase::thread& network, const TRBBase::network& adapter, const TRBBase::IPAddress& ip,

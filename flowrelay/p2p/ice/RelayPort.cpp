@@ -30,13 +30,19 @@ bool isChannelData(const std::uint8_t* data, std::size_t length) {
     return length >= kChannelHeaderSize && (data[0] & 0xC0) == 0x40;
 }
 
-// The request without its credentials, under a new transaction id, to be sent again with fresh ones.
+// The request as it was before sendRequest added credentials and SOFTWARE, under a new transaction id.
 stunMessage withoutCredentials(const stunMessage& sent) {
     stunMessage again(sent.type());
     for (const stunMessage::attribute& each : sent.attributes())
-        if (each.type != STUN_ATTR_USERNAME && each.type != STUN_ATTR_REALM && each.type != STUN_ATTR_NONCE)
+        if (each.type != STUN_ATTR_USERNAME && each.type != STUN_ATTR_REALM && each.type != STUN_ATTR_NONCE &&
+            each.type != STUN_ATTR_SOFTWARE)
             again.addBytes(each.type, each.value);
     return again;
+}
+
+// Whether the port can use this server: over UDP, with an address of the port's family.
+bool usable(const protocolAddress& server, int family) {
+    return server.proto == PROTO_UDP && !server.address.isUnresolved() && server.address.family() == family;
 }
 
 } // namespace
@@ -89,8 +95,7 @@ TRBBase::socketAddress relayPort::serverAddress() const {
 
 void relayPort::prepareAddress() {
     m_serverIndex = 0;
-    while (m_serverIndex < m_servers.size() &&
-           (m_servers[m_serverIndex].proto != PROTO_UDP || m_servers[m_serverIndex].address.isUnresolved()))
+    while (m_serverIndex < m_servers.size() && !usable(m_servers[m_serverIndex], ip().family()))
         ++m_serverIndex;
     if (!m_socket || m_serverIndex >= m_servers.size()) {
         P2P_LOG(TRBBase::logWarn, "TRBP2P::relayPort::prepareAddress", "no usable relay server for %s",
@@ -102,12 +107,14 @@ void relayPort::prepareAddress() {
         std::lock_guard lock(m_mutex);
         m_server = m_servers[m_serverIndex].address;
     }
+    P2P_LOG(TRBBase::logInfo, "TRBP2P::relayPort::prepareAddress", "%s allocates on %s", toString().c_str(),
+            m_servers[m_serverIndex].address.toString().c_str());
     allocate();
 }
 
 void relayPort::nextServer() {
     while (++m_serverIndex < m_servers.size())
-        if (m_servers[m_serverIndex].proto == PROTO_UDP && !m_servers[m_serverIndex].address.isUnresolved()) {
+        if (usable(m_servers[m_serverIndex], ip().family())) {
             {
                 std::lock_guard lock(m_mutex);
                 m_server = m_servers[m_serverIndex].address;
@@ -155,13 +162,7 @@ bool relayPort::retryWithCredentials(const stunMessage& response, const stunMess
         m_realm = *realm;
     m_nonce = *nonce;
     m_key = stunMessage::longTermKey(m_username, m_realm, m_password);
-    stunMessage again = withoutCredentials(request);
-    // SOFTWARE is added again by sendRequest.
-    stunMessage clean(again.type());
-    for (const stunMessage::attribute& each : again.attributes())
-        if (each.type != STUN_ATTR_SOFTWARE)
-            clean.addBytes(each.type, each.value);
-    sendRequest(clean, onAnswer);
+    sendRequest(withoutCredentials(request), onAnswer);
     return true;
 }
 
@@ -199,6 +200,8 @@ void relayPort::onAllocateAnswer(const stunMessage* response, const stunMessage&
         m_relayed = *relayed;
     }
     refresh(response->uint32(STUN_ATTR_LIFETIME).value_or(kDefaultLifetimeSeconds));
+    P2P_LOG(TRBBase::logInfo, "TRBP2P::relayPort::onAllocateAnswer", "allocated %s on %s",
+            relayed->toString().c_str(), serverAddress().toString().c_str());
     addAddress(*relayed, protoToString(PROTO_UDP));
 }
 
@@ -230,13 +233,17 @@ void relayPort::createPermission(const TRBBase::socketAddress& remote) {
             }))
             return;
         bool bind = false;
+        bool permitted = false;
         {
             std::lock_guard lock(m_mutex);
             peer& entry = m_peers[remote];
             entry.permissionPending = false;
-            entry.permitted = response && response->isSuccessResponse();
+            permitted = entry.permitted = response && response->isSuccessResponse();
             bind = entry.permitted && entry.channel == 0 && !entry.bindPending;
         }
+        const auto error = response ? response->errorCode() : std::nullopt;
+        P2P_LOG(TRBBase::logInfo, "TRBP2P::relayPort::createPermission", "permission for %s: %s %d",
+                remote.ip().toString().c_str(), permitted ? "granted" : "refused", error ? error->first : 0);
         if (bind)
             bindChannel(remote);
     };

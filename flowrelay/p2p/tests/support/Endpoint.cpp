@@ -67,6 +67,11 @@ void Endpoint::onWorker(const std::function<void()>& task) {
     m_worker.send(&handler, 0);
 }
 
+bool Endpoint::allocationComplete() {
+    TRBP2P::p2pTransportChannel* channel = m_transport->channel();
+    return channel && channel->gatheringComplete();
+}
+
 std::optional<PairInfo> Endpoint::selected() {
     std::optional<PairInfo> info;
     onWorker([&] {

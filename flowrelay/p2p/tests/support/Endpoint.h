@@ -38,6 +38,8 @@ public:
     TRBP2P::transportChannelProxy& proxy() { return *m_proxy; }
     /// Runs on the worker thread and returns once it ran.
     void onWorker(const std::function<void()>& task);
+    /// Whether gathering is over. On the worker thread only.
+    bool allocationComplete();
     /// The pair that sends, if any.
     std::optional<PairInfo> selected();
 
