@@ -243,6 +243,15 @@ TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
               static_cast<int>(answer.size()));
     ASSERT_TRUE(waitUntil([&] { return seen(&opener.slot, &Seen::data) == answer; }));
 
+    // A channel carries twenty sessions.
+    for (int i = 1; i < 20; ++i) {
+        sessionReference more;
+        EXPECT_EQ(createP2PSession(&opener.slot, channelId, 0, 3, more), 0) << i;
+    }
+    sessionReference tooMany;
+    EXPECT_EQ(createP2PSession(&opener.slot, channelId, 0, 3, tooMany), 0xFF);
+    EXPECT_EQ(tooMany.session, nullptr);
+
     // The application keeps sending while the channel is torn down under it.
     std::atomic<bool> done{false};
     std::atomic<int> last{0};
