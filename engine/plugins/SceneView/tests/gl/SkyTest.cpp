@@ -64,7 +64,9 @@ TEST(SkyLayers, ShowCloudAndStarsAroundTheBowl) {
         return count;
     };
     const test::Image screen = view.frameUntil([&](const test::Image& shot) { return lit(shot) > 200; });
-    screen.save(test::cacheFolder() / "fisheye-views" / "mode-1-sky.png");
+    const auto folder = test::cacheFolder() / "fisheye-views";
+    std::filesystem::create_directories(folder);
+    screen.save(folder / "mode-1-sky.png");
     EXPECT_GT(lit(screen), 200);
     EXPECT_TRUE(view.renderer.needsFrame()); // the cloud turns and the stars twinkle on their own
 }
