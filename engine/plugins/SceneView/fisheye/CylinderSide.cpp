@@ -67,9 +67,7 @@ void CylinderSide::Render(const EffectFrame& frame) {
     setUniform("fPt_R", 1);
     setUniform("fPt_T", 0);
     setUniform("fPt_B", 1);
-    bindMeshAttributes(m_program.get(), m_quad.get());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    drawVertices(m_program.get(), m_quad.get(), GL_TRIANGLE_STRIP, 4);
     m_matrix.pop();
 }
 

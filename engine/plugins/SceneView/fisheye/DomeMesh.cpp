@@ -29,12 +29,10 @@ void DomeMesh::build(const VertexOf& vertexOf) {
 }
 
 void DomeMesh::draw(GLuint program) const {
-    bindMeshAttributes(program, m_buffer.get());
-    glDrawArrays(GL_TRIANGLES, 0, m_count);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    drawVertices(program, m_buffer.get(), GL_TRIANGLES, m_count);
 }
 
-void bindMeshAttributes(GLuint program, GLuint buffer) {
+void drawVertices(GLuint program, GLuint buffer, GLenum mode, int count) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const GLint position = glGetAttribLocation(program, "aPosition");
     const GLint texture = glGetAttribLocation(program, "aTexCoor");
@@ -48,4 +46,9 @@ void bindMeshAttributes(GLuint program, GLuint buffer) {
                               reinterpret_cast<const void*>(offsetof(MeshVertex, s)));
         glEnableVertexAttribArray(texture);
     }
+    glDrawArrays(mode, 0, count);
+    for (const GLint attribute : {position, texture})
+        if (attribute >= 0)
+            glDisableVertexAttribArray(attribute);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

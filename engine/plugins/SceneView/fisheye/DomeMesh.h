@@ -37,5 +37,6 @@ private:
     int m_count = 0;
 };
 
-/// Feeds `aPosition` (3 floats) and `aTexCoor` (2 floats) from interleaved vertices in `buffer`.
-void bindMeshAttributes(GLuint program, GLuint buffer);
+/// Draws `count` interleaved vertices of `buffer` through `aPosition` (3 floats) and `aTexCoor` (2 floats) of the
+/// program in use, and leaves neither the arrays enabled nor the buffer bound.
+void drawVertices(GLuint program, GLuint buffer, GLenum mode, int count);

@@ -187,9 +187,7 @@ void SkyBackground::drawCloud(const SkyCamera& camera) {
     rotate(m_cloudMatrix.model, m_spinAngle, 0, 0, 1);
     glUniformMatrix4fv(glGetUniformLocation(program, "uMVPMatrix"), 1, GL_FALSE, m_cloudMatrix.finalMatrix().data());
     gles::bindPlanes(program, {m_cloudPlanes[0].get(), m_cloudPlanes[1].get(), m_cloudPlanes[2].get()});
-    bindMeshAttributes(program, m_quad.get());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    drawVertices(program, m_quad.get(), GL_TRIANGLE_STRIP, 4);
     m_cloudMatrix.pop();
 }
 

@@ -89,9 +89,7 @@ void WallThreeView::drawPanorama(const gles::PlaneTextures& planes) {
     glUniformMatrix4fv(glGetUniformLocation(m_panorama.get(), "uMVPMatrix"), 1, GL_FALSE,
                        matrix.finalMatrix().data());
     gles::bindPlanes(m_panorama.get(), planes);
-    bindMeshAttributes(m_panorama.get(), m_quad.get());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    drawVertices(m_panorama.get(), m_quad.get(), GL_TRIANGLE_STRIP, 4);
     matrix.pop();
 }
 

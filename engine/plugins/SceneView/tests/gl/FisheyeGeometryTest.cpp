@@ -74,6 +74,8 @@ TEST_P(FisheyeGeometry, PutsTheChartsDotsWhereTheGeometrySays) {
     const auto folder = test::cacheFolder() / "fisheye-views";
     std::filesystem::create_directories(folder);
     screen.save(folder / ("mode-" + std::to_string(mode) + "-" + std::to_string(window.width) + ".png"));
+    RecordProperty("dots", probes.checked);
+    RecordProperty("worst_pixels", std::to_string(probes.worst));
     EXPECT_GE(probes.checked, 8) << probes.detail;
     EXPECT_EQ(probes.missing, 0) << probes.detail;
     EXPECT_LE(probes.worst, 2.0) << probes.detail;

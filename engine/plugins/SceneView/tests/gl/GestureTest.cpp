@@ -199,6 +199,36 @@ TEST_F(Gestures, KeepTheirAngleWhenPointedAtTheExactCentre) {
     EXPECT_EQ(intAt(kSphereRoam), 1);
 }
 
+TEST_F(Gestures, WallTwoViewSnapsToATappedEdgeAndKeepsItsAnglesWithinTheLimit) {
+    show(8);
+    constexpr size_t kYaw = 96, kPitch = 112;
+    m_view.renderer.OnTouchDown(319, 180); // just left of the window's middle, at mid height
+    m_view.frame();
+    EXPECT_FLOAT_EQ(floatAt(kYaw), 50.4f);
+    EXPECT_FLOAT_EQ(floatAt(kPitch), 0.0f);
+    for (int step = 0; step < 40; ++step)
+        m_view.renderer.OnTouchMove(500, 100, 500, 160); // down on the steerable panel, again and again
+    m_view.frame();
+    EXPECT_LE(std::abs(floatAt(kYaw)) + std::abs(floatAt(kPitch)), 50.4f + 1e-3f);
+    EXPECT_LT(floatAt(kPitch), -10.0f);
+}
+
+TEST_F(Gestures, MultiViewMapSpringsBackAfterAPullDown) {
+    show(4);
+    constexpr size_t kTilt = 32;
+    m_view.renderer.OnTouchDown(500, 100); // the detail's half
+    m_view.frame();
+    for (int step = 0; step < 30; ++step)
+        m_view.renderer.OnTouchMove(500, 100, 500, 160);
+    m_view.frame();
+    EXPECT_THAT(floatAt(kTilt), FloatNear(-65.9005966f, 1e-3f)); // as low as the detail goes
+    m_view.renderer.OnTouchUp(500, 160);
+    m_view.frame(20);
+    EXPECT_LT(floatAt(kTilt), -45.5605965f);
+    m_view.frame();
+    EXPECT_FLOAT_EQ(floatAt(kTilt), -45.5605965f); // a degree a frame, the last step held at rest
+}
+
 TEST_F(Gestures, RestoresAQuadrantIndexOnlyWithinTheFour) {
     show(3);
     QM2FishEyeStatus record = status();
