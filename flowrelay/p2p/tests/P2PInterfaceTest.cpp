@@ -99,6 +99,28 @@ struct Client {
     clientSlot slot = nullptr;
 };
 
+// The other end in a host of its own, signalling straight with `opener`. Its threads start in the host's network and
+// stay there; so does its end.
+struct CameraClient {
+    CameraClient(const NetworkHost& cameraHost, Client& opener) : host(cameraHost) {
+        std::thread([&] {
+            host.enter();
+            client = std::make_unique<Client>();
+        }).join();
+        std::lock_guard lock(g_mutex);
+        g_peerOf[&opener.slot] = &client->slot;
+        g_peerOf[&client->slot] = &opener.slot;
+    }
+    ~CameraClient() {
+        std::thread([&] {
+            host.enter();
+            client.reset();
+        }).join();
+    }
+    const NetworkHost& host;
+    std::unique_ptr<Client> client;
+};
+
 TEST(P2PInterface, RefusesBadArgumentsAsTheCallerExpects) {
     LogCapture log;
     clientSlot slot = nullptr;
@@ -219,16 +241,7 @@ TEST(P2PInterface, RelaysThroughTheTurnServerThatTheIceReplyNames) {
     }
     LogCapture log(TRBBase::logInfo);
     Client opener;
-    std::unique_ptr<Client> camera;
-    std::thread([&] {
-        cameraHost.enter();
-        camera = std::make_unique<Client>();
-    }).join();
-    {
-        std::lock_guard lock(g_mutex);
-        g_peerOf[&opener.slot] = &camera->slot;
-        g_peerOf[&camera->slot] = &opener.slot;
-    }
+    CameraClient camera(cameraHost, opener);
     ASSERT_TRUE(waitUntil([&] { return log.count("get ice servers delay:600.") == 2; }));
 
     std::string channelId;
@@ -244,7 +257,7 @@ TEST(P2PInterface, RelaysThroughTheTurnServerThatTheIceReplyNames) {
     EXPECT_EQ(sendSessionData(&opener.slot, session, reinterpret_cast<const std::uint8_t*>(request.data()),
                               request.size(), 1, 20000),
               static_cast<int>(request.size()));
-    EXPECT_TRUE(waitUntil([&] { return seen(&camera->slot, &Seen::data) == request; }));
+    EXPECT_TRUE(waitUntil([&] { return seen(&camera.client->slot, &Seen::data) == request; }));
 
     for (const std::string& line : log.lines())
         EXPECT_EQ(line.find(password), std::string::npos) << line;
@@ -252,10 +265,6 @@ TEST(P2PInterface, RelaysThroughTheTurnServerThatTheIceReplyNames) {
         std::lock_guard lock(g_mutex);
         g_iceReply.clear();
     }
-    std::thread([&] {
-        cameraHost.enter();
-        camera.reset();
-    }).join();
 }
 
 TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
@@ -264,28 +273,18 @@ TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
     NetworkHost cameraHost;
     cameraHost.connect("ab", "10.9.0.2/24", nullptr, "10.9.0.1/24");
     Client opener;
-    // The camera's threads start in its host's network, and stay there.
-    std::unique_ptr<Client> camera;
-    std::thread([&] {
-        cameraHost.enter();
-        camera = std::make_unique<Client>();
-    }).join();
-    {
-        std::lock_guard lock(g_mutex);
-        g_peerOf[&opener.slot] = &camera->slot;
-        g_peerOf[&camera->slot] = &opener.slot;
-    }
+    CameraClient camera(cameraHost, opener);
     std::string channelId;
     ASSERT_EQ(createP2PChannel(&opener.slot, "client", "camera", nullptr, 15000, channelId), 0);
     ASSERT_TRUE(waitUntil([&] {
         const auto statuses = seen(&opener.slot, &Seen::channelStatuses);
         return !statuses.empty() && (statuses.front() & 0xF0) == 0x20;
     })) << (seen(&opener.slot, &Seen::channelStatuses).empty() ? -1 : seen(&opener.slot, &Seen::channelStatuses).front());
-    ASSERT_TRUE(waitUntil([&] { return !seen(&camera->slot, &Seen::channelStatuses).empty(); }));
-    EXPECT_EQ(seen(&camera->slot, &Seen::channelStatuses).front() & 0xF0, 0x10);
+    ASSERT_TRUE(waitUntil([&] { return !seen(&camera.client->slot, &Seen::channelStatuses).empty(); }));
+    EXPECT_EQ(seen(&camera.client->slot, &Seen::channelStatuses).front() & 0xF0, 0x10);
 
     std::string transId, localId, peerId;
-    EXPECT_EQ(getChannelInfo(&camera->slot, seen(&camera->slot, &Seen::channelId), transId, localId, peerId), 0);
+    EXPECT_EQ(getChannelInfo(&camera.client->slot, seen(&camera.client->slot, &Seen::channelId), transId, localId, peerId), 0);
     EXPECT_EQ(transId, channelId);
     EXPECT_EQ(localId, "camera");
     EXPECT_EQ(peerId, "client");
@@ -294,7 +293,7 @@ TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
     ASSERT_EQ(createP2PSession(&opener.slot, channelId, 0, 3, session), 0);
     ASSERT_TRUE(waitUntil([&] {
         return seen(&opener.slot, &Seen::sessionStatuses) == std::vector<int>{2} &&
-               seen(&camera->slot, &Seen::sessionStatuses) == std::vector<int>{1};
+               seen(&camera.client->slot, &Seen::sessionStatuses) == std::vector<int>{1};
     }));
     std::string request;
     for (int i = 0; request.size() < 200000; ++i)
@@ -302,11 +301,11 @@ TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
     EXPECT_EQ(sendSessionData(&opener.slot, session, reinterpret_cast<const std::uint8_t*>(request.data()),
                               request.size(), 1, 20000),
               static_cast<int>(request.size()));
-    ASSERT_TRUE(waitUntil([&] { return seen(&camera->slot, &Seen::data).size() == request.size(); }));
-    EXPECT_EQ(seen(&camera->slot, &Seen::data), request);
-    const sessionReference answering = seen(&camera->slot, &Seen::session);
+    ASSERT_TRUE(waitUntil([&] { return seen(&camera.client->slot, &Seen::data).size() == request.size(); }));
+    EXPECT_EQ(seen(&camera.client->slot, &Seen::data), request);
+    const sessionReference answering = seen(&camera.client->slot, &Seen::session);
     const std::string answer = "the camera answers";
-    EXPECT_EQ(sendSessionData(&camera->slot, answering, reinterpret_cast<const std::uint8_t*>(answer.data()),
+    EXPECT_EQ(sendSessionData(&camera.client->slot, answering, reinterpret_cast<const std::uint8_t*>(answer.data()),
                               answer.size(), 1, 20000),
               static_cast<int>(answer.size()));
     ASSERT_TRUE(waitUntil([&] { return seen(&opener.slot, &Seen::data) == answer; }));
@@ -338,11 +337,7 @@ TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
     EXPECT_EQ(sendSessionData(&opener.slot, session, reinterpret_cast<const std::uint8_t*>(request.data()), 10, 1, 100),
               -1);
     // The opener ended the signalling: the camera loses its connected channel.
-    ASSERT_TRUE(waitUntil([&] { return seen(&camera->slot, &Seen::channelStatuses).back() == 0x60; }));
-    std::thread([&] {
-        cameraHost.enter();
-        camera.reset();
-    }).join();
+    ASSERT_TRUE(waitUntil([&] { return seen(&camera.client->slot, &Seen::channelStatuses).back() == 0x60; }));
 }
 
 } // namespace
