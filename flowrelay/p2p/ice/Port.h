@@ -205,8 +205,13 @@ private:
     void allocate();
     void onAllocateAnswer(const stunMessage* response, const stunMessage& request);
     void refresh(std::uint32_t lifetime);
+    void onRefreshAnswer(const stunMessage* response, const stunMessage& sent);
     void createPermission(const TRBBase::socketAddress& remote);
+    void onPermissionAnswer(const TRBBase::socketAddress& remote, const stunMessage* response,
+                            const stunMessage& sent);
     void bindChannel(const TRBBase::socketAddress& remote);
+    void onChannelBindAnswer(const TRBBase::socketAddress& remote, std::uint16_t number, const stunMessage* response,
+                             const stunMessage& sent);
     void failAllocation();
     void nextServer();
 

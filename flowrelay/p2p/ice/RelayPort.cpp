@@ -213,6 +213,17 @@ void relayPort::refresh(std::uint32_t lifetime) {
     networkThread().postDelayed(static_cast<int>(wait * 1000), this, MSG_REFRESH);
 }
 
+void relayPort::onRefreshAnswer(const stunMessage* response, const stunMessage& sent) {
+    if (response && response->isErrorResponse() &&
+        retryWithCredentials(*response, sent, [this](const stunMessage* again, const stunMessage& resent) {
+            onRefreshAnswer(again, resent);
+        }))
+        return;
+    refresh(response && response->isSuccessResponse()
+                ? response->uint32(STUN_ATTR_LIFETIME).value_or(kDefaultLifetimeSeconds)
+                : kMinimumRefreshSeconds);
+}
+
 void relayPort::createPermission(const TRBBase::socketAddress& remote) {
     {
         std::lock_guard lock(m_mutex);
@@ -223,31 +234,32 @@ void relayPort::createPermission(const TRBBase::socketAddress& remote) {
     }
     stunMessage request(TURN_CREATE_PERMISSION_REQUEST);
     request.addAddress(STUN_ATTR_XOR_PEER_ADDRESS, remote);
-    const auto onAnswer = [this, remote](const stunMessage* response, const stunMessage& sent) {
-        if (response && response->isErrorResponse() &&
-            retryWithCredentials(*response, sent, [this, remote](const stunMessage* again, const stunMessage&) {
-                std::lock_guard lock(m_mutex);
-                peer& entry = m_peers[remote];
-                entry.permissionPending = false;
-                entry.permitted = again && again->isSuccessResponse();
-            }))
-            return;
-        bool bind = false;
-        bool permitted = false;
-        {
-            std::lock_guard lock(m_mutex);
-            peer& entry = m_peers[remote];
-            entry.permissionPending = false;
-            permitted = entry.permitted = response && response->isSuccessResponse();
-            bind = entry.permitted && entry.channel == 0 && !entry.bindPending;
-        }
-        const auto error = response ? response->errorCode() : std::nullopt;
-        P2P_LOG(TRBBase::logInfo, "TRBP2P::relayPort::createPermission", "permission for %s: %s %d",
-                remote.ip().toString().c_str(), permitted ? "granted" : "refused", error ? error->first : 0);
-        if (bind)
-            bindChannel(remote);
-    };
-    sendRequest(request, onAnswer);
+    sendRequest(request, [this, remote](const stunMessage* response, const stunMessage& sent) {
+        onPermissionAnswer(remote, response, sent);
+    });
+}
+
+void relayPort::onPermissionAnswer(const TRBBase::socketAddress& remote, const stunMessage* response,
+                                   const stunMessage& sent) {
+    if (response && response->isErrorResponse() &&
+        retryWithCredentials(*response, sent, [this, remote](const stunMessage* again, const stunMessage& resent) {
+            onPermissionAnswer(remote, again, resent);
+        }))
+        return;
+    bool bind = false;
+    bool permitted = false;
+    {
+        std::lock_guard lock(m_mutex);
+        peer& entry = m_peers[remote];
+        entry.permissionPending = false;
+        permitted = entry.permitted = response && response->isSuccessResponse();
+        bind = entry.permitted && entry.channel == 0 && !entry.bindPending;
+    }
+    const auto error = response ? response->errorCode() : std::nullopt;
+    P2P_LOG(TRBBase::logInfo, "TRBP2P::relayPort::onPermissionAnswer", "permission for %s: %s %d",
+            remote.ip().toString().c_str(), permitted ? "granted" : "refused", error ? error->first : 0);
+    if (bind)
+        bindChannel(remote);
 }
 
 void relayPort::bindChannel(const TRBBase::socketAddress& remote) {
@@ -268,22 +280,26 @@ void relayPort::bindChannel(const TRBBase::socketAddress& remote) {
     stunMessage request(TURN_CHANNEL_BIND_REQUEST);
     request.addUInt32(STUN_ATTR_CHANNEL_NUMBER, std::uint32_t{number} << 16);
     request.addAddress(STUN_ATTR_XOR_PEER_ADDRESS, remote);
-    const auto settle = [this, remote, number](const stunMessage* response) {
-        std::lock_guard lock(m_mutex);
-        peer& entry = m_peers[remote];
-        entry.bindPending = false;
-        if (response && response->isSuccessResponse()) {
-            entry.channel = number;
-            m_channels[number] = remote;
-        }
-    };
-    sendRequest(request, [this, settle](const stunMessage* response, const stunMessage& sent) {
-        if (response && response->isErrorResponse() &&
-            retryWithCredentials(*response, sent,
-                                 [settle](const stunMessage* again, const stunMessage&) { settle(again); }))
-            return;
-        settle(response);
+    sendRequest(request, [this, remote, number](const stunMessage* response, const stunMessage& sent) {
+        onChannelBindAnswer(remote, number, response, sent);
     });
+}
+
+void relayPort::onChannelBindAnswer(const TRBBase::socketAddress& remote, std::uint16_t number,
+                                    const stunMessage* response, const stunMessage& sent) {
+    if (response && response->isErrorResponse() &&
+        retryWithCredentials(*response, sent,
+                             [this, remote, number](const stunMessage* again, const stunMessage& resent) {
+                                 onChannelBindAnswer(remote, number, again, resent);
+                             }))
+        return;
+    std::lock_guard lock(m_mutex);
+    peer& entry = m_peers[remote];
+    entry.bindPending = false;
+    if (response && response->isSuccessResponse()) {
+        entry.channel = number;
+        m_channels[number] = remote;
+    }
 }
 
 void relayPort::onConnectionAdded(connection* made) {
@@ -380,19 +396,9 @@ void relayPort::onMessage(TRBBase::message& msg) {
     case MSG_REFRESH: {
         stunMessage request(TURN_REFRESH_REQUEST);
         request.addUInt32(STUN_ATTR_LIFETIME, kDefaultLifetimeSeconds);
-        std::function<void(const stunMessage*, const stunMessage&)> onAnswer =
-            [this](const stunMessage* response, const stunMessage& sent) {
-                if (response && response->isErrorResponse() &&
-                    retryWithCredentials(*response, sent, [this](const stunMessage* again, const stunMessage&) {
-                        refresh(again ? again->uint32(STUN_ATTR_LIFETIME).value_or(kDefaultLifetimeSeconds)
-                                      : kMinimumRefreshSeconds);
-                    }))
-                    return;
-                refresh(response && response->isSuccessResponse()
-                            ? response->uint32(STUN_ATTR_LIFETIME).value_or(kDefaultLifetimeSeconds)
-                            : kMinimumRefreshSeconds);
-            };
-        sendRequest(request, onAnswer);
+        sendRequest(request, [this](const stunMessage* response, const stunMessage& sent) {
+            onRefreshAnswer(response, sent);
+        });
         break;
     }
     case MSG_PERMISSIONS: {
