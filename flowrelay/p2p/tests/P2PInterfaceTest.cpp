@@ -3,6 +3,7 @@
 #include "flowrelay/p2p/tunnel/client/P2PInterface.h"
 #include "src/common/ZrBase/Json.h"
 #include "tests/support/Network.h"
+#include "tests/support/TurnServer.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct Seen {
 std::mutex g_mutex;
 std::map<clientSlot*, Seen> g_seen;
 std::map<clientSlot*, clientSlot*> g_peerOf; // signalling goes straight to the other client
+std::string g_iceReply;                      // the signalling server's answer to every ICE server request
 
 template <class T>
 T seen(clientSlot* slot, T Seen::*member) {
@@ -38,15 +40,19 @@ T seen(clientSlot* slot, T Seen::*member) {
 
 std::int8_t sender(clientSlot* slot, std::uint8_t type, const std::string&, const std::string&, signalText text, int) {
     clientSlot* peer = nullptr;
+    std::string iceReply;
     {
         std::lock_guard lock(g_mutex);
         g_seen[slot].sent.push_back(zr::parseJson({text.data, text.length}));
         const auto found = g_peerOf.find(slot);
         if (found != g_peerOf.end())
             peer = found->second;
+        iceReply = g_iceReply;
     }
     if (peer && type == signalSession)
         inputSignalMessage(peer, type, text.data, text.length);
+    if (type == signalServer && !iceReply.empty())
+        inputSignalMessage(slot, signalServer, iceReply.data(), iceReply.size());
     return 0;
 }
 
@@ -91,6 +97,28 @@ struct Client {
         g_peerOf.erase(&slot);
     }
     clientSlot slot = nullptr;
+};
+
+// The other end in a host of its own, signalling straight with `opener`. Its threads start in the host's network and
+// stay there; so does its end.
+struct CameraClient {
+    CameraClient(const NetworkHost& cameraHost, Client& opener) : host(cameraHost) {
+        std::thread([&] {
+            host.enter();
+            client = std::make_unique<Client>();
+        }).join();
+        std::lock_guard lock(g_mutex);
+        g_peerOf[&opener.slot] = &client->slot;
+        g_peerOf[&client->slot] = &opener.slot;
+    }
+    ~CameraClient() {
+        std::thread([&] {
+            host.enter();
+            client.reset();
+        }).join();
+    }
+    const NetworkHost& host;
+    std::unique_ptr<Client> client;
 };
 
 TEST(P2PInterface, RefusesBadArgumentsAsTheCallerExpects) {
@@ -190,34 +218,73 @@ TEST(P2PInterface, AChannelThatNeverConnectsFailsAfterItsTimeout) {
     EXPECT_TRUE(waitUntil([&] { return opener.slot->channelCount() == 0 && camera.slot->channelCount() == 0; }));
 }
 
+TEST(P2PInterface, RelaysThroughTheTurnServerThatTheIceReplyNames) {
+    if (!inPrivateNetwork())
+        return;
+    // Two networks that meet only at a server which forwards nothing: only its TURN service joins them.
+    NetworkHost server;
+    NetworkHost cameraHost;
+    server.connect("sa", "198.51.100.1/24", nullptr, "198.51.100.2/24");
+    server.connect("sb", "203.0.113.1/24", &cameraHost, "203.0.113.2/24");
+    server.shell("nft add table inet filter; "
+                 "nft add chain inet filter forward '{ type filter hook forward priority 0; policy drop; }'");
+    NetworkHost::shellHere("ip route add default via 198.51.100.1");
+    cameraHost.shell("ip route add default via 203.0.113.1");
+    const std::string password = "plantedRelayPw7";
+    TurnServer turn(server, "198.51.100.1", "camUser", password);
+    {
+        std::lock_guard lock(g_mutex);
+        g_iceReply = R"({"failflag": "0", "uris": [
+            {"address": "198.51.100.1", "port": 3478, "proto": 0, "type": 1, "lifetime": 600},
+            {"address": "198.51.100.1", "port": 3478, "proto": 0, "type": 2, "username": "camUser",
+             "password": ")" + password + R"(", "lifetime": 600}]})";
+    }
+    LogCapture log(TRBBase::logInfo);
+    Client opener;
+    CameraClient camera(cameraHost, opener);
+    ASSERT_TRUE(waitUntil([&] { return log.count("get ice servers delay:600.") == 2; }));
+
+    std::string channelId;
+    ASSERT_EQ(createP2PChannel(&opener.slot, "client", "camera", nullptr, 15000, channelId), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto statuses = seen(&opener.slot, &Seen::channelStatuses);
+        return !statuses.empty() && (statuses.front() & 0xF0) == 0x20;
+    })) << turn.log();
+    sessionReference session;
+    ASSERT_EQ(createP2PSession(&opener.slot, channelId, 0, 3, session), 0);
+    ASSERT_TRUE(waitUntil([&] { return seen(&opener.slot, &Seen::sessionStatuses) == std::vector<int>{2}; }));
+    const std::string request(50000, 'r');
+    EXPECT_EQ(sendSessionData(&opener.slot, session, reinterpret_cast<const std::uint8_t*>(request.data()),
+                              request.size(), 1, 20000),
+              static_cast<int>(request.size()));
+    EXPECT_TRUE(waitUntil([&] { return seen(&camera.client->slot, &Seen::data) == request; }));
+
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find(password), std::string::npos) << line;
+    {
+        std::lock_guard lock(g_mutex);
+        g_iceReply.clear();
+    }
+}
+
 TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
     if (!inPrivateNetwork())
         return;
     NetworkHost cameraHost;
     cameraHost.connect("ab", "10.9.0.2/24", nullptr, "10.9.0.1/24");
     Client opener;
-    // The camera's threads start in its host's network, and stay there.
-    std::unique_ptr<Client> camera;
-    std::thread([&] {
-        cameraHost.enter();
-        camera = std::make_unique<Client>();
-    }).join();
-    {
-        std::lock_guard lock(g_mutex);
-        g_peerOf[&opener.slot] = &camera->slot;
-        g_peerOf[&camera->slot] = &opener.slot;
-    }
+    CameraClient camera(cameraHost, opener);
     std::string channelId;
     ASSERT_EQ(createP2PChannel(&opener.slot, "client", "camera", nullptr, 15000, channelId), 0);
     ASSERT_TRUE(waitUntil([&] {
         const auto statuses = seen(&opener.slot, &Seen::channelStatuses);
         return !statuses.empty() && (statuses.front() & 0xF0) == 0x20;
     })) << (seen(&opener.slot, &Seen::channelStatuses).empty() ? -1 : seen(&opener.slot, &Seen::channelStatuses).front());
-    ASSERT_TRUE(waitUntil([&] { return !seen(&camera->slot, &Seen::channelStatuses).empty(); }));
-    EXPECT_EQ(seen(&camera->slot, &Seen::channelStatuses).front() & 0xF0, 0x10);
+    ASSERT_TRUE(waitUntil([&] { return !seen(&camera.client->slot, &Seen::channelStatuses).empty(); }));
+    EXPECT_EQ(seen(&camera.client->slot, &Seen::channelStatuses).front() & 0xF0, 0x10);
 
     std::string transId, localId, peerId;
-    EXPECT_EQ(getChannelInfo(&camera->slot, seen(&camera->slot, &Seen::channelId), transId, localId, peerId), 0);
+    EXPECT_EQ(getChannelInfo(&camera.client->slot, seen(&camera.client->slot, &Seen::channelId), transId, localId, peerId), 0);
     EXPECT_EQ(transId, channelId);
     EXPECT_EQ(localId, "camera");
     EXPECT_EQ(peerId, "client");
@@ -226,7 +293,7 @@ TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
     ASSERT_EQ(createP2PSession(&opener.slot, channelId, 0, 3, session), 0);
     ASSERT_TRUE(waitUntil([&] {
         return seen(&opener.slot, &Seen::sessionStatuses) == std::vector<int>{2} &&
-               seen(&camera->slot, &Seen::sessionStatuses) == std::vector<int>{1};
+               seen(&camera.client->slot, &Seen::sessionStatuses) == std::vector<int>{1};
     }));
     std::string request;
     for (int i = 0; request.size() < 200000; ++i)
@@ -234,11 +301,11 @@ TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
     EXPECT_EQ(sendSessionData(&opener.slot, session, reinterpret_cast<const std::uint8_t*>(request.data()),
                               request.size(), 1, 20000),
               static_cast<int>(request.size()));
-    ASSERT_TRUE(waitUntil([&] { return seen(&camera->slot, &Seen::data).size() == request.size(); }));
-    EXPECT_EQ(seen(&camera->slot, &Seen::data), request);
-    const sessionReference answering = seen(&camera->slot, &Seen::session);
+    ASSERT_TRUE(waitUntil([&] { return seen(&camera.client->slot, &Seen::data).size() == request.size(); }));
+    EXPECT_EQ(seen(&camera.client->slot, &Seen::data), request);
+    const sessionReference answering = seen(&camera.client->slot, &Seen::session);
     const std::string answer = "the camera answers";
-    EXPECT_EQ(sendSessionData(&camera->slot, answering, reinterpret_cast<const std::uint8_t*>(answer.data()),
+    EXPECT_EQ(sendSessionData(&camera.client->slot, answering, reinterpret_cast<const std::uint8_t*>(answer.data()),
                               answer.size(), 1, 20000),
               static_cast<int>(answer.size()));
     ASSERT_TRUE(waitUntil([&] { return seen(&opener.slot, &Seen::data) == answer; }));
@@ -270,11 +337,7 @@ TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
     EXPECT_EQ(sendSessionData(&opener.slot, session, reinterpret_cast<const std::uint8_t*>(request.data()), 10, 1, 100),
               -1);
     // The opener ended the signalling: the camera loses its connected channel.
-    ASSERT_TRUE(waitUntil([&] { return seen(&camera->slot, &Seen::channelStatuses).back() == 0x60; }));
-    std::thread([&] {
-        cameraHost.enter();
-        camera.reset();
-    }).join();
+    ASSERT_TRUE(waitUntil([&] { return seen(&camera.client->slot, &Seen::channelStatuses).back() == 0x60; }));
 }
 
 } // namespace

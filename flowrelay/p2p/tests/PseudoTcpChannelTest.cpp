@@ -122,6 +122,28 @@ TEST(PseudoTcpChannel, OnlyTheInitiatorConnects) {
     rig.turn();
 }
 
+TEST(PseudoTcpChannel, SizesItsSegmentsByTheNewRoutesMtu) {
+    HandTurned rig(0x11);
+    for (int side = 0; side < 2; ++side) {
+        ASSERT_TRUE(rig.channels[side]->connect());
+        rig.sessions[side].channel()->becomeWritable();
+    }
+    rig.turn();
+    ASSERT_TRUE(rig.users[0]->open);
+    // The socket's estimate for a connected address is 1492 bytes, so a segment carries 1376.
+    rig.sessions[0].channel()->changeRoute(TRBBase::socketAddress("127.0.0.1", 9));
+    const std::string data(5000, 'm');
+    std::size_t count = 0;
+    ASSERT_EQ(rig.channels[0]->write(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), &count),
+              pseudoTcpChannel::SR_SUCCESS);
+    rig.turn();
+    EXPECT_EQ(rig.pair.largest(), 1376u + TRBP2P::pseudoTcp::kHeaderSize);
+    EXPECT_EQ(rig.users[1]->received(), data);
+    for (int side = 0; side < 2; ++side)
+        rig.sessions[side].destroyTransportChannel();
+    rig.turn();
+}
+
 TEST(PseudoTcpChannel, CarriesAStreamAndEndsWhenItsTransportGoes) {
     LogCapture log;
     TRBBase::thread stream(nullptr, "stream");

@@ -38,9 +38,9 @@ std::string encryptWith(encrypt& cipher, const std::string& plain) {
     return out;
 }
 
-long decryptPiece(encrypt& cipher, std::string_view piece, std::string& plain) {
-    std::string out(piece.size() + 16, '\0');
-    const long got = cipher.decryptData(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size(),
+long decryptFragment(encrypt& cipher, std::string_view fragment, std::string& plain) {
+    std::string out(fragment.size() + 16, '\0');
+    const long got = cipher.decryptData(reinterpret_cast<const std::uint8_t*>(fragment.data()), fragment.size(),
                                         reinterpret_cast<std::uint8_t*>(out.data()));
     if (got > 0)
         plain.append(out, 0, static_cast<std::size_t>(got));
@@ -64,8 +64,8 @@ TEST(SessionCipher, MatchesOpensslAndCarriesTheChainAcrossMessages) {
     encrypt receiver;
     ASSERT_EQ(receiver.initial(encrypt::directionDecrypt, encrypt::cipherAes128Cbc, keyText), 0);
     std::string plain;
-    EXPECT_EQ(decryptPiece(receiver, firstCipher, plain), static_cast<long>(first.size()));
-    EXPECT_EQ(decryptPiece(receiver, secondCipher, plain), 128);
+    EXPECT_EQ(decryptFragment(receiver, firstCipher, plain), static_cast<long>(first.size()));
+    EXPECT_EQ(decryptFragment(receiver, secondCipher, plain), 128);
     EXPECT_EQ(plain, first + second);
 }
 
@@ -76,18 +76,18 @@ TEST(SessionCipher, PadsEveryMessageToTheNextWholeBlock) {
         EXPECT_EQ(encryptWith(cipher, std::string(plain, 'p')).size(), static_cast<std::size_t>(sealed)) << plain;
 }
 
-TEST(SessionCipher, DecryptsAMessageThatArrivesInPieces) {
+TEST(SessionCipher, DecryptsAMessageThatArrivesInFragments) {
     const std::string text(17, 's');
     encrypt sender;
-    ASSERT_EQ(sender.initial(encrypt::directionEncrypt, encrypt::cipherAes128Cbc, "pieceKey"), 0);
+    ASSERT_EQ(sender.initial(encrypt::directionEncrypt, encrypt::cipherAes128Cbc, "fragKey1"), 0);
     const std::string sealed = encryptWith(sender, text);
     ASSERT_EQ(sealed.size(), 32u);
 
     encrypt receiver;
-    ASSERT_EQ(receiver.initial(encrypt::directionDecrypt, encrypt::cipherAes128Cbc, "pieceKey"), 0);
+    ASSERT_EQ(receiver.initial(encrypt::directionDecrypt, encrypt::cipherAes128Cbc, "fragKey1"), 0);
     std::string plain;
-    EXPECT_EQ(decryptPiece(receiver, std::string_view(sealed).substr(0, 20), plain), 16);
-    EXPECT_EQ(decryptPiece(receiver, std::string_view(sealed).substr(20), plain), 1);
+    EXPECT_EQ(decryptFragment(receiver, std::string_view(sealed).substr(0, 20), plain), 16);
+    EXPECT_EQ(decryptFragment(receiver, std::string_view(sealed).substr(20), plain), 1);
     EXPECT_EQ(plain, text);
 }
 
@@ -101,7 +101,7 @@ TEST(SessionCipher, RefusesAMessageWhosePaddingIsDamaged) {
     for (const char* wrong : {"wrongKey", "otherKey", "thirdKey", "fourthKy"}) {
         encrypt receiver;
         ASSERT_EQ(receiver.initial(encrypt::directionDecrypt, encrypt::cipherAes128Cbc, wrong), 0);
-        refused += decryptPiece(receiver, sealed, plain) == -1;
+        refused += decryptFragment(receiver, sealed, plain) == -1;
     }
     EXPECT_GE(refused, 3); // a wrong key ends in valid padding 1 time in about 256
     EXPECT_EQ(encrypt::decryptWithKeyText("rightKey", reinterpret_cast<const std::uint8_t*>(sealed.data()),

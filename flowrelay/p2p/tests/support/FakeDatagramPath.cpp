@@ -1,5 +1,6 @@
 #include "FakeDatagramPath.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace test {
@@ -46,10 +47,16 @@ std::size_t DatagramPair::sent() const {
     return m_sent;
 }
 
+std::size_t DatagramPair::largest() const {
+    std::lock_guard lock(m_mutex);
+    return m_largest;
+}
+
 void DatagramPair::enqueue(int from, const char* data, std::size_t length) {
     {
         std::lock_guard lock(m_mutex);
         ++m_sent;
+        m_largest = std::max(m_largest, length);
         if (m_dropping)
             return;
         m_queue.push_back({1 - from, std::string(data, length)});

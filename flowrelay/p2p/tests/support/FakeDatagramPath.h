@@ -25,6 +25,8 @@ public:
     int setOption(option, int) override { return 0; }
     int getError() override { return m_error; }
 
+    /// Says that the selected pair now leads to `remote`.
+    void changeRoute(const TRBBase::socketAddress& remote) { signalRouteChange(this, remote); }
     /// Sets the writable flag and says so, as the transport does once a pair works.
     void becomeWritable() {
         setWritable(true);
@@ -54,6 +56,8 @@ public:
     void startPump();
 
     std::size_t sent() const;
+    /// The size of the largest datagram sent.
+    std::size_t largest() const;
 
 private:
     friend FakeTransportChannel;
@@ -71,6 +75,7 @@ private:
     bool m_dropping = false;
     bool m_stop = false;
     std::size_t m_sent = 0;
+    std::size_t m_largest = 0;
     std::thread m_pump;
 };
 

@@ -24,8 +24,8 @@ using TRBBase::encrypt;
 constexpr std::size_t kChannelKeyLength = 8;
 constexpr int kRoundMs = 20;
 constexpr int kBareTimeoutMs = 5000;
-constexpr std::size_t kLargestFramedPiece = 21504;
-constexpr std::size_t kFramedPiece = 20480;
+constexpr std::size_t kLargestChunk = 21504;
+constexpr std::size_t kChunk = 20480;
 constexpr std::size_t kMostNeeded = 65536;
 constexpr std::uint8_t kSessionTypeNeedsWritable = 1;
 constexpr std::uint8_t kSendFailed = 0xFF;
@@ -475,7 +475,7 @@ int tunnelChannel::sendDataImpl(tunnelSession* session, int& timeoutMs) {
     }
 }
 
-bool tunnelChannel::frameNextPiece(tunnelSession* session, const std::uint8_t* data, std::size_t length,
+bool tunnelChannel::frameNextChunk(tunnelSession* session, const std::uint8_t* data, std::size_t length,
                                    std::size_t framed, bool encryptHead, std::size_t& taken) {
     const std::size_t rest = length - framed;
     std::size_t payload;
@@ -483,7 +483,7 @@ bool tunnelChannel::frameNextPiece(tunnelSession* session, const std::uint8_t* d
         taken = std::min(rest, kHeadSize);
         payload = encrypt::encryptedSize(taken);
     } else {
-        taken = rest <= kLargestFramedPiece ? rest : kFramedPiece;
+        taken = rest <= kLargestChunk ? rest : kChunk;
         payload = taken;
     }
     const std::size_t size = frame::kDataHeaderSize + payload;
@@ -524,11 +524,11 @@ int tunnelChannel::sendUseDataImpl(tunnelSession* session, const std::uint8_t* d
             break;
         std::lock_guard lock(m_stateMutex);
         if (m_output.unconsumed() != 0)
-            break; // the time ran out with the last piece unsent
+            break; // the time ran out with the last chunk unsent
         const bool encryptHead =
             first && encrypt && session->sendCipherKind() != TRBBase::encrypt::cipherNone;
         std::size_t taken = 0;
-        if (!frameNextPiece(session, data, length, framed, encryptHead, taken))
+        if (!frameNextChunk(session, data, length, framed, encryptHead, taken))
             return sendFailed;
         framed += taken;
         first = false;

@@ -99,7 +99,7 @@ private:
     int sendUseDataImpl(tunnelSession* session, const std::uint8_t* data, std::size_t length, int encrypt,
                         int timeoutMs);
     int sendSessSignalImpl(const std::uint8_t* frame, std::size_t length, int timeoutMs);
-    bool frameNextPiece(tunnelSession* session, const std::uint8_t* data, std::size_t length, std::size_t framed,
+    bool frameNextChunk(tunnelSession* session, const std::uint8_t* data, std::size_t length, std::size_t framed,
                         bool encryptHead, std::size_t& taken);
     bool sessionOpen(tunnelSession* session) const;
 

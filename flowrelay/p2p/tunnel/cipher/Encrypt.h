@@ -34,7 +34,7 @@ public:
     /// Encrypts one whole message, continuing the chaining value. `out` holds encryptedSize(length) bytes.
     /// Returns the bytes written; 0 when unprepared or a buffer is missing.
     std::size_t encryptData(const std::uint8_t* in, std::size_t length, std::uint8_t* out);
-    /// Decrypts a message that may arrive in pieces; a piece that ends on a block boundary ends the message.
+    /// Decrypts a message that may arrive in fragments; a fragment that ends on a block boundary ends the message.
     /// `out` holds length + 16 bytes. Returns the plaintext bytes written, or -1 when the message's padding is
     /// damaged (a wrong key, or a foreign message); 0 when unprepared or a buffer is missing.
     long decryptData(const std::uint8_t* in, std::size_t length, std::uint8_t* out);

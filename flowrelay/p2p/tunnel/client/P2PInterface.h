@@ -4,7 +4,7 @@
 // The order the caller follows: initLog, setLogLevel, setLogCallback (Log.h); createP2PClient; initP2PClient; the
 // sender and the four callbacks, once each; startP2PClient; then channels, sessions and data; at the end
 // stopP2PClient(1) and destroyP2PClient. Any of the caller's threads may call; callbacks come from the library's two
-// threads.
+// threads, and must neither block (a send waits up to its time-out) nor stop or destroy the client.
 #pragma once
 
 #include "flowrelay/p2p/tunnel/client/TunnelClient.h"

@@ -4,7 +4,8 @@
 //
 // Threads: the application's threads call the public operations; they take short locks and post to the main thread
 // ("HRP2P_MAIN_THRD": ICE fetch, signalling, tunnel channels). Transports, ports and pseudo-TCP run on the work thread
-// ("HRP2P_WORK_THRD"). Every callback comes from one of the two. The owner stops (with release) and then deletes it.
+// ("HRP2P_WORK_THRD"). Every callback comes from one of the two. The owner stops (with release) and then deletes it,
+// never on one of those threads.
 #pragma once
 
 #include "flowrelay/p2p/base/MessageQueue.h"
