@@ -108,10 +108,15 @@ void PeerClient::start(const std::string& stunHost, int stunPort, const std::str
     // Built first, the registry closes its sessions, and so their channels, before the client stops at exit.
     SessionRegistry::instance();
     static std::once_flag once;
+    bool isNew = false;
     std::call_once(once, [&] {
         // Set up inside the constructor, so that the library's own statics outlive the client.
         static PeerClient client(stunHost, stunPort, relayHost, relayPort);
+        isNew = true;
     });
+    // A started client keeps its servers; the library says so in its log.
+    if (PeerClient* client = instance(); client && !isNew)
+        TRBP2P::initP2PClient(&client->m_slot, stunHost, stunPort, relayHost, relayPort);
 }
 
 PeerClient::PeerClient(const std::string& stunHost, int stunPort, const std::string& relayHost, int relayPort) {

@@ -55,7 +55,7 @@ public:
         ~Listener() = default;
     };
 
-    /// Starts the client the first time, with the configured servers; later calls change nothing. Any thread.
+    /// Starts the client the first time, with the configured servers; a started client keeps them. Any thread.
     static void start(const std::string& stunHost, int stunPort, const std::string& relayHost, int relayPort);
     /// Null until start().
     static PeerClient* instance();

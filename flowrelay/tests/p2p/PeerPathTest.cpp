@@ -163,6 +163,18 @@ TEST(PeerPath, TakesTheRelayWhenUdpIsBlocked) {
     EXPECT_NE(logOf(log).find("no P2P link: the stream takes the relay"), std::string::npos);
 }
 
+// As in the demo: the channel has no candidate to pair, and the stream must not wait long for it.
+TEST(PeerPath, TakesTheRelayAtOnceWithOnlyLoopback) {
+    if (!inPrivateNetwork())
+        return;
+    const auto log = startTransport("127.0.0.1");
+    const StandIn standIn(standInOn("127.0.0.1", {}));
+    const Played played = playLive(standIn, "127.0.0.1", log);
+    EXPECT_TRUE(played.frames);
+    EXPECT_FALSE(played.overP2P);
+    EXPECT_NE(logOf(log).find("no P2P link: the stream takes the relay"), std::string::npos);
+}
+
 TEST(PeerPath, DestroysHandlesWhileTheirLinksCarryMedia) {
     if (!inPrivateNetwork())
         return;
