@@ -29,7 +29,8 @@ const Timeline& askedTimeline(const Call& call) {
     return call.records.timelines[device.id];
 }
 
-/// Passes one page of the region's items in the asked window to `add`, newest first. @return whether more follow
+/// Passes one page of the region's items in the asked window to `add`, newest first. The window's end is the next
+/// day's midnight, so an item that begins there is not the asked day's. @return whether more follow
 template <class Item, class Add>
 bool page(const Call& call, const Region& region, const std::vector<Item>& items, Add add) {
     const int64_t from = call.form.number("start_time");
@@ -37,7 +38,7 @@ bool page(const Call& call, const Region& region, const std::vector<Item>& items
     int64_t room = std::min<int64_t>(call.form.number("page_size"), call.records.maxPageItems);
     require(room > 0 && call.form.number("timestamp") > 0, kBadArgument, "no page size or timestamp");
     for (const Item& item : items | std::views::reverse) {
-        if (!region.holds(item.start) || item.start > to || item.end < from)
+        if (!region.holds(item.start) || item.start >= to || item.end < from)
             continue;
         if (room-- == 0)
             return true;

@@ -1,4 +1,4 @@
-// What the codecs make of the microphone is judged at the camera, in the client core's talk tests.
+// What the codecs make of the microphone is judged at the camera, in TalkTest.cpp.
 #include "adapters/voicetap/VoiceTap.h"
 
 #include "engine/common/audio/G711.h"

@@ -77,6 +77,11 @@ TEST_F(Frame, FitsItsTextsInBothLanguages) {
         EXPECT_EQ(client.waitForElement("h1").text, absentPage);
         client.keepScreenshot(std::string("absent-page-") + language);
         client.click("pBtn_Org");
+        // One that is a dialog of its own closes.
+        client.click("pBtn_Setting");
+        client.click("pBtnFeedBack");
+        client.click(client.waitForElement("#close"));
+        client.waitUntilReachable("pBtn_Org");
         client.click("WgtTitleBar pBtn_Close");
         EXPECT_EQ(client.waitUntilReachable("ZrMessageBox lab_Desc").text, question);
         client.keepScreenshot(std::string("exit-") + language);

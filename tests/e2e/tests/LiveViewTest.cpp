@@ -72,7 +72,9 @@ protected:
 TEST_F(LiveView, ACameraOfTheTreeShowsSoundsTurnsAndIsPhotographed) {
     const SoundServer speakers;
     paintCameras(1);
-    const double tone = m_service.control("camera", json({{"id", demo::cameraId(1)}}))["toneHz"].asDouble();
+    // AAC, since the other sounds are heard in the engine's own tests.
+    const double tone =
+        m_service.control("camera", json({{"id", demo::cameraId(1)}, {"sound", "aac"}}))["toneHz"].asDouble();
     Zdesk client;
     client.signIn();
     open(client, 0);

@@ -95,6 +95,37 @@ TEST_F(Download, ShowsRisingProgressAndGivesAFileOfTheAskedLength) {
     EXPECT_NEAR(secondsOf(files[0], "a"), 20, 0.2);
 }
 
+TEST_F(Download, SplitsIntoFilesThatEachKeepTheirOwnName) {
+    const std::int64_t begin = store.section(1, 0).start;
+    converter->SetMp4FileLength(4);
+    // A file as the target, and a folder with a prefix.
+    for (const bool prefixed : {false, true}) {
+        SCOPED_TRACE(prefixed);
+        {
+            const std::lock_guard lock(mutex);
+            progress.clear(), files.clear(), error.reset(), done = false;
+        }
+        const fs::path target = prefixed ? newFolder() : newFolder() / "clip.mp4";
+        if (prefixed)
+            converter->SetConfig({QM2_CFG_DUMPCONVERT_FILE_PREFIX, std::string("yard")});
+        converter->SetMp4Path(target);
+        start({begin, begin + 12000});
+        ASSERT_TRUE(awaitEnd());
+        converter->Close();
+
+        ASSERT_FALSE(error) << *error;
+        ASSERT_THAT(files, SizeIs(3));
+        EXPECT_THAT(filesIn(prefixed ? target : target.parent_path()), ElementsAreArray(files));
+        double seconds = 0;
+        for (const fs::path& file : files) {
+            EXPECT_EQ(ffmpegComplaints(file), "") << file;
+            seconds += secondsOf(file, "v");
+        }
+        EXPECT_NEAR(seconds, 12, 3 * kFrameSeconds);
+        EXPECT_EQ(files[0], prefixed ? target / "yard_0.mp4" : target);
+    }
+}
+
 TEST_F(Download, ReportsEachFailureAndKeepsWhatItHadFinished) {
     const std::int64_t begin = store.section(1, 0).start;
     const fs::path blocker = scratchFile(".txt");

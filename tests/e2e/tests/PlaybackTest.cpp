@@ -1,0 +1,201 @@
+// Cloud playback in the real client: a day is picked, the timeline dragged, and the picture must show the time asked
+// for. The camera's recordings loop a clip whose white bar crosses the picture once a minute, so that where the bar
+// stands tells the recording time.
+#include "adapters/host/Folders.h"
+#include "tests/e2e/client/Zdesk.h"
+#include "tests/support/Media.h"
+
+#include <QDateTime>
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace test;
+
+constexpr int kClipWidth = 640;
+constexpr int kBarWidth = 8;
+constexpr int kFrameMs = 40;
+constexpr int kLoopFrames = 1500;
+constexpr std::int64_t kLoopMs = kLoopFrames * kFrameMs;
+constexpr std::int64_t kKeyIntervalMs = 1000;
+constexpr const char* kTile = "WgtVideoItem-1"; // of the playback, whose index is -1
+
+/// Blue, with a white bar that steps along the top edge's whole length in a minute; a key frame every second.
+std::filesystem::path timeBarClip() {
+    return ffmpegMake(
+        fmt::format("-f lavfi -i color=0x2040C0:{}x360:r=25 -f lavfi -i color=white:{}x360:r=25 -filter_complex "
+                    "overlay=x=n*{}/{}:y=0 -frames:v {} -g 25 -bf 0 -pix_fmt yuv420p -c:v libx264",
+                    kClipWidth, kBarWidth, kClipWidth - kBarWidth, kLoopFrames - 1, kLoopFrames),
+        ".mp4");
+}
+
+/// Where in the clip's minute a picture is, from its bar; nothing when the picture shows no bar.
+std::optional<std::int64_t> loopTimeOf(const Image& picture) {
+    int left = -1, right = -1, barColumns = 0;
+    double barSum = 0;
+    for (int x = 0; x < picture.width; ++x) {
+        const Rgb colour = picture.crop({x, picture.height / 3, 1, picture.height / 3}).average();
+        if (colour.blue > 150 && colour.red < 100) {
+            right = x;
+            left = left < 0 ? x : left;
+        } else if (colour.red > 200 && colour.green > 200 && colour.blue > 200) {
+            barSum += x, ++barColumns;
+            right = x;
+            left = left < 0 ? x : left;
+        }
+    }
+    if (barColumns == 0 || right - left < picture.width / 4)
+        return std::nullopt;
+    const double scale = double(right - left + 1) / kClipWidth;
+    const double barLeft = (barSum / barColumns - left) / scale - kBarWidth / 2.0;
+    const double frame = barLeft * (kLoopFrames - 1) / (kClipWidth - kBarWidth);
+    return std::llround(frame) * kFrameMs;
+}
+
+/// How far `shown` is behind `wanted` within the loop, from -half a loop to +half a loop.
+std::int64_t lag(std::int64_t shown, std::int64_t wanted) {
+    const std::int64_t ahead = ((wanted - shown) % kLoopMs + kLoopMs) % kLoopMs;
+    return ahead > kLoopMs / 2 ? ahead - kLoopMs : ahead;
+}
+
+class Playback : public testing::Test {
+protected:
+    Playback() {
+        m_service.control("camera", json({{"id", m_camera}, {"clip", timeBarClip().string()}, {"sound", "alaw"}}));
+        m_recordings = m_service.control("recordings", json({{"id", m_camera}}));
+    }
+
+    /// The start of the section that holds the instant, where the clip's loop begins.
+    std::int64_t originOf(std::int64_t instant) const {
+        std::int64_t origin = 0;
+        for (const Json::Value& region : m_recordings["regions"]) {
+            for (const Json::Value& section : region["sections"]) {
+                if (section["start"].asInt64() <= instant && instant < section["end"].asInt64())
+                    origin = section["start"].asInt64();
+            }
+        }
+        return origin;
+    }
+
+    /// The newest recording of the day begins at this.
+    std::int64_t newestStartOn(const QDate& day) const {
+        const std::int64_t dayStart = QDateTime(day, {}, Qt::UTC).toMSecsSinceEpoch();
+        std::int64_t newest = 0;
+        for (const Json::Value& region : m_recordings["regions"]) {
+            for (const Json::Value& section : region["sections"]) {
+                const std::int64_t start = std::max(section["start"].asInt64(), dayStart);
+                if (start < dayStart + 24 * 3'600'000 && start < section["end"].asInt64())
+                    newest = std::max(newest, start);
+            }
+        }
+        return newest;
+    }
+
+    std::optional<std::int64_t> shownLoopTime(Zdesk& client) {
+        for (const Widget& tile : client.findAll("WgtVideoItem")) {
+            if (tile.name == kTile)
+                return loopTimeOf(desktop().screenshot(tile.area));
+        }
+        return std::nullopt;
+    }
+
+    void pickDay(Zdesk& client, const QDate& day) {
+        client.click("WgtPlaybackControl pBtn_DatePicker");
+        client.setProperty("QCalendarDateWidget", "selectedDate", day.toString(Qt::ISODate).toStdString());
+        client.click("QCalendarDateWidget CalendarEnsureBtn");
+    }
+
+    /// Drags the timeline sideways from its middle and answers the time it showed at the release.
+    std::int64_t dragTimeline(Zdesk& client, int distance) {
+        const Widget strip = client.waitUntilReachable("WgtPlaybackControl");
+        const int y = strip.area.y + 20;
+        const auto moveTo = [y](int x) { desktop().xdotool({"mousemove", std::to_string(x), std::to_string(y)}); };
+        const int from = strip.area.x + strip.area.width / 2;
+        moveTo(from);
+        desktop().xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 4; ++step)
+            moveTo(from + distance * step / 4);
+        const std::string shown = client.waitFor("WgtPlaybackControl lab_Time").text;
+        desktop().xdotool({"mouseup", "1"});
+        // The camera's time zone is the stand-in's, UTC.
+        const QDateTime time = QDateTime::fromString(QString::fromStdString(shown), "MM/dd HH:mm:ss");
+        return QDateTime(QDate(m_day.year(), time.date().month(), time.date().day()), time.time(), Qt::UTC)
+            .toMSecsSinceEpoch();
+    }
+
+    /// Whether the picture comes to show `target` soon, where playing on from elsewhere could not bring it.
+    testing::AssertionResult showsSoon(Zdesk& client, std::int64_t target) {
+        const std::int64_t wanted = (target - originOf(target)) % kLoopMs;
+        std::optional<std::int64_t> last;
+        const bool shown = waitUntil(
+            [&] {
+                last = shownLoopTime(client);
+                return last && lag(*last, wanted) <= kKeyIntervalMs && lag(*last, wanted) >= -3000;
+            },
+            std::chrono::seconds(10));
+        return testing::AssertionResult(shown) << "wanted " << wanted << " ms into the loop, saw " << last.value_or(-1);
+    }
+
+    StandIn m_service{{"--cameras", "1"}};
+    const std::string m_camera = demo::cameraId(1);
+    Json::Value m_recordings;
+    QDate m_day;
+};
+
+TEST_F(Playback, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
+    Zdesk client;
+    client.signIn();
+    client.openCamera(m_service.device(m_camera)["name"].asString());
+    client.click("pBtn_Playback");
+    ASSERT_TRUE(waitUntil([&] { return shownLoopTime(client).has_value(); }));
+
+    // Two days ago and five days ago lie in different regions.
+    for (const int daysAgo : {2, 5}) {
+        SCOPED_TRACE(daysAgo);
+        m_day = QDateTime::currentDateTimeUtc().date().addDays(-daysAgo);
+        pickDay(client, m_day);
+        ASSERT_TRUE(showsSoon(client, newestStartOn(m_day)));
+        // At the closest zoom a pixel is about four seconds. Each of these drags moves the bar about half across, so
+        // that it cannot come by itself in time to where the seek should put it.
+        for (const int distance : {-141, -231, 82}) {
+            const std::int64_t target = dragTimeline(client, distance);
+            EXPECT_TRUE(showsSoon(client, target)) << "after a drag of " << distance;
+        }
+    }
+}
+
+TEST_F(Playback, ClosingTheClientDuringARecordingLeavesAPlayableFile) {
+    const std::filesystem::path folder = zr::documentsFolder() / "Zerano/Record";
+    const auto recorded = [&] {
+        std::vector<std::filesystem::path> files;
+        std::error_code none;
+        for (auto entry = std::filesystem::recursive_directory_iterator(folder, none);
+             entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+            if (entry->path().extension() == ".mp4")
+                files.push_back(entry->path());
+        }
+        return files;
+    };
+    std::optional<int> exit;
+    {
+        Zdesk client;
+        client.signIn();
+        client.openCamera(m_service.device(m_camera)["name"].asString());
+        ASSERT_TRUE(waitUntil([&] { return client.findAll("WgtVideoItem0").size() == 1; }));
+        client.click("pBtn_Record");
+        // Some pictures and sound are in the file once it has grown past its first key frame.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto files = recorded();
+            return files.size() == 1 && std::filesystem::file_size(files[0]) > 30'000;
+        }));
+        exit = client.quit();
+    }
+    EXPECT_EQ(exit, 0);
+    const auto files = recorded();
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    EXPECT_THAT(ffprobe(files[0], "stream=codec_type"), testing::ElementsAre("video", "audio"));
+}
+
+} // namespace
