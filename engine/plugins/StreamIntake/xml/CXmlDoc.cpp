@@ -160,7 +160,9 @@ int CXmlDoc::parseElement(std::uint32_t parent, std::size_t& scan, std::uint32_t
     if (!slash || m_text[slash->start] != '/')
         return giveBack(fail("Element %s needs its end tag", elementName));
     const auto closing = token(slash->end());
-    if (!closing || closing->quoted || !matches(*closing, elementName))
+    // Both sides by their local part, whatever prefix the start tag has.
+    const std::string_view localName = elementName.substr(elementName.rfind(':') + 1);
+    if (!closing || closing->quoted || !matches(*closing, localName))
         return giveBack(fail("End tag does not match element %s", elementName));
     for (auto next = token(closing->end()); next; next = token(next->end())) {
         if (!next->quoted && m_text[next->start] == '>') {
