@@ -44,9 +44,10 @@ FileServer::~FileServer() {
     m_thread.join();
 }
 
-std::string FileServer::url(const std::filesystem::path& file) {
+std::string FileServer::url(const std::filesystem::path& file, std::string name) {
     const std::lock_guard lock(m_state->mutex);
-    const std::string name = file.filename().string();
+    if (name.empty())
+        name = file.filename().string();
     m_state->files[name] = zr::readFile(file).value();
     return "http://127.0.0.1:" + std::to_string(m_port) + "/" + name;
 }

@@ -19,7 +19,7 @@ public:
     ~FileServer();
 
     /// The address of `file`, which it serves from now on.
-    std::string url(const std::filesystem::path& file);
+    std::string url(const std::filesystem::path& file, std::string name = {});
     /// Serves `text` at `/name`.
     std::string serve(const std::string& name, std::string text);
     std::vector<std::string> requests() const;
