@@ -1,0 +1,122 @@
+// Sound that the application pushes, and the read-ahead buffer of local files.
+#include "Mp4Judge.h"
+#include "engine/common/buffers/CMRingBuffer.h"
+#include "engine/plugins/StreamIntake/io/BufIo.h"
+#include "engine/plugins/StreamIntake/io/ExternalBufIo.h"
+#include "engine/plugins/StreamIntake/source/file/CExternalBufSource.h"
+#include "src/common/ZrBase/Files.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+
+namespace intake::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PushedBuffer {
+    PushedBuffer() { ring.Alloc(1 << 20); }
+    void push(ByteView bytes) {
+        const std::lock_guard guard(lock);
+        std::uint32_t room = 0;
+        std::uint8_t* at = ring.GetWritePtr(static_cast<std::uint32_t>(bytes.size()), &room, true);
+        ASSERT_NE(at, nullptr);
+        std::copy(bytes.begin(), bytes.end(), at);
+        ring.Commit(static_cast<std::uint32_t>(bytes.size()));
+    }
+    CMRingBuffer ring;
+    std::mutex lock;
+};
+
+TEST(ExternalBufSource, PlaysPushedG711InTwentyMillisecondFrames) {
+    PushedBuffer pushed;
+    CExternalBufSource source;
+    SourceGlobalConfig settings;
+    settings.externalBuffer = {&pushed.ring, &pushed.lock};
+    source.SetGlobalConfig(settings);
+    const std::string url = "mqtt://device?mediatype=AUDIO&audiotype=" + std::to_string(fourcc::kG711A) +
+                            "&samplerate=8000&channel=1&bitspersample=16";
+    ASSERT_TRUE(isAccepted(source.Open(url)));
+    ASSERT_EQ(source.inputAudio()->samplingRate, 8000u);
+
+    Bytes sound(400);
+    std::iota(sound.begin(), sound.end(), 0);
+    pushed.push(sound);
+    std::vector<QM2FrameInfo> frames;
+    std::vector<Bytes> payloads;
+    Bytes buffer(4096);
+    ASSERT_TRUE(test::waitUntil([&] {
+        QM2FrameInfo frame;
+        if (source.ReadAudioFrame(buffer, frame) == QM2_OK) {
+            frames.push_back(frame);
+            payloads.emplace_back(buffer.begin(), buffer.begin() + frame.dwFrameSize);
+        }
+        return frames.size() == 3;
+    }));
+    source.Close();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].dwTimeStart, 20 * i);
+        EXPECT_EQ(frames[i].dwFrameSize, 160u);
+    }
+    EXPECT_TRUE(std::equal(sound.begin(), sound.begin() + 160, payloads[0].begin()));
+    // The 80 bytes left are filled up with A-law silence.
+    EXPECT_EQ(payloads[2][79], sound[399]);
+    EXPECT_EQ(payloads[2][80], 0xD5);
+    EXPECT_EQ(payloads[2][159], 0xD5);
+}
+
+TEST(ExternalBufSource, RefusesUrlsThatSayNoFormat) {
+    for (const std::string url : {"mqtt://device", "videochat://peer", "somewhere://else"}) {
+        CExternalBufSource source;
+        EXPECT_EQ(source.Open(url), 29) << url;
+    }
+}
+
+TEST(ExternalBufIo, GivesUpWhenAStoppedProducerStaysSilent) {
+    std::uint32_t now = 0;
+    PushedBuffer pushed;
+    ExternalBufIo input([&] { return now; });
+    ASSERT_EQ(input.IoOpen({.receiveTimeoutMs = 30000, .externalBuffer = {&pushed.ring, &pushed.lock}}), QM2_OK);
+    Bytes into(100);
+    EXPECT_EQ(input.IoRead(into), 0);
+    now = 31000;
+    EXPECT_EQ(input.IoRead(into), 0) << "the producer has not stopped";
+    input.setProducerStatus(ExternalBufIo::kProducerStopped);
+    EXPECT_EQ(input.IoRead(into), IBaseIo::kReadTimeout);
+}
+
+TEST(FileBufIo, ReadsAheadInBlocksAndSeeksBackWithoutTheDisk) {
+    Bytes bytes(1'000'000);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    const fs::path file = test::scratchFile(".bin");
+    zr::writeFile(file, zr::asText(bytes));
+    FileBufIo input;
+    ASSERT_EQ(input.IoOpen({.url = file.string()}), QM2_OK);
+    EXPECT_EQ(input.EndPosition(), 1'000'000);
+    Bytes piece(100), all;
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(input.IoRead(piece), 100);
+        all.insert(all.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(input.lowerReads(), 300'000 / 65536 + 1);
+    EXPECT_TRUE(std::equal(all.begin(), all.end(), bytes.begin()));
+    ASSERT_EQ(input.IoSeek({SeekOrigin::Current, -10'000}), QM2_OK);
+    EXPECT_EQ(input.lowerSeeks(), 0u);
+    ASSERT_EQ(input.IoRead(piece), 100);
+    EXPECT_EQ(piece[0], bytes[290'000]);
+
+    Bytes large(200'000);
+    const std::size_t before = input.lowerReads();
+    ASSERT_EQ(input.IoSeek({SeekOrigin::Begin, 700'000}), QM2_OK);
+    ASSERT_EQ(input.IoRead(large), 200'000);
+    EXPECT_TRUE(std::equal(large.begin(), large.end(), bytes.begin() + 700'000));
+    EXPECT_EQ(input.lowerReads() - before, 4u) << "three straight into the caller's buffer, one for the rest";
+    ASSERT_EQ(input.IoSeek({SeekOrigin::End, 0}), QM2_OK);
+    EXPECT_EQ(input.IoRead(piece), IBaseIo::kReadEnd);
+}
+
+} // namespace
+} // namespace intake::testing
