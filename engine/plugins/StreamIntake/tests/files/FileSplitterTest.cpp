@@ -94,12 +94,7 @@ TEST(FileReading, PlaysOurOwnRecordingsFromAFileAndOverHttp) {
 }
 
 TEST(FileReading, ASeventeenTrackFilePlaysItsFirstPictureTrack) {
-    std::string maps;
-    for (int i = 0; i < 17; ++i)
-        maps += "-map 0:v ";
-    const fs::path file = test::ffmpegMake("-f lavfi -i testsrc2=rate=10:size=32x32 -t 1 " + maps +
-                                               "-c:v libx264 -preset ultrafast -threads 1",
-                                           ".mp4");
+    const fs::path file = seventeenTracks();
     Playback playback;
     ASSERT_EQ(playback.open(file.string()), QM2_OK);
     ASSERT_TRUE(playback.readToEnd());

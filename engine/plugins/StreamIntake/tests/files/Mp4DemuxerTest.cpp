@@ -270,12 +270,7 @@ TEST(Mp4Malformed, CountsBeyondTheirBoxAreRefusedWithoutAllocating) {
 }
 
 TEST(Mp4Malformed, SeventeenTracksAreAllListed) {
-    std::string maps;
-    for (int i = 0; i < 17; ++i)
-        maps += "-map 0:v ";
-    const fs::path path = test::ffmpegMake("-f lavfi -i testsrc2=rate=10:size=32x32 -t 1 " + maps +
-                                               "-c:v libx264 -preset ultrafast -threads 1",
-                                           ".mp4");
+    const fs::path path = seventeenTracks();
     OpenFile file(path);
     DemuxedFile demuxed(file.input);
     ASSERT_EQ(demuxed.opened, QM2_OK);

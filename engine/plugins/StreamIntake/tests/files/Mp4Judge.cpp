@@ -71,6 +71,15 @@ const std::vector<Mp4Clip>& mp4Clips() {
     return clips;
 }
 
+fs::path seventeenTracks() {
+    std::string maps;
+    for (int i = 0; i < 17; ++i)
+        maps += "-map 0:v ";
+    return test::ffmpegMake("-f lavfi -i testsrc2=rate=10:size=32x32 -t 1 " + maps +
+                                "-c:v libx264 -preset ultrafast -threads 1",
+                            ".mp4");
+}
+
 fs::path ourRecording() {
     static const fs::path file = [] {
         test::Feed feed({.frames = 75}, test::SoundKind::Adts);

@@ -37,6 +37,9 @@ std::filesystem::path makeMp4(const Mp4Clip& clip);
 /// The table of kinds that the reader must agree with ffmpeg on.
 const std::vector<Mp4Clip>& mp4Clips();
 
+/// Seventeen picture tracks of ten pictures each.
+std::filesystem::path seventeenTracks();
+
 /// A file recorded with the client's own MP4 writer, from a clip with sound.
 std::filesystem::path ourRecording();
 

@@ -2,6 +2,7 @@
 #include "Mp4Judge.h"
 #include "engine/common/buffers/CMRingBuffer.h"
 #include "engine/plugins/StreamIntake/io/BufIo.h"
+#include "engine/plugins/StreamIntake/io/DescriptorIo.h"
 #include "engine/plugins/StreamIntake/io/ExternalBufIo.h"
 #include "engine/plugins/StreamIntake/source/file/CExternalBufSource.h"
 #include "src/common/ZrBase/Files.h"
@@ -116,6 +117,24 @@ TEST(FileBufIo, ReadsAheadInBlocksAndSeeksBackWithoutTheDisk) {
     EXPECT_EQ(input.lowerReads() - before, 4u) << "three straight into the caller's buffer, one for the rest";
     ASSERT_EQ(input.IoSeek({SeekOrigin::End, 0}), QM2_OK);
     EXPECT_EQ(input.IoRead(piece), IBaseIo::kReadEnd);
+}
+
+TEST(DescriptorInputs, NameADescriptorAndItsRangeButDeliverNothing) {
+    const auto target = parseDescriptorUrl("fd://12?offset=100&mode=7&length=5000", 8192);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->descriptor, 12);
+    EXPECT_EQ(target->offset, 100u);
+    EXPECT_EQ(target->length, 5000u);
+    EXPECT_EQ(parseDescriptorUrl("fd://12", 8192)->descriptor, 0) << "no question mark, no descriptor";
+    EXPECT_FALSE(parseDescriptorUrl(std::string(2000, 'f'), 1024));
+
+    FileDescriptorIo input;
+    ASSERT_EQ(input.IoOpen({.url = "fd://12?offset=100&length=5000"}), QM2_OK);
+    ASSERT_EQ(input.IoSeek({SeekOrigin::End, 0}), QM2_OK);
+    EXPECT_EQ(input.Tell(), 5100);
+    Bytes into(10);
+    EXPECT_EQ(input.IoRead(into), IBaseIo::kReadEnd);
+    EXPECT_NE(FileDescriptorIo().IoOpen({.url = "fd://0?offset=1"}), QM2_OK);
 }
 
 } // namespace
