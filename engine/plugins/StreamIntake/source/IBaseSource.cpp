@@ -56,6 +56,12 @@ void IBaseSource::attachInput(std::shared_ptr<IBaseIo> input, ByteView bytesRead
     m_preRead.assign(bytesRead.begin(), bytesRead.end());
 }
 
+void IBaseSource::placeOnTimeline(std::int64_t baseTimeMs, std::optional<std::uint32_t> resumeMs) {
+    const std::lock_guard lock(m_mutex);
+    m_timelineBaseMs = baseTimeMs;
+    m_timelineResumeMs = resumeMs;
+}
+
 void IBaseSource::joinChain() {
     const std::lock_guard lock(m_mutex);
     m_chained = true;

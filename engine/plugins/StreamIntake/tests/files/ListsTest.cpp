@@ -1,6 +1,7 @@
 // Lists of media that play as one timeline, the XML they come in, and the list of units with advertisements.
 #include "Mp4Judge.h"
 #include "engine/plugins/StreamIntake/source/multi/CMulMediaNormalSource.h"
+#include "engine/plugins/StreamIntake/splitter/CMulStreamIntake.h"
 #include "engine/plugins/StreamIntake/xml/CXmlDoc.h"
 #include "src/common/ZrBase/Files.h"
 #include "tests/support/Environment.h"
@@ -216,6 +217,73 @@ TEST(MultiMediaSource, RefusesListsItCannotUse) {
     EXPECT_EQ(mismatched.result, QERR_UNKNOWN);
     ListPlayer missing("playlist://file//" + (test::scratchFolder() / "none.xml").string());
     EXPECT_EQ(missing.result, CMulMediaNormalSource::kCannotOpenList);
+}
+
+// ---- The multi-source splitter ----
+
+struct MultiSplitter {
+    std::vector<std::uint32_t> times;
+
+    bool readToEnd() {
+        Bytes buffer(1 << 20);
+        return test::waitUntil([&] {
+            for (;;) {
+                QM2FrameInfo frame;
+                const QM2Result read = splitter.ReadVideoFrame(buffer, frame);
+                if (read == QM2_ERR_SPLITER_DATAEND)
+                    return true;
+                if (read != QM2_OK && read != QM2_ERR_NOT_READY)
+                    return false;
+                if (read == QM2_OK)
+                    times.push_back(frame.dwTimeStart);
+                Bytes audio(65536);
+                QM2FrameInfo sound;
+                QM2Result heard = QM2_OK;
+                while ((heard = splitter.ReadAudioFrame(audio, sound)) == QM2_OK) {
+                }
+                if (read == QM2_ERR_NOT_READY)
+                    return false;
+            }
+        });
+    }
+
+    CMulStreamIntake splitter;
+};
+
+TEST(CMulStreamIntake, PlaysAnAdvertisementInsideTheMediumAndResumesItWhereItStopped) {
+    const fs::path film = makeMp4(mp4Clips().front()); // 3 s, key frames every second
+    const fs::path advert = makeMp4(mp4Clips().at(1)); // 3 s
+    const fs::path list = test::scratchFile(".xml");
+    zr::writeFile(list, "<mulitsrclist><videolist><seg duration=\"3000\">" + film.string() +
+                            "</seg></videolist><advlist><seg offset=\"1000\" duration=\"3000\">" + advert.string() +
+                            "</seg></advlist></mulitsrclist>");
+    MultiSplitter player;
+    ASSERT_EQ(player.splitter.Open("multisource://" + list.string()), QM2_ERR_ASYNC_PROC);
+    const auto pieces = player.splitter.pieces();
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].switchMs, 1000u);
+    EXPECT_TRUE(pieces[1].advertisement);
+    EXPECT_EQ(pieces[1].baseTimeMs, 1000);
+    EXPECT_EQ(pieces[2].startMs, 1000u);
+    EXPECT_EQ(pieces[2].baseTimeMs, 3000);
+
+    ASSERT_TRUE(player.readToEnd());
+    // A second of the medium, the advertisement's three, the medium's last two: one timeline of six seconds.
+    ASSERT_EQ(player.times.size(), 150u);
+    for (std::size_t i = 0; i < player.times.size(); ++i)
+        ASSERT_EQ(player.times[i], 40 * i) << "picture " << i;
+    QM2ClipInfo clip;
+    EXPECT_EQ(player.splitter.GetClipInfo(clip), QM2_OK);
+    EXPECT_EQ(clip.dwDuration, 6000u);
+}
+
+TEST(CMulStreamIntake, RefusesAListOfOneAndAMediumWithoutAdvertisements) {
+    const fs::path list = test::scratchFile(".xml");
+    zr::writeFile(list, "<mulitsrclist><videolist><seg duration=\"3000\">x</seg></videolist></mulitsrclist>");
+    CMulStreamIntake one;
+    EXPECT_EQ(one.Open("multisource://" + list.string()), QERR_UNKNOWN);
+    CMulStreamIntake bare;
+    EXPECT_EQ(bare.Open("multisource://mediaurl=x;mediaduration=3000"), QM2_OK) << "nothing to play";
 }
 
 } // namespace
