@@ -1,6 +1,7 @@
 // The MP4 demultiplexer on its own, judged by ffprobe and ffmpeg.
 #include "Mp4Judge.h"
 #include "engine/plugins/StreamIntake/io/FileIo.h"
+#include "engine/plugins/StreamIntake/source/file/CFileSource.h"
 #include "src/common/ZrBase/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Process.h"
@@ -170,6 +171,31 @@ TEST(Mp4Reader, ReportsCommonEncryptionAndNeverDecrypts) {
     size = sizeof(raw);
     ASSERT_EQ(open.format.pfSpliterGetConfig(open.handle, SPLITER_CFG_PROTECTION_SCHEME, &raw, &size), QM2_OK);
     EXPECT_EQ(raw.value, makeFourCC("raw "));
+}
+
+TEST(CFileSource, ReadsEachTrackStraightFromTheFileOnTheCallersThread) {
+    const fs::path path = makeMp4(mp4Clips().at(2)); // B-frames
+    CFileSource source;
+    ASSERT_EQ(source.Open(path.string()), QM2_OK);
+    EXPECT_EQ(source.status(), CFileSource::Status::Opened);
+    QM2FrameInfo frame;
+    ASSERT_EQ(source.ReadVideoFrame({}, frame), QM2_OK);
+    Bytes buffer(frame.dwFrameSize);
+    std::vector<Frame> video;
+    for (QM2Result result; (result = source.ReadVideoFrame(buffer, frame)) != 0x400D;) {
+        ASSERT_EQ(result, QM2_OK);
+        video.push_back({{}, frame.dwTimeStart, frame.dwTimeSpan, frame.bIsSync});
+    }
+    expectAgree(video, probePackets(path).at(0), "video");
+    std::uint32_t position = 2300;
+    ASSERT_EQ(source.SeekVideoFrame(position), QM2_OK);
+    EXPECT_NEAR(position, probePackets(path).at(0).at(50).ms, 1);
+    EXPECT_EQ(CPullLocalParser::sourceResult(SOURCE_ERR_DATAEND), 0x400D);
+    EXPECT_EQ(source.ReadTextFrame(buffer, frame), 1) << "no text track";
+
+    CFileSource descriptor;
+    EXPECT_EQ(descriptor.Open("fd://12?offset=0&length=100"), QM2_OK);
+    EXPECT_EQ(descriptor.ReadVideoFrame(buffer, frame), 5) << "a descriptor opens and plays nothing";
 }
 
 // ---- Inputs that must give an error code, never a crash, a hang or a huge allocation ----
