@@ -41,7 +41,7 @@ public:
     void attachInput(std::shared_ptr<IBaseIo> input, ByteView bytesRead);
     /// Makes this one of a chain of segments whose times run on, and which retries instead of failing.
     void joinChain();
-    /// Makes this a piece of a longer timeline: its times are moved by `baseTimeMs`, and it starts at `resumeMs` of
+    /// Makes this a stretch of a longer timeline: its times are moved by `baseTimeMs`, and it starts at `resumeMs` of
     /// its media unless a command says where.
     void placeOnTimeline(std::int64_t baseTimeMs, std::optional<std::uint32_t> resumeMs);
 

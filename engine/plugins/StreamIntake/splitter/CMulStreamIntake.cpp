@@ -14,21 +14,21 @@ CMulStreamIntake::~CMulStreamIntake() {
     Close();
 }
 
-std::vector<CMulStreamIntake::Piece> CMulStreamIntake::pieces() const {
+std::vector<CMulStreamIntake::Stretch> CMulStreamIntake::stretches() const {
     const std::lock_guard lock(m_mutex);
-    return m_pieces;
+    return m_stretches;
 }
 
-std::vector<CMulStreamIntake::Piece> CMulStreamIntake::planPieces() const {
+std::vector<CMulStreamIntake::Stretch> CMulStreamIntake::planStretches() const {
     const MultiSourceUnitList& list = *m_units;
-    std::vector<Piece> plan;
+    std::vector<Stretch> plan;
     std::vector<bool> placed(list.size(), false);
     const auto advertisementRun = [&](std::size_t first) {
         MultiSourceUnitList::Run run;
         list.mergeRun(first, run);
         for (std::size_t i = run.first; i < run.first + run.count; ++i)
             placed[i] = true;
-        return Piece{.unit = first,
+        return Stretch{.unit = first,
                      .units = run.count,
                      .advertisement = true,
                      .url = list.unit(first).url,
@@ -85,34 +85,34 @@ QM2Result CMulStreamIntake::Open(const std::string& url) {
     if (m_units->size() == 1)
         return QERR_UNKNOWN;
     m_unitsId = UnitListRegistry::add(m_units);
-    m_pieces = planPieces();
-    m_currentPiece = 0;
-    m_current = openPiece(0, std::nullopt);
+    m_stretches = planStretches();
+    m_currentStretch = 0;
+    m_current = openStretch(0, std::nullopt);
     if (!m_current) {
         m_openFailed = true;
         return QERR_OPEN_FAILED;
     }
-    m_second = m_pieces.size() > 1 ? openPiece(1, std::nullopt) : nullptr;
+    m_second = m_stretches.size() > 1 ? openStretch(1, std::nullopt) : nullptr;
     return QM2_ERR_ASYNC_PROC;
 }
 
-std::shared_ptr<IBaseSource> CMulStreamIntake::openPiece(std::size_t index, std::optional<std::uint32_t> fromMs) {
-    const Piece& piece = m_pieces.at(index);
+std::shared_ptr<IBaseSource> CMulStreamIntake::openStretch(std::size_t index, std::optional<std::uint32_t> fromMs) {
+    const Stretch& stretch = m_stretches.at(index);
     std::shared_ptr<IBaseSource> source;
-    std::string url = piece.url;
-    if (piece.advertisement && piece.units > 1) {
+    std::string url = stretch.url;
+    if (stretch.advertisement && stretch.units > 1) {
         source = std::make_shared<CMulMediaNormalSource>();
-        url = "playlist://http://multisrc=" + std::to_string(m_unitsId) + ";index=" + std::to_string(piece.unit) +
-              ";num=" + std::to_string(piece.units);
+        url = "playlist://http://multisrc=" + std::to_string(m_unitsId) + ";index=" + std::to_string(stretch.unit) +
+              ";num=" + std::to_string(stretch.units);
     } else {
         source = CreateSource(m_settings.logLevel, GetSourceType(url));
     }
     if (!source)
         return nullptr;
     source->SetGlobalConfig(m_settings);
-    source->placeOnTimeline(piece.baseTimeMs, fromMs.value_or(piece.startMs));
-    if (piece.switchMs)
-        source->setSourceChangePosition(static_cast<std::uint32_t>(piece.baseTimeMs + *piece.switchMs));
+    source->placeOnTimeline(stretch.baseTimeMs, fromMs.value_or(stretch.startMs));
+    if (stretch.switchMs)
+        source->setSourceChangePosition(static_cast<std::uint32_t>(stretch.baseTimeMs + *stretch.switchMs));
     if (!isAccepted(source->Open(url))) {
         source->Close();
         return nullptr;
@@ -141,19 +141,19 @@ void CMulStreamIntake::switchToNext() {
     if (m_current)
         m_current->Close();
     m_current = std::move(m_second);
-    ++m_currentPiece;
-    m_second = m_currentPiece + 1 < m_pieces.size() ? openPiece(m_currentPiece + 1, std::nullopt) : nullptr;
+    ++m_currentStretch;
+    m_second = m_currentStretch + 1 < m_stretches.size() ? openStretch(m_currentStretch + 1, std::nullopt) : nullptr;
 }
 
 QM2Result CMulStreamIntake::read(Track track, std::span<uint8_t> buffer, QM2FrameInfo& frame) {
     const std::lock_guard lock(m_mutex);
     if (!m_current)
-        return m_currentPiece >= m_pieces.size() ? QM2_ERR_SPLITER_DATAEND : QM2_ERR_NOT_READY;
+        return m_currentStretch >= m_stretches.size() ? QM2_ERR_SPLITER_DATAEND : QM2_ERR_NOT_READY;
     if (m_reached[track])
         return QM2_ERR_NOT_READY;
     const QM2Result result =
         track == kVideo ? m_current->ReadVideoFrame(buffer, frame) : m_current->ReadAudioFrame(buffer, frame);
-    const bool last = m_currentPiece + 1 >= m_pieces.size();
+    const bool last = m_currentStretch + 1 >= m_stretches.size();
     if (result == QM2_ERR_SPLITER_SOURCE_CHANGED || (result == QM2_ERR_SPLITER_DATAEND && !last)) {
         m_reached[track] = true;
         QM2ClipInfo clip;
@@ -182,16 +182,16 @@ QM2Result CMulStreamIntake::SeekVideoFrame(bool, uint32_t& positionMs) {
     if (const QM2Result result = m_units->map(positionMs, place); result != QM2_OK)
         return result;
     std::size_t index = 0;
-    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
-        const Piece& piece = m_pieces[i];
-        if (!piece.advertisement && piece.unit == place.mainUnit && piece.startMs <= place.mediaMs)
+    for (std::size_t i = 0; i < m_stretches.size(); ++i) {
+        const Stretch& stretch = m_stretches[i];
+        if (!stretch.advertisement && stretch.unit == place.mainUnit && stretch.startMs <= place.mediaMs)
             index = i;
     }
     closeSources();
     m_reached[kAudio] = m_reached[kVideo] = false;
-    m_currentPiece = index;
-    m_current = openPiece(index, place.mediaMs);
-    m_second = index + 1 < m_pieces.size() ? openPiece(index + 1, std::nullopt) : nullptr;
+    m_currentStretch = index;
+    m_current = openStretch(index, place.mediaMs);
+    m_second = index + 1 < m_stretches.size() ? openStretch(index + 1, std::nullopt) : nullptr;
     m_lastSeekMs = positionMs;
     m_openFailed = !m_current;
     return m_current ? QM2_ERR_ASYNC_PROC : QERR_OPEN_FAILED;

@@ -14,7 +14,7 @@ class IBaseSource;
 /// The splitter of a list of units ("multisource://" and a list file, or a medium with its advertisement file): main
 /// media with advertisements that play inside them, as one stream on one timeline. A main medium is told where its
 /// next advertisement starts; reading goes over to the advertisement there, and later the main medium resumes where
-/// it stopped. Runs of advertisements at one place play through one multi-media source. The next piece is opened
+/// it stopped. Runs of advertisements at one place play through one multi-media source. The next stretch is opened
 /// while the current one plays, so that the switch leaves no gap.
 ///
 /// Open and Close come from one thread; reads, seeks and queries from any.
@@ -45,24 +45,24 @@ public:
     QM2Result Stop() override;
     QM2Result QueryStatus(QM2SourceStatus& status, uint32_t& bufferingPercent) override;
 
-    /// A piece of the timeline that one source plays.
-    struct Piece {
+    /// A stretch of the timeline that one source plays.
+    struct Stretch {
         std::size_t unit = 0;
-        std::size_t units = 1; ///< Advertisements at one place play as one piece.
+        std::size_t units = 1; ///< Advertisements at one place play as one stretch.
         bool advertisement = false;
         std::string url;
         std::uint32_t startMs = 0;             ///< In its media.
-        std::optional<std::uint32_t> switchMs; ///< In its media: where the next piece takes over.
+        std::optional<std::uint32_t> switchMs; ///< In its media: where the next stretch takes over.
         std::int64_t baseTimeMs = 0;           ///< What its media times are moved by on the timeline.
     };
-    /// The pieces in the order they play; for tests.
-    std::vector<Piece> pieces() const;
+    /// The stretches in the order they play; for tests.
+    std::vector<Stretch> stretches() const;
 
 private:
     enum Track { kAudio, kVideo };
 
-    std::vector<Piece> planPieces() const;
-    std::shared_ptr<IBaseSource> openPiece(std::size_t index, std::optional<std::uint32_t> fromMs);
+    std::vector<Stretch> planStretches() const;
+    std::shared_ptr<IBaseSource> openStretch(std::size_t index, std::optional<std::uint32_t> fromMs);
     QM2Result read(Track track, std::span<uint8_t> buffer, QM2FrameInfo& frame);
     void switchToNext();
     void closeSources();
@@ -71,11 +71,11 @@ private:
     SourceGlobalConfig m_settings;
     std::shared_ptr<MultiSourceUnitList> m_units = std::make_shared<MultiSourceUnitList>();
     std::uint32_t m_unitsId = 0;
-    std::vector<Piece> m_pieces;
-    std::size_t m_currentPiece = 0;
+    std::vector<Stretch> m_stretches;
+    std::size_t m_currentStretch = 0;
     std::shared_ptr<IBaseSource> m_current;
     std::shared_ptr<IBaseSource> m_second;
-    bool m_reached[2] = {false, false}; ///< The track has read to the end of its piece.
+    bool m_reached[2] = {false, false}; ///< The track has read to the end of its stretch.
     bool m_openFailed = false;
     std::uint32_t m_lastSeekMs = 0;
 };

@@ -76,14 +76,14 @@ QM2Result CHttpLiveSource::UpdateUrl(const _tagCommandParam& command) {
 QM2Result CHttpLiveSource::Active() {
     if (!m_playlistPending)
         return QM2_OK;
-    std::uint8_t piece[16384];
+    std::uint8_t chunk[16384];
     for (;;) {
-        const std::int32_t count = m_playlistInput->IoRead(piece);
+        const std::int32_t count = m_playlistInput->IoRead(chunk);
         if (count == 0)
             return QM2_OK;
         if (count < 0 || m_playlistText.size() + static_cast<std::size_t>(count) > kPlaylistBytes)
             break;
-        m_playlistText.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(count));
+        m_playlistText.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(count));
     }
     m_playlistPending = false;
     return takePlaylist();

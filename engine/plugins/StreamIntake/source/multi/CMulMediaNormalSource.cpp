@@ -253,16 +253,16 @@ QM2Result CMulMediaNormalSource::Active() {
     }
     if (!m_refreshPending || !m_refreshInput)
         return QM2_OK;
-    std::uint8_t piece[16384];
+    std::uint8_t chunk[16384];
     for (;;) {
-        const std::int32_t count = m_refreshInput->IoRead(piece);
+        const std::int32_t count = m_refreshInput->IoRead(chunk);
         if (count == 0)
             return QM2_OK;
         if (count < 0)
             break;
         if (m_refreshAnswer.size() + static_cast<std::size_t>(count) > kMaxListBytes)
             break;
-        m_refreshAnswer.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(count));
+        m_refreshAnswer.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(count));
     }
     m_refreshPending = false;
     const std::lock_guard lock(m_listMutex);

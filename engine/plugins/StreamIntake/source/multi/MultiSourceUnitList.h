@@ -11,7 +11,7 @@
 
 namespace intake {
 
-/// One piece of a list that plays as one timeline: main media, or an advertisement that plays inside it.
+/// One unit of a list that plays as one timeline: main media, or an advertisement that plays inside it.
 struct _tag_QM2MULTISRCUNITINFO {
     enum Kind : std::uint32_t { Main = 1, Advertisement = 2 };
     static constexpr std::uint32_t kFromFile = 3;

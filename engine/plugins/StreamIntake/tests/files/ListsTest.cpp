@@ -259,13 +259,13 @@ TEST(CMulStreamIntake, PlaysAnAdvertisementInsideTheMediumAndResumesItWhereItSto
                             "</seg></advlist></mulitsrclist>");
     MultiSplitter player;
     ASSERT_EQ(player.splitter.Open("multisource://" + list.string()), QM2_ERR_ASYNC_PROC);
-    const auto pieces = player.splitter.pieces();
-    ASSERT_EQ(pieces.size(), 3u);
-    EXPECT_EQ(pieces[0].switchMs, 1000u);
-    EXPECT_TRUE(pieces[1].advertisement);
-    EXPECT_EQ(pieces[1].baseTimeMs, 1000);
-    EXPECT_EQ(pieces[2].startMs, 1000u);
-    EXPECT_EQ(pieces[2].baseTimeMs, 3000);
+    const auto stretches = player.splitter.stretches();
+    ASSERT_EQ(stretches.size(), 3u);
+    EXPECT_EQ(stretches[0].switchMs, 1000u);
+    EXPECT_TRUE(stretches[1].advertisement);
+    EXPECT_EQ(stretches[1].baseTimeMs, 1000);
+    EXPECT_EQ(stretches[2].startMs, 1000u);
+    EXPECT_EQ(stretches[2].baseTimeMs, 3000);
 
     ASSERT_TRUE(player.readToEnd());
     // A second of the medium, the advertisement's three, the medium's last two: one timeline of six seconds.

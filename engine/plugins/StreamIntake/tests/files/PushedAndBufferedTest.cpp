@@ -97,17 +97,17 @@ TEST(FileBufIo, ReadsAheadInBlocksAndSeeksBackWithoutTheDisk) {
     FileBufIo input;
     ASSERT_EQ(input.IoOpen({.url = file.string()}), QM2_OK);
     EXPECT_EQ(input.EndPosition(), 1'000'000);
-    Bytes piece(100), all;
+    Bytes small(100), all;
     for (int i = 0; i < 3000; ++i) {
-        ASSERT_EQ(input.IoRead(piece), 100);
-        all.insert(all.end(), piece.begin(), piece.end());
+        ASSERT_EQ(input.IoRead(small), 100);
+        all.insert(all.end(), small.begin(), small.end());
     }
     EXPECT_EQ(input.lowerReads(), 300'000 / 65536 + 1);
     EXPECT_TRUE(std::equal(all.begin(), all.end(), bytes.begin()));
     ASSERT_EQ(input.IoSeek({SeekOrigin::Current, -10'000}), QM2_OK);
     EXPECT_EQ(input.lowerSeeks(), 0u);
-    ASSERT_EQ(input.IoRead(piece), 100);
-    EXPECT_EQ(piece[0], bytes[290'000]);
+    ASSERT_EQ(input.IoRead(small), 100);
+    EXPECT_EQ(small[0], bytes[290'000]);
 
     Bytes large(200'000);
     const std::size_t before = input.lowerReads();
@@ -116,7 +116,7 @@ TEST(FileBufIo, ReadsAheadInBlocksAndSeeksBackWithoutTheDisk) {
     EXPECT_TRUE(std::equal(large.begin(), large.end(), bytes.begin() + 700'000));
     EXPECT_EQ(input.lowerReads() - before, 4u) << "three straight into the caller's buffer, one for the rest";
     ASSERT_EQ(input.IoSeek({SeekOrigin::End, 0}), QM2_OK);
-    EXPECT_EQ(input.IoRead(piece), IBaseIo::kReadEnd);
+    EXPECT_EQ(input.IoRead(small), IBaseIo::kReadEnd);
 }
 
 TEST(DescriptorInputs, NameADescriptorAndItsRangeButDeliverNothing) {
