@@ -228,7 +228,26 @@ QM2Result CMulStreamIntake::GetSourceControl(MQM2MediaSourceController*& control
 
 QM2Result CMulStreamIntake::GetConfig(const QM2Query& query) {
     const std::lock_guard lock(m_mutex);
-    return m_current ? m_current->GetConfig(query) : QM2_OK;
+    switch (query.id()) {
+    case QM2_CFG_SPLITER_MULTISRC_LIST: {
+        QM2SegmentList segments;
+        for (std::size_t i = 0; i < m_units->size(); ++i) {
+            const MultiSourceUnit& unit = m_units->unit(i);
+            segments.push_back({unit.kind == MultiSourceUnit::Main ? QM2Segment::Content : QM2Segment::Advertisement,
+                                static_cast<std::uint32_t>(i), unit.moff, unit.toff, unit.duration, unit.verId});
+        }
+        return query.answer(QM2_CFG_SPLITER_MULTISRC_LIST, segments);
+    }
+    case QM2_CFG_SPLITER_MULTISRC_SWITCH_READY:
+        return query.answer(QM2_CFG_SPLITER_MULTISRC_SWITCH_READY, !m_reached[kAudio] && !m_reached[kVideo]);
+    case QM2_CFG_SPLITER_MULTISRC_ADS_DURATION:
+        return query.answer(QM2_CFG_SPLITER_MULTISRC_ADS_DURATION, m_units->advertisementDuration());
+    case QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION:
+        if (!m_lastSeekMs)
+            return 5;
+        return query.answer(QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION, *m_lastSeekMs);
+    default: return m_current ? m_current->GetConfig(query) : QM2_OK;
+    }
 }
 
 QM2Result CMulStreamIntake::SetConfig(const QM2Setting& setting) {

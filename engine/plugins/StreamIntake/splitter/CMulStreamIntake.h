@@ -77,7 +77,7 @@ private:
     std::shared_ptr<IBaseSource> m_second;
     bool m_reached[2] = {false, false}; ///< The track has read to the end of its stretch.
     bool m_openFailed = false;
-    std::uint32_t m_lastSeekMs = 0;
+    std::optional<std::uint32_t> m_lastSeekMs;
 };
 
 } // namespace intake

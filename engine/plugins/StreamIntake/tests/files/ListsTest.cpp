@@ -275,6 +275,29 @@ TEST(CMulStreamIntake, PlaysAnAdvertisementInsideTheMediumAndResumesItWhereItSto
     QM2ClipInfo clip;
     EXPECT_EQ(player.splitter.GetClipInfo(clip), QM2_OK);
     EXPECT_EQ(clip.dwDuration, 6000u);
+    EXPECT_EQ(configValue(player.splitter, QM2_CFG_SPLITER_MULTISRC_ADS_DURATION), 3000u);
+    const QM2SegmentList segments = configValue(player.splitter, QM2_CFG_SPLITER_MULTISRC_LIST);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[1].dwMode, QM2Segment::Advertisement);
+    EXPECT_EQ(segments[1].dwTotalOffset, 1000u);
+}
+
+TEST(CMulStreamIntake, SeeksOnTheTimelineIntoTheMediumAfterItsAdvertisement) {
+    const fs::path film = makeMp4(mp4Clips().front());
+    const fs::path advert = makeMp4(mp4Clips().at(1));
+    const fs::path list = test::scratchFile(".xml");
+    zr::writeFile(list, "<mulitsrclist><videolist><seg duration=\"3000\">" + film.string() +
+                            "</seg></videolist><advlist><seg offset=\"1000\" duration=\"3000\">" + advert.string() +
+                            "</seg></advlist></mulitsrclist>");
+    MultiSplitter player;
+    ASSERT_EQ(player.splitter.Open("multisource://" + list.string()), QM2_ERR_ASYNC_PROC);
+    std::uint32_t position = 4500; // the medium's 1.5 s
+    ASSERT_EQ(player.splitter.SeekVideoFrame(true, position), QM2_ERR_ASYNC_PROC);
+    EXPECT_EQ(configValue(player.splitter, QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION), 4500u);
+    ASSERT_TRUE(player.readToEnd());
+    ASSERT_EQ(player.times.size(), 50u);
+    EXPECT_EQ(player.times.front(), 4000u) << "the key frame at the medium's first second";
+    EXPECT_EQ(player.times.back(), 5960u);
 }
 
 TEST(CMulStreamIntake, RefusesAListOfOneAndAMediumWithoutAdvertisements) {
