@@ -250,13 +250,19 @@ struct MultiSplitter {
     CMulStreamIntake splitter;
 };
 
-TEST(CMulStreamIntake, PlaysAnAdvertisementInsideTheMediumAndResumesItWhereItStopped) {
-    const fs::path film = makeMp4(mp4Clips().front()); // 3 s, key frames every second
-    const fs::path advert = makeMp4(mp4Clips().at(1)); // 3 s
+/// A list of a three-second film with key frames every second, and a three-second advertisement at its first second.
+fs::path adInsideFilm() {
+    const fs::path film = makeMp4(mp4Clips().front());
+    const fs::path advert = makeMp4(mp4Clips().at(1));
     const fs::path list = test::scratchFile(".xml");
     zr::writeFile(list, "<mulitsrclist><videolist><seg duration=\"3000\">" + film.string() +
                             "</seg></videolist><advlist><seg offset=\"1000\" duration=\"3000\">" + advert.string() +
                             "</seg></advlist></mulitsrclist>");
+    return list;
+}
+
+TEST(CMulStreamIntake, PlaysAnAdvertisementInsideTheMediumAndResumesItWhereItStopped) {
+    const fs::path list = adInsideFilm();
     MultiSplitter player;
     ASSERT_EQ(player.splitter.Open("multisource://" + list.string()), QM2_ERR_ASYNC_PROC);
     const auto stretches = player.splitter.stretches();
@@ -283,12 +289,7 @@ TEST(CMulStreamIntake, PlaysAnAdvertisementInsideTheMediumAndResumesItWhereItSto
 }
 
 TEST(CMulStreamIntake, SeeksOnTheTimelineIntoTheMediumAfterItsAdvertisement) {
-    const fs::path film = makeMp4(mp4Clips().front());
-    const fs::path advert = makeMp4(mp4Clips().at(1));
-    const fs::path list = test::scratchFile(".xml");
-    zr::writeFile(list, "<mulitsrclist><videolist><seg duration=\"3000\">" + film.string() +
-                            "</seg></videolist><advlist><seg offset=\"1000\" duration=\"3000\">" + advert.string() +
-                            "</seg></advlist></mulitsrclist>");
+    const fs::path list = adInsideFilm();
     MultiSplitter player;
     ASSERT_EQ(player.splitter.Open("multisource://" + list.string()), QM2_ERR_ASYNC_PROC);
     std::uint32_t position = 4500; // the medium's 1.5 s
