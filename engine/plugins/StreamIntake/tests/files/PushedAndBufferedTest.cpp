@@ -5,6 +5,7 @@
 #include "engine/plugins/StreamIntake/io/DescriptorIo.h"
 #include "engine/plugins/StreamIntake/io/ExternalBufIo.h"
 #include "engine/plugins/StreamIntake/source/file/CExternalBufSource.h"
+#include "engine/plugins/StreamIntake/source/live/OlderLiveViewUrl.h"
 #include "src/common/ZrBase/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
@@ -135,6 +136,20 @@ TEST(DescriptorInputs, NameADescriptorAndItsRangeButDeliverNothing) {
     Bytes into(10);
     EXPECT_EQ(input.IoRead(into), IBaseIo::kReadEnd);
     EXPECT_NE(FileDescriptorIo().IoOpen({.url = "fd://0?offset=1"}), QM2_OK);
+}
+
+TEST(OlderLiveViewUrl, ReadsItsKeysInTheirOrderAndNothingElse) {
+    const std::string keys = "username=u\r\npassword=p\r\ndevicename=d\r\ndeviceid=" + std::string(40, 'i') +
+                             "\r\ndstdeviceid=t\r\nstreamname=s\r\nservername=h\r\ncloudtoken=c\r\n";
+    std::optional<OlderLiveViewUrl> record;
+    ASSERT_EQ(parseOlderLiveViewUrl(keys + "PORT=8000", record), QM2_OK);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->deviceid, std::string(29, 'i')) << "cut to its field";
+    EXPECT_EQ(record->port, 8000);
+    EXPECT_EQ(parseOlderLiveViewUrl(keys, record), 1) << "no port";
+    EXPECT_EQ(parseOlderLiveViewUrl("username=u\r\ndevicename=d\r\n", record), 6);
+    EXPECT_EQ(parseOlderLiveViewUrl("size=12,param=0x1234", record), QM2_OK);
+    EXPECT_FALSE(record) << "no address is read from a URL";
 }
 
 } // namespace
