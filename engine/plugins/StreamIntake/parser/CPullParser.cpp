@@ -20,6 +20,7 @@ constexpr std::size_t kMaxFrameSize = 64u << 20;
 /// Packets of tracks that nobody plays are passed over, so many in a row at most.
 constexpr int kForeignPackets = 256;
 constexpr QM2Result kNotSupportedFile = 0x4006;
+constexpr std::size_t kId3HeaderSize = 10;
 
 } // namespace
 
@@ -39,7 +40,7 @@ QM2Result CPullParser::Initialization(const ParserOpenParam& param) {
     const QM2Result result = m_buffer.Initialise(kChunkCount, m_chunkSize);
     if (result == QM2_OK)
         m_buffer.SetHold(true); // Nothing is recycled before the file is open.
-    m_io = {&m_buffer, SpliterIoCallbacks::Mode::Stream};
+    m_io = {&m_shifted, SpliterIoCallbacks::Mode::Stream};
     try {
         m_frameBuffer.resize(kInitialFrameBuffer);
     } catch (const std::bad_alloc&) {
@@ -142,12 +143,26 @@ QM2Result CPullParser::Open() {
 QM2Result CPullParser::GetSplitter(bool moreMayCome) {
     m_log.verbose("CPullParser::GetSplitter, In\r\n");
     const SpliterFormat* formats = &Mp4SpliterFormat();
-    if (m_buffer.Seek(SeekOrigin::Begin, 0) != QM2_OK)
+    if (m_skipOffset == 0) {
+        // An ID3v2 tag (its size in 7-bit bytes, most significant first) in front of the file is passed over.
+        std::uint8_t tag[kId3HeaderSize];
+        std::size_t got = 0;
+        m_buffer.Seek(SeekOrigin::Begin, 0);
+        if (m_buffer.Read(tag, got) == QM2_OK && got == kId3HeaderSize && tag[0] == 'I' && tag[1] == 'D' &&
+            tag[2] == '3') {
+            m_skipOffset = kId3HeaderSize + (std::uint64_t{tag[6] & 0x7Fu} << 21 | std::uint64_t{tag[7] & 0x7Fu} << 14 |
+                                             std::uint64_t{tag[8] & 0x7Fu} << 7 | (tag[9] & 0x7Fu));
+            m_shifted.setShift(static_cast<std::int64_t>(m_skipOffset));
+            m_buffer.Seek(SeekOrigin::Begin, static_cast<std::int64_t>(m_skipOffset));
+            return QERR_HTTP_DATA_NOT_READY;
+        }
+    }
+    if (m_buffer.Seek(SeekOrigin::Begin, static_cast<std::int64_t>(m_skipOffset)) != QM2_OK)
         return 0x1005;
     Bytes head(static_cast<std::size_t>(std::max<std::uint64_t>(llParserSize, kDefaultChunkSize)));
     std::size_t got = 0;
     const QM2Result read = m_buffer.Read(head, got);
-    m_buffer.Seek(SeekOrigin::Begin, 0);
+    m_buffer.Seek(SeekOrigin::Begin, static_cast<std::int64_t>(m_skipOffset));
     if (read == QERR_HTTP_DATA_NOT_READY && got == 0)
         return read;
     if ((read != QM2_OK && read != QERR_HTTP_DATA_NOT_READY && read != QERR_HTTP_EOF) || got == 0)

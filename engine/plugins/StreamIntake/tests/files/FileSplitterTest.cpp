@@ -101,6 +101,23 @@ TEST(FileReading, ASeventeenTrackFilePlaysItsFirstPictureTrack) {
     EXPECT_EQ(playback.video.size(), 10u);
 }
 
+TEST(FileReading, PassesOverAnId3TagInFrontOfTheFile) {
+    const fs::path clip = makeMp4(mp4Clips().front());
+    std::string tag = "ID3";
+    tag += std::string{'\x04', '\0', '\0', '\0', '\0', '\x07', '\x68'}; // 1000 bytes behind the header
+    tag += std::string(1000, '\0');
+    const fs::path file = test::scratchFile(".mp4");
+    zr::writeFile(file, tag + zr::readFile(clip).value());
+    FileServer server;
+    for (const std::string& url : {file.string(), server.url(file)}) {
+        SCOPED_TRACE(url);
+        Playback playback;
+        ASSERT_EQ(playback.open(url), QM2_OK);
+        ASSERT_TRUE(playback.readToEnd());
+        expectAgree(playback.video, probePackets(clip).at(0), "video");
+    }
+}
+
 TEST(FileReading, AFileThatIsNoMediaFailsToOpen) {
     const fs::path file = test::scratchFile(".mp4");
     zr::writeFile(file, std::string(200'000, 'x'));
