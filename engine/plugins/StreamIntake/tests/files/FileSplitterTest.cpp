@@ -118,6 +118,17 @@ TEST(FileReading, PassesOverAnId3TagInFrontOfTheFile) {
     }
 }
 
+TEST(FileReading, RepeatsTheKeyFrameOfALongStillPictureEveryTwoSeconds) {
+    const fs::path file = test::ffmpegMake("-f lavfi -i testsrc2=rate=1/7:size=64x48 -frames:v 2 -c:v libx264 "
+                                           "-preset ultrafast -g 1 -bf 0",
+                                           ".mp4");
+    Playback playback;
+    ASSERT_EQ(playback.open(file.string()), QM2_OK);
+    ASSERT_TRUE(playback.readToEnd());
+    EXPECT_THAT(timesOf(playback.video), ::testing::ElementsAre(0, 2000, 4000, 6000, 7000, 9000, 11000, 13000));
+    EXPECT_TRUE(playback.video.at(1).data == playback.video.at(0).data) << "the same picture again";
+}
+
 TEST(FileReading, AFileThatIsNoMediaFailsToOpen) {
     const fs::path file = test::scratchFile(".mp4");
     zr::writeFile(file, std::string(200'000, 'x'));
