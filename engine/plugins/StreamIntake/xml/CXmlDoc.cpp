@@ -1,6 +1,7 @@
 #include "CXmlDoc.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 namespace intake {
@@ -296,6 +297,105 @@ QM2Result CXmlDoc::ReadAttribute(std::span<char> buffer, std::size_t& size, std:
             return decode(value->start, value->start + value->length, buffer, size);
     }
     return kNoAttribute;
+}
+
+bool CXmlDoc::FindChildElement(std::string_view name) {
+    if (m_current == 0) {
+        if (m_elements[m_parent].firstChild == 0)
+            return false;
+        m_current = m_elements[m_parent].firstChild;
+    }
+    std::uint32_t candidate = m_child != 0 ? m_elements[m_child].nextSibling : m_elements[m_current].firstChild;
+    for (; candidate != 0; candidate = m_elements[candidate].nextSibling) {
+        const auto tag = token(m_elements[candidate].start + 1);
+        if (name.empty() || (tag && matches(*tag, name))) {
+            m_child = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CXmlDoc::childText() const {
+    CXmlDoc& self = const_cast<CXmlDoc&>(*this);
+    const std::uint32_t current = std::exchange(self.m_current, m_child);
+    const std::string result = m_child != 0 ? text() : std::string{};
+    self.m_current = current;
+    return result;
+}
+
+std::optional<std::string> CXmlDoc::childAttribute(std::string_view name) const {
+    CXmlDoc& self = const_cast<CXmlDoc&>(*this);
+    const std::uint32_t current = std::exchange(self.m_current, m_child);
+    const auto result = m_child != 0 ? attribute(name) : std::nullopt;
+    self.m_current = current;
+    return result;
+}
+
+std::string CXmlDoc::tagName() const {
+    return m_current != 0 ? std::string(nameOf(m_elements[m_current])) : std::string{};
+}
+
+std::string CXmlDoc::childTagName() const {
+    return m_child != 0 ? std::string(nameOf(m_elements[m_child])) : std::string{};
+}
+
+std::vector<std::pair<std::string, std::string>> CXmlDoc::attributes() const {
+    std::vector<std::pair<std::string, std::string>> list;
+    if (m_current == 0)
+        return list;
+    const Element& e = m_elements[m_current];
+    auto next = token(e.start + 1);
+    for (next = next ? token(next->end()) : next; next && next->start < e.startTagEnd; next = token(next->end())) {
+        const char c = m_text[next->start];
+        if (next->quoted || c == '=')
+            continue;
+        if (c == '/' || c == '>' || c == '?')
+            break;
+        const auto equals = token(next->end());
+        const auto value = equals && m_text[equals->start] == '=' ? token(equals->end()) : std::nullopt;
+        if (!value || !value->quoted || value->length == 0)
+            continue;
+        std::string decoded(value->length + 1, '\0');
+        std::size_t size = decoded.size();
+        decode(value->start, value->start + value->length, decoded, size);
+        list.emplace_back(m_text.substr(next->start, next->length), decoded.c_str());
+        next = value;
+    }
+    return list;
+}
+
+std::optional<std::string> CXmlDoc::outerMarkup(std::string_view name) const {
+    if (m_current == 0)
+        return std::nullopt;
+    const auto matchesName = [&](std::uint32_t index) {
+        const auto tag = token(m_elements[index].start + 1);
+        return tag && matches(*tag, name);
+    };
+    if (!matchesName(m_current))
+        return std::nullopt;
+    std::uint32_t last = m_current;
+    for (std::uint32_t next = m_elements[last].nextSibling; next != 0 && matchesName(next);
+         next = m_elements[next].nextSibling)
+        last = next;
+    const std::size_t from = m_elements[m_current].start;
+    return m_text.substr(from, m_elements[last].endTagEnd + 1 - from);
+}
+
+std::string CXmlDoc::encodeEntities(std::string_view text, bool withQuotes) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 10 + 7);
+    for (const char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '&': out += "&amp;"; break;
+        case '>': out += "&gt;"; break;
+        case '\'': out += withQuotes ? "&apos;" : "'"; break;
+        case '"': out += withQuotes ? "&quot;" : "\""; break;
+        default: out += c;
+        }
+    }
+    return out;
 }
 
 std::string CXmlDoc::text(bool wholeContent) const {

@@ -45,6 +45,22 @@ public:
     std::string text(bool wholeContent = false) const;
     std::optional<std::string> attribute(std::string_view name) const;
 
+    // Further operations on the child position, which the current element's children are searched for.
+    bool FindChildElement(std::string_view name = {});
+    std::string childText() const;
+    std::optional<std::string> childAttribute(std::string_view name) const;
+    /// Empty without such an element.
+    std::string tagName() const;
+    std::string childTagName() const;
+    /// The current element's attributes that have a value, in order.
+    std::vector<std::pair<std::string, std::string>> attributes() const;
+    /// From the current element, which must be named `name`, to the end of the last of the like-named siblings that
+    /// follow it directly; nothing otherwise.
+    std::optional<std::string> outerMarkup(std::string_view name) const;
+    bool isWellFormed() const { return m_elements[0].firstChild != 0; }
+    /// The five predefined entities for the characters that need them; quotes only with `withQuotes`.
+    static std::string encodeEntities(std::string_view text, bool withQuotes);
+
 private:
     struct Element {
         std::uint32_t start = 0, startTagEnd = 0, contentEnd = 0, endTagEnd = 0, after = 0;

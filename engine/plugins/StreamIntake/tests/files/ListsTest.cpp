@@ -46,6 +46,28 @@ TEST(CXmlDoc, WalksElementsAndReadsTextsAndAttributes) {
     EXPECT_EQ(size, 6u);
 }
 
+TEST(CXmlDoc, FindsChildrenAndHandsOutMarkupNamesAndAttributes) {
+    const char* text = "<list><seg n=\"1\" empty=\"\" t='a&lt;b'>x</seg><seg>y</seg><end/></list>";
+    CXmlDoc xml;
+    ASSERT_TRUE(xml.LoadDocument(text));
+    ASSERT_TRUE(xml.SeekElement("list"));
+    ASSERT_TRUE(xml.FindChildElement("seg"));
+    EXPECT_EQ(xml.childText(), "x");
+    EXPECT_EQ(xml.childAttribute("n"), "1");
+    EXPECT_EQ(xml.childTagName(), "seg");
+    ASSERT_TRUE(xml.FindChildElement("end"));
+    EXPECT_EQ(xml.tagName(), "list");
+    EXPECT_TRUE(xml.isWellFormed());
+    // Entering goes to the child found last; the walk starts afresh from a loaded text.
+    ASSERT_TRUE(xml.LoadDocument(text) && xml.SeekElement("list") && xml.EnterElement() && xml.SeekElement("seg"));
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_THAT(xml.attributes(), ElementsAre(Pair("n", "1"), Pair("t", "a<b")));
+    EXPECT_EQ(xml.outerMarkup("seg"), "<seg n=\"1\" empty=\"\" t='a&lt;b'>x</seg><seg>y</seg>");
+    EXPECT_EQ(xml.outerMarkup("end"), std::nullopt);
+    EXPECT_EQ(CXmlDoc::encodeEntities("a<b & 'c'", true), "a&lt;b &amp; &apos;c&apos;");
+    EXPECT_EQ(CXmlDoc::encodeEntities("'c'", false), "'c'");
+}
+
 TEST(CXmlDoc, RefusesBrokenAndAbusiveTextsWithAReason) {
     CXmlDoc xml;
     EXPECT_FALSE(xml.LoadDocument("<a><b></a>"));
