@@ -226,7 +226,7 @@ Link* Session::streamPath() {
         return m_peerLink.get();
     if (!m_link->isUp())
         return nullptr;
-    if (m_wantsP2P && !m_triedP2P)
+    if (m_wantsP2P && !m_triedP2P && !m_peerLink)
         setUpPeerLink();
     return m_peerLink ? nullptr : m_link.get();
 }

@@ -2,6 +2,7 @@
 // through TURN alone; and over the relay when no P2P link can be had. The stand-in runs in the camera's network and
 // its cameras answer the channels; Debian's coturn is the STUN and TURN server.
 #include "flowrelay/tests/Client.h"
+#include "tests/driver/PlayerDriver.h"
 #include "src/common/ZrBase/Files.h"
 #include "src/common/ZrBase/Keys.h"
 #include "tests/support/Environment.h"
@@ -68,6 +69,12 @@ Played playLive(const StandIn& standIn, const std::string& relayHost, const std:
     return played;
 }
 
+void expectOverTheRelay(const Played& played, const std::filesystem::path& log) {
+    EXPECT_TRUE(played.frames);
+    EXPECT_FALSE(played.overP2P);
+    EXPECT_NE(logOf(log).find("no P2P link: the stream takes the relay"), std::string::npos);
+}
+
 /// Keys travel in the signalling; the log may show their names, never their values.
 void expectNoSecrets(const std::filesystem::path& log) {
     const std::string text = logOf(log);
@@ -80,12 +87,6 @@ void expectNoSecrets(const std::filesystem::path& log) {
     }
     EXPECT_EQ(text.find(zr::builtInKey("relayPassword")), std::string::npos);
 }
-
-// The camera's host on the client's link: 10.9.0.1 is the test's own network, 10.9.0.2 the camera's.
-struct DirectLink {
-    DirectLink() { camera.connect("ab", "10.9.0.2/24", nullptr, "10.9.0.1/24"); }
-    NetworkHost camera;
-};
 
 // The camera is the NAT lab's host "b"; its router forwards the relay's port to it.
 void forwardRelay(const NatLab& lab, const StandIn& standIn) {
@@ -107,16 +108,44 @@ Command standInOn(const std::string& address, const std::vector<std::string>& se
     return arguments;
 }
 
+// The camera's host on the client's link: 10.9.0.1 is the test's own network, 10.9.0.2 the camera's, where the
+// stand-in runs. Only inside inPrivateNetwork().
+struct DirectCamera {
+    static constexpr const char* kAddress = "10.9.0.2";
+
+    std::unique_ptr<Client> client() const {
+        return std::make_unique<Client>(cameraParam(standIn, kCamera), kTsCloudStream, relayAt(standIn, kAddress));
+    }
+
+    NetworkHost host;
+    const bool linked = (host.connect("ab", std::string(kAddress) + "/24", nullptr, "10.9.0.1/24"), true);
+    const std::filesystem::path log = startTransport(kAddress);
+    const StandIn standIn{standInOn(kAddress, {}), host.wrap({})};
+};
+
 TEST(PeerPath, PlaysStraightFromTheCamera) {
     if (!inPrivateNetwork())
         return;
-    DirectLink link;
-    const auto log = startTransport("10.9.0.2");
-    const StandIn standIn(standInOn("10.9.0.2", {}), link.camera.wrap({}));
-    const Played played = playLive(standIn, "10.9.0.2", log);
+    const DirectCamera camera;
+    const auto& [standIn, log] = std::tie(camera.standIn, camera.log);
+    const Played played = playLive(standIn, DirectCamera::kAddress, log);
     EXPECT_TRUE(played.frames);
     EXPECT_TRUE(played.overP2P) << logOf(log);
     expectNoSecrets(log);
+}
+
+TEST(PeerPath, PlaysInTheEngineStraightFromTheCamera) {
+    if (!inPrivateNetwork())
+        return;
+    const DirectCamera camera;
+    const auto& [standIn, log] = std::tie(camera.standIn, camera.log);
+    const auto client = camera.client();
+    std::atomic<std::size_t> pictures = 0;
+    PlayerDriver driver([&](const QM2Picture&) { ++pictures; });
+    client->startLive(EuChannelMode::AutoSelect);
+    ASSERT_TRUE(driver.play("tcpliveview://tcphandle=" + std::to_string(client->handle())));
+    EXPECT_TRUE(waitUntil([&] { return pictures >= kFrames; }));
+    EXPECT_FALSE(standIn.requests("p2p/stream").empty()) << logOf(log);
 }
 
 TEST(PeerPath, CrossesTwoNatsThroughStun) {
@@ -151,16 +180,11 @@ TEST(PeerPath, RelaysThroughTurnWhenNoDatagramGetsAcross) {
 TEST(PeerPath, TakesTheRelayWhenUdpIsBlocked) {
     if (!inPrivateNetwork())
         return;
-    DirectLink link;
+    const DirectCamera camera;
     NetworkHost::shellHere("nft add table inet block; "
                            "nft add chain inet block out '{ type filter hook output priority 0; }'; "
                            "nft add rule inet block out meta l4proto udp drop");
-    const auto log = startTransport("10.9.0.2");
-    const StandIn standIn(standInOn("10.9.0.2", {}), link.camera.wrap({}));
-    const Played played = playLive(standIn, "10.9.0.2", log);
-    EXPECT_TRUE(played.frames);
-    EXPECT_FALSE(played.overP2P);
-    EXPECT_NE(logOf(log).find("no P2P link: the stream takes the relay"), std::string::npos);
+    expectOverTheRelay(playLive(camera.standIn, DirectCamera::kAddress, camera.log), camera.log);
 }
 
 // As in the demo: the channel has no candidate to pair, and the stream must not wait long for it.
@@ -169,26 +193,38 @@ TEST(PeerPath, TakesTheRelayAtOnceWithOnlyLoopback) {
         return;
     const auto log = startTransport("127.0.0.1");
     const StandIn standIn(standInOn("127.0.0.1", {}));
-    const Played played = playLive(standIn, "127.0.0.1", log);
-    EXPECT_TRUE(played.frames);
-    EXPECT_FALSE(played.overP2P);
-    EXPECT_NE(logOf(log).find("no P2P link: the stream takes the relay"), std::string::npos);
+    expectOverTheRelay(playLive(standIn, "127.0.0.1", log), log);
+}
+
+TEST(PeerPath, SetsTheLinkUpAheadOfTheStream) {
+    if (!inPrivateNetwork())
+        return;
+    const DirectCamera camera;
+    const auto& [standIn, log] = std::tie(camera.standIn, camera.log);
+    const auto client = camera.client();
+    EXPECT_EQ(KX_player_pre_setup_p2p_channel(client->handle(), nullptr), 0);
+    ASSERT_TRUE(waitUntil([&] { return !standIn.requests("p2p/session").empty(); }));
+    EXPECT_TRUE(standIn.requests("p2p/stream").empty());
+    client->startLive(EuChannelMode::P2P);
+    EXPECT_TRUE(client->readFrames(kFrames));
+    EXPECT_EQ(standIn.requests("p2p/session").size(), 1u);
+    EXPECT_FALSE(standIn.requests("p2p/stream").empty()) << logOf(log);
 }
 
 TEST(PeerPath, DestroysHandlesWhileTheirLinksCarryMedia) {
     if (!inPrivateNetwork())
         return;
-    DirectLink link;
-    const auto log = startTransport("10.9.0.2");
-    const StandIn standIn(standInOn("10.9.0.2", {}), link.camera.wrap({}));
+    const DirectCamera camera;
+    const auto& [standIn, log] = std::tie(camera.standIn, camera.log);
     for (int round = 0; round < 3; ++round) {
-        Client client(cameraParam(standIn, kCamera), kTsCloudStream, relayAt(standIn, "10.9.0.2"));
-        client.startLive(EuChannelMode::P2P);
-        ASSERT_TRUE(client.readFrames(3)) << round;
-        KX_player_start_playback(client.handle(), true, 0, EuChannelMode::P2P, "", nullptr);
+        const auto client = camera.client();
+        client->startLive(EuChannelMode::P2P);
+        ASSERT_TRUE(client->readFrames(3)) << round;
+        // Destroyed while the new start goes out, and the media of the old comes in.
+        KX_player_start_playback(client->handle(), true, 0, EuChannelMode::P2P, "", nullptr);
     }
     EXPECT_EQ(standIn.requests("p2p/session").size(), 3u);
-    EXPECT_TRUE(playLive(standIn, "10.9.0.2", log).frames);
+    EXPECT_TRUE(playLive(standIn, DirectCamera::kAddress, log).frames);
 }
 
 } // namespace
