@@ -9,6 +9,7 @@
 #include "flowrelay/session/SessionRegistry.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace TRB {
 namespace {
@@ -105,13 +106,18 @@ struct PeerClient::LibraryCalls {
 };
 
 void PeerClient::start(const std::string& stunHost, int stunPort, const std::string& relayHost, int relayPort) {
-    // Built first, the registry closes its sessions, and so their channels, before the client stops at exit.
-    SessionRegistry::instance();
     static std::once_flag once;
     bool isNew = false;
     std::call_once(once, [&] {
-        // Set up inside the constructor, so that the library's own statics outlive the client.
-        static PeerClient client(stunHost, stunPort, relayHost, relayPort);
+        // Never destroyed, so that handles closed very late still find it, if stopped.
+        new PeerClient(stunHost, stunPort, relayHost, relayPort);
+        // Registered after the library has built its own statics, this runs before they go: the sessions close
+        // their channels, then the client stops.
+        std::atexit([] {
+            SessionRegistry::instance().destroyAll();
+            if (PeerClient* client = instance())
+                client->stop();
+        });
         isNew = true;
     });
     // A started client keeps its servers; the library says so in its log.
@@ -131,10 +137,6 @@ PeerClient::PeerClient(const std::string& stunHost, int stunPort, const std::str
 
 PeerClient* PeerClient::instance() {
     return g_instance.load();
-}
-
-PeerClient::~PeerClient() {
-    stop();
 }
 
 void PeerClient::stop() {

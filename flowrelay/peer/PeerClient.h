@@ -57,10 +57,8 @@ public:
 
     /// Starts the client the first time, with the configured servers; a started client keeps them. Any thread.
     static void start(const std::string& stunHost, int stunPort, const std::string& relayHost, int relayPort);
-    /// Null until start().
+    /// Null until start(), and once the process exits.
     static PeerClient* instance();
-
-    ~PeerClient();
 
     void addCarrier(Carrier& carrier, const std::string& cameraId);
     /// Sends the signals kept for want of a link.

@@ -201,7 +201,7 @@ TEST(PeerPath, SetsTheLinkUpAheadOfTheStream) {
         return;
     const DirectCamera camera;
     const auto& [standIn, log] = std::tie(camera.standIn, camera.log);
-    const auto client = camera.client();
+    auto client = camera.client();
     EXPECT_EQ(KX_player_pre_setup_p2p_channel(client->handle(), nullptr), 0);
     ASSERT_TRUE(waitUntil([&] { return !standIn.requests("p2p/session").empty(); }));
     EXPECT_TRUE(standIn.requests("p2p/stream").empty());
@@ -209,6 +209,8 @@ TEST(PeerPath, SetsTheLinkUpAheadOfTheStream) {
     EXPECT_TRUE(client->readFrames(kFrames));
     EXPECT_EQ(standIn.requests("p2p/session").size(), 1u);
     EXPECT_FALSE(standIn.requests("p2p/stream").empty()) << logOf(log);
+    // Left, with its P2P link, for the process's exit to close: the test fails if that does not go cleanly.
+    static_cast<void>(client.release());
 }
 
 TEST(PeerPath, DestroysHandlesWhileTheirLinksCarryMedia) {
