@@ -28,12 +28,12 @@ const std::string kStun = kServer + ":" + std::to_string(TurnServer::kPort);
 constexpr std::size_t kFrames = 25;
 
 /// Sets the transport up as the front end does, with its log on, and returns the log file.
-std::filesystem::path startTransport(const std::string& stunHost) {
+std::filesystem::path startTransport(const std::string& stunHost, const std::string& turnHost = kServer) {
     const auto folder = scratchFile("-flowrelay");
     std::filesystem::create_directories(folder);
     KX_player_set_log_path(folder.c_str());
     KX_player_set_log_level(FlowRelayLogLevel::On);
-    const _FlowRelayInitParam servers{stunHost + "\r\n", kServer + "\r\n", TurnServer::kPort, TurnServer::kPort};
+    const _FlowRelayInitParam servers{stunHost + "\r\n", turnHost + "\r\n", TurnServer::kPort, TurnServer::kPort};
     EXPECT_EQ(KX_player_flowrelay_init(&servers), 0);
     return folder / "FlowRelay.log";
 }
@@ -168,7 +168,8 @@ TEST(PeerPath, RelaysThroughTurnWhenNoDatagramGetsAcross) {
     NatLab lab;
     blockForwardedUdp(lab);
     const TurnServer turn(lab.server, kServer, "vantoriLogOn", zr::builtInKey("relayPassword"));
-    const auto log = startTransport(kServer);
+    // The client's own TURN server is nowhere: the one that the camera's answer names must serve.
+    const auto log = startTransport(kServer, "192.0.2.77");
     const StandIn standIn(standInOn(kCameraAddress, {"--stun", kStun, "--turn", kStun}), lab.behind.wrap({}));
     forwardRelay(lab, standIn);
     const Played played = playLive(standIn, kCameraPublic, log);
