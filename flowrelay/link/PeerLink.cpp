@@ -9,13 +9,15 @@ using namespace std::chrono_literals;
 
 /// A send that waits this long for the peer's window is a sign of a dead path.
 constexpr Milliseconds kSendTimeout = 10s;
+/// The session's handshake, once the channel is up, may take as long again as the channel did.
+constexpr int kSetUpRounds = 2;
 
 } // namespace
 
 PeerLink::PeerLink(EventLoop& loop, Link::Listener& listener, PeerClient& client, const std::string& localId,
                    const std::string& cameraId, Milliseconds timeout)
     : m_loop(loop), m_listener(listener), m_client(client), m_deadline(loop) {
-    m_deadline.start(timeout, [this] { fail(); });
+    m_deadline.start(kSetUpRounds * timeout, [this] { fail(); });
     m_channelId = m_client.openChannel(localId, cameraId, timeout, *this);
     if (m_channelId.empty())
         later(&PeerLink::fail);

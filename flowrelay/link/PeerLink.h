@@ -15,7 +15,7 @@ namespace TRB {
 /// is then done with. Loop thread only, but for its writer thread, which feeds the session because a send may block.
 class PeerLink final : public Link, private PeerClient::Listener {
 public:
-    /// Gives up when the channel and its session are not up within `timeout`.
+    /// Gives up when the channel is not up within `timeout`, or its session not soon after.
     PeerLink(EventLoop& loop, Link::Listener& listener, PeerClient& client, const std::string& localId,
              const std::string& cameraId, Milliseconds timeout);
     /// Closes the channel, which ends a send under way, and joins the writer.
