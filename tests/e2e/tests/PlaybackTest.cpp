@@ -165,6 +165,50 @@ TEST_F(Playback, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
     }
 }
 
+TEST_F(Playback, PausesAndPlaysEachSpeedAtItsRate) {
+    Zdesk client;
+    client.signIn();
+    client.openCamera(m_service.device(m_camera)["name"].asString());
+    client.click("pBtn_Playback");
+    ASSERT_TRUE(waitUntil([&] { return shownLoopTime(client).has_value(); }));
+
+    // How many seconds of recording the picture shows per second, over `pictureMs` of it.
+    const auto rateOver = [&](std::int64_t pictureMs) -> double {
+        const auto readAhead = [&](std::int64_t from) {
+            const auto now = shownLoopTime(client);
+            return now ? ((*now - from) % kLoopMs + kLoopMs) % kLoopMs : 0;
+        };
+        std::optional<std::int64_t> first;
+        EXPECT_TRUE(waitUntil([&] { return (first = shownLoopTime(client)).has_value(); }));
+        const auto start = std::chrono::steady_clock::now();
+        std::int64_t advanced = 0;
+        EXPECT_TRUE(waitUntil([&] { return (advanced = readAhead(first.value_or(0))) >= pictureMs; }));
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        return advanced / 1000.0 / elapsed.count();
+    };
+
+    client.click("pBtn_Pause");
+    const auto paused = shownLoopTime(client);
+    ASSERT_TRUE(paused);
+    EXPECT_FALSE(waitUntil([&] { return shownLoopTime(client) != paused; }, std::chrono::milliseconds(1500)))
+        << "the picture moves on while paused";
+    client.click("pBtn_Pause");
+
+    struct Speed {
+        const char* option;
+        double rate;
+    };
+    for (const Speed& speed : {Speed{"pBtn_Option1", 0.5}, Speed{"pBtn_Option3", 2}, Speed{"pBtn_Option4", 4},
+                               Speed{"pBtn_Option2", 1}}) {
+        SCOPED_TRACE(speed.option);
+        client.click("pBtn_Speed");
+        client.click(speed.option);
+        // What was buffered at the former speed plays out first.
+        rateOver(500);
+        EXPECT_NEAR(rateOver(std::int64_t(speed.rate * 4000)), speed.rate, speed.rate / 4);
+    }
+}
+
 TEST_F(Playback, ClosingTheClientDuringARecordingLeavesAPlayableFile) {
     const std::filesystem::path folder = zr::documentsFolder() / "Zerano/Record";
     const auto recorded = [&] {
