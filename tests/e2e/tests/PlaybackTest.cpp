@@ -100,6 +100,14 @@ protected:
         return std::nullopt;
     }
 
+    /// Signs in and switches the camera to playback; whether its picture came.
+    bool playBack(Zdesk& client) {
+        client.signIn();
+        client.openCamera(m_service.device(m_camera)["name"].asString());
+        client.click("pBtn_Playback");
+        return waitUntil([&] { return shownLoopTime(client).has_value(); });
+    }
+
     void pickDay(Zdesk& client, const QDate& day) {
         client.click("WgtPlaybackControl pBtn_DatePicker");
         client.setProperty("QCalendarDateWidget", "selectedDate", day.toString(Qt::ISODate).toStdString());
@@ -143,14 +151,18 @@ protected:
     QDate m_day;
 };
 
-TEST_F(Playback, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
-    Zdesk client;
-    client.signIn();
-    client.openCamera(m_service.device(m_camera)["name"].asString());
-    client.click("pBtn_Playback");
-    ASSERT_TRUE(waitUntil([&] { return shownLoopTime(client).has_value(); }));
+/// With the option of the timeline's kind, if it is not the first.
+class PlaybackFrom : public Playback, public testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
-    // Two days ago and five days ago lie in different regions.
+TEST_P(PlaybackFrom, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
+    Zdesk client;
+    ASSERT_TRUE(playBack(client));
+    if (const char* option = GetParam().second) {
+        client.click("pBtn_SwitchTimeLine");
+        client.click(option);
+    }
+
+    // Two days ago and five days ago lie in different regions of the cloud.
     for (const int daysAgo : {2, 5}) {
         SCOPED_TRACE(daysAgo);
         m_day = QDateTime::currentDateTimeUtc().date().addDays(-daysAgo);
@@ -165,12 +177,13 @@ TEST_F(Playback, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(, PlaybackFrom,
+                         testing::Values(std::pair("Cloud", nullptr), std::pair("Card", "pBtn_Option2")),
+                         [](const auto& info) { return info.param.first; });
+
 TEST_F(Playback, PausesAndPlaysEachSpeedAtItsRate) {
     Zdesk client;
-    client.signIn();
-    client.openCamera(m_service.device(m_camera)["name"].asString());
-    client.click("pBtn_Playback");
-    ASSERT_TRUE(waitUntil([&] { return shownLoopTime(client).has_value(); }));
+    ASSERT_TRUE(playBack(client));
 
     // How many seconds of recording the picture shows per second, over `pictureMs` of it.
     const auto rateOver = [&](std::int64_t pictureMs) -> double {
