@@ -80,13 +80,14 @@ function(zdesk_program name)
     endif()
 endfunction()
 
-# zdesk_test(<name> LABEL <label> [QT | DESKTOP] [CONCURRENT] [SOURCES ...] [LINK <libraries>] [NEEDS <targets>]
-#            [CORES <n>])
+# zdesk_test(<name> LABEL <label> [QT | DESKTOP] [CONCURRENT] [BROWSER] [SOURCES ...] [LINK <libraries>]
+#            [NEEDS <targets>] [CORES <n>])
 # A GoogleTest program made of the folder's tests/; ctest runs each case in a process of its own. QT gives the cases
 # an off-screen QApplication, DESKTOP one on a private X server (test::desktop()). CONCURRENT adds the program to
-# those that run under the thread sanitizer. CORES tells ctest how many cores a case keeps busy.
+# those that run under the thread sanitizer. BROWSER says that the cases, or the client they start, host the browser
+# engine. CORES tells ctest how many cores a case keeps busy.
 function(zdesk_test name)
-    cmake_parse_arguments(arg "QT;DESKTOP;CONCURRENT" "LABEL;CORES" "SOURCES;LINK;NEEDS" ${ARGN})
+    cmake_parse_arguments(arg "QT;DESKTOP;CONCURRENT;BROWSER" "LABEL;CORES" "SOURCES;LINK;NEEDS" ${ARGN})
     if(ZDESK_SANITIZE STREQUAL thread AND NOT arg_CONCURRENT)
         return()
     endif()
@@ -106,8 +107,21 @@ function(zdesk_test name)
     zdesk_program(${name} TOOL SOURCES ${arg_SOURCES} PRIVATE ${main} ${arg_LINK} NEEDS ${arg_NEEDS})
     # Test bodies are macro-heavy and run once: optimising them costs far more than it gains.
     target_compile_options(${name} PRIVATE -O0)
+    set(environment "")
+    if(ZDESK_SANITIZE MATCHES thread)
+        set(environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizers/races.supp")
+    elseif(ZDESK_SANITIZE MATCHES address)
+        # Programs that the tests start inherit these too.
+        set(environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizers/leaks.supp:fast_unwind_on_malloc=0")
+        if(arg_BROWSER)
+            # The leak checker's tracer faults now and then while it stops the browser engine's threads at exit, so
+            # such processes are checked for memory errors only.
+            set(environment "ASAN_OPTIONS=detect_leaks=0")
+        endif()
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS ${arg_LABEL} TIMEOUT 300 PROCESSORS ${arg_CORES})
+                         PROPERTIES LABELS ${arg_LABEL} TIMEOUT 300 PROCESSORS ${arg_CORES}
+                                    ENVIRONMENT "${environment}")
 endfunction()
 
 # zdesk_proto_library(<name> [LITE]) compiles the folder's .proto files; they import each other by bare name, and

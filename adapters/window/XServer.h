@@ -2,6 +2,7 @@
 
 #include "src/common/ZrBase/Export.h"
 
+#include <chrono>
 #include <optional>
 
 struct xcb_connection_t;
@@ -20,5 +21,10 @@ struct WindowSize {
 
 /// In device pixels; empty when there is no such window.
 ZR_EXPORT std::optional<WindowSize> windowSize(unsigned long window);
+
+/// Waits until the window manager has let go of an unmapped top-level window, which it shows by handing the window
+/// back to the root. A window that is to become a child must wait for this, or the window manager, once it gets to
+/// the unmapping, takes it out of its new parent again. True at once where no window manager has taken the window.
+ZR_EXPORT bool waitUntilWithdrawn(unsigned long window, std::chrono::milliseconds limit);
 
 } // namespace zr

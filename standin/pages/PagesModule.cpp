@@ -21,6 +21,9 @@ void addSite(Routes& routes) {
         if (path.extension() == ".html")
             path.replace_extension();
         routes.get(path, [reply](const Request&) { return reply; });
+        // The service's own web site has many more pages, for which this one says so.
+        if (path == "/pc/elsewhere")
+            routes.get("/pc/homepage/*", [reply](const Request&) { return reply; });
     }
 }
 

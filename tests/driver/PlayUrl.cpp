@@ -41,7 +41,10 @@ int play(const std::string& url, std::chrono::seconds limit) {
     const auto stop = driver.log().last(QM2_STATE_PLAYER_STOPPED);
     if (started && stop->resStatus == QM2_OK)
         return EXIT_SUCCESS;
-    std::cerr << "cannot play it: 0x" << std::hex << (stop ? stop->resStatus : QM2_ERR_UNKOWN) << '\n';
+    QM2Result failure = driver.openResult();
+    if (failure == QM2_OK)
+        failure = stop ? stop->resStatus : QM2_ERR_UNKOWN;
+    std::cerr << "cannot play it: 0x" << std::hex << failure << '\n';
     return EXIT_FAILURE;
 }
 

@@ -34,7 +34,8 @@ PlayerDriver::PlayerDriver(QM2PictureCallback onPicture) : PlayerDriver() {
 }
 
 bool PlayerDriver::play(const std::string& url) {
-    return m_player->Open(url) == QM2_OK && waitUntil([this] { return state() != QM2_STATE_PLAYER_OPENING; }) &&
+    m_openResult = m_player->Open(url);
+    return m_openResult == QM2_OK && waitUntil([this] { return state() != QM2_STATE_PLAYER_OPENING; }) &&
            state() == QM2_STATE_PLAYER_OPENED && m_player->Play() == QM2_OK;
 }
 

@@ -24,6 +24,8 @@ public:
 
     /// Opens the URL and, once the source is ready, starts it. False when it cannot be opened.
     [[nodiscard]] bool play(const std::string& url);
+    /// What the last play() had from Open.
+    QM2Result openResult() const { return m_openResult; }
     /// Waits until the player reports this status, or has done so.
     [[nodiscard]] bool waitFor(uint32_t status) const;
 
@@ -34,6 +36,7 @@ private:
     PlayerDriver();
 
     StatusLog m_log;
+    QM2Result m_openResult = QM2_OK;
     modulehub::Hub m_hub;
     modulehub::Component<IQM2Player> m_player;
 };

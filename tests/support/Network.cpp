@@ -1,5 +1,6 @@
 #include "Network.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -70,6 +71,20 @@ Command NetworkHost::wrap(const Command& command) const {
 
 void NetworkHost::shell(const std::string& line) const {
     runShell(this, line);
+}
+
+void NetworkHost::shellHere(const std::string& line) {
+    runShell(nullptr, line);
+}
+
+void NetworkHost::enter() const {
+    const std::string path = "/proc/" + std::to_string(m_holder.pid()) + "/ns/net";
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool entered = descriptor >= 0 && setns(descriptor, CLONE_NEWNET) == 0;
+    if (descriptor >= 0)
+        close(descriptor);
+    if (!entered)
+        throw std::runtime_error("cannot enter the network of " + path);
 }
 
 void NetworkHost::connect(const std::string& name, const std::string& address, const NetworkHost* peer,

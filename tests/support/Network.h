@@ -26,6 +26,12 @@ public:
     Command wrap(const Command& command) const;
     /// Runs a shell line (ip, nft, sysctl) on this host; throws unless it succeeds.
     void shell(const std::string& line) const;
+    /// The same in the test's own network.
+    static void shellHere(const std::string& line);
+
+    /// Moves the calling thread into this host's network: the sockets it makes and the interfaces it lists are then
+    /// the host's. Needs root. Throws when it cannot.
+    void enter() const;
 
     /// Joins this host to the test's own (`peer` null) or to another by a veth pair. Addresses are "192.0.2.1/24"; the
     /// interface is called `name` at both ends.

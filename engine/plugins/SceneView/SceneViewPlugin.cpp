@@ -1,11 +1,12 @@
 #include "engine/include/QM2PluginExport.h"
 #include "engine/plugins/SceneView/display/CQM2SceneView.h"
+#include "engine/plugins/SceneView/render/CWinOpenGLDisplay.h"
 
 namespace {
 
-/// The display as the plug-in hands it out. It has no renderer, so only plain video reaches the window.
+/// The display as the plug-in hands it out: plain video goes to the reader, the rest through OpenGL ES.
 struct WindowSceneView final : CQM2SceneView {
-    WindowSceneView() : CQM2SceneView(RendererFactory()) {}
+    WindowSceneView() : CQM2SceneView([] { return std::make_unique<CWinOpenGLDisplay>(); }) {}
 };
 
 bool isDisplay(QM2FourCC type, QM2FourCC subtype) {

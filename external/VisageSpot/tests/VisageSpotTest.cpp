@@ -1,4 +1,3 @@
-// portrait.jpg is a detail of the US Navy's photograph of Grace Hopper (1984), which is in the public domain.
 #include "external/VisageSpot/VisageSpot.h"
 #include "adapters/visagescan/VisageScan.h"
 #include "src/common/ZrBase/Bytes.h"
@@ -8,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace testing;
 
 namespace {
@@ -16,18 +18,68 @@ using Detector = zr::CHandle<DetectorHandle, DestroyVisageSpot>;
 
 constexpr int kSide = 160;
 
-class Faces : public Test {
-protected:
-    static std::string portrait(const std::string& filter = "null") {
-        return test::outputOf({"ffmpeg", "-v", "error", "-i", folder() / "portrait.jpg", "-filter_complex", filter,
-                               "-pix_fmt", "gray", "-f", "rawvideo", "-"});
+/// A face as a cascade of light and dark areas sees one: an oval with hair, brows, eyes, a nose and a mouth, softened.
+class FacePainter {
+public:
+    explicit FacePainter(int width) : m_width(width), m_levels(std::size_t(width) * kSide, 90) {}
+
+    FacePainter& face(double x, double y, double size) {
+        ellipse(x, y, 0.42 * size, 0.55 * size, 190);
+        ellipse(x, y - 0.62 * size, 0.45 * size, 0.22 * size, 40);
+        for (const int side : {-1, 1}) {
+            ellipse(x + side * 0.18 * size, y - 0.22 * size, 0.12 * size, 0.035 * size, 60);
+            ellipse(x + side * 0.18 * size, y - 0.1 * size, 0.09 * size, 0.05 * size, 45);
+        }
+        ellipse(x, y + 0.08 * size, 0.05 * size, 0.12 * size, 170);
+        ellipse(x, y + 0.3 * size, 0.16 * size, 0.045 * size, 70);
+        return *this;
     }
 
-    /// Writes a random model, and returns the grade that the reference gives the portrait with it.
+    /// Grey pixels, rows of the painter's width, after three passes of a 5-pixel box blur.
+    std::string pixels() const {
+        std::vector<float> levels = m_levels;
+        for (int pass = 0; pass < 3; ++pass) {
+            levels = blurred(levels, 1, 0);
+            levels = blurred(levels, 0, 1);
+        }
+        std::string out;
+        for (const float level : levels)
+            out.push_back(char(std::lround(level)));
+        return out;
+    }
+
+private:
+    void ellipse(double centreX, double centreY, double radiusX, double radiusY, float level) {
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < m_width; ++x)
+                if (std::pow((x + 0.5 - centreX) / radiusX, 2) + std::pow((y + 0.5 - centreY) / radiusY, 2) <= 1)
+                    m_levels[std::size_t(y) * m_width + x] = level;
+    }
+
+    std::vector<float> blurred(const std::vector<float>& levels, int dx, int dy) const {
+        std::vector<float> out(levels.size());
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < m_width; ++x) {
+                float sum = 0;
+                for (int k = -2; k <= 2; ++k)
+                    sum += levels[std::size_t(std::clamp(y + k * dy, 0, kSide - 1)) * m_width +
+                                  std::clamp(x + k * dx, 0, m_width - 1)];
+                out[std::size_t(y) * m_width + x] = sum / 5;
+            }
+        return out;
+    }
+
+    int m_width;
+    std::vector<float> m_levels;
+};
+
+class Faces : public Test {
+protected:
+    /// Writes a random model, and returns the grade that the reference gives the painted face with it.
     int makeModel(int seed) const {
-        const std::string area =
-            portrait("format=gray,crop=" + std::to_string(face.width) + ":" + std::to_string(face.height) + ":" +
-                     std::to_string(face.x) + ":" + std::to_string(face.y));
+        std::string area;
+        for (int row = face.y; row < face.y + face.height; ++row)
+            area += picture.substr(std::size_t(row) * kSide + face.x, std::size_t(face.width));
         return std::stoi(test::outputOf(
             {"python3", folder() / "reference.py", models, std::to_string(seed), std::to_string(face.width)}, area));
     }
@@ -39,7 +91,7 @@ protected:
     static std::filesystem::path folder() { return test::sourceFolder() / "external/VisageSpot/tests"; }
 
     const std::filesystem::path models = test::scratchFolder();
-    const std::string picture = portrait();
+    const std::string picture = FacePainter(kSide).face(80, 85, 100).pixels();
     const FaceBox face = VisageScan().visagescan_frontal(zr::asBytes(picture).data(), kSide, kSide).at(0);
 };
 
@@ -57,8 +109,15 @@ TEST_F(Faces, GradesAsTheReferenceDoesAndWidensTheBox) {
         EXPECT_EQ(result.width, 0);
         SetImgGradeThreshold(detector.get(), grade);
         EXPECT_EQ(detect(detector, picture, &result), FACE_OK) << seed;
-        EXPECT_THAT(result, FieldsAre(int(face.x - 0.2 * face.width), int(face.y - 0.2 * face.height),
-                                      int(1.4 * face.width), int(1.4 * face.height), grade));
+        // The painted face fills the picture, so its widened box is cut at the right and bottom edges.
+        const auto widened = [](int start, int length) {
+            const int from = std::max(int(start - 0.2 * length), 0), wide = int(1.4 * length);
+            return std::pair{from, from + wide >= kSide ? kSide - from - 1 : wide};
+        };
+        const auto [x, width] = widened(face.x, face.width);
+        const auto [y, height] = widened(face.y, face.height);
+        ASSERT_EQ(width, kSide - x - 1);
+        EXPECT_THAT(result, FieldsAre(x, y, width, height, grade));
     }
 }
 
@@ -67,7 +126,7 @@ TEST_F(Faces, RefusesPicturesWithoutExactlyOneFaceAndShortModels) {
     makeModel(1);
     const Detector detector(CreateVisageSpot(models.c_str()));
     EXPECT_EQ(detect(detector, std::string(kSide * kSide, 'x')), FACE_NONE);
-    EXPECT_EQ(detect(detector, portrait("split,hstack")), FACE_SEVERAL);
+    EXPECT_EQ(detect(detector, FacePainter(2 * kSide).face(80, 85, 100).face(240, 85, 100).pixels()), FACE_SEVERAL);
     EXPECT_EQ(detect(detector, std::string(4097 * kSide, 'x')), FACE_BAD_PICTURE);
     EXPECT_EQ(detect(nullptr, picture), FACE_NO_HANDLE);
 

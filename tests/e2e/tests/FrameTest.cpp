@@ -59,12 +59,29 @@ TEST_F(Frame, MovesResizesMaximisesAndMinimises) {
 }
 
 TEST_F(Frame, FitsItsTextsInBothLanguages) {
-    for (const auto& [language, question] :
-         {std::pair{"english", "Are you sure you want to exit?"}, {"chinese", "确定要退出吗？"}}) {
+    struct Texts {
+        const char* language;
+        const char* question;
+        const char* absentPage;
+    };
+    for (const auto& [language, question, absentPage] :
+         {Texts{"english", "Are you sure you want to exit?", "The demo service has no such page"},
+          Texts{"chinese", "确定要退出吗？", "演示服务不含此页面"}}) {
         Zdesk client({.language = language});
         client.waitForElement("#submit");
         client.keepScreenshot(std::string("sign-in-") + language);
         client.signIn();
+
+        // A page of the service's web site that the stand-in lacks says so.
+        client.click("pBtn_PersonMgr");
+        EXPECT_EQ(client.waitForElement("h1").text, absentPage);
+        client.keepScreenshot(std::string("absent-page-") + language);
+        client.click("pBtn_Org");
+        // One that is a dialog of its own closes.
+        client.click("pBtn_Setting");
+        client.click("pBtnFeedBack");
+        client.click(client.waitForElement("#close"));
+        client.waitUntilReachable("pBtn_Org");
         client.click("WgtTitleBar pBtn_Close");
         EXPECT_EQ(client.waitUntilReachable("ZrMessageBox lab_Desc").text, question);
         client.keepScreenshot(std::string("exit-") + language);

@@ -41,8 +41,9 @@ protected:
     static testing::AssertionResult play(Zdesk& client, int firstTile, int count) {
         std::map<int, Image> lastSeen;
         std::set<int> moved;
+        std::vector<Widget> tiles;
         const bool all = waitUntil([&] {
-            const std::vector<Widget> tiles = client.findAll("WgtVideoItem");
+            tiles = client.findAll("WgtVideoItem");
             const Image screen = desktop().screenshot();
             for (int index = 0; index < count && std::ssize(tiles) == count; ++index) {
                 const int camera = firstTile + index;
@@ -58,7 +59,11 @@ protected:
             }
             return std::ssize(moved) == count;
         });
-        return testing::AssertionResult(all) << "playing: " << testing::PrintToString(moved);
+        testing::AssertionResult result(all);
+        result << "playing: " << testing::PrintToString(moved) << "; tiles:";
+        for (const Widget& shown : tiles)
+            result << ' ' << shown.name << '@' << shown.area.x << ',' << shown.area.y << '+' << shown.area.width;
+        return result;
     }
 
     StandIn m_service;

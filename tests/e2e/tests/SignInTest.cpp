@@ -81,6 +81,31 @@ TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
     client.signIn();
 }
 
+TEST_F(SignIn, AKickOutEndsTheSignInWithItsReason) {
+    // K1: signed in elsewhere. K2: the password has changed, which the user knows already.
+    for (const auto& [code, message] :
+         {std::pair{"K1", "This account has signed in on another device."}, {"K2", ""}}) {
+        Zdesk client;
+        client.signIn();
+        // A request that the service answers after the kick finds the sign-in expired, and says so first. The last
+        // of the sign-in's requests fill in the followed cameras and the tour plans.
+        for (const auto& [page, view, lastRows] :
+             {std::tuple{"pBtn_Follow", "treeView_Follow", std::vector<std::string>{"Landlord's yard"}},
+              {"pBtn_PollingTask", "treeView_PollingTask", {"Counter", "Quayside deck"}}}) {
+            client.click(page);
+            for (const std::string& row : lastRows)
+                client.waitForRow(view, row);
+        }
+        m_service.control("kick-out", json({{"code", code}}));
+        if (*message) {
+            EXPECT_EQ(client.answerMessageBox(), message);
+        }
+        expectLoginPageAgain(client);
+        client.invoke("Zerano", "close");
+        EXPECT_EQ(client.process().wait(), 0);
+    }
+}
+
 TEST_F(SignIn, ASilentServiceStillGivesAWindowThatSaysSoAndCloses) {
     m_service.fault("*", json({{"stall", true}}));
     Zdesk client;

@@ -18,7 +18,10 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCursor>
 #include <QDesktopServices>
+#include <QEvent>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
 
@@ -97,8 +100,8 @@ void WgtHomeMenu::buildStrip() {
     connect(addStripButton(column, "pBtn_Operation", tr("操作指南")), &QPushButton::clicked, this,
             [] { openInBrowser(ZrCore::Instance()->GetClientConfig().operationGuideUrl); });
     column->addStretch();
-    connect(addStripButton(column, "pBtn_Setting", tr("System Settings")), &QPushButton::clicked, this,
-            &WgtHomeMenu::showSettingMenu);
+    m_settingButton = addStripButton(column, "pBtn_Setting", tr("System Settings"));
+    connect(m_settingButton, &QPushButton::clicked, this, &WgtHomeMenu::showSettingMenu);
 }
 
 void WgtHomeMenu::buildPanel() {
@@ -194,6 +197,21 @@ void WgtHomeMenu::slotDeviceDoubleClick(const QModelIndex& index) {
 void WgtHomeMenu::slotStoreDoubleClick() {
     if (m_lastEntry == Map)
         emit signalReflashMapView({});
+}
+
+void WgtHomeMenu::SetSettingMenu(QWidget* menu) {
+    m_settingMenu = menu;
+    menu->installEventFilter(this);
+}
+
+bool WgtHomeMenu::eventFilter(QObject* watched, QEvent* event) {
+    // The pop-up takes the pointer, so the button never hears it leave and would keep its hover look.
+    if (watched == m_settingMenu && event->type() == QEvent::Hide) {
+        const QPoint pointer = m_settingButton->mapFromGlobal(QCursor::pos());
+        m_settingButton->setAttribute(Qt::WA_UnderMouse, m_settingButton->rect().contains(pointer));
+        m_settingButton->update();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WgtHomeMenu::showSettingMenu() {

@@ -6,6 +6,7 @@
 #include <string>
 
 class QButtonGroup;
+class QPushButton;
 class QStackedWidget;
 
 /// The main window's navigation: a strip of entries, which the window places itself, and this panel, which shows the
@@ -21,7 +22,7 @@ public:
 
     QWidget* GetLeftMenuWidget() const { return m_strip; }
     /// The pop-up window that the settings button places and shows.
-    void SetSettingMenu(QWidget* menu) { m_settingMenu = menu; }
+    void SetSettingMenu(QWidget* menu);
     /// Chooses the organisation entry, as a click on it does.
     void CheckFirstMenu();
 
@@ -34,6 +35,9 @@ signals:
     void signalShowAddDeviceWnd();
     void signalShowAddDevicePool();
     void signalShowEditDevicePool(const std::string& planId);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildStrip();
@@ -54,6 +58,7 @@ private:
     QWidget* m_strip;
     QButtonGroup* m_entries;
     QStackedWidget* m_pages;
+    QPushButton* m_settingButton = nullptr;
     QPointer<QWidget> m_settingMenu;
     bool m_loggedIn = false;
     int m_lastEntry = Organization;

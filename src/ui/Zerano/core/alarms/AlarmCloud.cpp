@@ -77,6 +77,10 @@ std::string timeText(std::int64_t timeMs) {
     return QDateTime::fromMSecsSinceEpoch(timeMs).toString(kTimeFormat).toStdString();
 }
 
+bool heldAt(const RegionData& region, std::int64_t timeMs) {
+    return region.start_time() < timeMs && (region.end_time() == 0 || region.end_time() > timeMs);
+}
+
 int requestRegions(const std::string& deviceId, RegionListResp& regions) {
     kLog.info("RequestRegionList,deviceId:{}", deviceId);
     RegionListReq request;
@@ -98,8 +102,7 @@ std::optional<StruAlarmMsgInfo> resolveEvent(const StruAlarmMsgInfo& alarm, Regi
 
     const std::int64_t start = raised.toMSecsSinceEpoch();
     for (const RegionData& region : regions.data()) {
-        const bool heldAlarm = region.start_time() <= start && (region.end_time() == 0 || region.end_time() > start);
-        if (choice == RegionChoice::AtAlarmTime && !heldAlarm)
+        if (choice == RegionChoice::AtAlarmTime && !heldAt(region, start))
             continue;
         const EventListData events = eventsAfter(start, alarm.device_id, region);
         if (choice == RegionChoice::AtAlarmTime || !events.event_list().empty())

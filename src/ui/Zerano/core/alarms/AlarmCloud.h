@@ -27,6 +27,10 @@ int requestRegions(const std::string& deviceId, iot::api::RegionListResp& region
 /// `host` is a region's `cds_url`.
 int requestEvents(const std::string& host, iot::api::SectionEventListReq& request, iot::api::EventListResp& events);
 
+/// Whether the region held the device's recordings at that time: it began before it and, unless it is still open
+/// (end 0), ended after it. A region that begins at that very moment did not hold it yet.
+bool heldAt(const iot::api::RegionData& region, std::int64_t timeMs);
+
 enum class RegionChoice {
     /// The region that held the device's recordings when the alarm was raised.
     AtAlarmTime,

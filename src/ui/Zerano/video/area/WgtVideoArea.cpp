@@ -80,7 +80,7 @@ void WgtVideoArea::connectLayout() {
     connect(menu, &PopupVideoFeature::signalShowSettings, this, &WgtVideoArea::signalShowSettings);
     connect(menu, &PopupVideoFeature::signalShowNormalScreen, m_video, &WgtFullScreenHelper::ExitFullScreen);
     connect(menu, &PopupVideoFeature::signalFullScreen, this,
-            [this] { m_video->isFullScreen() ? m_video->ExitFullScreen() : m_video->EnterFullScreen(); });
+            [this] { m_video->IsFullScreen() ? m_video->ExitFullScreen() : m_video->EnterFullScreen(); });
 }
 
 void WgtVideoArea::connectNotices() {
@@ -190,7 +190,7 @@ void WgtVideoArea::slotShowVideoFeature(int index) {
     if (!m_core->GetVideoManager(index)->IsPlaying())
         return;
     m_menu->m_pWidget->SetVideoIndex(index);
-    m_menu->m_pWidget->SetFullScreenState(m_video->isFullScreen());
+    m_menu->m_pWidget->SetFullScreenState(m_video->IsFullScreen());
     m_menu->adjustSize();
     m_menu->move(QCursor::pos());
     m_menu->show();

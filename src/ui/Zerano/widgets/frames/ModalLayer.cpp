@@ -12,10 +12,28 @@
 
 namespace {
 
-/// Only the screen has the video; only the widget can paint a window that is not on the screen yet.
+/// Whose pictures only the screen has: the video surfaces of the tiles, and the pages of the browser engine.
+bool showsForeignPixels(const QWidget* widget) {
+    return widget->objectName() == QLatin1String("wgt_Render") || widget->objectName() == QLatin1String("webView");
+}
+
+/// Only the screen has the video, but it may also still show a pop-up that has just closed, since nothing has yet
+/// painted the window beneath it again. So the widgets paint all the rest themselves. A window that is not on the
+/// screen yet is painted whole by its widgets.
 QPixmap pictureOf(QWidget* window) {
     const bool onScreen = window->windowHandle() && window->windowHandle()->isExposed();
-    return onScreen ? window->screen()->grabWindow(window->winId()) : window->grab();
+    if (!onScreen)
+        return window->grab();
+
+    QPixmap picture = window->screen()->grabWindow(window->winId());
+    QRegion painted(window->rect());
+    for (const QWidget* child : window->findChildren<QWidget*>()) {
+        if (showsForeignPixels(child) && child->isVisible())
+            painted -= QRect(child->mapTo(window, QPoint()), child->size());
+    }
+    QPainter painter(&picture);
+    window->render(&painter, {}, painted);
+    return picture;
 }
 
 } // namespace

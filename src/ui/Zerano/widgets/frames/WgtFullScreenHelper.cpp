@@ -1,16 +1,20 @@
 #include "WgtFullScreenHelper.h"
 
+#include "adapters/window/XServer.h"
 #include "src/ui/Zerano/widgets/Styling.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QX11Info>
+#include <xcb/xcb.h>
 
 namespace {
 
 constexpr QSize kHintSize{234, 60};
 constexpr double kHintOpacity = 0.4;
 constexpr std::chrono::seconds kHintTime{5};
+constexpr std::chrono::milliseconds kWithdrawLimit{1000};
 
 } // namespace
 
@@ -29,8 +33,9 @@ WgtFullScreenHelper::WgtFullScreenHelper(QWidget* parent)
 }
 
 void WgtFullScreenHelper::EnterFullScreen() {
-    if (isFullScreen())
+    if (m_fullScreen)
         return;
+    m_fullScreen = true;
     m_savedFlags = windowFlags();
     m_savedGeometry = geometry();
     const QRect screenArea = screen()->geometry();
@@ -46,10 +51,19 @@ void WgtFullScreenHelper::EnterFullScreen() {
 }
 
 void WgtFullScreenHelper::ExitFullScreen() {
-    if (!isFullScreen())
+    if (!m_fullScreen)
         return;
+    m_fullScreen = false;
     m_hintTimer.stop();
     m_hint->hide();
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    // Becoming a child again moves the native window into the parent's. Until the window manager has let go of it,
+    // it would take the window back out when it gets to the unmapping, leaving a window of its own.
+    hide();
+    if (QX11Info::isPlatformX11()) {
+        xcb_flush(QX11Info::connection());
+        zr::waitUntilWithdrawn(winId(), kWithdrawLimit);
+    }
     setWindowFlags(m_savedFlags);
     setGeometry(m_savedGeometry);
     showNormal();
@@ -70,7 +84,7 @@ void WgtFullScreenHelper::keyPressEvent(QKeyEvent* event) {
 
 void WgtFullScreenHelper::closeEvent(QCloseEvent* event) {
     // Closing the full-screen window must not leave a hole in the window that it came from.
-    if (isFullScreen() && event->spontaneous()) {
+    if (m_fullScreen && event->spontaneous()) {
         event->ignore();
         QTimer::singleShot(0, this, &WgtFullScreenHelper::ExitFullScreen);
     }

@@ -16,6 +16,8 @@ public:
     void EnterFullScreen();
     /// Does nothing unless the widget is full screen.
     virtual void ExitFullScreen();
+    /// Whether it is out of its parent. The window manager may report another state for a while after the switch.
+    bool IsFullScreen() const { return m_fullScreen; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -24,6 +26,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool m_fullScreen = false;
     Qt::WindowFlags m_savedFlags;
     QRect m_savedGeometry;
     QLabel* m_hint;

@@ -104,6 +104,28 @@ TEST_F(Dialogs, AModalLayerDimsItsParentWithoutACompositorAndClosesBesideItsCont
     EXPECT_FALSE(layer.isVisible());
 }
 
+TEST_F(Dialogs, AModalLayerLeavesOutAPopUpThatHasJustClosed) {
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setStyleSheet(".QWidget { background: #00C800; }");
+    window.setGeometry(100, 100, 600, 400);
+    QWidget popup(&window, Qt::Popup);
+    popup.setStyleSheet(".QWidget { background: #C80000; }");
+    popup.setGeometry(130, 130, 100, 100);
+    DlgModalBase<Card> layer(&window);
+    window.show();
+    popup.show();
+    const auto pointIs = [](int x, int y, test::Rgb colour) {
+        return test::waitUntil([&] { return distance(test::desktop().screenshot().at(x, y), colour) < 3; });
+    };
+    ASSERT_TRUE(pointIs(180, 180, {200, 0, 0}));
+
+    // As a menu does when one of its entries opens a dialog.
+    popup.hide();
+    layer.ShowOverParent();
+    EXPECT_TRUE(pointIs(110, 110, {0, 104, 0}));
+    EXPECT_TRUE(pointIs(180, 180, {0, 104, 0}));
+}
+
 TEST_F(Dialogs, TheShadeCentresItsPagesAndClosesOnlyTheAddDeviceWindow) {
     QShawdeWidget shade(nullptr);
     shade.resize(400, 300);

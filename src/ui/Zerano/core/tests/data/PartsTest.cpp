@@ -1,5 +1,7 @@
 // The parts of the core that need neither the service nor a player.
 
+#include "src/proto/api/CasApi.pb.h"
+#include "src/ui/Zerano/core/alarms/AlarmCloud.h"
 #include "src/ui/Zerano/core/alarms/AlarmIntake.h"
 #include "src/ui/Zerano/core/lan/LanDeviceDetails.h"
 #include "src/ui/Zerano/core/play/PollTour.h"
@@ -73,6 +75,24 @@ TEST(PushedEvent, NeedsAWholeStartTimeAndTheRightTypes) {
     for (const char* unusable : {R"({"deviceId":"d"})", R"({"startTime":1.5})", R"({"startTime":"1"})",
                                  R"({"startTime":1,"did":"7"})", R"({"startTime":1,"uid":1e12})", "[1]", "{", ""})
         EXPECT_FALSE(parse(unusable)) << unusable;
+}
+
+TEST(AlarmRegion, HeldTheRecordingsOnlyWhenItBeganBeforeTheAlarmAndHadNotEnded) {
+    constexpr ZrInt64 kAlarm = 1'600'000'000'000;
+    const struct {
+        ZrInt64 start, end;
+        bool held;
+    } cases[] = {
+        {kAlarm - kHour, 0, true}, {kAlarm - kHour, kAlarm + 1, true},
+        {kAlarm, 0, false},        {kAlarm - kHour, kAlarm, false},
+        {kAlarm + 1, 0, false},
+    };
+    for (const auto& [start, end, held] : cases) {
+        iot::api::RegionData region;
+        region.set_start_time(start);
+        region.set_end_time(end);
+        EXPECT_EQ(zr::alarms::heldAt(region, kAlarm), held) << start - kAlarm << ' ' << end;
+    }
 }
 
 TEST(LanDetails, NeedEveryKeyButTheSettings) {

@@ -55,6 +55,9 @@ TEST_F(Playback, PlaysTheCardsLatestRecordingAndCatchesUpWithABurstOfSeeks) {
     EXPECT_SOON(sought.all,
                 ElementsAre(std::tuple(later.startTime + kMinute), std::tuple(earlier.startTime + kMinute)));
 
+    // A pause is for a picture that plays: the player refuses one while it is still opening the sought place.
+    const ZrInt64 arrivedAt = position();
+    ASSERT_SOON(position(), testing::Gt(arrivedAt));
     core.slotPlayStateChange(false);
     ASSERT_SOON(shown(kPlace), Shown{PLAY_STATUS_PAUSED});
     const ZrInt64 pausedAt = position();

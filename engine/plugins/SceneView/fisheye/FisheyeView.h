@@ -1,0 +1,32 @@
+// What the dewarping views share: their program, their mesh and the way they set themselves up for a window.
+#pragma once
+
+#include "DomeMesh.h"
+#include "engine/plugins/SceneView/render/GlesRenderEffect.h"
+#include "engine/plugins/SceneView/render/Shaders.h"
+
+#include <initializer_list>
+#include <string>
+
+/// Angles are wrapped by whole turns, towards zero, as the views keep them: 370 becomes 10, -370 becomes -10.
+float wrapTurns(float degrees);
+
+/// A view that draws one program, over the dome mesh unless it says otherwise.
+class FisheyeView : public GlesRenderEffect {
+protected:
+    /// Builds the program; false when it failed or one of `required` has no location.
+    bool buildProgram(const char* vertex, const std::string& fragment, std::initializer_list<const char*> required);
+    GLint uniform(const char* name) const { return glGetUniformLocation(m_program.get(), name); }
+    void setUniform(const char* name, float value) const { glUniform1f(uniform(name), value); }
+    /// Uses the program with the matrix and the planes, and draws the mesh.
+    void drawMesh(const Mat4& mvp, const gles::PlaneTextures& planes) const;
+    void useProgram(const Mat4& mvp, const gles::PlaneTextures& planes) const;
+
+    gles::Program m_program;
+    DomeMesh m_mesh;
+    bool m_initResourceSuc = false;
+    WindowFit m_window;
+};
+
+/// The frustum every dome view uses: width / height by 2 high at `near`.
+void setWindowFrustum(RotTranMatrix& matrix, float windowRatio, float near, float far);
