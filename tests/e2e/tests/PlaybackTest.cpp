@@ -222,6 +222,38 @@ TEST_F(Playback, PausesAndPlaysEachSpeedAtItsRate) {
     }
 }
 
+TEST_F(Playback, DownloadsAClipOfTheAskedLengthWithRisingProgress) {
+    Zdesk client;
+    ASSERT_TRUE(playBack(client));
+    m_day = QDateTime::currentDateTimeUtc().date().addDays(-2);
+    pickDay(client, m_day);
+    ASSERT_TRUE(showsSoon(client, newestStartOn(m_day)));
+
+    client.click("pBtn_Download");
+    client.setProperty("WgtVideoDownload lEdit_VideoTime", "text", "00:40");
+    client.click("WgtVideoDownload pBtn_SaveToLocal");
+    std::vector<int> progress;
+    ASSERT_TRUE(waitUntil([&] {
+        // The bar is reset, to -1, once the download has ended.
+        const int percent = client.property("prg_Download", "value").asInt();
+        if (percent >= 0 && (progress.empty() || percent != progress.back()))
+            progress.push_back(percent);
+        return client.shows("WgtDownloadAlreadySave");
+    }));
+    EXPECT_GE(progress.size(), 3U) << "it rises in steps";
+    EXPECT_TRUE(std::ranges::is_sorted(progress)) << testing::PrintToString(progress);
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(zr::documentsFolder() / "Zerano")) {
+        if (entry.path().extension() == ".mp4")
+            files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    const double seconds = std::stod(ffprobe(files[0], "stream=duration", "v").at(0));
+    EXPECT_NEAR(seconds, 40, kKeyIntervalMs / 1000.0);
+}
+
 TEST_F(Playback, ClosingTheClientDuringARecordingLeavesAPlayableFile) {
     const std::filesystem::path folder = zr::documentsFolder() / "Zerano/Record";
     const auto recorded = [&] {
