@@ -1,5 +1,5 @@
 // Cloud playback in the real client: a day is picked, the timeline dragged, and the picture must show the time asked
-// for. The camera's recordings loop a clip whose white bar crosses the picture once a minute, so that where the bar
+// for. The camera's recordings loop a clip whose white bar crosses the picture in 55 seconds, so that where the bar
 // stands tells the recording time.
 #include "adapters/host/Folders.h"
 #include "tests/e2e/client/Zdesk.h"
@@ -16,12 +16,13 @@ using namespace test;
 constexpr int kClipWidth = 640;
 constexpr int kBarWidth = 8;
 constexpr int kFrameMs = 40;
-constexpr int kLoopFrames = 1500;
+/// 55 s, which an hour is not a multiple of, so that a time zone's error shows.
+constexpr int kLoopFrames = 1375;
 constexpr std::int64_t kLoopMs = kLoopFrames * kFrameMs;
 constexpr std::int64_t kKeyIntervalMs = 1000;
 constexpr const char* kTile = "WgtVideoItem-1"; // of the playback, whose index is -1
 
-/// Blue, with a white bar that steps along the top edge's whole length in a minute; a key frame every second.
+/// Blue, with a white bar that steps across the whole width in one loop; a key frame every second.
 std::filesystem::path timeBarClip() {
     return ffmpegMake(
         fmt::format("-f lavfi -i color=0x2040C0:{}x360:r=25 -f lavfi -i color=white:{}x360:r=25 -filter_complex "
@@ -78,9 +79,22 @@ protected:
         return origin;
     }
 
-    /// The newest recording of the day begins at this.
+    /// Gives the camera a time zone this many hours ahead of UTC, before the client learns of it.
+    void moveCameraEast(int hours) {
+        m_hoursAhead = hours;
+        m_service.control("device", json({{"id", m_camera},
+                                          {"settings", json({{"timeZone", fmt::format("Test (GMT+{}) offset {}", hours, hours)}})}}));
+    }
+    QDateTime cameraTime(const QDate& day, const QTime& time) const {
+        return QDateTime(day, time, Qt::OffsetFromUTC, m_hoursAhead * 3600);
+    }
+    QDate camerasDaysAgo(int days) const {
+        return QDateTime::currentDateTimeUtc().toOffsetFromUtc(m_hoursAhead * 3600).date().addDays(-days);
+    }
+
+    /// The newest recording of the camera's day begins at this.
     std::int64_t newestStartOn(const QDate& day) const {
-        const std::int64_t dayStart = QDateTime(day, {}, Qt::UTC).toMSecsSinceEpoch();
+        const std::int64_t dayStart = cameraTime(day, {}).toMSecsSinceEpoch();
         std::int64_t newest = 0;
         for (const Json::Value& region : m_recordings["regions"]) {
             for (const Json::Value& section : region["sections"]) {
@@ -126,10 +140,9 @@ protected:
             moveTo(from + distance * step / 4);
         const std::string shown = client.waitFor("WgtPlaybackControl lab_Time").text;
         desktop().xdotool({"mouseup", "1"});
-        // The camera's time zone is the stand-in's, UTC.
+        // In the camera's time zone.
         const QDateTime time = QDateTime::fromString(QString::fromStdString(shown), "MM/dd HH:mm:ss");
-        return QDateTime(QDate(m_day.year(), time.date().month(), time.date().day()), time.time(), Qt::UTC)
-            .toMSecsSinceEpoch();
+        return cameraTime(QDate(m_day.year(), time.date().month(), time.date().day()), time.time()).toMSecsSinceEpoch();
     }
 
     /// Whether the picture comes to show `target` soon, where playing on from elsewhere could not bring it.
@@ -149,15 +162,22 @@ protected:
     const std::string m_camera = demo::cameraId(1);
     Json::Value m_recordings;
     QDate m_day;
+    int m_hoursAhead = 0;
 };
 
-/// With the option of the timeline's kind, if it is not the first.
-class PlaybackFrom : public Playback, public testing::WithParamInterface<std::pair<const char*, const char*>> {};
+struct Source {
+    const char* name;
+    const char* timelineOption; ///< when it is not the first
+    int hoursAhead = 0;         ///< of the camera's time zone; this computer's is UTC
+};
+
+class PlaybackFrom : public Playback, public testing::WithParamInterface<Source> {};
 
 TEST_P(PlaybackFrom, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
+    moveCameraEast(GetParam().hoursAhead);
     Zdesk client;
     ASSERT_TRUE(playBack(client));
-    if (const char* option = GetParam().second) {
+    if (const char* option = GetParam().timelineOption) {
         client.click("pBtn_SwitchTimeLine");
         client.click(option);
     }
@@ -165,12 +185,12 @@ TEST_P(PlaybackFrom, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
     // Two days ago and five days ago lie in different regions of the cloud.
     for (const int daysAgo : {2, 5}) {
         SCOPED_TRACE(daysAgo);
-        m_day = QDateTime::currentDateTimeUtc().date().addDays(-daysAgo);
+        m_day = camerasDaysAgo(daysAgo);
         pickDay(client, m_day);
         ASSERT_TRUE(showsSoon(client, newestStartOn(m_day)));
         // At the closest zoom a pixel is about four seconds. Each of these drags moves the bar about half across, so
         // that it cannot come by itself in time to where the seek should put it.
-        for (const int distance : {-141, -231, 82}) {
+        for (const int distance : {-143, -239, 89}) {
             const std::int64_t target = dragTimeline(client, distance);
             EXPECT_TRUE(showsSoon(client, target)) << "after a drag of " << distance;
         }
@@ -178,8 +198,9 @@ TEST_P(PlaybackFrom, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, PlaybackFrom,
-                         testing::Values(std::pair("Cloud", nullptr), std::pair("Card", "pBtn_Option2")),
-                         [](const auto& info) { return info.param.first; });
+                         testing::Values(Source{"Cloud", nullptr}, Source{"Card", "pBtn_Option2"},
+                                         Source{"CloudOfACameraNineHoursAhead", nullptr, 9}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Playback, PausesAndPlaysEachSpeedAtItsRate) {
     Zdesk client;
