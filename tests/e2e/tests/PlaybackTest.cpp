@@ -82,8 +82,9 @@ protected:
     /// Gives the camera a time zone this many hours ahead of UTC, before the client learns of it.
     void moveCameraEast(int hours) {
         m_hoursAhead = hours;
-        m_service.control("device", json({{"id", m_camera},
-                                          {"settings", json({{"timeZone", fmt::format("Test (GMT+{}) offset {}", hours, hours)}})}}));
+        m_service.control(
+            "device", json({{"id", m_camera},
+                            {"settings", json({{"timeZone", fmt::format("Test (GMT+{}) offset {}", hours, hours)}})}}));
     }
     QDateTime cameraTime(const QDate& day, const QTime& time) const {
         return QDateTime(day, time, Qt::OffsetFromUTC, m_hoursAhead * 3600);
@@ -232,8 +233,8 @@ TEST_F(Playback, PausesAndPlaysEachSpeedAtItsRate) {
         const char* option;
         double rate;
     };
-    for (const Speed& speed : {Speed{"pBtn_Option1", 0.5}, Speed{"pBtn_Option3", 2}, Speed{"pBtn_Option4", 4},
-                               Speed{"pBtn_Option2", 1}}) {
+    for (const Speed& speed :
+         {Speed{"pBtn_Option1", 0.5}, Speed{"pBtn_Option3", 2}, Speed{"pBtn_Option4", 4}, Speed{"pBtn_Option2", 1}}) {
         SCOPED_TRACE(speed.option);
         client.click("pBtn_Speed");
         client.click(speed.option);
