@@ -124,7 +124,12 @@ protected:
     }
 
     void pickDay(Zdesk& client, const QDate& day) {
-        client.click("WgtPlaybackControl pBtn_DatePicker");
+        // The strip is off for a moment whenever the player changes state or loads a day, which it may do between the
+        // aim and the click: then the click is lost, and a second one opens the calendar.
+        EXPECT_TRUE(waitUntil([&] {
+            client.click("WgtPlaybackControl pBtn_DatePicker");
+            return waitUntil([&] { return client.shows("QCalendarDateWidget"); }, std::chrono::seconds(3));
+        }));
         client.setProperty("QCalendarDateWidget", "selectedDate", day.toString(Qt::ISODate).toStdString());
         client.click("QCalendarDateWidget CalendarEnsureBtn");
     }
