@@ -40,11 +40,13 @@ class PlainMap {
     const index = this.taken.get(key) ?? 0;
     this.taken.set(key, index + 1);
     const {x, y} = this.point(lon, lat);
-    const turn = index * 2.4; // golden angle: a ring that never lands twice on one spot
+    // A spiral by the golden angle, wide enough for a pin's label, never lands twice on one spot.
+    const turn = index * 2.4;
+    const reach = index ? 30 + 22 * Math.sqrt(index) : 0;
     const pin = make('button', label);
     pin.className = 'pin ' + kind;
-    pin.style.left = x + (index ? Math.cos(turn) * (18 + 5 * Math.sqrt(index)) : 0) + 'px';
-    pin.style.top = y + (index ? Math.sin(turn) * (18 + 5 * Math.sqrt(index)) : 0) + 'px';
+    pin.style.left = x + Math.cos(turn) * reach * 1.6 + 'px';
+    pin.style.top = y + Math.sin(turn) * reach + 'px';
     this.element.append(pin);
     return pin;
   }

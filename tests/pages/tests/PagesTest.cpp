@@ -12,7 +12,7 @@ using namespace testing;
 constexpr char kAwkward[] = "北区 & Co.";
 constexpr char kVersion[] = "1.1000.3.45";
 
-class Pages : public Test {
+class Pages : public TestWithParam<const char*> {
 protected:
     Pages() { m_client.signIn(); }
 
@@ -45,13 +45,13 @@ protected:
     }
 
     StandIn m_service{{"--cameras", "2"}};
-    Zdesk m_client;
+    Zdesk m_client{{.language = GetParam()}};
 };
 
-TEST_F(Pages, TheFeedbackPageTakesItsQueryAndClosesItselfWhenSent) {
+TEST_P(Pages, TheFeedbackPageTakesItsQueryAndClosesItselfWhenSent) {
     openSetting("pBtnFeedBack");
     type("#text", kAwkward);
-    m_client.keepScreenshot("feedback");
+    m_client.keepScreenshot(std::string("feedback-") + GetParam());
     press("#send");
     m_client.waitUntilGone("webView");
     const Json::Value opened = lastForm("/pc/homepage/feedback");
@@ -62,7 +62,7 @@ TEST_F(Pages, TheFeedbackPageTakesItsQueryAndClosesItselfWhenSent) {
     EXPECT_EQ(lastForm("/pc/api/feedback")["text"], kAwkward);
 }
 
-TEST_F(Pages, ThePasswordPageChangesThePasswordAndClosesItself) {
+TEST_P(Pages, ThePasswordPageChangesThePasswordAndClosesItself) {
     openSetting("pBtnChgPswd");
     m_client.waitForElement("#old");
     // The sign-in page left the account behind.
@@ -75,14 +75,14 @@ TEST_F(Pages, ThePasswordPageChangesThePasswordAndClosesItself) {
     EXPECT_EQ(lastForm("/pc/homepage/update-user-password")["version"], kVersion);
 }
 
-TEST_F(Pages, ClosingThePagesOfStoresAndToursReloadsWhatTheyChanged) {
+TEST_P(Pages, ClosingThePagesOfStoresAndToursReloadsWhatTheyChanged) {
     m_client.reveal("pBtn_ManageOrg");
     m_client.click("pBtn_ManageOrg");
     m_client.waitForElement("tbody input");
     type("tbody input", kAwkward);
     press("tbody button");
     EXPECT_EQ(lastForm("/pc/api/rename-store")["name"], kAwkward);
-    m_client.keepScreenshot("store-manage");
+    m_client.keepScreenshot(std::string("store-manage-") + GetParam());
     press("header button.close");
     m_client.waitUntilGone("webView");
     m_client.waitForRow("treeView_SelectOrg", kAwkward);
@@ -92,46 +92,54 @@ TEST_F(Pages, ClosingThePagesOfStoresAndToursReloadsWhatTheyChanged) {
     m_client.waitForElement("#devices input");
     type("#name", kAwkward);
     m_client.evaluate("document.querySelector('#devices input').checked = true");
-    m_client.keepScreenshot("device-poll");
+    m_client.keepScreenshot(std::string("device-poll-") + GetParam());
     press("#save");
     m_client.waitUntilGone("webView");
     EXPECT_EQ(lastForm("/pc/api/save-plan")["deviceIds"], demo::cameraId(1));
     m_client.waitForRow("treeView_PollingTask", kAwkward);
 }
 
-TEST_F(Pages, TheSystemPagePlaysACameraInItsFloatingTile) {
+TEST_P(Pages, TheSystemPagePlaysACameraInItsFloatingTile) {
     m_client.click("pBtn_PersonMgr");
     press(".pin.device");
-    const Widget screen = m_client.waitForElement("#screen");
+    // The tile may cover the middle of the page, where a click would reach the page itself.
+    Rect screen;
     Widget tile;
     ASSERT_TRUE(waitUntil([&] {
+        const Json::Value place = m_client.evaluate(
+            "(box => box.hidden ? null : box.getBoundingClientRect().toJSON())(document.querySelector('#screen'))");
+        const auto pages = m_client.findAll("WgtPageFramePlus webView");
         const auto tiles = m_client.findAll("WgtPageFramePlus WgtVideoItem");
-        return !tiles.empty() && (tile = tiles.front()).area == screen.area;
-    })) << screen.area.x << ',' << screen.area.y << ' ' << screen.area.width << 'x' << screen.area.height << " vs " << tile.area.x << ',' << tile.area.y << ' ' << tile.area.width << 'x' << tile.area.height;
+        if (place.isNull() || pages.empty() || tiles.empty())
+            return false;
+        screen = {pages[0].area.x + place["x"].asInt(), pages[0].area.y + place["y"].asInt(), place["width"].asInt(),
+                  place["height"].asInt()};
+        return (tile = tiles.front()).area == screen;
+    })) << screen.x << ',' << screen.y << ' ' << screen.width << 'x' << screen.height << " vs " << tile.area.x << ',' << tile.area.y << ' ' << tile.area.width << 'x' << tile.area.height;
     // The client tells the page the play time, and the tile's picture moves.
     EXPECT_TRUE(waitUntil([&] { return !m_client.evaluate("document.querySelector('#time').textContent").asString().empty(); }));
     const Image first = m_client.picture("WgtPageFramePlus WgtVideoItem");
     EXPECT_TRUE(waitUntil([&] { return m_client.picture("WgtPageFramePlus WgtVideoItem") != first; }));
-    m_client.keepScreenshot("system-manage");
+    m_client.keepScreenshot(std::string("system-manage-") + GetParam());
 
-    press("#stop");
+    m_client.evaluate("document.querySelector('#stop').click()");
     m_client.waitUntilGone("WgtPageFramePlus WgtVideoItem");
 }
 
-TEST_F(Pages, TheMapShowsTheStoreAndPlaysAChosenCameraInTheGrid) {
+TEST_P(Pages, TheMapShowsTheStoreAndPlaysAChosenCameraInTheGrid) {
     m_client.click("pBtn_Map");
     const Widget pin = m_client.waitForElement(".pin.device");
     const Json::Value opened = lastForm("/pc/homepage/map-view");
     for (const char* key : {"rootStoreId", "storeId", "deviceId", "lon", "lat"})
         EXPECT_TRUE(opened.isMember(key)) << key;
     EXPECT_EQ(opened["rootStoreId"], demo::kRootStore);
-    m_client.keepScreenshot("map-view");
+    m_client.keepScreenshot(std::string("map-view-") + GetParam());
     m_client.click(pin);
     EXPECT_TRUE(waitUntil([&] { return m_client.property("pBtn_Org", "checked").asBool(); }));
     m_client.waitFor("WgtVideoItem0");
 }
 
-TEST_F(Pages, TheAddDeviceWindowAddsACameraThroughTheWiredPage) {
+TEST_P(Pages, TheAddDeviceWindowAddsACameraThroughTheWiredPage) {
     m_client.reveal("pBtn_AddDevice");
     m_client.click("pBtn_AddDevice");
     m_client.click("WgtSetTimeZone pBtn_Confirm");
@@ -150,7 +158,8 @@ TEST_F(Pages, TheAddDeviceWindowAddsACameraThroughTheWiredPage) {
         EXPECT_EQ(request["form"]["version"], kVersion);
     }
     EXPECT_THAT(tabs, UnorderedElementsAre("wired", "wireless"));
-    m_client.keepScreenshot("add-device");
+    EXPECT_THAT(m_client.blemishes(), IsEmpty());
+    m_client.keepScreenshot(std::string("add-device-") + GetParam());
 
     EXPECT_EQ(m_service.device("zzcaM_NEW1")["name"], kAwkward);
 
@@ -162,11 +171,15 @@ TEST_F(Pages, TheAddDeviceWindowAddsACameraThroughTheWiredPage) {
     EXPECT_TRUE(waitUntil([&] { return listsAsked() > before; }));
 }
 
-TEST_F(Pages, ASilentServiceGivesTheStatedError) {
+TEST_P(Pages, ASilentServiceGivesTheStatedError) {
     m_service.fault("/pc/homepage/feedback", json({{"stall", true}}));
     openSetting("pBtnFeedBack");
-    EXPECT_EQ(m_client.answerMessageBox(), "The request failed. Please check the network status of the computer.");
+    EXPECT_EQ(m_client.answerMessageBox(), GetParam() == std::string("chinese")
+                                               ? "请求失败，请检查电脑的联网状态"
+                                               : "The request failed. Please check the network status of the computer.");
     m_service.clearFaults();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, Pages, Values("english", "chinese"), [](const auto& info) { return info.param; });
 
 } // namespace
