@@ -137,10 +137,14 @@ protected:
         const int from = strip.area.x + strip.area.width / 2;
         moveTo(from);
         desktop().xdotool({"mousedown", "1"});
+        client.waitFor("WgtTimelineTip");
         for (int step = 1; step <= 4; ++step)
             moveTo(from + distance * step / 4);
-        const std::string shown = client.waitFor("WgtPlaybackControl lab_Time").text;
         desktop().xdotool({"mouseup", "1"});
+        // The client may still be catching up with the motion. Once it has had the release, which comes after all of
+        // it, the hidden tip holds the time of the drop.
+        client.waitUntilGone("WgtTimelineTip");
+        const std::string shown = client.property("WgtTimelineTip lab_Time", "text").asString();
         // In the camera's time zone.
         const QDateTime time = QDateTime::fromString(QString::fromStdString(shown), "MM/dd HH:mm:ss");
         return cameraTime(QDate(m_day.year(), time.date().month(), time.date().day()), time.time()).toMSecsSinceEpoch();
