@@ -6,7 +6,8 @@
 // what counts as shown is what reached the screen, and the stand-in's log says when it sent each frame.
 //
 //     BenchClient            the speed measures, as JSON lines
-//     BenchClient --soak M   M minutes of sixteen tiles with alarms, recordings and relay restarts
+//     BenchClient --soak M [CSV]   M minutes of sixteen tiles on a tour, with alarms, recordings and relay restarts;
+//                                  a sample every half minute, into CSV too
 #include "tests/e2e/client/Zdesk.h"
 #include "tests/support/Media.h"
 #include "tests/support/Network.h"
@@ -301,27 +302,36 @@ public:
 
     std::string name(int camera) const { return m_service.device(demo::cameraId(camera))["name"].asString(); }
 
-    /// When the stand-in began to send the live loop of `camera` (counting from 1) for the last time.
-    int64_t loopStartMs(int camera) const {
-        int64_t start = 0;
+    /// When the stand-in began to send each live loop of each camera, by camera number, oldest first.
+    std::map<int, std::vector<int64_t>> loopStarts() const {
+        std::map<int, std::vector<int64_t>> starts;
         for (const Json::Value& entry : m_service.requests("camera/live")) {
-            if (entry["id"].asString() == demo::cameraId(camera))
-                start = entry["firstFrameMs"].asInt64();
+            for (int camera = 1; camera <= kTiles; ++camera) {
+                if (entry["id"].asString() == demo::cameraId(camera))
+                    starts[camera].push_back(entry["firstFrameMs"].asInt64());
+            }
         }
-        return start;
+        return starts;
     }
 
-    /// How long after the stand-in sent it each change reached the screen, in ms.
+    /// How long after the stand-in sent it each change reached the screen, in ms. Tile N shows camera `firstCamera`
+    /// + N, in the loop that began last before the change.
     std::vector<double> latencies(const std::vector<FrameWatch::Change>& changes, int firstCamera) const {
-        std::map<int, int64_t> starts;
+        const auto starts = loopStarts();
         std::vector<double> found;
         for (const auto& change : changes) {
-            auto [start, isNew] = starts.try_emplace(change.tile, 0);
-            if (isNew)
-                start->second = loopStartMs(firstCamera + change.tile);
+            const auto loops = starts.find(firstCamera + change.tile);
+            if (loops == starts.end())
+                continue;
+            const auto after = std::ranges::upper_bound(loops->second, change.atMs);
+            if (after == loops->second.begin())
+                continue;
+            const int64_t start = *std::prev(after);
             const int64_t loopMs = int64_t(kClipSeconds) * 1000;
-            const int64_t sinceStart = change.atMs - start->second - int64_t(change.frame) * kFrameMs;
-            const int64_t sentMs = start->second + change.frame * kFrameMs + (sinceStart / loopMs) * loopMs;
+            const int64_t sinceStart = change.atMs - start - int64_t(change.frame) * kFrameMs;
+            if (sinceStart < 0)
+                continue; // a picture of the loop before
+            const int64_t sentMs = start + change.frame * kFrameMs + (sinceStart / loopMs) * loopMs;
             found.push_back(double(change.atMs - sentMs));
         }
         return found;
@@ -407,15 +417,8 @@ void openCameras(Bench& bench, Zdesk& client, int first, int last) {
         client.openCamera(bench.name(camera));
 }
 
-/// Sixteen tiles of one clip on a client that starts afresh, then the first tile alone, with its sound on if the
-/// clip has any.
-struct Session {
-    Run sixteen;
-    Run one;
-    bool heard = false;
-};
-
-Session measureSession(Bench& bench, const SoundServer& speakers, bool withSound, std::vector<Rect>& grid) {
+/// Sixteen tiles of one clip on a client that starts afresh.
+Run measureSixteen(Bench& bench, std::vector<Rect>& grid) {
     Zdesk client;
     client.signIn();
     client.click("pBtn_Split4");
@@ -423,19 +426,34 @@ Session measureSession(Bench& bench, const SoundServer& speakers, bool withSound
     grid = tileAreas(client, kTiles);
     openCameras(bench, client, 1, kTiles);
     awaitPictures(watch, grid, "sixteen tiles");
-    Session session;
-    session.sixteen = measureTiles(bench, client, watch, grid);
+    const Run run = measureTiles(bench, client, watch, grid);
+    watch.stop();
+    client.quit();
+    return run;
+}
 
-    client.click("pBtn_Split1");
+/// One camera that has the window to itself, as a client that starts afresh opens it: with its sound on, when the
+/// clip has any.
+struct Single {
+    Run run;
+    bool heard = false;
+};
+
+Single measureOne(Bench& bench, const SoundServer& speakers) {
+    Zdesk client;
+    client.signIn();
+    FrameWatch watch;
+    openCameras(bench, client, 1, 1);
     const std::vector<Rect> whole = tileAreas(client, 1);
     awaitPictures(watch, whole, "one tile");
     const size_t heardBefore = speakers.heardCount();
-    session.one = measureTiles(bench, client, watch, whole);
+    Single single;
+    single.run = measureTiles(bench, client, watch, whole);
     const Samples heard = speakers.heard();
-    session.heard = withSound && rootMeanSquare(std::span(heard).subspan(std::min(heardBefore, heard.size()))) > 1;
+    single.heard = rootMeanSquare(std::span(heard).subspan(std::min(heardBefore, heard.size()))) > 1;
     watch.stop();
     client.quit();
-    return session;
+    return single;
 }
 
 /// From the double click on a camera of the tree to its first picture, on a client that starts afresh.
@@ -493,14 +511,16 @@ void measureSpeed() {
     }
 
     note("measuring sixteen tiles");
-    const Session silent = measureSession(bench, speakers, false, grid);
+    const Run sixteen = measureSixteen(bench, grid);
+    note("measuring one tile");
+    const Single silentOne = measureOne(bench, speakers);
     note("measuring sixteen tiles with sound tracks");
     bench.useClip(soundClip, true);
-    const Session sound = measureSession(bench, speakers, true, grid);
-    const Run& sixteen = silent.sixteen;
-    const Run& sixteenSound = sound.sixteen;
-    const Run& one = sound.one;
-    const bool heard = sound.heard;
+    const Run sixteenSound = measureSixteen(bench, grid);
+    note("measuring one tile with its sound on");
+    const Single soundOne = measureOne(bench, speakers);
+    const Run& one = soundOne.run;
+    const bool heard = soundOne.heard;
     bench.useClip(silentClip, false);
     const double firstPictureMs = measureFirstPicture(bench);
 
@@ -533,7 +553,7 @@ void measureSpeed() {
     report("latency_16_sound_ms", "Camera to screen, 16 tiles with sound tracks, median ms",
            median(sixteenSound.latencies));
     report("latency_silent_ms", "Camera to screen, one tile of a clip without sound, median ms",
-           median(silent.one.latencies));
+           median(silentOne.run.latencies));
     report("shown_one", "Share of pictures shown, one tile with its sound on", one.shown, "at_least", 0.99);
     report("latency_ms", "Camera to screen, one tile with its sound on, median ms", median(one.latencies), "at_most",
            300);
@@ -543,6 +563,197 @@ void measureSpeed() {
     report("first_picture_ms", "Double click to first picture, ms", firstPictureMs, "at_most", 500);
 }
 
+
+// The soak
+
+/// Cameras in the tour: as many as the tiles, so that each cycle starts every stream anew in the same tile.
+constexpr int kTourSeconds = 60;
+constexpr auto kSoakSample = 30s;
+constexpr auto kAlarmEvery = 20s;
+constexpr auto kRelayRestartEvery = 4min;
+constexpr auto kRecordingEvery = 5min;
+constexpr auto kRecordingLength = 1min;
+/// The player gives a stream up when it shows nothing for this long; a picture that stands still for longer than
+/// that while it looks live is a fault.
+constexpr int64_t kFrozenLimitMs = 10'000;
+
+struct SoakSample {
+    double minute = 0;
+    double pssMiB = 0;
+    size_t threads = 0;
+    size_t descriptors = 0;
+    double latencyMs = 0;
+    int liveTiles = 0;
+};
+
+size_t countOverTree(pid_t root, size_t (*count)(pid_t)) {
+    size_t total = 0;
+    for (const pid_t pid : processTree(root))
+        total += count(pid);
+    return total;
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (const double value : values)
+        sum += value;
+    return values.empty() ? 0 : sum / double(values.size());
+}
+
+void soak(int minutes, const std::filesystem::path& tablePath) {
+    const SoundServer speakers;
+    const auto clip = makeClip(true);
+    Bench bench;
+    bench.useClip(clip, true);
+    Json::Value devices(Json::arrayValue);
+    for (int camera = 1; camera <= kTiles; ++camera)
+        devices.append(demo::cameraId(camera));
+    bench.m_service.control(
+        "plan", json({{"id", "soak"}, {"name", "Soak"}, {"intervalSeconds", kTourSeconds}, {"devices", devices}}));
+
+    Zdesk client;
+    client.signIn();
+    client.click("pBtn_Split4");
+    FrameWatch watch;
+    const std::vector<Rect> grid = tileAreas(client, kTiles);
+    openCameras(bench, client, 1, kTiles);
+    awaitPictures(watch, grid, "sixteen tiles");
+    client.invoke("pBtn_PullAll", "click");
+    watch.start(grid);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::minutes(minutes);
+    const auto warmUp = start + std::chrono::minutes(std::max(1, minutes / 6));
+    auto nextSample = start + kSoakSample, nextAlarm = start + kAlarmEvery;
+    auto nextRestart = start + kRelayRestartEvery, nextRecording = start + kRecordingEvery;
+    std::optional<std::chrono::steady_clock::time_point> recordingUntil;
+    int alarms = 0, restarts = 0, recordings = 0, troubles = 0;
+    int64_t sampledFrom = wallMs();
+    int64_t worstFrozenMs = 0;
+    std::vector<int64_t> lastChange(kTiles, wallMs());
+    std::vector<int> lastFrame(kTiles, -1);
+    std::vector<SoakSample> samples;
+    const auto attempt = [&](const char* what, const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& error) {
+            ++troubles;
+            note(fmt::format("{} failed: {}", what, error.what()));
+        }
+    };
+
+    std::FILE* table = tablePath.empty() ? nullptr : std::fopen(tablePath.c_str(), "w");
+    if (table)
+        std::fprintf(table, "minute,pss_mib,threads,descriptors,latency_ms,live_tiles\n");
+    for (auto now = start; now < end; now = std::chrono::steady_clock::now()) {
+        if (!client.process().running())
+            throw std::runtime_error("the client has stopped:\n" + client.log());
+        if (now >= nextAlarm) {
+            nextAlarm += kAlarmEvery;
+            attempt("an alarm", [&] {
+                bench.m_service.control("alarm", json({{"id", demo::cameraId(1 + alarms % kTiles)}}));
+                ++alarms;
+            });
+        }
+        if (now >= nextRestart) {
+            nextRestart += kRelayRestartEvery;
+            attempt("the relay's restart", [&] {
+                bench.m_service.control("relay", json({{"restart", true}}));
+                ++restarts;
+            });
+        }
+        if (now >= nextRecording && !recordingUntil) {
+            nextRecording += kRecordingEvery;
+            attempt("a recording", [&] {
+                client.click(fmt::format("WgtVideoItem{}", recordings % kTiles));
+                client.click("pBtn_Record");
+                recordingUntil = now + kRecordingLength;
+                ++recordings;
+            });
+        }
+        if (recordingUntil && now >= *recordingUntil) {
+            recordingUntil.reset();
+            attempt("the end of a recording", [&] { client.click("pBtn_Record"); });
+        }
+
+        // A tile whose picture stands still while it still looks like video.
+        const int64_t wall = wallMs();
+        for (int tile = 0; tile < kTiles; ++tile) {
+            const auto frame = watch.frameIn(grid[size_t(tile)]);
+            if (!frame || *frame != lastFrame[size_t(tile)]) {
+                lastFrame[size_t(tile)] = frame.value_or(-1);
+                lastChange[size_t(tile)] = wall;
+            } else {
+                worstFrozenMs = std::max(worstFrozenMs, wall - lastChange[size_t(tile)]);
+            }
+        }
+
+        if (now >= nextSample) {
+            nextSample += kSoakSample;
+            const auto changes = watch.changesSince(sampledFrom);
+            std::set<int> live;
+            for (const auto& change : changes)
+                live.insert(change.tile);
+            std::vector<double> latencies;
+            attempt("reading the stand-in's log", [&] { latencies = bench.latencies(changes, 1); });
+            sampledFrom = wall;
+            const pid_t pid = client.process().pid();
+            const SoakSample sample{
+                std::chrono::duration<double>(now - start).count() / 60, pssMiB(processTree(pid)),
+                countOverTree(pid, [](pid_t p) { return threadCount(p); }),
+                countOverTree(pid, [](pid_t p) { return descriptorCount(p); }), median(latencies), int(live.size())};
+            if (now >= warmUp)
+                samples.push_back(sample);
+            const std::string line = fmt::format("{:.1f},{:.1f},{},{},{:.0f},{}", sample.minute, sample.pssMiB,
+                                                 sample.threads, sample.descriptors, sample.latencyMs, sample.liveTiles);
+            note(line);
+            if (table) {
+                std::fprintf(table, "%s\n", line.c_str());
+                std::fflush(table);
+            }
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    watch.stop();
+    if (table)
+        std::fclose(table);
+    if (samples.size() < 6)
+        throw std::runtime_error("the soak was too short to compare its start and its end");
+
+    // The first and the last three samples after the warm-up.
+    const auto ends = [&](auto field) {
+        std::vector<double> first, last;
+        for (size_t i = 0; i < 3; ++i) {
+            first.push_back(double(field(samples[i])));
+            last.push_back(double(field(samples[samples.size() - 3 + i])));
+        }
+        return std::pair{mean(first), mean(last)};
+    };
+    const auto [pssBefore, pssAfter] = ends([](const SoakSample& s) { return s.pssMiB; });
+    const auto [threadsBefore, threadsAfter] = ends([](const SoakSample& s) { return s.threads; });
+    const auto [fdsBefore, fdsAfter] = ends([](const SoakSample& s) { return s.descriptors; });
+    const auto [latencyBefore, latencyAfter] = ends([](const SoakSample& s) { return s.latencyMs; });
+    int fewestLive = kTiles;
+    for (const SoakSample& sample : samples)
+        fewestLive = std::min(fewestLive, sample.liveTiles);
+
+    report("soak_minutes", "Soak: minutes run", double(minutes));
+    report("soak_memory_growth", "Soak: growth of PSS after the warm-up, share", pssAfter / pssBefore - 1, "at_most",
+           0.05);
+    report("soak_pss_mib", "Soak: PSS at the end, MiB", pssAfter);
+    report("soak_threads_growth", "Soak: threads gained after the warm-up", threadsAfter - threadsBefore, "at_most", 0);
+    report("soak_descriptors_growth", "Soak: descriptors gained after the warm-up", fdsAfter - fdsBefore, "at_most",
+           0);
+    report("soak_latency_growth_ms", "Soak: growth of the median latency after the warm-up, ms",
+           latencyAfter - latencyBefore, "at_most", 100);
+    report("soak_frozen_ms", "Soak: longest a tile's picture stood still while it looked live, ms",
+           double(worstFrozenMs), "at_most", double(kFrozenLimitMs));
+    report("soak_fewest_live_tiles", "Soak: fewest tiles that moved within a sample", fewestLive);
+    report("soak_events", "Soak: alarms, relay restarts and recordings made", alarms + restarts + recordings);
+    report("soak_troubles", "Soak: actions that failed", troubles, "at_most", 0);
+    client.quit();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -550,8 +761,9 @@ int main(int argc, char** argv) {
     enterPrivateNetwork();
     try {
         if (argc > 2 && std::string(argv[1]) == "--soak")
-            throw std::runtime_error("soak: not built");
-        measureSpeed();
+            soak(std::stoi(argv[2]), argc > 3 ? argv[3] : "");
+        else
+            measureSpeed();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "BenchClient: %s\n", error.what());
         return 1;
