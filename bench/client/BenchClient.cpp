@@ -571,7 +571,7 @@ constexpr int kTourSeconds = 60;
 constexpr auto kSoakSample = 30s;
 constexpr auto kAlarmEvery = 20s;
 constexpr auto kRelayRestartEvery = 4min;
-constexpr auto kRecordingEvery = 5min;
+constexpr auto kRecordingEvery = 3min;
 constexpr auto kRecordingLength = 1min;
 /// The player gives a stream up when it shows nothing for this long; a picture that stands still for longer than
 /// that while it looks live is a fault.
@@ -664,7 +664,11 @@ void soak(int minutes, const std::filesystem::path& tablePath) {
         }
         if (now >= nextRecording && !recordingUntil) {
             nextRecording += kRecordingEvery;
+            // The control bar offers recording only outside a tour, and a tour that stops clears its tiles.
             attempt("a recording", [&] {
+                client.click("pBtn_StopPolling");
+                openCameras(bench, client, 1, kTiles);
+                awaitPictures(watch, grid, "sixteen tiles after the tour");
                 client.click(fmt::format("WgtVideoItem{}", recordings % kTiles));
                 client.click("pBtn_Record");
                 recordingUntil = now + kRecordingLength;
@@ -673,7 +677,10 @@ void soak(int minutes, const std::filesystem::path& tablePath) {
         }
         if (recordingUntil && now >= *recordingUntil) {
             recordingUntil.reset();
-            attempt("the end of a recording", [&] { client.click("pBtn_Record"); });
+            attempt("the end of a recording", [&] {
+                client.click("pBtn_Record");
+                client.invoke("pBtn_PullAll", "click");
+            });
         }
 
         // A tile whose picture stands still while it still looks like video.
