@@ -85,7 +85,7 @@ endfunction()
 # A GoogleTest program made of the folder's tests/; ctest runs each case in a process of its own. QT gives the cases
 # an off-screen QApplication, DESKTOP one on a private X server (test::desktop()). CONCURRENT adds the program to
 # those that run under the thread sanitizer. BROWSER says that the cases, or the client they start, host the browser
-# engine. CORES tells ctest how many cores a case keeps busy.
+# engine (so, like DESKTOP cases, they go without the leak checker). CORES tells ctest how many cores a case keeps busy.
 function(zdesk_test name)
     cmake_parse_arguments(arg "QT;DESKTOP;CONCURRENT;BROWSER" "LABEL;CORES" "SOURCES;LINK;NEEDS" ${ARGN})
     if(ZDESK_SANITIZE STREQUAL thread AND NOT arg_CONCURRENT)
@@ -112,15 +112,22 @@ function(zdesk_test name)
         set(environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizers/races.supp")
     elseif(ZDESK_SANITIZE MATCHES address)
         # Programs that the tests start inherit these too.
-        set(environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizers/leaks.supp:fast_unwind_on_malloc=0")
-        if(arg_BROWSER)
-            # The leak checker's tracer faults now and then while it stops the browser engine's threads at exit, so
-            # such processes are checked for memory errors only.
+        set(environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizers/leaks.supp")
+        if(arg_DESKTOP OR arg_BROWSER)
+            # The GL driver and the browser engine leave leaks that only whole stacks could tell from ours, and
+            # whole-stack unwinding deadlocks in the GL driver's code generator. The leak checker's tracer also
+            # faults now and then while it stops the browser engine's threads. Such processes are checked for
+            # memory errors only.
             set(environment "ASAN_OPTIONS=detect_leaks=0")
         endif()
     endif()
+    # A sanitizer slows the busiest cases, many GL displays under the thread sanitizer most, several times over.
+    set(timeout 300)
+    if(ZDESK_SANITIZE)
+        set(timeout 900)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS ${arg_LABEL} TIMEOUT 300 PROCESSORS ${arg_CORES}
+                         PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${timeout} PROCESSORS ${arg_CORES}
                                     ENVIRONMENT "${environment}")
 endfunction()
 

@@ -3,6 +3,7 @@
 
 #include "Log.h"
 #include "flowrelay/link/RelayLookup.h"
+#include "flowrelay/peer/PeerClient.h"
 #include "flowrelay/session/Session.h"
 #include "flowrelay/session/SessionRegistry.h"
 #include "src/common/ZrBase/Json.h"
@@ -67,8 +68,10 @@ int refuseText(const Session& session) {
 
 int KX_player_flowrelay_init(const _FlowRelayInitParam* param) {
     if (param && !param->stunServer.empty() && !param->turnServer.empty()) {
-        log::write("init", "STUN server " + std::string(zr::trimmed(param->stunServer)) + ", TURN server " +
-                               std::string(zr::trimmed(param->turnServer)));
+        const std::string stun(zr::trimmed(param->stunServer));
+        const std::string turn(zr::trimmed(param->turnServer));
+        log::write("init", "STUN server " + stun + ", TURN server " + turn);
+        PeerClient::start(stun, param->stunPort, turn, param->turnPort);
     }
     return g_initialised.exchange(true) ? kStreamFailed : kStreamOk;
 }
@@ -153,7 +156,10 @@ int KX_player_update_apmode_param(TsHandle handle, const _APModeUpdateParam* par
 }
 
 int KX_player_pre_setup_p2p_channel(TsHandle handle, const char*) {
-    return sessionOf(handle) ? kStreamFailed : kStreamUnknownHandle;
+    const auto session = sessionOf(handle);
+    if (!session)
+        return kStreamUnknownHandle;
+    return session->prepareP2P() ? kStreamOk : kStreamFailed;
 }
 
 int KX_player_start_playback(TsHandle handle, bool start, std::int64_t cameraTimeMs, EuChannelMode mode, const char*,

@@ -13,6 +13,8 @@ namespace {
 constexpr std::uint32_t kProtocolVersion = 1;
 /// Late speech is worse than lost speech.
 constexpr std::size_t kMaxTalkBacklogBytes = 32 << 10;
+/// How long a stream waits for a P2P channel before it takes the relay: the player's own retry time.
+constexpr Milliseconds kP2PSetupTimeout{2000};
 
 relay::Envelope loginMessage(const TsConnectParam& param, int flags) {
     relay::Envelope message;
@@ -58,6 +60,8 @@ bool Session::isComplete(const TsConnectParam& param, int flags) {
 }
 
 Session::Session(TsConnectParam param, int flags) : m_param(std::move(param)), m_flags(flags) {
+    if (PeerClient* client = PeerClient::instance(); client && !isAccessPoint())
+        client->addCarrier(*this, m_flags & kTsWebSocket ? std::string() : m_param.dstdeviceid);
     m_loop->post([this] {
         Link::Listener& listener = *this;
         m_link = std::make_unique<TlsLink>(*m_loop, listener, loginMessage(m_param, m_flags), [this] { locate(); });
@@ -73,7 +77,12 @@ void Session::close() {
     m_exchange.abort();
     m_talk.detach();
     m_callbacks.close();
-    m_loop->postAndWait([this] { m_link.reset(); });
+    if (PeerClient* client = PeerClient::instance())
+        client->removeCarrier(*this);
+    m_loop->postAndWait([this] {
+        m_peerLink.reset();
+        m_link.reset();
+    });
 }
 
 void Session::log(std::string_view text) const {
@@ -131,9 +140,36 @@ void Session::moveLanCamera(const std::string& host, int port) {
     });
 }
 
+bool Session::mayUseP2P(EuChannelMode mode) const {
+    const bool isP2PMode = mode == EuChannelMode::P2PDynamic || mode == EuChannelMode::P2P ||
+                           mode == EuChannelMode::AutoSelect;
+    return isP2PMode && (m_flags & kTsP2PBuffer) && !(m_flags & kTsWebSocket) && !isAccessPoint() &&
+           PeerClient::instance();
+}
+
+bool Session::prepareP2P() {
+    if (!PeerClient::instance())
+        return false;
+    if (mayUseP2P(EuChannelMode::P2P)) {
+        withLink([this](TlsLink&) {
+            m_wantsP2P = true;
+            m_triedP2P = false;
+        });
+        postPending();
+    }
+    return true;
+}
+
 void Session::startStream(const StreamRequest& request) {
     log(request.isLive() ? "live view starts" : "playback starts at " + std::to_string(request.startTimeMs));
     m_stream.start(request);
+    withLink([this, wantsP2P = mayUseP2P(request.mode)](TlsLink&) {
+        m_wantsP2P = wantsP2P;
+        m_triedP2P = false;
+        // The camera ends what it sent over a P2P link when the link goes.
+        if (!wantsP2P)
+            m_peerLink.reset();
+    });
     postPending();
 }
 
@@ -173,32 +209,94 @@ void Session::stopTalk() {
 }
 
 void Session::postPending() {
-    withLink([this](Link& link) { sendPending(link); });
+    withLink([this](Link&) { sendPending(); });
 }
 
-void Session::sendPending(Link& link) {
-    if (!link.isUp())
-        return;
-    if (relay::Envelope orders; m_stream.takeOrders(orders))
-        link.send(orders);
-    m_exchange.sendOver(link);
+void Session::sendPending() {
+    if (Link* path = streamPath()) {
+        if (relay::Envelope orders; m_stream.takeOrders(orders))
+            path->send(orders);
+    }
+    if (m_link->isUp())
+        m_exchange.sendOver(*m_link);
+}
+
+Link* Session::streamPath() {
+    if (m_peerLink && m_peerLink->isUp())
+        return m_peerLink.get();
+    if (!m_link->isUp())
+        return nullptr;
+    if (m_wantsP2P && !m_triedP2P && !m_peerLink)
+        setUpPeerLink();
+    return m_peerLink ? nullptr : m_link.get();
+}
+
+void Session::setUpPeerLink() {
+    m_triedP2P = true;
+    if (PeerClient* client = PeerClient::instance()) {
+        log("setting up a P2P link");
+        Link::Listener& listener = *this;
+        m_peerLink = std::make_unique<PeerLink>(*m_loop, listener, *client, m_param.deviceid, m_param.dstdeviceid,
+                                                kP2PSetupTimeout);
+    }
+}
+
+void Session::onPeerLinkUp() {
+    log("P2P link up");
+    // A stream that the relay carries moves over; it goes on where it was.
+    relay::Envelope stop;
+    stop.mutable_stop_stream();
+    m_link->send(stop);
+    m_stream.onLinkDown(kStreamOk);
+    sendPending();
+}
+
+void Session::onPeerLinkDown() {
+    log("no P2P link: the stream takes the relay");
+    m_peerLink.reset();
+    m_stream.onLinkDown(m_link->isUp() ? kStreamOk : kStreamConnectionLost);
+    sendPending();
+}
+
+void Session::carrySignal(const relay::P2PSignal& signal) {
+    withLink([signal](TlsLink& link) {
+        relay::Envelope message;
+        *message.mutable_p2p_signal() = signal;
+        link.send(message);
+    });
 }
 
 void Session::onLinkUp(Link& link) {
+    if (&link == m_peerLink.get())
+        return onPeerLinkUp();
     log("link up");
     m_stream.onLinkUp();
-    sendPending(link);
+    sendPending();
+    if (PeerClient* client = PeerClient::instance())
+        client->setCarrierUp(*this, true);
     m_callbacks.reportStatus(kStreamOk);
 }
 
-void Session::onLinkDown(Link&, StreamErrorCode reason) {
+void Session::onLinkDown(Link& link, StreamErrorCode reason) {
+    if (&link == m_peerLink.get())
+        return onPeerLinkDown();
     log("link down: " + std::to_string(reason));
+    if (PeerClient* client = PeerClient::instance())
+        client->setCarrierUp(*this, false);
+    // Its signals went over this link; a new one sets up a new P2P link.
+    m_peerLink.reset();
+    m_triedP2P = false;
     m_stream.onLinkDown(reason);
     m_exchange.onLinkDown();
     m_callbacks.reportStatus(reason);
 }
 
 bool Session::onMessage(Link&, relay::Envelope& message) {
+    if (message.has_p2p_signal()) {
+        if (PeerClient* client = PeerClient::instance())
+            client->input(message.p2p_signal());
+        return true;
+    }
     if (message.has_media())
         return m_stream.accept(*message.mutable_media());
     if (message.query_id() != 0)

@@ -20,9 +20,10 @@ public:
     std::shared_ptr<Session> find(TsHandle handle) const;
     /// Removes and closes the session. False for an unknown handle.
     bool destroy(TsHandle handle);
+    /// Removes and closes every session, as the process exits.
+    void destroyAll();
 
 private:
-    void destroyAll();
     void freeRetired();
 
     mutable std::mutex m_mutex;

@@ -98,8 +98,8 @@ bool Client::waitForStatus(int status, int times) const {
     return waitUntil([&] { return std::ranges::count(news().statuses, status) >= times; });
 }
 
-void Client::startLive() {
-    EXPECT_EQ(KX_player_start_playback(m_handle, true, 0, EuChannelMode::Relay, "", nullptr), 0);
+void Client::startLive(EuChannelMode mode) {
+    EXPECT_EQ(KX_player_start_playback(m_handle, true, 0, mode, "", nullptr), 0);
     m_records.clear();
 }
 

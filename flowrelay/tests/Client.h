@@ -44,7 +44,7 @@ public:
     [[nodiscard]] bool waitForStatus(int status, int times = 1) const;
 
     /// Both forget the records read so far.
-    void startLive();
+    void startLive(TRB::EuChannelMode mode = TRB::EuChannelMode::Relay);
     void startPlayback(std::int64_t startMs, std::int64_t endMs);
 
     /// Reads until nothing is ready, and returns the last result.

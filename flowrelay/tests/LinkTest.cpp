@@ -60,6 +60,7 @@ TEST_F(Link, RefusesIncompleteBlocksAndUnknownHandles) {
     EXPECT_EQ(KX_player_get_timeline_section_list(gone, &range, &timeline, "", 1), -1) << "not initialised";
     EXPECT_EQ(KX_player_flowrelay_init(nullptr), 0);
     EXPECT_EQ(KX_player_flowrelay_init(nullptr), -1);
+    EXPECT_EQ(KX_player_pre_setup_p2p_channel(gone, nullptr), -1) << "no P2P client";
     EXPECT_EQ(KX_player_ts_destroy(gone), 0);
     EXPECT_GT(create(complete, kTsCloudStream), gone); // Left for the process's exit to close.
 
@@ -68,6 +69,7 @@ TEST_F(Link, RefusesIncompleteBlocksAndUnknownHandles) {
     EXPECT_EQ(KX_player_read_data(gone, &byte, 1), -1);
     EXPECT_EQ(KX_player_get_ipcamtime(gone), -1);
     EXPECT_EQ(KX_player_get_timeline_section_list(gone, &range, &timeline, "", 1), -30);
+    EXPECT_EQ(KX_player_pre_setup_p2p_channel(gone, nullptr), -30);
 }
 
 TEST_F(Link, SharedCameraTakesItsChannelFromTheRelayList) {

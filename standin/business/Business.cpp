@@ -51,7 +51,8 @@ std::vector<Section> Business::sections(const std::string& deviceId, int64_t fro
     });
     if (!found.empty() && found.back().end == Section::kStillRecording)
         found.back().end = nowMs();
-    std::erase_if(found, [&](const Section& section) { return section.end < from || section.start > to; });
+    // A window ends where the next begins, as a day at the next midnight.
+    std::erase_if(found, [&](const Section& section) { return section.end < from || section.start >= to; });
     return found;
 }
 

@@ -120,7 +120,9 @@ private:
             return;
         const int64_t fromMs = std::max(timeMs, sections.front().start);
         m_originMs = m_originMs.value_or(Footage::recordedOrigin(camera.scene(), fromMs));
-        m_footage = Footage::recorded(m_cameras.studio(), camera.scene(), *m_originMs, fromMs);
+        // A clip loops from the start of each section, as in the cloud, so that where it stands tells the time.
+        const int64_t loopOriginMs = camera.scene().clip.empty() ? *m_originMs : sections.front().start;
+        m_footage = Footage::recorded(m_cameras.studio(), camera.scene(), loopOriginMs, fromMs);
     }
 
     void play(const Footage::Frame& frame) {

@@ -35,6 +35,8 @@ Options Options::parse(const std::vector<std::string>& arguments) {
         {"--client", [&](const auto& value) { options.clientDir = absolute(value); }},
         {"--address", [&](const auto& value) { options.address = value; }},
         {"--port", [&](const auto& value) { options.port = numberUpTo(kMaxPort, value); }},
+        {"--stun", [&](const auto& value) { options.stunServer = value; }},
+        {"--turn", [&](const auto& value) { options.turnServer = value; }},
     };
     auto argument = arguments.begin();
     for (; argument != arguments.end() && argument->starts_with("-"); argument += 2) {
@@ -65,6 +67,8 @@ const char* Options::usage() {
   --client DIR   where to write a client's config/ and bundle/ (DIR of --state, then "client")
   --address IP   the IPv4 address to listen on (127.0.0.1)
   --port N       the HTTPS port (a free one)
+  --stun IP:PORT the STUN server that P2P clients are told of (none)
+  --turn IP:PORT the TURN server that P2P clients are told of, for the built-in relay user (none)
 )";
 }
 

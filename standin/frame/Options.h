@@ -16,6 +16,8 @@ struct Options {
     std::filesystem::path clientDir; ///< what a client's ZDESK_CONFIG_DIR should name
     std::string address = "127.0.0.1";
     int port = 0;                     ///< of HTTPS; 0 takes a free one
+    std::string stunServer;           ///< "address:port" that the ICE servers answer names; empty for none
+    std::string turnServer;
     std::vector<std::string> command; ///< when set: a command and its JSON arguments for a running stand-in
 
     /// @throws std::invalid_argument

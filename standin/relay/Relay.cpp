@@ -36,10 +36,35 @@ private:
     Outlet& m_outlet;
 };
 
+/// Takes the P2P signals of a connection, and hands everything else to the peer that serves it.
+class SignallingPeer final : public Peer {
+public:
+    SignallingPeer(std::unique_ptr<Peer> inner, PeerCameras& peerCameras, const relay::Login& login, Outlet& outlet)
+        : m_inner(std::move(inner)), m_peerCameras(peerCameras), m_clientId(login.client_id()),
+          m_cameraId(login.camera_id()), m_outlet(outlet) {
+        m_peerCameras.addRoute(m_clientId, m_cameraId, m_outlet);
+    }
+    ~SignallingPeer() override { m_peerCameras.removeRoute(m_clientId, m_cameraId); }
+
+    void handle(const relay::Envelope& message) override {
+        if (message.has_p2p_signal())
+            return m_peerCameras.fromClient(m_clientId, m_cameraId, message.p2p_signal(), m_outlet);
+        m_inner->handle(message);
+    }
+    Milliseconds pump() override { return m_inner->pump(); }
+
+private:
+    const std::unique_ptr<Peer> m_inner;
+    PeerCameras& m_peerCameras;
+    const std::string m_clientId;
+    const std::string m_cameraId;
+    Outlet& m_outlet;
+};
+
 } // namespace
 
-Relay::Relay(Context& context, Cameras& cameras)
-    : m_context(context), m_cameras(cameras), m_pushes(context),
+Relay::Relay(Context& context, Cameras& cameras, PeerCameras& peerCameras)
+    : m_context(context), m_cameras(cameras), m_peerCameras(peerCameras), m_pushes(context),
       m_server(context.options.address, 0, certifiedTls(context.certificates), std::bind_front(&Relay::admit, this)) {
     context.endpoints.relayPort = m_server.port();
     context.control.add("relay",
@@ -69,7 +94,9 @@ std::unique_ptr<Peer> Relay::admit(const relay::Login& login, Outlet& outlet) {
     entry["client"] = login.client_id();
     entry["accepted"] = peer != nullptr;
     m_context.log.add("relay/login", entry);
-    return peer;
+    if (!peer)
+        return peer;
+    return std::make_unique<SignallingPeer>(std::move(peer), m_peerCameras, login, outlet);
 }
 
 Json::Value Relay::command(const Json::Value& arguments) {

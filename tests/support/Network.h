@@ -37,6 +37,9 @@ public:
     /// interface is called `name` at both ends.
     void connect(const std::string& name, const std::string& address, const NetworkHost* peer,
                  const std::string& peerAddress) const;
+    /// Makes this host a home router: it forwards to `upstream`, masquerades what leaves by the interface `outside`
+    /// (address- and port-dependent filtering), and drops what nobody inside asked for.
+    void masquerade(const std::string& upstream, const std::string& outside) const;
 
 private:
     Process m_holder;

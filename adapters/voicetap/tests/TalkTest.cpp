@@ -66,7 +66,8 @@ TEST_P(Talk, TheCameraHearsTheMicrophonesToneUntilTalkStops) {
     const Json::Value got = heard();
     EXPECT_EQ(got["sampleRate"], GetParam().format.sampleRate);
     const std::uint32_t codec = GetParam().format.codec;
-    EXPECT_EQ(got["codec"].asString(), std::string({char(codec >> 24), char(codec >> 16), char(codec >> 8), char(codec)}));
+    EXPECT_EQ(got["codec"].asString(),
+              std::string({char(codec >> 24), char(codec >> 16), char(codec >> 8), char(codec)}));
     const test::Samples samples = decoded();
     ASSERT_GT(samples.size(), std::size_t(GetParam().format.sampleRate));
     EXPECT_NEAR(test::pitchOf(samples, GetParam().format.sampleRate), kToneHz, 5);
@@ -81,12 +82,11 @@ TEST_P(Talk, TheCameraHearsTheMicrophonesToneUntilTalkStops) {
     EXPECT_EQ(heardBytes(), sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CamerasCodecs, Talk,
-    testing::Values(Codec{"ALaw", {fourcc::kG711A, 8000}, "-f alaw -ar 8000"},
-                    Codec{"MuLaw", {fourcc::kG711U, 8000}, "-f mulaw -ar 8000"},
-                    Codec{"G726", {fourcc::kG726, 16000}, "-f g726le -code_size 4 -ar 16000"},
-                    Codec{"Aac", {fourcc::kAac, 48000}, "-f aac"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(CamerasCodecs, Talk,
+                         testing::Values(Codec{"ALaw", {fourcc::kG711A, 8000}, "-f alaw -ar 8000"},
+                                         Codec{"MuLaw", {fourcc::kG711U, 8000}, "-f mulaw -ar 8000"},
+                                         Codec{"G726", {fourcc::kG726, 16000}, "-f g726le -code_size 4 -ar 16000"},
+                                         Codec{"Aac", {fourcc::kAac, 48000}, "-f aac"}),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "flowrelay/p2p/ice/Connection.h"
 #include "flowrelay/p2p/ice/P2PTransportChannel.h"
 #include "support/Endpoint.h"
+#include "tests/support/NatLab.h"
 #include "tests/support/Network.h"
 #include "tests/support/TurnServer.h"
 #include "tests/support/Wait.h"
@@ -29,45 +30,6 @@ const std::string kServer = "198.51.100.1";
 const std::string kPublicA = "198.51.100.2";
 const std::string kPublicB = "203.0.113.2";
 const TRBBase::socketAddress kStunAddress(kServer, TurnServer::kPort);
-
-// Both sides sit behind NATs that masquerade (address- and port-dependent filtering): "a" is the test's own network
-// (192.168.5.2 behind 198.51.100.2), "b" a host of its own (192.168.7.2 behind 203.0.113.2). The server between the
-// two public links runs coturn and routes between them; neither side learns the other's public address but by STUN.
-struct NatLab {
-    NatLab() {
-        server.connect("sa", kServer + "/24", &routerA, kPublicA + "/24");
-        server.connect("sb", "203.0.113.1/24", &routerB, kPublicB + "/24");
-        routerA.connect("la", "192.168.5.1/24", nullptr, "192.168.5.2/24");
-        routerB.connect("lb", "192.168.7.1/24", &behind, "192.168.7.2/24");
-        // The rest of the world: a host that takes what the server routes to it and drops it. coturn gives up an
-        // allocation when it cannot send to a peer at all, as it could not to a private address without this route.
-        server.connect("si", "192.0.2.1/24", &world, "192.0.2.2/24");
-        server.shell("sysctl -qw net.ipv4.ip_forward=1; ip route add default via 192.0.2.2");
-        masquerade(routerA, kServer, "sa");
-        masquerade(routerB, "203.0.113.1", "sb");
-        behind.shell("ip route add default via 192.168.7.1");
-        NetworkHost::shellHere("ip route add default via 192.168.5.1");
-    }
-    // Only the server's own services stay reachable: nothing is forwarded between its links.
-    void blockForwarding() const {
-        server.shell("nft add table inet filter; "
-                     "nft add chain inet filter forward '{ type filter hook forward priority 0; policy drop; }'");
-    }
-
-    static void masquerade(const NetworkHost& router, const std::string& upstream, const std::string& outside) {
-        router.shell("sysctl -qw net.ipv4.ip_forward=1; ip route add default via " + upstream);
-        router.shell("nft add table ip nat; "
-                     "nft add chain ip nat post '{ type nat hook postrouting priority 100; }'; "
-                     "nft add rule ip nat post oifname " + outside + " masquerade");
-        // Like a home router, it drops what nobody inside asked for. Dropped unconfirmed, such a packet leaves no
-        // connection entry behind that would make the router pick another port for the way out.
-        router.shell("nft add table ip filter; "
-                     "nft add chain ip filter in '{ type filter hook input priority 0; }'; "
-                     "nft add rule ip filter in iifname " + outside + " ct state new drop");
-    }
-
-    NetworkHost server, routerA, routerB, behind, world;
-};
 
 // "a" (the test's own network, 10.9.0.1) and "b" (10.9.0.2) on one link.
 struct DirectLink {

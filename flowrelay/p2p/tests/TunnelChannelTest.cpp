@@ -9,6 +9,7 @@
 #include <json/value.h>
 
 #include <atomic>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -30,16 +31,23 @@ public:
     void destroyTransportChannel() override { m_stream.destroyTransportChannel(); }
     const std::string& transactionId() const override { return m_id; }
     bool accept(const std::string& key) override {
-        acceptedWith = key;
+        const std::lock_guard lock(m_mutex);
+        m_acceptedWith = key;
         return true;
     }
     bool reject(const std::string&) override { return true; }
     bool terminate(const std::string&) override { return true; }
 
     FakeTransportChannel* channel() { return m_stream.channel(); }
-    std::string acceptedWith;
+    /// The channel accepts on its own thread.
+    std::string acceptedWith() const {
+        const std::lock_guard lock(m_mutex);
+        return m_acceptedWith;
+    }
 
 private:
+    mutable std::mutex m_mutex;
+    std::string m_acceptedWith;
     FakeStreamSession m_stream;
     std::string m_id;
 };
@@ -103,9 +111,9 @@ struct ChannelPair {
         Json::Value request;
         request["chanEncryKey"] = channels[0]->localChannelKey();
         onThread(mains[1], [&] { sessions[1].signalState(&sessions[1], channelSession::stateRequestReceived, request); });
-        EXPECT_TRUE(waitUntil([&] { return !sessions[1].acceptedWith.empty(); }));
+        EXPECT_TRUE(waitUntil([&] { return !sessions[1].acceptedWith().empty(); }));
         Json::Value accept;
-        accept["chanEncryKey"] = sessions[1].acceptedWith;
+        accept["chanEncryKey"] = sessions[1].acceptedWith();
         onThread(mains[1], [&] { sessions[1].signalState(&sessions[1], channelSession::stateAccepted, Json::Value()); });
         onThread(mains[0], [&] { sessions[0].signalState(&sessions[0], channelSession::stateAcceptReceived, accept); });
         // The opener's pair works first: the answer to its first segment waits for the other side's pair.

@@ -8,6 +8,11 @@
 #include <QLabel>
 #include <QTreeView>
 #include <QWindow>
+#include <QX11Info>
+
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
 
 namespace probe {
 namespace {
@@ -24,8 +29,26 @@ bool isReachable(QWidget* widget, const QPoint& globalPoint) {
                    (hit->isAncestorOf(widget) && widget->testAttribute(Qt::WA_TransparentForMouseEvents)));
 }
 
+/// Where a point of the widget lies on the screen. Qt's idea of where a window is can fall behind what the window
+/// manager did while Qt was busy, and a click would then miss; the X server knows.
+QPoint onScreen(const QWidget* widget, const QPoint& point) {
+    const QWidget* window = widget->window();
+    if (!QX11Info::isPlatformX11() || !window->internalWinId())
+        return widget->mapToGlobal(point);
+    const QPoint inWindow = widget->mapTo(window, point) * window->devicePixelRatioF();
+    xcb_connection_t* server = QX11Info::connection();
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(
+            server,
+            xcb_translate_coordinates(server, static_cast<xcb_window_t>(window->internalWinId()),
+                                      QX11Info::appRootWindow(), inWindow.x(), inWindow.y()),
+            nullptr),
+        &std::free);
+    return reply ? QPoint(reply->dst_x, reply->dst_y) / window->devicePixelRatioF() : widget->mapToGlobal(point);
+}
+
 QJsonObject describeArea(QWidget* widget, const QRect& area, const QString& text) {
-    const QPoint corner = widget->mapToGlobal(area.topLeft());
+    const QPoint corner = onScreen(widget, area.topLeft());
     return {{"name", widget->objectName()},
             {"text", text},
             {"x", corner.x()},

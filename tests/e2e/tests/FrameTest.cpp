@@ -90,6 +90,29 @@ TEST_F(Frame, FitsItsTextsInBothLanguages) {
     }
 }
 
+TEST_F(Frame, ADialogOfTheSettingsMenuTakesTheKeyboardAndLeavesTheWindowAnsweringOnceClosed) {
+    Zdesk client;
+    client.signIn();
+    const auto chosen = [&](const char* button) {
+        client.click(button);
+        return waitUntil([&] { return client.property(button, "checked").asBool(); });
+    };
+    for (const auto& [entry, dialog] :
+         {std::pair{"pBtnSetting", "WgtPathConfig"}, std::pair{"pBtnCheckUpdate", "wgtUpdateCheck"}}) {
+        SCOPED_TRACE(entry);
+        client.click("pBtn_Setting");
+        client.click(entry);
+        client.waitUntilReachable(dialog);
+        ASSERT_TRUE(waitUntil([&] { return client.property(dialog, "isActiveWindow").asBool(); }));
+        // Held as a person holds it, so that the release goes to the main window.
+        desktop().xdotool({"keydown", "Escape"});
+        client.waitUntilGone(dialog);
+        desktop().xdotool({"keyup", "Escape"});
+        EXPECT_TRUE(chosen("pBtn_PersonMgr"));
+        ASSERT_TRUE(chosen("pBtn_Org"));
+    }
+}
+
 TEST_F(Frame, SavesAPagesDownloadInTheChosenFolderOnly) {
     const std::filesystem::path folder = scratchFolder() / "chosen";
     create_directory(folder);

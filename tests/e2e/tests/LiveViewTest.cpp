@@ -149,6 +149,8 @@ TEST_F(LiveView, SixteenCamerasKeepTheirTilesThroughEveryLayout) {
     ASSERT_TRUE(waitUntil([&] { return client.waitFor("wgt_Video").area.width == 1920; }));
     client.waitUntilGone("lab_FullScreenHint");
     ASSERT_TRUE(play(client, 0, kCameras));
+    // The key goes where the window manager has put the keyboard.
+    ASSERT_TRUE(waitUntil([&] { return client.property("wgt_Video", "isActiveWindow").asBool(); }));
     desktop().xdotool({"key", "Escape"});
     client.waitUntilReachable("pBtn_Zoom");
     ASSERT_TRUE(play(client, 0, kCameras));

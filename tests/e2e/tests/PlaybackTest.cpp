@@ -1,5 +1,5 @@
 // Cloud playback in the real client: a day is picked, the timeline dragged, and the picture must show the time asked
-// for. The camera's recordings loop a clip whose white bar crosses the picture once a minute, so that where the bar
+// for. The camera's recordings loop a clip whose white bar crosses the picture in 55 seconds, so that where the bar
 // stands tells the recording time.
 #include "adapters/host/Folders.h"
 #include "tests/e2e/client/Zdesk.h"
@@ -16,12 +16,13 @@ using namespace test;
 constexpr int kClipWidth = 640;
 constexpr int kBarWidth = 8;
 constexpr int kFrameMs = 40;
-constexpr int kLoopFrames = 1500;
+/// 55 s, which an hour is not a multiple of, so that a time zone's error shows.
+constexpr int kLoopFrames = 1375;
 constexpr std::int64_t kLoopMs = kLoopFrames * kFrameMs;
 constexpr std::int64_t kKeyIntervalMs = 1000;
 constexpr const char* kTile = "WgtVideoItem-1"; // of the playback, whose index is -1
 
-/// Blue, with a white bar that steps along the top edge's whole length in a minute; a key frame every second.
+/// Blue, with a white bar that steps across the whole width in one loop; a key frame every second.
 std::filesystem::path timeBarClip() {
     return ffmpegMake(
         fmt::format("-f lavfi -i color=0x2040C0:{}x360:r=25 -f lavfi -i color=white:{}x360:r=25 -filter_complex "
@@ -78,9 +79,23 @@ protected:
         return origin;
     }
 
-    /// The newest recording of the day begins at this.
+    /// Gives the camera a time zone this many hours ahead of UTC, before the client learns of it.
+    void moveCameraEast(int hours) {
+        m_hoursAhead = hours;
+        m_service.control(
+            "device", json({{"id", m_camera},
+                            {"settings", json({{"timeZone", fmt::format("Test (GMT+{}) offset {}", hours, hours)}})}}));
+    }
+    QDateTime cameraTime(const QDate& day, const QTime& time) const {
+        return QDateTime(day, time, Qt::OffsetFromUTC, m_hoursAhead * 3600);
+    }
+    QDate camerasDaysAgo(int days) const {
+        return QDateTime::currentDateTimeUtc().toOffsetFromUtc(m_hoursAhead * 3600).date().addDays(-days);
+    }
+
+    /// The newest recording of the camera's day begins at this.
     std::int64_t newestStartOn(const QDate& day) const {
-        const std::int64_t dayStart = QDateTime(day, {}, Qt::UTC).toMSecsSinceEpoch();
+        const std::int64_t dayStart = cameraTime(day, {}).toMSecsSinceEpoch();
         std::int64_t newest = 0;
         for (const Json::Value& region : m_recordings["regions"]) {
             for (const Json::Value& section : region["sections"]) {
@@ -100,6 +115,14 @@ protected:
         return std::nullopt;
     }
 
+    /// Signs in and switches the camera to playback; whether its picture came.
+    bool playBack(Zdesk& client) {
+        client.signIn();
+        client.openCamera(m_service.device(m_camera)["name"].asString());
+        client.click("pBtn_Playback");
+        return waitUntil([&] { return shownLoopTime(client).has_value(); });
+    }
+
     void pickDay(Zdesk& client, const QDate& day) {
         client.click("WgtPlaybackControl pBtn_DatePicker");
         client.setProperty("QCalendarDateWidget", "selectedDate", day.toString(Qt::ISODate).toStdString());
@@ -114,14 +137,17 @@ protected:
         const int from = strip.area.x + strip.area.width / 2;
         moveTo(from);
         desktop().xdotool({"mousedown", "1"});
+        client.waitFor("WgtTimelineTip");
         for (int step = 1; step <= 4; ++step)
             moveTo(from + distance * step / 4);
-        const std::string shown = client.waitFor("WgtPlaybackControl lab_Time").text;
         desktop().xdotool({"mouseup", "1"});
-        // The camera's time zone is the stand-in's, UTC.
+        // The client may still be catching up with the motion. Once it has had the release, which comes after all of
+        // it, the hidden tip holds the time of the drop.
+        client.waitUntilGone("WgtTimelineTip");
+        const std::string shown = client.property("WgtTimelineTip lab_Time", "text").asString();
+        // In the camera's time zone.
         const QDateTime time = QDateTime::fromString(QString::fromStdString(shown), "MM/dd HH:mm:ss");
-        return QDateTime(QDate(m_day.year(), time.date().month(), time.date().day()), time.time(), Qt::UTC)
-            .toMSecsSinceEpoch();
+        return cameraTime(QDate(m_day.year(), time.date().month(), time.date().day()), time.time()).toMSecsSinceEpoch();
     }
 
     /// Whether the picture comes to show `target` soon, where playing on from elsewhere could not bring it.
@@ -141,28 +167,117 @@ protected:
     const std::string m_camera = demo::cameraId(1);
     Json::Value m_recordings;
     QDate m_day;
+    int m_hoursAhead = 0;
 };
 
-TEST_F(Playback, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
-    Zdesk client;
-    client.signIn();
-    client.openCamera(m_service.device(m_camera)["name"].asString());
-    client.click("pBtn_Playback");
-    ASSERT_TRUE(waitUntil([&] { return shownLoopTime(client).has_value(); }));
+struct Source {
+    const char* name;
+    const char* timelineOption; ///< when it is not the first
+    int hoursAhead = 0;         ///< of the camera's time zone; this computer's is UTC
+};
 
-    // Two days ago and five days ago lie in different regions.
+class PlaybackFrom : public Playback, public testing::WithParamInterface<Source> {};
+
+TEST_P(PlaybackFrom, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
+    moveCameraEast(GetParam().hoursAhead);
+    Zdesk client;
+    ASSERT_TRUE(playBack(client));
+    if (const char* option = GetParam().timelineOption) {
+        client.click("pBtn_SwitchTimeLine");
+        client.click(option);
+    }
+
+    // Two days ago and five days ago lie in different regions of the cloud.
     for (const int daysAgo : {2, 5}) {
         SCOPED_TRACE(daysAgo);
-        m_day = QDateTime::currentDateTimeUtc().date().addDays(-daysAgo);
+        m_day = camerasDaysAgo(daysAgo);
         pickDay(client, m_day);
         ASSERT_TRUE(showsSoon(client, newestStartOn(m_day)));
         // At the closest zoom a pixel is about four seconds. Each of these drags moves the bar about half across, so
         // that it cannot come by itself in time to where the seek should put it.
-        for (const int distance : {-141, -231, 82}) {
+        for (const int distance : {-143, -239, 89}) {
             const std::int64_t target = dragTimeline(client, distance);
             EXPECT_TRUE(showsSoon(client, target)) << "after a drag of " << distance;
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(, PlaybackFrom,
+                         testing::Values(Source{"Cloud", nullptr}, Source{"Card", "pBtn_Option2"},
+                                         Source{"CloudOfACameraNineHoursAhead", nullptr, 9}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Playback, PausesAndPlaysEachSpeedAtItsRate) {
+    Zdesk client;
+    ASSERT_TRUE(playBack(client));
+
+    // How many seconds of recording the picture shows per second, over `pictureMs` of it.
+    const auto rateOver = [&](std::int64_t pictureMs) -> double {
+        const auto readAhead = [&](std::int64_t from) {
+            const auto now = shownLoopTime(client);
+            return now ? ((*now - from) % kLoopMs + kLoopMs) % kLoopMs : 0;
+        };
+        std::optional<std::int64_t> first;
+        EXPECT_TRUE(waitUntil([&] { return (first = shownLoopTime(client)).has_value(); }));
+        const auto start = std::chrono::steady_clock::now();
+        std::int64_t advanced = 0;
+        EXPECT_TRUE(waitUntil([&] { return (advanced = readAhead(first.value_or(0))) >= pictureMs; }));
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        return advanced / 1000.0 / elapsed.count();
+    };
+
+    client.click("pBtn_Pause");
+    const auto paused = shownLoopTime(client);
+    ASSERT_TRUE(paused);
+    EXPECT_FALSE(waitUntil([&] { return shownLoopTime(client) != paused; }, std::chrono::milliseconds(1500)))
+        << "the picture moves on while paused";
+    client.click("pBtn_Pause");
+
+    struct Speed {
+        const char* option;
+        double rate;
+    };
+    for (const Speed& speed :
+         {Speed{"pBtn_Option1", 0.5}, Speed{"pBtn_Option3", 2}, Speed{"pBtn_Option4", 4}, Speed{"pBtn_Option2", 1}}) {
+        SCOPED_TRACE(speed.option);
+        client.click("pBtn_Speed");
+        client.click(speed.option);
+        // What was buffered at the former speed plays out first.
+        rateOver(500);
+        EXPECT_NEAR(rateOver(std::int64_t(speed.rate * 4000)), speed.rate, speed.rate / 4);
+    }
+}
+
+TEST_F(Playback, DownloadsAClipOfTheAskedLengthWithRisingProgress) {
+    Zdesk client;
+    ASSERT_TRUE(playBack(client));
+    m_day = QDateTime::currentDateTimeUtc().date().addDays(-2);
+    pickDay(client, m_day);
+    ASSERT_TRUE(showsSoon(client, newestStartOn(m_day)));
+
+    client.click("pBtn_Download");
+    client.setProperty("WgtVideoDownload lEdit_VideoTime", "text", "00:40");
+    client.click("WgtVideoDownload pBtn_SaveToLocal");
+    std::vector<int> progress;
+    ASSERT_TRUE(waitUntil([&] {
+        // The bar is reset, to -1, once the download has ended.
+        const int percent = client.property("prg_Download", "value").asInt();
+        if (percent >= 0 && (progress.empty() || percent != progress.back()))
+            progress.push_back(percent);
+        return client.shows("WgtDownloadAlreadySave");
+    }));
+    EXPECT_GE(progress.size(), 3U) << "it rises in steps";
+    EXPECT_TRUE(std::ranges::is_sorted(progress)) << testing::PrintToString(progress);
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(zr::documentsFolder() / "Zerano")) {
+        if (entry.path().extension() == ".mp4")
+            files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    const double seconds = std::stod(ffprobe(files[0], "stream=duration", "v").at(0));
+    EXPECT_NEAR(seconds, 40, kKeyIntervalMs / 1000.0);
 }
 
 TEST_F(Playback, ClosingTheClientDuringARecordingLeavesAPlayableFile) {

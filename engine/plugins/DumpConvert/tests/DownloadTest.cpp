@@ -51,7 +51,9 @@ protected:
         const std::lock_guard lock(mutex);
         return done || error;
     }
-    bool awaitEnd() { return waitUntil([this] { return ended(); }); }
+    bool awaitEnd() {
+        return waitUntil([this] { return ended(); });
+    }
     std::size_t progressCount() {
         const std::lock_guard lock(mutex);
         return progress.size();

@@ -1,7 +1,12 @@
 #include "Factories.h"
 
+#include "engine/plugins/StreamIntake/io/BufIo.h"
+#include "engine/plugins/StreamIntake/io/ExternalBufIo.h"
+#include "engine/plugins/StreamIntake/io/FileIo.h"
 #include "engine/plugins/StreamIntake/io/HttpIo.h"
 #include "engine/plugins/StreamIntake/io/StreamBufIo.h"
+#include "engine/plugins/StreamIntake/parser/CPullParser.h"
+#include "engine/plugins/StreamIntake/parser/CPushExternalBufParser.h"
 #include "engine/plugins/StreamIntake/parser/cloud/CPushDRMRecordViewParser.h"
 #include "engine/plugins/StreamIntake/parser/cloud/CPushHighlightsParser.h"
 #include "engine/plugins/StreamIntake/parser/cloud/CPushRecordViewParser.h"
@@ -9,6 +14,8 @@
 #include "engine/plugins/StreamIntake/parser/live/CPushSDCardDataParser.h"
 #include "engine/plugins/StreamIntake/source/cloud/CHighlightsSource.h"
 #include "engine/plugins/StreamIntake/source/cloud/CRecordViewSource.h"
+#include "engine/plugins/StreamIntake/source/file/CExternalBufSource.h"
+#include "engine/plugins/StreamIntake/source/file/CNormalSource.h"
 #include "engine/plugins/StreamIntake/source/live/CLiveRTPSource.h"
 #include "engine/plugins/StreamIntake/source/live/CLiveViewSource.h"
 
@@ -17,6 +24,9 @@ namespace {
 
 std::shared_ptr<IBaseSource> makeSource(SourceType type) {
     switch (type) {
+    case st_LocalFilePath:
+    case st_HttpUrl: return std::make_shared<CNormalSource>(type);
+    case st_ExternalBuf: return std::make_shared<CExternalBufSource>();
     case st_tcpliveview: return std::make_shared<CLiveViewSource>();
     case st_RTPLiveView: return std::make_shared<CLiveRTPSource>();
     case st_RecordView:
@@ -38,7 +48,10 @@ std::shared_ptr<IBaseSource> CreateSource(int logLevel, SourceType type) {
 
 std::shared_ptr<IBaseIo> CreateIo(IoType type) {
     switch (type) {
+    case IoType::File: return std::make_shared<FileIo>();
     case IoType::Http: return std::make_shared<HttpIo>();
+    case IoType::FileBuf: return std::make_shared<FileBufIo>();
+    case IoType::ExternalBuf: return std::make_shared<ExternalBufIo>();
     case IoType::StreamBuf: return std::make_shared<StreamBufIo>();
     default: return nullptr;
     }
@@ -46,6 +59,9 @@ std::shared_ptr<IBaseIo> CreateIo(IoType type) {
 
 std::unique_ptr<IBaseParser> CreateParser(ParserType type) {
     switch (type) {
+    case ParserType::Pull:
+    case ParserType::PullLocal: return std::make_unique<CPullParser>();
+    case ParserType::ExternalBuf: return std::make_unique<CPushExternalBufParser>();
     case ParserType::LiveView: return std::make_unique<CPushLiveViewParser>();
     case ParserType::LiveRtp: return std::make_unique<CPushLiveRTPParser>();
     case ParserType::RecordView: return std::make_unique<CPushRecordViewParser>();

@@ -179,8 +179,12 @@ std::int64_t CPacketBuffer::ReadableBytes() const {
 
 bool CPacketBuffer::IsDataMissing() const {
     const std::lock_guard lock(m_mutex);
-    return m_filled.empty() || m_readPos < m_filled.front().start ||
-           m_readPos - m_writePos > static_cast<std::int64_t>(m_chunkSize);
+    // The chunk being filled holds bytes too, which a reader waits for rather than fetching them again.
+    const bool filling = !m_free.empty() && m_free.front().filled != 0;
+    const std::int64_t heldFrom = !m_filled.empty() ? m_filled.front().start
+                                  : filling         ? m_free.front().start
+                                                    : m_writePos;
+    return m_readPos < heldFrom || m_readPos - m_writePos > static_cast<std::int64_t>(m_chunkSize);
 }
 
 std::span<std::uint8_t> CPacketBuffer::room() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ISplitterIoInterface.h"
+#include "engine/include/QM2ConfigValues.h"
 #include "engine/platform/PlatTime.h"
 #include "engine/plugins/StreamIntake/base/SourceLog.h"
 #include "engine/plugins/StreamIntake/base/UrlKinds.h"
@@ -24,6 +25,7 @@ struct IoOpenParam {
     bool sizeKnown = false; ///< Nobody needs the length, so no request is spent on it.
 
     std::int32_t streamHandle = 0;
+    QM2ExternalBuffer externalBuffer; ///< What the application pushes into.
 };
 
 struct IoSeekParam {

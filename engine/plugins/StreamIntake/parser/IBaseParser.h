@@ -49,6 +49,9 @@ public:
         std::int64_t offset = 0;
         std::uint32_t size = 0;
     };
+    /// After a read answered QERR_HTTP_DATA_NOT_READY: the input must go on from receivedLength(). Asked once.
+    virtual bool takeRepositionRequest() { return false; }
+
     /// After Open answered SOURCE_ERR_NEED_INDEX: the next table to fetch.
     virtual std::optional<ByteRange> nextIndexTable() { return std::nullopt; }
 

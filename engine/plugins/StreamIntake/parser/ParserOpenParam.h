@@ -27,6 +27,16 @@ struct ParserOpenParam {
     std::uint32_t openTimeoutMs = 0; ///< 0 keeps the default.
     std::string key;                 ///< For scrambled recordings.
 
+    // Pushed sound.
+    std::optional<AudioFormat> inputAudio; ///< Its format, which the bytes do not tell.
+    bool framedInput = false;              ///< Each frame comes with its length and times.
+    std::uint32_t unframedStartMs = 0;
+
+    // Container files.
+    QM2FourCC fileFormatPreset = 0;
+    std::uint32_t blockSize = 0;   ///< Of the buffer's chunks, and of each step by which what it waits for grows.
+    bool waitsForKeyFrame = false; ///< Nothing plays before the first key frame.
+
     // Streams of the transport.
     bool live = false;
     bool seekable = false;

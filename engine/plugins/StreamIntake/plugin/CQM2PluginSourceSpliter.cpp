@@ -1,4 +1,5 @@
 #include "engine/include/QM2PluginExport.h"
+#include "engine/plugins/StreamIntake/splitter/CMulStreamIntake.h"
 #include "engine/plugins/StreamIntake/splitter/CStreamIntake.h"
 
 namespace {
@@ -12,6 +13,8 @@ public:
         component = nullptr;
         if (type == fourcc::kSplitter && subtype == fourcc::kSplitter)
             return createComponent<intake::CStreamIntake>(component);
+        if (type == fourcc::kSplitter && subtype == fourcc::kMultiSplitter)
+            return createComponent<intake::CMulStreamIntake>(component);
         return QM2_ERR_MEM_NOT_ENGOUGH;
     }
 

@@ -56,6 +56,12 @@ void IBaseSource::attachInput(std::shared_ptr<IBaseIo> input, ByteView bytesRead
     m_preRead.assign(bytesRead.begin(), bytesRead.end());
 }
 
+void IBaseSource::placeOnTimeline(std::int64_t baseTimeMs, std::optional<std::uint32_t> resumeMs) {
+    const std::lock_guard lock(m_mutex);
+    m_timelineBaseMs = baseTimeMs;
+    m_timelineResumeMs = resumeMs;
+}
+
 void IBaseSource::joinChain() {
     const std::lock_guard lock(m_mutex);
     m_chained = true;
@@ -265,8 +271,12 @@ void IBaseSource::openParser() {
         followParserTracks();
         parserOpened();
         _checkparserdata();
-        if (const auto position = std::exchange(m_initialSeek, std::nullopt); position && m_type != st_HttpLive)
-            _pushcommand({.id = SourceCommand::Seek, .url = m_url, .position = position, .keepFrames = true}, true);
+        // At once, so that no frame from before the position is read meanwhile.
+        if (const auto position = std::exchange(m_initialSeek, std::nullopt); position && m_type != st_HttpLive) {
+            const _tagCommandParam seek{.id = SourceCommand::Seek, .url = m_url, .position = position, .keepFrames = true};
+            if (const QM2Result result = _seek(seek); result != QM2_OK)
+                commandFailed(seek, result);
+        }
         break;
     case QERR_HTTP_NOBUFFERS:
         if (m_inputFailed && skipsFailedMedia())

@@ -41,6 +41,9 @@ public:
     void attachInput(std::shared_ptr<IBaseIo> input, ByteView bytesRead);
     /// Makes this one of a chain of segments whose times run on, and which retries instead of failing.
     void joinChain();
+    /// Makes this a stretch of a longer timeline: its times are moved by `baseTimeMs`, and it starts at `resumeMs` of
+    /// its media unless a command says where.
+    void placeOnTimeline(std::int64_t baseTimeMs, std::optional<std::uint32_t> resumeMs);
 
     // ---- Life ----
     /// QM2_ERR_ASYNC_PROC: QueryStatus tells how it goes.
@@ -279,6 +282,8 @@ private:
     bool m_inputFailed = false;
     bool m_chained = false;
     std::int64_t m_chainTimeMs = 0;
+    std::int64_t m_timelineBaseMs = 0;
+    std::optional<std::uint32_t> m_timelineResumeMs;
     std::optional<std::int64_t> m_initialSeek;
     QM2Result _lLastErr = QM2_OK;
     std::uint32_t _dwStatusCode = 0;

@@ -200,8 +200,10 @@ QM2Result IBaseSource::_start(const _tagCommandParam& command) {
 
     if (command.position)
         m_initialSeek = command.position;
+    else if (const auto resume = std::exchange(m_timelineResumeMs, std::nullopt); resume && *resume != 0)
+        m_initialSeek = *resume;
     m_parser->setTotalLength(m_io->EndPosition());
-    m_parser->SetBasicTime(m_chained ? m_chainTimeMs : command.basicTimeMs);
+    m_parser->SetBasicTime((m_chained ? m_chainTimeMs : command.basicTimeMs) + m_timelineBaseMs);
     m_parser->setSegment(command.dwIndex, command.dwTotalIndex);
     feedPreRead();
     _dwStatus = ss_Started;

@@ -59,7 +59,10 @@ QM2Result IBaseSource::_readframe() {
 
 QM2Result IBaseSource::takeParserEvent(QM2Result event) {
     switch (event) {
-    case QERR_HTTP_DATA_NOT_READY: return QM2_ERR_NOT_READY;
+    case QERR_HTTP_DATA_NOT_READY:
+        if (m_parser->takeRepositionRequest())
+            _pushcommand({SourceCommand::Reconnect, m_url}, true);
+        return QM2_ERR_NOT_READY;
     case QM2_ERR_ASYNC_PROC:
         if (m_config.messageCallback && m_parser->audio() && m_parser->audio()->codec != m_audio.codec) {
             announceWhenReady(Notice::AudioChanged);

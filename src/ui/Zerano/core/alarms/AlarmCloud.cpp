@@ -78,7 +78,7 @@ std::string timeText(std::int64_t timeMs) {
 }
 
 bool heldAt(const RegionData& region, std::int64_t timeMs) {
-    return region.start_time() < timeMs && (region.end_time() == 0 || region.end_time() > timeMs);
+    return region.start_time() <= timeMs && (region.end_time() == 0 || region.end_time() > timeMs);
 }
 
 int requestRegions(const std::string& deviceId, RegionListResp& regions) {

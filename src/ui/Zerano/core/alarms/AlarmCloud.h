@@ -27,8 +27,8 @@ int requestRegions(const std::string& deviceId, iot::api::RegionListResp& region
 /// `host` is a region's `cds_url`.
 int requestEvents(const std::string& host, iot::api::SectionEventListReq& request, iot::api::EventListResp& events);
 
-/// Whether the region held the device's recordings at that time: it began before it and, unless it is still open
-/// (end 0), ended after it. A region that begins at that very moment did not hold it yet.
+/// Whether the region held the device's recordings at that time: it began no later and, unless it is still open
+/// (end 0), ended after it. A region that begins at that very moment holds it, as it holds the event found there.
 bool heldAt(const iot::api::RegionData& region, std::int64_t timeMs);
 
 enum class RegionChoice {

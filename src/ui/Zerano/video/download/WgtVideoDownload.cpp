@@ -34,17 +34,25 @@ WgtVideoDownload::WgtVideoDownload(QWidget* parent) : TitledPanel(tr("Video Down
 
 QWidget* WgtVideoDownload::buildFields() {
     auto* fields = MakeNamed<QFrame>("fm_Center", this);
+    fields->setFixedHeight(150);
     m_start = MakeNamed<QCalendarDateTimeEdit>("lEdt_VideoStartTime", fields, {216, 30});
     if (zr::GetLanguage() == "english")
         m_start->SetEnglishLocale();
     m_duration = MakeNamed<QCalendarTimeEdit>("lEdit_VideoTime", fields, {216, 30});
     m_duration->SetTime(false, 0, kMinuteChoices, 60);
 
-    auto* grid = MakeLayout<QGridLayout>(fields, {20, 24, 20, 24}, 6);
-    grid->addWidget(new QLabel(tr("Start time")), 0, 0);
-    grid->addWidget(m_start, 0, 1);
-    grid->addWidget(new QLabel(tr("Duration")), 1, 0);
-    grid->addWidget(m_duration, 1, 1);
+    // The spacers in the outer columns keep the labels and fields together in the middle.
+    auto* grid = MakeLayout<QGridLayout>(fields, {0, 36, 0, 34}, 6);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(3, 1);
+    auto* startLabel = MakeNamed<QLabel>("lab_StartTime", fields);
+    startLabel->setText(tr("Start time"));
+    auto* durationLabel = MakeNamed<QLabel>("lab_VideoTime", fields);
+    durationLabel->setText(tr("Duration"));
+    grid->addWidget(startLabel, 0, 1);
+    grid->addWidget(m_start, 0, 2);
+    grid->addWidget(durationLabel, 1, 1, Qt::AlignLeft);
+    grid->addWidget(m_duration, 1, 2);
     return fields;
 }
 

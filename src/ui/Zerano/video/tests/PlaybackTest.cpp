@@ -1,12 +1,15 @@
 #include "VideoFixture.h"
 #include "src/ui/Zerano/video/clip/WgtPlayBack.h"
+#include "src/ui/Zerano/video/download/WgtVideoDownload.h"
 #include "src/ui/Zerano/video/timeline/WgtPlaybackControl.h"
 #include "src/ui/Zerano/widgets/calendar/QCalendarDateTimeEdit.h"
 #include "src/ui/Zerano/widgets/calendar/QCalendarTimeEdit.h"
 
+#include <QApplication>
 #include <QListView>
 #include <QScrollBar>
 #include <QTimeEdit>
+#include <QTimer>
 
 using namespace testing;
 
@@ -110,4 +113,35 @@ TEST_F(VideoWidgets, CalendarsReportTheChosenDay) {
     click(day, "CalendarEnsureBtn");
     EXPECT_EQ(chosen.at(0).at(0).toDateTime().date(), QDate(2020, 2, 29));
     EXPECT_EQ(chosen.at(0).at(0).toDateTime().offsetFromUtc(), -7 * 3600);
+}
+
+TEST_F(VideoWidgets, TheDownloadFormWantsTenSecondsOfRecording) {
+    WgtVideoDownload form(nullptr);
+    form.show();
+    // Each tip runs a loop of its own; this closes it and keeps its text.
+    std::vector<std::string> tips;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "ZrTip" && window->isVisible()) {
+                tips.push_back(text(*window, "lab_Desc"));
+                window->close();
+            }
+        }
+    });
+    closer.start(10);
+
+    auto* duration = child<QLineEdit>(form, "lEdit_VideoTime");
+    duration->setText("00:09");
+    click(form, "pBtn_SaveToLocal");
+    // Ten seconds are enough, but this core has no recordings.
+    duration->setText("00:10");
+    click(form, "pBtn_SaveToLocal");
+    EXPECT_TRUE(test::waitUntil([&] { return tips.size() == 2; }));
+    const auto shown = [](const char* text) {
+        return QCoreApplication::translate("WgtVideoDownload", text).toStdString();
+    };
+    EXPECT_THAT(tips, ElementsAre(shown("Time can't be less than 10 seconds!"),
+                                  shown("There was no video during that period.")));
+    EXPECT_FALSE(child(form, "pBtn_SaveToCloud")->isVisible());
 }

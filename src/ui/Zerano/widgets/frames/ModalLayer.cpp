@@ -59,6 +59,8 @@ void ModalLayer::ShowOverParent() {
         m_backdrop = pictureOf(parent);
     coverParent();
     show();
+    // A window manager need not give the keyboard to a tool window, and Escape would then go to the covered window.
+    activateWindow();
 }
 
 void ModalLayer::coverParent() {

@@ -77,14 +77,14 @@ TEST(PushedEvent, NeedsAWholeStartTimeAndTheRightTypes) {
         EXPECT_FALSE(parse(unusable)) << unusable;
 }
 
-TEST(AlarmRegion, HeldTheRecordingsOnlyWhenItBeganBeforeTheAlarmAndHadNotEnded) {
+TEST(AlarmRegion, HeldTheRecordingsFromItsVeryStartUntilBeforeItsEnd) {
     constexpr ZrInt64 kAlarm = 1'600'000'000'000;
     const struct {
         ZrInt64 start, end;
         bool held;
     } cases[] = {
         {kAlarm - kHour, 0, true}, {kAlarm - kHour, kAlarm + 1, true},
-        {kAlarm, 0, false},        {kAlarm - kHour, kAlarm, false},
+        {kAlarm, 0, true},         {kAlarm - kHour, kAlarm, false},
         {kAlarm + 1, 0, false},
     };
     for (const auto& [start, end, held] : cases) {

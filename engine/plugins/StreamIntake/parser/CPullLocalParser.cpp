@@ -1,0 +1,130 @@
+#include "CPullLocalParser.h"
+
+namespace intake {
+namespace {
+
+using namespace mp4;
+
+constexpr std::size_t kProbeBytes = 65536;
+
+} // namespace
+
+CPullLocalParser::~CPullLocalParser() {
+    Close();
+}
+
+QM2Result CPullLocalParser::sourceResult(QM2Result result) {
+    struct Mapping {
+        QM2Result from, to;
+    };
+    static constexpr Mapping kMappings[] = {
+        {QM2_OK, QM2_OK},      {2, 2},         {3, 0x4006},    {4, 3},         {9, 0x4011},
+        {10, 0x4010},          {11, 17},       {0x1003, 0x105}, {0x1005, 0x104}, {0x1006, 0x102},
+        {0x1007, 0x103},       {0x1008, 0x101}, {0x3004, 18},   {0x3005, 5},    {0x3006, 0x400D},
+        {SOURCE_ERR_DATAEND, 0x400D},
+    };
+    for (const Mapping& mapping : kMappings) {
+        if (mapping.from == result)
+            return mapping.to;
+    }
+    return QERR_UNKNOWN;
+}
+
+QM2Result CPullLocalParser::Open(ISplitterIoInterface& input) {
+    const std::lock_guard lock(m_mutex);
+    zr::Bytes head(kProbeBytes);
+    std::size_t got = 0;
+    input.Seek(SeekOrigin::Begin, 0);
+    input.Read(head, got);
+    input.Seek(SeekOrigin::Begin, 0);
+    auto count = static_cast<std::uint32_t>(got);
+    if (got == 0 || m_format.pfSpliterProbe(head.data(), &count) != QM2_OK)
+        return QERR_UNSUPPORTED;
+    m_io = {&input, SpliterIoCallbacks::Mode::LocalFile};
+    if (const QM2Result result = m_format.pfSpliterOpen(&m_io, kOpenAllTracks, &m_handle); result != QM2_OK)
+        return QERR_UNSUPPORTED;
+    SpliterTrackList list;
+    m_format.pfSpliterEnumTrack(m_handle, &list);
+    for (std::uint32_t i = 0; i < list.count; ++i) {
+        const auto [id, handler] = list.entries[i];
+        const int slot = handler == kHandlerSound ? 0 : handler == kHandlerVideo ? 1 : handler == kHandlerText ? 2 : -1;
+        if (slot < 0 || m_ids[slot])
+            continue;
+        m_ids[slot] = id;
+        SpliterVideoInfo video;
+        SpliterAudioInfo audio;
+        SpliterTextInfo text;
+        if (slot == 1 && m_format.pfSpliterGetTrackInfo(m_handle, id, &video, sizeof(video)) == QM2_OK)
+            m_maxSizes[slot] = video.maxFrameSize;
+        else if (slot == 0 && m_format.pfSpliterGetTrackInfo(m_handle, id, &audio, sizeof(audio)) == QM2_OK)
+            m_maxSizes[slot] = audio.maxSampleSize;
+        else if (slot == 2 && m_format.pfSpliterGetTrackInfo(m_handle, id, &text, sizeof(text)) == QM2_OK)
+            m_maxSizes[slot] = text.maxSampleSize;
+    }
+    prime(Track::Video);
+    prime(Track::Audio);
+    return QM2_OK;
+}
+
+void CPullLocalParser::prime(Track track) {
+    const auto id = idOf(track);
+    if (!id)
+        return;
+    zr::Bytes& first = m_first[static_cast<int>(track)];
+    first.resize(std::max<std::uint32_t>(m_maxSizes[static_cast<int>(track)], 1));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SpliterFrameInfo frame;
+        const QM2Result result = m_format.pfSpliterReadFrame(m_handle, *id, first.data(),
+                                                             static_cast<std::uint32_t>(first.size()), &frame);
+        if (result == QERR_BUFFER_OVERFLOW || result == QERR_BUFFER_UNDERFLOW) {
+            first.resize(frame.dwFrameSize);
+            continue;
+        }
+        first.resize(result == QM2_OK ? frame.dwFrameSize : 0);
+        break;
+    }
+    m_format.pfSpliterReset(m_handle);
+}
+
+void CPullLocalParser::Close() {
+    const std::lock_guard lock(m_mutex);
+    if (m_handle)
+        m_format.pfSpliterClose(m_handle);
+    m_handle = nullptr;
+}
+
+QM2Result CPullLocalParser::ReadFrame(Track track, std::span<std::uint8_t> buffer, SpliterFrameInfo& frame) {
+    const std::lock_guard lock(m_mutex);
+    const auto id = idOf(track);
+    if (!m_handle || !id)
+        return 5;
+    return sourceResult(m_format.pfSpliterReadFrame(m_handle, *id, buffer.data(),
+                                                     static_cast<std::uint32_t>(buffer.size()), &frame));
+}
+
+QM2Result CPullLocalParser::Seek(Track track, std::uint32_t& timeMs) {
+    const std::lock_guard lock(m_mutex);
+    const auto id = idOf(track);
+    if (!m_handle || !id)
+        return 5;
+    return sourceResult(m_format.pfSpliterSeek(m_handle, *id, &timeMs, kSeekBefore));
+}
+
+std::optional<std::uint32_t> CPullLocalParser::maxFrameSize(Track track) const {
+    const std::lock_guard lock(m_mutex);
+    return idOf(track) ? std::optional(m_maxSizes[static_cast<int>(track)]) : std::nullopt;
+}
+
+std::optional<std::uint32_t> CPullLocalParser::nextKeyFrameMs() {
+    const std::lock_guard lock(m_mutex);
+    const auto id = idOf(Track::Video);
+    if (!m_handle || !id)
+        return std::nullopt;
+    SpliterTrackTime next{*id};
+    std::uint32_t size = sizeof(next);
+    if (m_format.pfSpliterGetConfig(m_handle, SPLITER_CFG_NEXT_KEYFRAME, &next, &size) != QM2_OK)
+        return std::nullopt;
+    return next.timeMs;
+}
+
+} // namespace intake

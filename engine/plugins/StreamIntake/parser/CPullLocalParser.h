@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/plugins/StreamIntake/io/ISplitterIoInterface.h"
+#include "engine/plugins/StreamIntake/mp4/SpliterFormat.h"
+#include "src/common/ZrBase/Bytes.h"
+
+#include <mutex>
+#include <optional>
+
+namespace intake {
+
+/// The pull parser for a local file that it reads straight through the demultiplexer, track by track, without a
+/// packet buffer. Its own lock covers every read and seek, so that the tracks may be read from different threads.
+class CPullLocalParser {
+public:
+    enum class Track { Audio, Video, Text };
+
+    ~CPullLocalParser();
+
+    /// 3 when the input holds no file it can read.
+    QM2Result Open(ISplitterIoInterface& input);
+    void Close();
+    /// Into `buffer`; its results are the source's (0x400D at the end, 0x4010 or 0x4011 for a buffer too small, with
+    /// the size needed in the frame).
+    QM2Result ReadFrame(Track track, std::span<std::uint8_t> buffer, mp4::SpliterFrameInfo& frame);
+    QM2Result Seek(Track track, std::uint32_t& timeMs);
+    /// The size that a buffer for the track's frames needs; nothing without the track.
+    std::optional<std::uint32_t> maxFrameSize(Track track) const;
+    /// After the current video position.
+    std::optional<std::uint32_t> nextKeyFrameMs();
+    /// The first frame of each track, read while opening.
+    const zr::Bytes& firstFrame(Track track) const { return m_first[static_cast<int>(track)]; }
+
+    /// What a demultiplexer's result means to the source.
+    static QM2Result sourceResult(QM2Result demultiplexer);
+
+private:
+    std::optional<std::uint32_t> idOf(Track track) const { return m_ids[static_cast<int>(track)]; }
+    void prime(Track track);
+
+    mutable std::mutex m_mutex;
+    const mp4::SpliterFormat& m_format = mp4::Mp4SpliterFormat();
+    mp4::SpliterIoCallbacks m_io;
+    mp4::Mp4Demuxer* m_handle = nullptr;
+    std::optional<std::uint32_t> m_ids[3];
+    std::uint32_t m_maxSizes[3]{};
+    zr::Bytes m_first[3];
+};
+
+} // namespace intake

@@ -1,0 +1,486 @@
+#include "CPullParser.h"
+#include "VideoSpec.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace intake {
+namespace {
+
+using namespace mp4;
+
+constexpr std::size_t kChunkCount = 128;
+constexpr std::uint32_t kDefaultChunkSize = 0x10000;
+constexpr std::uint32_t kMoreDataAttempts = 11;
+constexpr std::uint64_t kMaxWaitedBytes = 0x800000;
+constexpr std::int32_t kStillRepeatMs = 2000;
+constexpr std::uint32_t kAudioGapMs = 5000;
+constexpr std::size_t kInitialFrameBuffer = 3110400;
+constexpr std::size_t kMaxFrameSize = 64u << 20;
+/// Packets of tracks that nobody plays are passed over, so many in a row at most.
+constexpr int kForeignPackets = 256;
+constexpr QM2Result kNotSupportedFile = 0x4006;
+constexpr std::size_t kId3HeaderSize = 10;
+
+} // namespace
+
+CPullParser::CPullParser() = default;
+
+CPullParser::~CPullParser() {
+    if (m_piFormat && hParser)
+        m_piFormat->pfSpliterClose(hParser);
+    m_buffer.Discard();
+}
+
+QM2Result CPullParser::Initialization(const ParserOpenParam& param) {
+    m_param = param;
+    m_chunkSize = param.blockSize != 0 ? param.blockSize : kDefaultChunkSize;
+    m_sizeStep = param.blockSize;
+    llParserSize = m_chunkSize;
+    const QM2Result result = m_buffer.Initialise(kChunkCount, m_chunkSize);
+    if (result == QM2_OK)
+        m_buffer.SetHold(true); // Nothing is recycled before the file is open.
+    m_io = {&m_shifted, SpliterIoCallbacks::Mode::Stream};
+    try {
+        m_frameBuffer.resize(kInitialFrameBuffer);
+    } catch (const std::bad_alloc&) {
+        return QERR_NO_MEMORY;
+    }
+    return result;
+}
+
+std::span<std::uint8_t> CPullParser::writeBuffer() {
+    std::span<std::uint8_t> room;
+    m_buffer.RequestWrite(room);
+    return room;
+}
+
+void CPullParser::commit(std::size_t length) {
+    m_buffer.CommitWrite(length);
+}
+
+std::size_t CPullParser::bufferedBytes() const {
+    return static_cast<std::size_t>(std::max<std::int64_t>(m_buffer.WritePos() - m_buffer.Tell(), 0));
+}
+
+void CPullParser::setTotalLength(std::int64_t length) {
+    m_totalLength = std::max<std::int64_t>(length, 0);
+    m_buffer.SetEndPos(m_totalLength);
+}
+
+std::optional<std::int64_t> CPullParser::totalLength() const {
+    return m_totalLength > 0 ? std::optional(m_totalLength) : std::nullopt;
+}
+
+void CPullParser::Flush() {
+    llParserSize = 0;
+    m_buffer.MarkChunk(true);
+}
+
+// ---- Opening ----
+
+QM2Result CPullParser::Open() {
+    if (static_cast<std::uint64_t>(m_buffer.ReadableBytes()) < llParserSize)
+        return QERR_HTTP_NOBUFFERS;
+    m_log.verbose("CPullParser::Open, In, lParserCount:%u, llParserSize:%llu, llDataLen:%lld\r\n", lParserCount,
+                  static_cast<unsigned long long>(llParserSize), static_cast<long long>(m_buffer.ReadableBytes()));
+    const auto growWait = [this] {
+        ++lParserCount;
+        llParserSize += m_sizeStep != 0 ? m_sizeStep : kDefaultChunkSize;
+    };
+
+    if (!m_piFormat) {
+        const QM2Result result = GetSplitter(lParserCount < kMoreDataAttempts);
+        if (result != QM2_OK) {
+            if (result == QERR_HTTP_DATA_NOT_READY)
+                m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
+            m_log.error("CPullParser::Open QM2_ERR_NOTSUPPORT_FILE\r\n");
+            m_statusCode = kNotSupportedFile;
+            if (result == QERR_BUFFER_OVERFLOW || result == QERR_BUFFER_UNDERFLOW)
+                growWait();
+            return result;
+        }
+    }
+    QM2Result result = m_piFormat->pfSpliterOpen(&m_io, kOpenAllTracks, &hParser);
+    m_log.info("CPullParser::Open pfSpliterOpen, mRet:0x%08x, hParser:%p\r\n", result, static_cast<void*>(hParser));
+    if (result == QM2_OK) {
+        result = ParserSplitter();
+        if (result == QM2_OK) {
+            m_buffer.SetHold(false);
+            m_fileType = kMp4FileType;
+            return QM2_OK;
+        }
+    }
+    switch (result) {
+    case QERR_BUFFER_OVERFLOW:
+    case QERR_BUFFER_UNDERFLOW:
+        m_log.info("CPullParser::Open, QERR_BUFFER_UNDERFLOW == hr, try %u \r\n", lParserCount);
+        growWait();
+        return result;
+    case QERR_HTTP_DATA_NOT_READY: {
+        m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
+        const std::int64_t end = m_buffer.EndPosition();
+        if (end > 0 && m_buffer.Tell() > end / 2)
+            llParserSize = std::min<std::uint64_t>(static_cast<std::uint64_t>(end - m_buffer.Tell()), kMaxWaitedBytes);
+        m_log.info("CPullParser::Open, QERR_HTTP_DATA_NOT_READY == hr\r\n");
+        return QERR_HTTP_DATA_NOT_READY;
+    }
+    case MP4_ERR_NEED_MOOV: {
+        std::uint64_t moov = 0;
+        std::uint32_t size = sizeof(moov);
+        m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_MOOV_SIZE, &moov, &size);
+        llParserSize = moov;
+        m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
+        return QERR_HTTP_DATA_NOT_READY;
+    }
+    default:
+        m_log.error("CPullParser::Open, Out, 0x%08x, %u\r\n", result, lParserCount);
+        // The demultiplexer's own codes would read as the engine's; what matters to the source is that it failed.
+        return result == MP4_ERR_BAD_FILE || result == QERR_UNSUPPORTED ? QERR_UNSUPPORTED : result;
+    }
+}
+
+QM2Result CPullParser::GetSplitter(bool moreMayCome) {
+    m_log.verbose("CPullParser::GetSplitter, In\r\n");
+    const SpliterFormat* formats = &Mp4SpliterFormat();
+    if (m_skipOffset == 0) {
+        // An ID3v2 tag (its size in 7-bit bytes, most significant first) in front of the file is passed over.
+        std::uint8_t tag[kId3HeaderSize];
+        std::size_t got = 0;
+        m_buffer.Seek(SeekOrigin::Begin, 0);
+        if (m_buffer.Read(tag, got) == QM2_OK && got == kId3HeaderSize && tag[0] == 'I' && tag[1] == 'D' &&
+            tag[2] == '3') {
+            m_skipOffset = kId3HeaderSize + (std::uint64_t{tag[6] & 0x7Fu} << 21 | std::uint64_t{tag[7] & 0x7Fu} << 14 |
+                                             std::uint64_t{tag[8] & 0x7Fu} << 7 | (tag[9] & 0x7Fu));
+            m_shifted.setShift(static_cast<std::int64_t>(m_skipOffset));
+            m_buffer.Seek(SeekOrigin::Begin, static_cast<std::int64_t>(m_skipOffset));
+            return QERR_HTTP_DATA_NOT_READY;
+        }
+    }
+    if (m_buffer.Seek(SeekOrigin::Begin, static_cast<std::int64_t>(m_skipOffset)) != QM2_OK)
+        return 0x1005;
+    Bytes head(static_cast<std::size_t>(std::max<std::uint64_t>(llParserSize, kDefaultChunkSize)));
+    std::size_t got = 0;
+    const QM2Result read = m_buffer.Read(head, got);
+    m_buffer.Seek(SeekOrigin::Begin, static_cast<std::int64_t>(m_skipOffset));
+    if (read == QERR_HTTP_DATA_NOT_READY && got == 0)
+        return read;
+    if ((read != QM2_OK && read != QERR_HTTP_DATA_NOT_READY && read != QERR_HTTP_EOF) || got == 0)
+        return 0x1006;
+
+    QM2Result result = QERR_UNSUPPORTED;
+    for (const SpliterFormat* format = formats; format; format = format->next) {
+        auto count = static_cast<std::uint32_t>(got);
+        result = format->pfSpliterProbe(head.data(), &count);
+        if (result == QM2_OK) {
+            m_piFormat = format;
+            break;
+        }
+        if ((result == QERR_BUFFER_UNDERFLOW || result == QERR_BUFFER_OVERFLOW) && moreMayCome)
+            break;
+    }
+    m_log.verbose("CPullParser::GetSplitter, Out, hr: 0x%08x\r\n", result);
+    return result;
+}
+
+QM2Result CPullParser::ParserSplitter() {
+    if (!m_piFormat || !hParser)
+        return QERR_UNSUPPORTED;
+    const std::uint32_t permission = 1;
+    m_piFormat->pfSpliterSetConfig(hParser, SPLITER_CFG_SEEK_PERMISSION, &permission, sizeof(permission));
+    SpliterTrackList list;
+    if (m_piFormat->pfSpliterEnumTrack(hParser, &list) != QM2_OK) {
+        m_log.error("CPullParser::ParserSplitter, Err, pfSpliterEnumTrack\r\n");
+        return 0x3032;
+    }
+    m_tracks.clear();
+    m_dwCurVideoTraceid = m_dwCurAudioTraceid = m_dwCurTextTraceid = -1;
+    for (std::uint32_t i = 0; i < list.count; ++i) {
+        TrackInfo track{list.entries[i].id, list.entries[i].handler};
+        QM2Result result = QM2_OK;
+        if (track.handler == kHandlerVideo && m_dwCurVideoTraceid < 0)
+            result = describeVideo(track);
+        else if (track.handler == kHandlerSound && m_dwCurAudioTraceid < 0)
+            result = describeAudio(track);
+        else if (track.handler == kHandlerText && m_dwCurTextTraceid < 0)
+            describeText(track);
+        if (result != QM2_OK)
+            return result;
+        m_tracks.push_back(track);
+    }
+    if (m_video)
+        m_pendingVideo = *m_video;
+    const std::size_t largest = std::ranges::max(m_tracks, {}, &TrackInfo::maxFrameSize).maxFrameSize;
+    if (largest > m_frameBuffer.size() && largest <= kMaxFrameSize)
+        m_frameBuffer.resize(largest);
+    m_log.info("CPullParser::ParserMediaInfo, Out, 0x%08x\r\n", 0);
+    return QM2_OK;
+}
+
+QM2Result CPullParser::describeVideo(TrackInfo& track) {
+    SpliterVideoInfo info;
+    if (m_piFormat->pfSpliterGetTrackInfo(hParser, track.id, &info, sizeof(info)) != QM2_OK)
+        return 0x3032;
+    SpliterDecoderConfig config{track.id};
+    std::uint32_t size = sizeof(config);
+    if (m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_DECODER_CONFIG, &config, &size) != QM2_OK) {
+        m_log.error("CPullParser::ParserSplitter:Video, Err, pfSpliterGetConfig\r\n");
+        return QERR_NO_MEMORY;
+    }
+    SpliterTrackValue rotation{track.id};
+    size = sizeof(rotation);
+    m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_ROTATION, &rotation, &size);
+    m_dwCurVideoTraceid = track.id;
+    VideoFormat format{.codec = info.codec,
+                       .durationMs = info.durationMs,
+                       .width = info.width,
+                       .height = info.height,
+                       .frameRate = info.frameRate,
+                       .bitrate = info.bitrate,
+                       .maxFrameSize = info.maxFrameSize,
+                       .rotationDegrees = rotation.value};
+    format.data.info.assign(config.data, config.data + config.length);
+    m_video = format;
+    track.maxFrameSize = info.maxFrameSize;
+    return QM2_OK;
+}
+
+QM2Result CPullParser::describeAudio(TrackInfo& track) {
+    SpliterAudioInfo info;
+    if (m_piFormat->pfSpliterGetTrackInfo(hParser, track.id, &info, sizeof(info)) != QM2_OK)
+        return 0x3032;
+    if (info.codec == fourcc::kG711A || info.codec == fourcc::kG711U)
+        info.bitsPerSample = 16;
+    SpliterDecoderConfig config{track.id};
+    std::uint32_t size = sizeof(config);
+    if (m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_DECODER_CONFIG, &config, &size) != QM2_OK)
+        m_log.error("CPullParser::ParserSplitter:Audio, Err, pfSpliterGetConfig\r\n");
+    m_dwCurAudioTraceid = track.id;
+    AudioFormat format{.codec = info.codec,
+                       .durationMs = info.durationMs,
+                       .channels = info.channels,
+                       .bitsPerSample = info.bitsPerSample,
+                       .samplingRate = info.sampleRate,
+                       .bitrate = info.bitrate,
+                       .maxFrameSize = info.maxSampleSize};
+    if (config.data)
+        format.data.info.assign(config.data, config.data + config.length);
+    m_audio = format;
+    track.maxFrameSize = info.maxSampleSize;
+    return QM2_OK;
+}
+
+void CPullParser::describeText(TrackInfo& track) {
+    SpliterTextInfo info;
+    if (m_piFormat->pfSpliterGetTrackInfo(hParser, track.id, &info, sizeof(info)) != QM2_OK)
+        return;
+    m_dwCurTextTraceid = track.id;
+    m_text = TextFormat{.maxFrameSize = info.maxSampleSize, .durationMs = info.durationMs};
+    track.maxFrameSize = info.maxSampleSize;
+}
+
+bool CPullParser::IsSeekable() const {
+    const std::int64_t track = m_dwCurVideoTraceid >= 0 ? m_dwCurVideoTraceid : m_dwCurAudioTraceid;
+    if (track < 0 || !hParser)
+        return true;
+    const std::uint32_t seekable = m_piFormat->pfSpliterIsSeekable(hParser, static_cast<std::uint32_t>(track));
+    m_log.verbose("CPullParser::IsSeekable, bRet:%u\r\n", seekable);
+    return seekable != 0;
+}
+
+// ---- Reading ----
+
+QM2Result CPullParser::readPacket(std::uint32_t& trackId, SpliterFrameInfo& info) {
+    for (;;) {
+        info = {};
+        info.pTextStyle = &m_textStyle;
+        const QM2Result result = m_piFormat->pfSpliterReadPacket(hParser, &trackId, m_frameBuffer.data(),
+                                                                 static_cast<std::uint32_t>(m_frameBuffer.size()), &info);
+        if ((result != QERR_BUFFER_OVERFLOW && result != QERR_BUFFER_UNDERFLOW) || info.dwFrameSize <= m_frameBuffer.size())
+            return result;
+        if (info.dwFrameSize > kMaxFrameSize)
+            return QERR_NO_MEMORY;
+        m_frameBuffer.resize(info.dwFrameSize);
+    }
+}
+
+std::optional<QM2Result> CPullParser::repeatStill(ParsedFrame& frame) {
+    if (m_lStaticTagDuration <= kStillRepeatMs) {
+        m_lStaticTagDuration = 0;
+        return std::nullopt;
+    }
+    m_lStaticTagDuration -= kStillRepeatMs;
+    if (!m_savedKeyFrame)
+        return std::nullopt;
+    m_savedKeyFrame->startMs += kStillRepeatMs;
+    m_log.verbose("CPullParser::ReadFrame, Insert key frame starttime:%u, size:%zu \r\n", m_savedKeyFrame->startMs,
+                  m_savedKeyFrame->data.size());
+    frame = {.kind = FrameKind::Video,
+             .data = m_savedKeyFrame->data,
+             .startMs = m_savedKeyFrame->startMs,
+             .spanMs = static_cast<std::uint32_t>(std::min(m_lStaticTagDuration, kStillRepeatMs)),
+             .sync = m_savedKeyFrame->sync};
+    return QM2_OK;
+}
+
+QM2Result CPullParser::ReadFrame(ParsedFrame& frame) {
+    if (!hParser)
+        return QERR_HTTP_DATA_NOT_READY;
+    if (const auto repeated = repeatStill(frame))
+        return *repeated;
+
+    for (int foreign = 0; foreign < kForeignPackets; ++foreign) {
+        std::uint32_t trackId = 0;
+        SpliterFrameInfo info;
+        const QM2Result result = readPacket(trackId, info);
+        if (result == SOURCE_ERR_DATAEND || result == QERR_HTTP_EOF) {
+            // Every track has ended when none has a packet left.
+            m_log.info("CPullParser::ReadFrame, SOURCE_ERR_DATAEND == hr || QERR_HTTP_EOF == hr\r\n");
+            endTracks();
+            return QERR_HTTP_DATA_NOT_READY;
+        }
+        if (result == QERR_HTTP_DATA_NOT_READY)
+            return needInput();
+        if (result != QM2_OK)
+            return result == MP4_ERR_BAD_FILE ? QERR_UNSUPPORTED : result;
+
+        frame.data = ByteView(m_frameBuffer).first(info.dwFrameSize);
+        frame.startMs = static_cast<std::uint32_t>(info.dwStartTime + m_llBasicTime);
+        frame.spanMs = info.dwTimeSpan;
+        frame.sync = info.dwSync;
+        // A packet held back is passed over like one of a track that nobody plays.
+        if (trackId == m_dwCurVideoTraceid) {
+            frame.kind = FrameKind::Video;
+            if (takeVideo(info) == QM2_OK)
+                return QM2_OK;
+            continue;
+        }
+        if (trackId == m_dwCurAudioTraceid) {
+            if (takeAudio(info, frame) == QM2_OK)
+                return QM2_OK;
+            continue;
+        }
+        if (trackId == m_dwCurTextTraceid) {
+            frame.kind = FrameKind::Text;
+            return QM2_OK;
+        }
+    }
+    return QERR_HTTP_DATA_NOT_READY;
+}
+
+QM2Result CPullParser::needInput() {
+    // The demultiplexer wants bytes that the buffer does not hold and will not soon: the input must go there.
+    if (m_buffer.IsDataMissing()) {
+        m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
+        m_repositionRequested = true;
+    }
+    return QERR_HTTP_DATA_NOT_READY;
+}
+
+QM2Result CPullParser::takeVideo(SpliterFrameInfo& info) {
+    if (!m_bHasFirstIFrame) {
+        if (info.dwSync) {
+            m_bHasFirstIFrame = true;
+            if (m_param.waitsForKeyFrame)
+                m_dwSeekTime = info.dwStartTime;
+        } else if (m_param.waitsForKeyFrame) {
+            m_log.verbose("CPullParser::ReadFrame, Video, !m_bHasFirstIFrame\r\n");
+            return QERR_HTTP_DATA_NOT_READY;
+        }
+    }
+    if (!info.dwSync)
+        return QM2_OK;
+    const ByteView frame = ByteView(m_frameBuffer).first(info.dwFrameSize);
+    m_savedKeyFrame = SavedKeyFrame{{frame.begin(), frame.end()},
+                                    static_cast<std::uint32_t>(info.dwStartTime + m_llBasicTime), info.dwSync};
+    m_lStaticTagDuration = static_cast<std::int32_t>(std::min<std::uint32_t>(info.dwTimeSpan, INT32_MAX));
+    if (!m_video || !m_video->isAnnexB())
+        return QM2_OK;
+    const ByteView sets = VideoSpecFind(m_video->codec, frame);
+    if (sets.empty() || (sets.size() == m_pendingVideo.data.info.size() &&
+                         std::equal(sets.begin(), sets.end(), m_pendingVideo.data.info.begin())))
+        return QM2_OK;
+    m_pendingVideo.data.info.assign(sets.begin(), sets.end());
+    if (const auto size = VideoPictureSize(m_video->codec, sets)) {
+        m_pendingVideo.width = size->width;
+        m_pendingVideo.height = size->height;
+    }
+    return QM2_OK;
+}
+
+QM2Result CPullParser::takeAudio(SpliterFrameInfo& info, ParsedFrame& frame) {
+    frame.kind = FrameKind::Audio;
+    if (m_dwCurVideoTraceid >= 0 && (!m_param.waitsForKeyFrame || m_bHasFirstIFrame) &&
+        info.dwStartTime < m_dwSeekTime) {
+        m_log.verbose("CPullParser::ReadFrame, Audio, !m_bHasFirstIFrame\r\n");
+        return QERR_HTTP_DATA_NOT_READY;
+    }
+    if (m_lastAudioStart != 0 && info.dwStartTime - m_lastAudioStart > kAudioGapMs) {
+        info.dwReserved = info.dwStartTime - m_lastAudioStart;
+        frame.lostAtMs = frame.startMs;
+    }
+    m_lastAudioStart = info.dwStartTime;
+    return info.dwFrameSize == 0 ? QERR_HTTP_DATA_NOT_READY : QM2_OK;
+}
+
+// ---- Seeking ----
+
+QM2Result CPullParser::Seek(std::int64_t& positionMs) {
+    if (!hParser)
+        return QERR_UNSUPPORTED;
+    m_log.info("CPullParser::Seek, In, timepos:%lld\r\n", static_cast<long long>(positionMs));
+    const auto requested = static_cast<std::uint32_t>(std::clamp<std::int64_t>(positionMs, 0, UINT32_MAX - 1));
+    std::optional<std::uint32_t> best;
+    std::uint64_t bestOffset = std::numeric_limits<std::uint64_t>::max();
+    std::optional<std::uint32_t> bestTime;
+    std::vector<std::uint32_t> order;
+    if (m_dwCurVideoTraceid >= 0)
+        order.push_back(static_cast<std::uint32_t>(m_dwCurVideoTraceid));
+    for (const TrackInfo& track : m_tracks) {
+        if (track.id != m_dwCurVideoTraceid && track.handler != 0)
+            order.push_back(track.id);
+    }
+    QM2Result result = QM2_OK;
+    for (const std::uint32_t id : order) {
+        SpliterOffsetQuery query{id, bestTime.value_or(requested)};
+        std::uint32_t size = sizeof(query);
+        m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_OFFSET_OF_TIME, &query, &size);
+        std::uint32_t time = query.timeMs;
+        result = m_piFormat->pfSpliterSeek(hParser, id, &time, kSeekBefore);
+        if (result != QM2_OK && result != SOURCE_ERR_DATAEND)
+            break;
+        if (result == QM2_OK && query.offset < bestOffset) {
+            best = id;
+            bestOffset = query.offset;
+            bestTime = time;
+            m_dwSeekTime = time;
+        }
+        if (id == m_dwCurVideoTraceid && result == QM2_OK)
+            positionMs = time;
+    }
+    if (result == QM2_OK || result == SOURCE_ERR_DATAEND) {
+        if (!best) {
+            result = 0x1005;
+        } else {
+            std::uint32_t time = m_dwSeekTime;
+            result = m_piFormat->pfSpliterSeek(hParser, *best, &time, kSeekBefore);
+            if (result == QM2_OK) {
+                m_audioEnded = m_videoEnded = false;
+                m_bHasFirstIFrame = false;
+                m_lastAudioStart = 0;
+                if (m_dwCurVideoTraceid < 0)
+                    positionMs = m_dwSeekTime;
+            }
+        }
+    }
+    m_lStaticTagDuration = 0;
+    m_savedKeyFrame.reset();
+    if (result == QM2_OK && m_buffer.IsDataMissing()) {
+        m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
+        result = QERR_HTTP_DATA_NOT_READY;
+    }
+    m_log.info("CPullParser::Seek, out, hr:0x%08x\r\n", result);
+    return result;
+}
+
+} // namespace intake

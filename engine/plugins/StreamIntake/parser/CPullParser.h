@@ -1,0 +1,114 @@
+#pragma once
+
+#include "IBaseParser.h"
+#include "engine/plugins/StreamIntake/buffers/CPacketBuffer.h"
+#include "engine/plugins/StreamIntake/mp4/SpliterFormat.h"
+
+namespace intake {
+
+/// The parser of container files. It keeps the input's bytes in a packet buffer, hands them to a demultiplexer behind
+/// a table of functions (the MP4 one is the only format) and pulls packets out of it. When the demultiplexer jumps, to
+/// a `moov` at the end or for a seek, it tells the source where the input must go on.
+///
+/// Besides passing packets on, it waits for the first key frame where asked, repeats a key frame every 2 s while a
+/// long still picture lasts, follows parameter sets that key frames bring and marks gaps in the sound.
+/// Not thread-safe: the source calls it under its lock.
+class CPullParser final : public IBaseParser {
+public:
+    CPullParser();
+    ~CPullParser() override;
+
+    QM2Result Initialization(const ParserOpenParam& param) override;
+    QM2Result Open() override;
+    QM2Result ReadFrame(ParsedFrame& frame) override;
+    QM2Result Seek(std::int64_t& positionMs) override;
+    bool IsSeekable() const override;
+    void Flush() override;
+    void Reset() override { m_buffer.Reset(); }
+
+    std::span<std::uint8_t> writeBuffer() override;
+    void commit(std::size_t length) override;
+    std::size_t bufferedBytes() const override;
+
+    void setTotalLength(std::int64_t length) override;
+    std::optional<std::int64_t> totalLength() const override;
+    std::optional<std::int64_t> receivedLength() const override { return m_buffer.WritePos(); }
+    std::optional<std::int64_t> seekOffset() const override { return m_buffer.WritePos(); }
+    bool takeRepositionRequest() override { return std::exchange(m_repositionRequested, false); }
+
+private:
+    struct TrackInfo {
+        std::uint32_t id = 0;
+        QM2FourCC handler = 0;
+        std::uint32_t maxFrameSize = 0;
+    };
+
+    QM2Result GetSplitter(bool moreMayCome);
+    QM2Result ParserSplitter();
+    QM2Result describeVideo(TrackInfo& track);
+    QM2Result describeAudio(TrackInfo& track);
+    void describeText(TrackInfo& track);
+    QM2Result readPacket(std::uint32_t& trackId, mp4::SpliterFrameInfo& info);
+    QM2Result takeVideo(mp4::SpliterFrameInfo& info);
+    QM2Result takeAudio(mp4::SpliterFrameInfo& info, ParsedFrame& frame);
+    std::optional<QM2Result> repeatStill(ParsedFrame& frame);
+    QM2Result needInput();
+    const TrackInfo* trackOf(std::uint32_t id) const;
+
+    /// The buffer as the demultiplexer sees it: from the first byte behind a tag in front of the file.
+    class ShiftedInput final : public ISplitterIoInterface {
+    public:
+        explicit ShiftedInput(CPacketBuffer& buffer) : m_buffer(buffer) {}
+        void setShift(std::int64_t shift) { m_shift = shift; }
+        QM2Result Read(std::span<std::uint8_t> into, std::size_t& bytesRead) override {
+            return m_buffer.Read(into, bytesRead);
+        }
+        QM2Result Seek(SeekOrigin origin, std::int64_t offset) override {
+            return m_buffer.Seek(origin, origin == SeekOrigin::Begin ? offset + m_shift : offset);
+        }
+        std::int64_t Tell() const override { return m_buffer.Tell() - m_shift; }
+        std::int64_t EndPosition() const override {
+            const std::int64_t end = m_buffer.EndPosition();
+            return end > 0 ? end - m_shift : end;
+        }
+
+    private:
+        CPacketBuffer& m_buffer;
+        std::int64_t m_shift = 0;
+    };
+
+    CPacketBuffer m_buffer;
+    ShiftedInput m_shifted{m_buffer};
+    mp4::SpliterIoCallbacks m_io;
+    const mp4::SpliterFormat* m_piFormat = nullptr;
+    mp4::Mp4Demuxer* hParser = nullptr;
+    ParserOpenParam m_param;
+
+    std::uint64_t llParserSize = 0;
+    std::uint32_t lParserCount = 0;
+    std::uint32_t m_sizeStep = 0;
+    std::uint32_t m_chunkSize = 0;
+    std::uint64_t m_skipOffset = 0;
+    std::int64_t m_totalLength = 0;
+    bool m_repositionRequested = false;
+
+    std::vector<TrackInfo> m_tracks; ///< As many as the file has.
+    std::int64_t m_dwCurVideoTraceid = -1;
+    std::int64_t m_dwCurAudioTraceid = -1;
+    std::int64_t m_dwCurTextTraceid = -1;
+
+    Bytes m_frameBuffer;
+    std::uint32_t m_dwSeekTime = 0;
+    bool m_bHasFirstIFrame = false;
+    std::uint32_t m_lastAudioStart = 0;
+    std::int32_t m_lStaticTagDuration = 0;
+    struct SavedKeyFrame {
+        Bytes data;
+        std::uint32_t startMs = 0;
+        std::uint32_t sync = 0;
+    };
+    std::optional<SavedKeyFrame> m_savedKeyFrame;
+    mp4::SpliterTextStyle m_textStyle;
+};
+
+} // namespace intake

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/plugins/StreamIntake/source/IBaseSource.h"
+
+namespace intake {
+
+/// Plays a media file, local or over HTTP, and the client's raw recordings and SD-card data files
+/// ("rawdatatool://", "sdcarddatatool://" with an optional ";key=").
+class CNormalSource final : public IBaseSource {
+public:
+    explicit CNormalSource(SourceType type) : IBaseSource(type) {}
+
+    /// What the URL names once its tool prefix and key are gone.
+    const std::string& mediaUrl() const { return m_urlCopy; }
+    const std::string& key() const { return m_key; }
+
+private:
+    /// Reconnect checks in a row without progress, after which reconnecting stops.
+    static constexpr std::uint32_t kStalledChecks = 5;
+
+    QM2Result doOpen(const std::string& url) override;
+    QM2Result doSeekVideo(std::uint32_t& positionMs) override;
+    void PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) override;
+    bool IsReconnect() override;
+
+    std::string m_urlCopy;
+    std::string m_key;
+    bool m_toolUrl = false;
+    std::uint32_t m_noProgress = 0;
+    std::int64_t m_lastPosition = -1;
+};
+
+} // namespace intake

@@ -1,0 +1,242 @@
+#include "CHttpLiveSource.h"
+#include "engine/plugins/StreamIntake/base/Factories.h"
+
+#include <algorithm>
+
+namespace intake {
+namespace {
+
+constexpr std::size_t kPlaylistBytes = 2097152;
+constexpr std::uint32_t kLiveGapMs = 40;
+
+} // namespace
+
+CHttpLiveSource::CHttpLiveSource(ParserType segmentParser) : IBaseSource(st_HttpLive), m_segmentParser(segmentParser) {}
+
+M3u8Playlist& CHttpLiveSource::list() {
+    return m_lists[std::min(m_variant, m_lists.size() - 1)];
+}
+
+const M3u8Playlist& CHttpLiveSource::list() const {
+    return m_lists[std::min(m_variant, m_lists.size() - 1)];
+}
+
+std::vector<std::string> CHttpLiveSource::segmentUrls() const {
+    const std::lock_guard lock(m_listMutex);
+    std::vector<std::string> urls;
+    for (const _tagM3USegment& segment : list().segments)
+        urls.push_back(segment.url);
+    return urls;
+}
+
+std::size_t CHttpLiveSource::variantCount() const {
+    const std::lock_guard lock(m_listMutex);
+    return m_lists.front().variants.size();
+}
+
+std::size_t CHttpLiveSource::currentVariant() const {
+    const std::lock_guard lock(m_listMutex);
+    return m_variant;
+}
+
+QM2Result CHttpLiveSource::doOpen(const std::string& url) {
+    if (url.empty())
+        return QERR_UNKNOWN;
+    m_localPlaylist = !hasScheme(url, "http://") && !hasScheme(url, "https://");
+    m_playlistInput = CreateIo(m_localPlaylist ? IoType::File : IoType::Http);
+    if (!m_playlistInput)
+        return QERR_UNKNOWN;
+    const QM2Result result = IBaseSource::doOpen(url);
+    m_playlistUrl = url;
+    if (isAccepted(result))
+        _pushcommand({.id = SourceCommand::UpdateUrl, .url = url});
+    return result;
+}
+
+QM2Result CHttpLiveSource::UpdateUrl(const _tagCommandParam& command) {
+    m_playlistInput->IoClose();
+    m_playlistText.clear();
+    IoOpenParam param;
+    param.url = command.url.empty() ? m_playlistUrl : command.url;
+    param.httpHeaders = m_config.httpHeaders;
+    if (!m_localPlaylist) {
+        param.connectTimeoutMs = m_config.connectTimeoutMs;
+        param.receiveTimeoutMs = m_config.receiveTimeoutMs;
+    }
+    if (const QM2Result result = m_playlistInput->IoOpen(param); result != QM2_OK) {
+        m_log.error(list().live ? "CHttpLiveSource::UpdateUrl: playlist update failed \r\n"
+                                : "CHttpLiveSource::UpdateUrl: ts stream open failed \r\n");
+        return result;
+    }
+    m_playlistUrl = param.url;
+    m_playlistPending = true;
+    return QM2_OK;
+}
+
+QM2Result CHttpLiveSource::Active() {
+    if (!m_playlistPending)
+        return QM2_OK;
+    std::uint8_t chunk[16384];
+    for (;;) {
+        const std::int32_t count = m_playlistInput->IoRead(chunk);
+        if (count == 0)
+            return QM2_OK;
+        if (count < 0 || m_playlistText.size() + static_cast<std::size_t>(count) > kPlaylistBytes)
+            break;
+        m_playlistText.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(count));
+    }
+    m_playlistPending = false;
+    return takePlaylist();
+}
+
+QM2Result CHttpLiveSource::takePlaylist() {
+    const std::lock_guard lock(m_listMutex);
+    const bool master = m_lists.size() == 1 && !m_lists.front().variantsFixed;
+    M3u8Playlist& target = master ? m_lists.front() : list();
+    const std::int64_t before = m_dwUrlNum;
+    if (const QM2Result result = target.ParseM3U8File(m_playlistText, m_playlistUrl, m_localPlaylist); result != QM2_OK)
+        return result;
+    if (target.segments.empty() && !target.variants.empty()) {
+        // A master playlist: the variant of middle bandwidth plays first.
+        const std::vector<_tagM3UVariant> variants = target.variants;
+        m_lists.assign(variants.size(), M3u8Playlist{});
+        m_lists.front().variants = variants;
+        m_lists.front().variantsFixed = true;
+        m_variant = (variants.size() - 1) / 2;
+        _pushcommand({.id = SourceCommand::UpdateUrl, .url = variants[m_variant].url});
+        return QM2_OK;
+    }
+    const M3u8Playlist& playing = list();
+    m_dwUrlNum = playing.currentSequence + static_cast<std::int64_t>(playing.segments.size()) - playing.firstSequence;
+    if (m_dwCurUrlIndex + 1 == before || m_dwCurUrlIndex < 0 || std::exchange(m_switchPending, false))
+        _pushcommand({SourceCommand::OpenNext}, true);
+    return QM2_OK;
+}
+
+bool CHttpLiveSource::IsHasNextMedia() {
+    const std::lock_guard lock(m_listMutex);
+    return m_dwCurUrlIndex + 1 < m_dwUrlNum || list().live;
+}
+
+std::int64_t CHttpLiveSource::baseTimeOf(std::size_t index) const {
+    const M3u8Playlist& playing = list();
+    if (playing.live)
+        return m_frames._dwMaxVideoTime != 0 ? m_frames._dwMaxVideoTime + kLiveGapMs : 0;
+    // Within a continuous run the media's own times run on; a discontinuity restarts them.
+    std::int64_t base = 0, sum = 0;
+    for (std::size_t i = 0; i <= index && i < playing.segments.size(); ++i) {
+        if (playing.segments[i].discontinuity)
+            base = sum;
+        sum += playing.segments[i].durationMs;
+    }
+    return base;
+}
+
+std::uint32_t CHttpLiveSource::startOf(std::size_t index) const {
+    std::uint32_t start = 0;
+    for (std::size_t i = 0; i < index && i < list().segments.size(); ++i)
+        start += list().segments[i].durationMs;
+    return start;
+}
+
+std::optional<std::size_t> CHttpLiveSource::chooseByRate() const {
+    const auto& variants = m_lists.front().variants;
+    if (!m_autoBandwidth || variants.size() < 2 || !m_io)
+        return std::nullopt;
+    const std::uint32_t rate = m_io->bitrate();
+    const auto above = std::ranges::find_if(variants, [&](const _tagM3UVariant& v) { return v.bandwidth > rate; });
+    const std::size_t chosen = above == variants.end()    ? variants.size() - 1
+                               : above == variants.begin() ? 0
+                                                           : static_cast<std::size_t>(above - variants.begin()) - 1;
+    return chosen != m_variant ? std::optional(chosen) : std::nullopt;
+}
+
+_tagCommandParam CHttpLiveSource::startCommand(std::size_t index, std::optional<std::int64_t> offset) const {
+    const M3u8Playlist& playing = list();
+    const auto slot = static_cast<std::size_t>(index - static_cast<std::size_t>(playing.currentSequence - playing.firstSequence));
+    return {.id = SourceCommand::Start,
+            .url = playing.segments.at(slot).url,
+            .parserType = m_segmentParser,
+            .dwIndex = static_cast<std::uint32_t>(index),
+            .dwTotalIndex = playing.live ? 0xFFFFFFFF : static_cast<std::uint32_t>(m_dwUrlNum - 1),
+            .basicTimeMs = baseTimeOf(slot),
+            .position = offset,
+            .forSeek = offset.has_value()};
+}
+
+QM2Result CHttpLiveSource::OpenNext(const _tagCommandParam&) {
+    const std::lock_guard lock(m_listMutex);
+    if (const auto variant = chooseByRate(); variant && m_dwCurUrlIndex >= 0) {
+        m_log.info("CHttpLiveSource::OpenNext, AUTO Change bandwidth from %zu to %zu \r\n", m_variant, *variant);
+        m_variant = *variant;
+        m_switchPending = true;
+        _pushcommand({.id = SourceCommand::UpdateUrl, .url = m_lists.front().variants[m_variant].url});
+        return QM2_OK;
+    }
+    const M3u8Playlist& playing = list();
+    const std::int64_t next = std::max(m_dwCurUrlIndex + 1, playing.currentSequence - playing.firstSequence);
+    if (next >= m_dwUrlNum) {
+        if (!playing.live)
+            return QERR_UNKNOWN;
+        _pushcommand({.id = SourceCommand::UpdateUrl, .url = m_playlistUrl});
+        return QM2_OK;
+    }
+    m_dwCurUrlIndex = next;
+    switchMedia(startCommand(static_cast<std::size_t>(next), std::nullopt));
+    return QM2_OK;
+}
+
+QM2Result CHttpLiveSource::doSeekVideo(std::uint32_t& positionMs) {
+    const std::lock_guard lock(m_listMutex);
+    if (list().live)
+        return positionMs == 0 || positionMs == QM2_TIME_UNKNOWN ? QM2_OK : QERR_NO_MEMORY;
+    if (positionMs > list().durationMs)
+        return QERR_UNKNOWN;
+    const std::uint32_t wanted = positionMs;
+    const QM2Result result = IBaseSource::doSeekVideo(positionMs);
+    if (result != QM2_ERR_ASYNC_PROC)
+        return result;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < list().segments.size() && startOf(i + 1) <= wanted; ++i)
+        index = i + 1 < list().segments.size() ? i + 1 : i;
+    m_dwCurUrlIndex = static_cast<std::int64_t>(index);
+    _clearcommand();
+    _pushcommand({SourceCommand::End});
+    _pushcommand(startCommand(index, std::nullopt));
+    positionMs = startOf(index);
+    return QM2_ERR_ASYNC_PROC;
+}
+
+QM2Result CHttpLiveSource::doGetConfig(const QM2Query& query) {
+    if (query.id() == QM2_CFG_SPLITER_VARIANT_COUNT) {
+        const std::lock_guard lock(m_listMutex);
+        return query.answer(QM2_CFG_SPLITER_VARIANT_COUNT, static_cast<std::uint32_t>(m_lists.front().variants.size()));
+    }
+    return IBaseSource::doGetConfig(query);
+}
+
+QM2Result CHttpLiveSource::doSetConfig(const QM2Setting& setting) {
+    if (setting.id() == QM2_CFG_SPLITER_AUTO_BANDWIDTH) {
+        m_autoBandwidth = setting.get(QM2_CFG_SPLITER_AUTO_BANDWIDTH);
+        return QM2_OK;
+    }
+    if (setting.id() != QM2_CFG_SPLITER_BANDWIDTH)
+        return IBaseSource::doSetConfig(setting);
+    const std::lock_guard lock(m_listMutex);
+    const std::uint32_t variant = setting.get(QM2_CFG_SPLITER_BANDWIDTH);
+    m_autoBandwidth = false;
+    if (variant < m_lists.front().variants.size() && variant != m_variant) {
+        m_variant = variant;
+        m_switchPending = true;
+        --m_dwCurUrlIndex; // The segment that plays is fetched again from the new variant.
+        _pushcommand({.id = SourceCommand::UpdateUrl, .url = m_lists.front().variants[variant].url});
+    }
+    return QM2_OK;
+}
+
+void CHttpLiveSource::doInterrupt() {
+    if (m_playlistInput)
+        m_playlistInput->IoInterrupt(true);
+}
+
+} // namespace intake

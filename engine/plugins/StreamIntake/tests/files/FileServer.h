@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace intake::testing {
+
+/// Serves files over HTTP on loopback, ranges included, and notes the paths asked for in order.
+class FileServer {
+public:
+    FileServer();
+    ~FileServer();
+
+    /// The address of `file`, which it serves from now on.
+    std::string url(const std::filesystem::path& file, std::string name = {});
+    /// Serves `text` at `/name`.
+    std::string serve(const std::string& name, std::string text);
+    std::vector<std::string> requests() const;
+
+private:
+    struct State;
+    std::unique_ptr<httplib::Server> m_server;
+    std::shared_ptr<State> m_state;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+} // namespace intake::testing

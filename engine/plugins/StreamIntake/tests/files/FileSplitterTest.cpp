@@ -1,0 +1,140 @@
+// Local and HTTP media files through the splitter, as the player reads them.
+#include "FileServer.h"
+#include "Mp4Judge.h"
+#include "engine/plugins/StreamIntake/tests/support/Playback.h"
+#include "src/common/ZrBase/Files.h"
+#include "tests/support/Environment.h"
+
+#include <gmock/gmock.h>
+
+namespace intake::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Road { File, Http };
+
+struct Reading {
+    Mp4Clip clip;
+    Road road;
+};
+
+void PrintTo(const Reading& reading, std::ostream* out) {
+    *out << reading.clip.name << (reading.road == Road::File ? " from a file" : " over HTTP");
+}
+
+class FileReading : public ::testing::TestWithParam<Reading> {
+protected:
+    std::string urlOf(const fs::path& file) { return GetParam().road == Road::File ? file.string() : m_server.url(file); }
+
+    FileServer m_server;
+};
+
+void expectPlaysAlike(Playback& playback, const fs::path& file, QM2FourCC codec) {
+    ASSERT_TRUE(playback.readToEnd());
+    const ProbedStreams judge = probePackets(file);
+    expectAgree(playback.video, judge.at(0), "video");
+    expectAgree(playback.audio, judge.at(1), "audio", false);
+    EXPECT_EQ(decodedHashes(playback.video, codec, playback.get(QM2_CFG_COMMON_VIDEOSPECDATA).info),
+              test::ffmpegFrameHashes(file));
+}
+
+TEST_P(FileReading, PlaysEveryPacketAsFfprobeListsIt) {
+    const fs::path file = makeMp4(GetParam().clip);
+    Playback playback;
+    ASSERT_EQ(playback.open(urlOf(file)), QM2_OK);
+    expectPlaysAlike(playback, file, GetParam().clip.codec);
+}
+
+TEST_P(FileReading, SeeksToTheKeyFrameBeforeAndPlaysOnAlike) {
+    const fs::path file = makeMp4(GetParam().clip);
+    const ProbedStreams judge = probePackets(file);
+    const auto& video = judge.at(0);
+    Playback playback;
+    ASSERT_EQ(playback.open(urlOf(file)), QM2_OK);
+    ASSERT_TRUE(playback.readPictures(3));
+    const std::uint32_t target = 2300;
+    std::size_t key = 0;
+    for (std::size_t i = 0; i < video.size(); ++i) {
+        if (video[i].key && video[i].ms <= target)
+            key = i;
+    }
+    std::uint32_t position = target;
+    ASSERT_TRUE(isAccepted(playback.splitter.SeekVideoFrame(true, position)));
+    playback.forget();
+    ASSERT_TRUE(playback.readToEnd());
+    ASSERT_FALSE(playback.video.empty());
+    EXPECT_NEAR(playback.video.front().startMs, video[key].ms, 1.0);
+    expectAgree(playback.video, {video.begin() + static_cast<std::ptrdiff_t>(key), video.end()}, "video");
+    ASSERT_FALSE(playback.audio.empty());
+    EXPECT_GE(playback.audio.front().startMs + 1, playback.video.front().startMs - 100);
+}
+
+std::vector<Reading> readings() {
+    std::vector<Reading> all;
+    for (const Mp4Clip& clip : mp4Clips()) {
+        for (const Road road : {Road::File, Road::Http})
+            all.push_back({clip, road});
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileReading, ::testing::ValuesIn(readings()), [](const auto& info) {
+    return info.param.clip.name + (info.param.road == Road::File ? "FromFile" : "OverHttp");
+});
+
+TEST(FileReading, PlaysOurOwnRecordingsFromAFileAndOverHttp) {
+    FileServer server;
+    for (const std::string& url : {ourRecording().string(), server.url(ourRecording())}) {
+        SCOPED_TRACE(url);
+        Playback playback;
+        ASSERT_EQ(playback.open(url), QM2_OK);
+        expectPlaysAlike(playback, ourRecording(), fourcc::kH264);
+    }
+}
+
+TEST(FileReading, ASeventeenTrackFilePlaysItsFirstPictureTrack) {
+    const fs::path file = seventeenTracks();
+    Playback playback;
+    ASSERT_EQ(playback.open(file.string()), QM2_OK);
+    ASSERT_TRUE(playback.readToEnd());
+    EXPECT_EQ(playback.video.size(), 10u);
+}
+
+TEST(FileReading, PassesOverAnId3TagInFrontOfTheFile) {
+    const fs::path clip = makeMp4(mp4Clips().front());
+    std::string tag = "ID3";
+    tag += std::string{'\x04', '\0', '\0', '\0', '\0', '\x07', '\x68'}; // 1000 bytes behind the header
+    tag += std::string(1000, '\0');
+    const fs::path file = test::scratchFile(".mp4");
+    zr::writeFile(file, tag + zr::readFile(clip).value());
+    FileServer server;
+    for (const std::string& url : {file.string(), server.url(file)}) {
+        SCOPED_TRACE(url);
+        Playback playback;
+        ASSERT_EQ(playback.open(url), QM2_OK);
+        ASSERT_TRUE(playback.readToEnd());
+        expectAgree(playback.video, probePackets(clip).at(0), "video");
+    }
+}
+
+TEST(FileReading, RepeatsTheKeyFrameOfALongStillPictureEveryTwoSeconds) {
+    const fs::path file = test::ffmpegMake("-f lavfi -i testsrc2=rate=1/7:size=64x48 -frames:v 2 -c:v libx264 "
+                                           "-preset ultrafast -g 1 -bf 0",
+                                           ".mp4");
+    Playback playback;
+    ASSERT_EQ(playback.open(file.string()), QM2_OK);
+    ASSERT_TRUE(playback.readToEnd());
+    EXPECT_THAT(timesOf(playback.video), ::testing::ElementsAre(0, 2000, 4000, 6000, 7000, 9000, 11000, 13000));
+    EXPECT_TRUE(playback.video.at(1).data == playback.video.at(0).data) << "the same picture again";
+}
+
+TEST(FileReading, AFileThatIsNoMediaFailsToOpen) {
+    const fs::path file = test::scratchFile(".mp4");
+    zr::writeFile(file, std::string(200'000, 'x'));
+    Playback playback;
+    EXPECT_NE(playback.open(file.string()), QM2_OK);
+}
+
+} // namespace
+} // namespace intake::testing

@@ -1,0 +1,99 @@
+// HTTP Live Streaming up to the segments it fetches: there is no parser of its segments, so they are MP4 files here.
+#include "FileServer.h"
+#include "Mp4Judge.h"
+#include "engine/plugins/StreamIntake/source/hls/CHttpLiveSource.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+
+namespace intake::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(M3u8Playlist, SlidesALivePlaylistWithItsSequenceNumber) {
+    const auto live = [](int sequence) {
+        std::string text = "#EXTM3U\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(sequence) + "\n";
+        for (int i = sequence; i < sequence + 5; ++i)
+            text += "#EXTINF:2.5,\nseg" + std::to_string(i) + ".ts\n";
+        return text;
+    };
+    M3u8Playlist playlist;
+    ASSERT_EQ(playlist.ParseM3U8File(live(10), "http://host/a/live.m3u8", false), QM2_OK);
+    ASSERT_EQ(playlist.ParseM3U8File(live(12), "http://host/a/live.m3u8", false), QM2_OK);
+    ASSERT_EQ(playlist.segments.size(), 5u);
+    EXPECT_EQ(playlist.segments.front().url, "http://host/a/seg12.ts");
+    EXPECT_EQ(playlist.segments.back().url, "http://host/a/seg16.ts");
+    EXPECT_EQ(playlist.segments.back().durationMs, 2500u);
+    ASSERT_EQ(playlist.ParseM3U8File(live(20), "http://host/a/live.m3u8", false), QM2_OK);
+    EXPECT_EQ(playlist.segments.front().url, "http://host/a/seg20.ts") << "a jump clears the list";
+    EXPECT_TRUE(playlist.live);
+    EXPECT_EQ(resolveUrl("/b/x.ts", "http://host/a/live.m3u8", false), "http://host/b/x.ts");
+    EXPECT_EQ(playlist.ParseM3U8File("no playlist", "http://host/a.m3u8", false), QERR_UNKNOWN);
+}
+
+TEST(M3u8Playlist, KeepsVideoVariantsInOrderOfBandwidth) {
+    M3u8Playlist playlist;
+    ASSERT_EQ(playlist.ParseM3U8File("#EXTM3U\n"
+                                     "#EXT-X-STREAM-INF:BANDWIDTH=800000,CODECS=\"avc1.42e00a,mp4a.40.2\"\nhigh.m3u8\n"
+                                     "#EXT-X-STREAM-INF:BANDWIDTH=64000,CODECS=\"mp4a.40.2\"\naudio.m3u8\n"
+                                     "#EXT-X-STREAM-INF:BANDWIDTH=300000,CODECS=\"avc1.42e00a\"\nlow.m3u8\n",
+                                     "http://host/master.m3u8", false),
+              QM2_OK);
+    ASSERT_EQ(playlist.variants.size(), 2u);
+    EXPECT_EQ(playlist.variants[0].url, "http://host/low.m3u8");
+    EXPECT_EQ(playlist.variants[1].bandwidth, 800000u);
+}
+
+TEST(CHttpLiveSource, FetchesTheMiddleVariantAndItsSegmentsInOrder) {
+    FileServer server;
+    std::string variant = "#EXTM3U\n#EXT-X-VERSION:3\n";
+    for (int i = 0; i < 3; ++i) {
+        server.url(makeMp4(mp4Clips().front()), "seg" + std::to_string(i) + ".mp4"); // 3 s each
+        variant += std::string(i ? "#EXT-X-DISCONTINUITY\n" : "") + "#EXTINF:3.0,\nseg" + std::to_string(i) + ".mp4\n";
+    }
+    variant += "#EXT-X-ENDLIST\n";
+    for (const char* level : {"low", "mid", "high"})
+        server.serve(std::string(level) + ".m3u8", variant);
+    const std::string master = server.serve("master.m3u8", "#EXTM3U\n"
+                                                           "#EXT-X-STREAM-INF:BANDWIDTH=300000,CODECS=\"avc1\"\nlow.m3u8\n"
+                                                           "#EXT-X-STREAM-INF:BANDWIDTH=600000,CODECS=\"avc1\"\nmid.m3u8\n"
+                                                           "#EXT-X-STREAM-INF:BANDWIDTH=900000,CODECS=\"avc1\"\nhigh.m3u8\n");
+
+    auto source = std::make_shared<CHttpLiveSource>(ParserType::Pull);
+    source->SetGlobalConfig({});
+    ASSERT_TRUE(isAccepted(source->Open(master)));
+    std::vector<std::uint32_t> times;
+    Bytes buffer(1 << 20);
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (;;) {
+            QM2FrameInfo frame;
+            const QM2Result read = source->ReadVideoFrame(buffer, frame);
+            if (read == QM2_ERR_SPLITER_DATAEND)
+                return true;
+            if (read != QM2_OK)
+                return false;
+            times.push_back(frame.dwTimeStart);
+            Bytes audio(65536);
+            QM2FrameInfo sound;
+            while (source->ReadAudioFrame(audio, sound) == QM2_OK) {
+            }
+        }
+    }));
+    source->Close();
+    EXPECT_EQ(source->variantCount(), 3u);
+    EXPECT_EQ(source->currentVariant(), 1u);
+    ASSERT_EQ(times.size(), 3u * 75);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        ASSERT_EQ(times[i], 40 * i) << "picture " << i;
+
+    std::vector<std::string> fetched;
+    for (const std::string& path : server.requests()) {
+        if (fetched.empty() || fetched.back() != path)
+            fetched.push_back(path);
+    }
+    EXPECT_THAT(fetched, ElementsAre("/master.m3u8", "/mid.m3u8", "/seg0.mp4", "/seg1.mp4", "/seg2.mp4"));
+}
+
+} // namespace
+} // namespace intake::testing

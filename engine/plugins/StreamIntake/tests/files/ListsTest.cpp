@@ -1,0 +1,336 @@
+// Lists of media that play as one timeline, the XML they come in, and the list of units with advertisements.
+#include "Mp4Judge.h"
+#include "engine/plugins/StreamIntake/source/multi/CMulMediaNormalSource.h"
+#include "engine/plugins/StreamIntake/splitter/CMulStreamIntake.h"
+#include "engine/plugins/StreamIntake/xml/CXmlDoc.h"
+#include "src/common/ZrBase/Files.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+
+namespace intake::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+// ---- XML ----
+
+TEST(CXmlDoc, WalksElementsAndReadsTextsAndAttributes) {
+    CXmlDoc xml;
+    ASSERT_TRUE(xml.LoadDocument("<?xml version='1.0'?><!-- list --><x:a><b>1</b><b>2</b>"
+                                 "<c x=\"1 &amp; 2\"/><d><![CDATA[<&amp;]]></d><e>t<f/>u</e></x:a>"))
+        << xml.error();
+    ASSERT_TRUE(xml.SeekElement("a"));
+    ASSERT_TRUE(xml.EnterElement());
+    ASSERT_TRUE(xml.SeekElement("b"));
+    EXPECT_EQ(xml.text(), "1");
+    ASSERT_TRUE(xml.SeekElement("b"));
+    EXPECT_EQ(xml.text(), "2");
+    EXPECT_FALSE(xml.SeekElement("b"));
+    EXPECT_EQ(xml.text(), "2") << "the second b stays current";
+    ASSERT_TRUE(xml.SeekElement("c"));
+    EXPECT_EQ(xml.attribute("x"), "1 & 2");
+    EXPECT_EQ(xml.text(), "");
+    EXPECT_EQ(xml.attribute("y"), std::nullopt);
+    ASSERT_TRUE(xml.SeekElement("d"));
+    EXPECT_EQ(xml.text(), "<&amp;");
+    ASSERT_TRUE(xml.SeekElement("e"));
+    EXPECT_EQ(xml.text(), "t");
+
+    char small[4];
+    std::size_t size = sizeof(small);
+    ASSERT_TRUE(xml.LoadDocument("<a>12345</a>") && xml.SeekElement("a"));
+    EXPECT_EQ(xml.ReadText(small, size), CXmlDoc::kBufferTooSmall);
+    EXPECT_EQ(size, 6u);
+}
+
+TEST(CXmlDoc, FindsChildrenAndHandsOutMarkupNamesAndAttributes) {
+    const char* text = "<list><seg n=\"1\" empty=\"\" t='a&lt;b'>x</seg><seg>y</seg><end/></list>";
+    CXmlDoc xml;
+    ASSERT_TRUE(xml.LoadDocument(text));
+    ASSERT_TRUE(xml.SeekElement("list"));
+    ASSERT_TRUE(xml.FindChildElement("seg"));
+    EXPECT_EQ(xml.childText(), "x");
+    EXPECT_EQ(xml.childAttribute("n"), "1");
+    EXPECT_EQ(xml.childTagName(), "seg");
+    ASSERT_TRUE(xml.FindChildElement("end"));
+    EXPECT_EQ(xml.tagName(), "list");
+    EXPECT_TRUE(xml.isWellFormed());
+    // Entering goes to the child found last; the walk starts afresh from a loaded text.
+    ASSERT_TRUE(xml.LoadDocument(text) && xml.SeekElement("list") && xml.EnterElement() && xml.SeekElement("seg"));
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_THAT(xml.attributes(), ElementsAre(Pair("n", "1"), Pair("t", "a<b")));
+    EXPECT_EQ(xml.outerMarkup("seg"), "<seg n=\"1\" empty=\"\" t='a&lt;b'>x</seg><seg>y</seg>");
+    EXPECT_EQ(xml.outerMarkup("end"), std::nullopt);
+    EXPECT_EQ(CXmlDoc::encodeEntities("a<b & 'c'", true), "a&lt;b &amp; &apos;c&apos;");
+    EXPECT_EQ(CXmlDoc::encodeEntities("'c'", false), "'c'");
+}
+
+TEST(CXmlDoc, RefusesBrokenAndAbusiveTextsWithAReason) {
+    CXmlDoc xml;
+    EXPECT_FALSE(xml.LoadDocument("<a><b></a>"));
+    EXPECT_EQ(xml.error(), "End tag does not match element b");
+    EXPECT_FALSE(xml.SeekElement("a"));
+
+    // A name of 255 characters goes into the message whole.
+    const std::string longName(255, 'n');
+    EXPECT_FALSE(xml.LoadDocument("<" + longName + "></b>"));
+    EXPECT_EQ(xml.error(), "End tag does not match element " + longName);
+    EXPECT_TRUE(xml.LoadDocument("<a><" + std::string(5000, 'n') + "></a>")) << "too long for a name: passed over";
+
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    EXPECT_FALSE(xml.LoadDocument(deep));
+    EXPECT_EQ(xml.error(), "Elements nest too deep");
+    EXPECT_FALSE(xml.LoadDocument("<a x='1"));
+}
+
+// ---- Units ----
+
+MultiSourceUnit main(std::uint32_t duration, std::string url = "main") {
+    return {.kind = MultiSourceUnit::Main, .duration = duration, .url = std::move(url)};
+}
+
+TEST(MultiSourceUnitList, PutsAdvertisementsOnTheTimelineWhereTheyPlay) {
+    const fs::path file = test::scratchFile(".xml");
+    zr::writeFile(file, "<mulitsrclist><videolist><seg duration=\"60000\">one</seg><seg duration=\"60000\">two</seg>"
+                        "</videolist><advlist><seg offset=\"60000\" duration=\"15000\">ad</seg></advlist></mulitsrclist>");
+    MultiSourceUnitList list;
+    ASSERT_EQ(list.readListFile(file), QM2_OK);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list.unit(1).url, "ad");
+    EXPECT_EQ(list.unit(1).toff, 60000u);
+    EXPECT_EQ(list.unit(2).toff, 75000u);
+    EXPECT_EQ(list.totalDuration(), 135000u);
+    EXPECT_EQ(list.readListFile(test::scratchFolder() / "none.xml"), MultiSourceUnitList::kCannotOpen);
+}
+
+TEST(MultiSourceUnitList, MapsTimelinePositionsBackToTheMainMedium) {
+    MultiSourceUnitList list;
+    list.append(main(60000));
+    MultiSourceUnit ad{.kind = MultiSourceUnit::Advertisement, .moff = 30000, .duration = 10000, .url = "ad"};
+    list.append(ad);
+    list.recomputeOffsets();
+    EXPECT_EQ(list.unit(1).toff, 30000u);
+    MultiSourceUnitList::Place place;
+    ASSERT_EQ(list.map(35000, place), QM2_OK);
+    EXPECT_EQ(place.mediaMs, 25000u) << "before the advertisement, which plays again";
+    const auto at = list.switchPosition(0, 0);
+    EXPECT_EQ(at.positionMs, 30000u);
+    EXPECT_EQ(at.next, 1u);
+    EXPECT_EQ(list.map(70000, place), 2);
+
+    // An advertisement early in the medium maps to its start, never to a position that wraps.
+    MultiSourceUnitList early;
+    early.append(main(60000));
+    early.append({.kind = MultiSourceUnit::Advertisement, .moff = 2000, .duration = 10000, .url = "ad"});
+    early.recomputeOffsets();
+    ASSERT_EQ(early.map(9000, place), QM2_OK);
+    EXPECT_EQ(place.mediaMs, 0u);
+}
+
+TEST(MultiSourceUnitList, ReadsAnAdvertisementFileForTheMainMediumsLength) {
+    const fs::path file = test::scratchFile(".xml");
+    const auto ad = [](const char* start, const char* less) {
+        return std::string("<Info><StartTime>") + start + "</StartTime><AdList><Ad><VerID>v</VerID>"
+               "<VerSRC>http://ads/one.mp4</VerSRC><PlayTime>2.5</PlayTime><moretime>0</moretime><lesstime>" +
+               less + "</lesstime><TimeURL>none</TimeURL></Ad></AdList></Info>";
+    };
+    zr::writeFile(file, "<root><InfoList>" + ad("-1", "0") + ad("10", "5") + "</InfoList></root>");
+    for (const auto& [mainMs, ads] : {std::pair{600000u, 1u}, std::pair{180000u, 2u}}) {
+        MultiSourceUnitList list;
+        list.append(main(mainMs));
+        ASSERT_EQ(list.readAdvertisementFile(file, mainMs), QM2_OK);
+        EXPECT_EQ(list.size(), 1 + ads) << mainMs;
+        EXPECT_EQ(list.unit(list.size() - 1).moff, mainMs) << "-1 puts it after the medium";
+        EXPECT_EQ(list.unit(list.size() - 1).duration, 2500u);
+    }
+}
+
+// ---- A list with an advertisement plays as one timeline ----
+
+struct ListPlayer {
+    explicit ListPlayer(const std::string& url) {
+        source->SetGlobalConfig({});
+        result = source->Open(url);
+    }
+    ~ListPlayer() { source->Close(); }
+
+    /// Reads the video until the end.
+    bool readToEnd() {
+        Bytes buffer(1 << 20);
+        return test::waitUntil([&] {
+            for (;;) {
+                QM2FrameInfo frame;
+                const QM2Result read = source->ReadVideoFrame(buffer, frame);
+                if (read == QM2_ERR_SPLITER_DATAEND)
+                    return true;
+                if (read != QM2_OK)
+                    return false;
+                times.push_back(frame.dwTimeStart);
+                keys.push_back(frame.bIsSync != 0);
+                Bytes audio(65536);
+                QM2FrameInfo sound;
+                while (source->ReadAudioFrame(audio, sound) == QM2_OK)
+                    audioTimes.push_back(sound.dwTimeStart);
+            }
+        });
+    }
+
+    std::shared_ptr<CMulMediaNormalSource> source = std::make_shared<CMulMediaNormalSource>();
+    QM2Result result = QM2_OK;
+    std::vector<std::uint32_t> times, audioTimes;
+    std::vector<bool> keys;
+};
+
+TEST(MultiMediaSource, PlaysAMainMediumAndItsAdvertisementAsOneTimeline) {
+    const fs::path film = makeMp4(mp4Clips().front());   // 3 s
+    const fs::path advert = makeMp4(mp4Clips().at(1));   // 3 s, its index at the end
+    auto list = std::make_shared<MultiSourceUnitList>();
+    list->append(main(3000, film.string()));
+    list->append({.kind = MultiSourceUnit::Advertisement, .moff = 3000, .duration = 3000, .url = advert.string()});
+    list->recomputeOffsets();
+    const std::uint32_t id = UnitListRegistry::add(list);
+
+    ListPlayer player("playlist://http://multisrc=" + std::to_string(id) + ";index=0;num=2");
+    ASSERT_TRUE(isAccepted(player.result));
+    ASSERT_TRUE(player.readToEnd());
+    ASSERT_EQ(player.times.size(), 75u + 75u);
+    EXPECT_EQ(player.times[74], 2960u);
+    EXPECT_EQ(player.times[75], 3000u) << "the advertisement goes on where the medium ends";
+    EXPECT_TRUE(player.keys[75]);
+    for (std::size_t i = 1; i < player.times.size(); ++i)
+        EXPECT_EQ(player.times[i] - player.times[i - 1], 40u) << "picture " << i << " at " << player.times[i];
+    EXPECT_EQ(player.source->durationMs(), 6000u);
+    EXPECT_NEAR(player.audioTimes.back(), 6000, 100);
+    UnitListRegistry::remove(id);
+}
+
+TEST(MultiMediaSource, SeeksIntoTheOtherEntryAtItsKeyFrame) {
+    const fs::path film = makeMp4(mp4Clips().front());
+    auto list = std::make_shared<MultiSourceUnitList>();
+    list->append(main(3000, film.string()));
+    list->append(main(3000, film.string()));
+    list->recomputeOffsets();
+    const std::uint32_t id = UnitListRegistry::add(list);
+    ListPlayer player("playlist://http://multisrc=" + std::to_string(id) + ";index=0;num=2");
+    std::uint32_t position = 4300;
+    ASSERT_TRUE(test::waitUntil([&] { return isAccepted(player.source->SeekVideoFrame(position)); }));
+    ASSERT_TRUE(player.readToEnd());
+    ASSERT_FALSE(player.times.empty());
+    EXPECT_EQ(player.times.front(), 4000u) << "the key frame of the second entry at its first second";
+    EXPECT_EQ(player.times.back(), 5960u);
+    UnitListRegistry::remove(id);
+}
+
+TEST(MultiMediaSource, RefusesListsItCannotUse) {
+    for (const std::string url : {"playlist://http://multisrc=1;index=0", "playlist://http://multisrc=999999;index=0;num=1",
+                                  "playlist://file:nowhere"}) {
+        ListPlayer player(url);
+        EXPECT_EQ(player.result, QERR_UNKNOWN) << url;
+    }
+    const fs::path file = test::scratchFile(".xml");
+    zr::writeFile(file, "<segmentvideo><duration>1,2,3</duration><size>10,20</size><videoSource><seg>a</seg>"
+                        "</videoSource></segmentvideo>");
+    ListPlayer mismatched("playlist://file//" + file.string());
+    EXPECT_EQ(mismatched.result, QERR_UNKNOWN);
+    ListPlayer missing("playlist://file//" + (test::scratchFolder() / "none.xml").string());
+    EXPECT_EQ(missing.result, CMulMediaNormalSource::kCannotOpenList);
+}
+
+// ---- The multi-source splitter ----
+
+struct MultiSplitter {
+    std::vector<std::uint32_t> times;
+
+    bool readToEnd() {
+        Bytes buffer(1 << 20);
+        return test::waitUntil([&] {
+            for (;;) {
+                QM2FrameInfo frame;
+                const QM2Result read = splitter.ReadVideoFrame(buffer, frame);
+                if (read == QM2_ERR_SPLITER_DATAEND)
+                    return true;
+                if (read != QM2_OK && read != QM2_ERR_NOT_READY)
+                    return false;
+                if (read == QM2_OK)
+                    times.push_back(frame.dwTimeStart);
+                Bytes audio(65536);
+                QM2FrameInfo sound;
+                QM2Result heard = QM2_OK;
+                while ((heard = splitter.ReadAudioFrame(audio, sound)) == QM2_OK) {
+                }
+                if (read == QM2_ERR_NOT_READY)
+                    return false;
+            }
+        });
+    }
+
+    CMulStreamIntake splitter;
+};
+
+/// A list of a three-second film with key frames every second, and a three-second advertisement at its first second.
+fs::path adInsideFilm() {
+    const fs::path film = makeMp4(mp4Clips().front());
+    const fs::path advert = makeMp4(mp4Clips().at(1));
+    const fs::path list = test::scratchFile(".xml");
+    zr::writeFile(list, "<mulitsrclist><videolist><seg duration=\"3000\">" + film.string() +
+                            "</seg></videolist><advlist><seg offset=\"1000\" duration=\"3000\">" + advert.string() +
+                            "</seg></advlist></mulitsrclist>");
+    return list;
+}
+
+TEST(CMulStreamIntake, PlaysAnAdvertisementInsideTheMediumAndResumesItWhereItStopped) {
+    const fs::path list = adInsideFilm();
+    MultiSplitter player;
+    ASSERT_EQ(player.splitter.Open("multisource://" + list.string()), QM2_ERR_ASYNC_PROC);
+    const auto stretches = player.splitter.stretches();
+    ASSERT_EQ(stretches.size(), 3u);
+    EXPECT_EQ(stretches[0].switchMs, 1000u);
+    EXPECT_TRUE(stretches[1].advertisement);
+    EXPECT_EQ(stretches[1].baseTimeMs, 1000);
+    EXPECT_EQ(stretches[2].startMs, 1000u);
+    EXPECT_EQ(stretches[2].baseTimeMs, 3000);
+
+    ASSERT_TRUE(player.readToEnd());
+    // A second of the medium, the advertisement's three, the medium's last two: one timeline of six seconds.
+    ASSERT_EQ(player.times.size(), 150u);
+    for (std::size_t i = 0; i < player.times.size(); ++i)
+        ASSERT_EQ(player.times[i], 40 * i) << "picture " << i;
+    QM2ClipInfo clip;
+    EXPECT_EQ(player.splitter.GetClipInfo(clip), QM2_OK);
+    EXPECT_EQ(clip.dwDuration, 6000u);
+    EXPECT_EQ(configValue(player.splitter, QM2_CFG_SPLITER_MULTISRC_ADS_DURATION), 3000u);
+    const QM2SegmentList segments = configValue(player.splitter, QM2_CFG_SPLITER_MULTISRC_LIST);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[1].dwMode, QM2Segment::Advertisement);
+    EXPECT_EQ(segments[1].dwTotalOffset, 1000u);
+}
+
+TEST(CMulStreamIntake, SeeksOnTheTimelineIntoTheMediumAfterItsAdvertisement) {
+    const fs::path list = adInsideFilm();
+    MultiSplitter player;
+    ASSERT_EQ(player.splitter.Open("multisource://" + list.string()), QM2_ERR_ASYNC_PROC);
+    std::uint32_t position = 4500; // the medium's 1.5 s
+    ASSERT_EQ(player.splitter.SeekVideoFrame(true, position), QM2_ERR_ASYNC_PROC);
+    EXPECT_EQ(configValue(player.splitter, QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION), 4500u);
+    ASSERT_TRUE(player.readToEnd());
+    ASSERT_EQ(player.times.size(), 50u);
+    EXPECT_EQ(player.times.front(), 4000u) << "the key frame at the medium's first second";
+    EXPECT_EQ(player.times.back(), 5960u);
+}
+
+TEST(CMulStreamIntake, RefusesAListOfOneAndAMediumWithoutAdvertisements) {
+    const fs::path list = test::scratchFile(".xml");
+    zr::writeFile(list, "<mulitsrclist><videolist><seg duration=\"3000\">x</seg></videolist></mulitsrclist>");
+    CMulStreamIntake one;
+    EXPECT_EQ(one.Open("multisource://" + list.string()), QERR_UNKNOWN);
+    CMulStreamIntake bare;
+    EXPECT_EQ(bare.Open("multisource://mediaurl=x;mediaduration=3000"), QM2_OK) << "nothing to play";
+}
+
+} // namespace
+} // namespace intake::testing

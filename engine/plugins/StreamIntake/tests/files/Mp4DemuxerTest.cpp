@@ -1,0 +1,309 @@
+// The MP4 demultiplexer on its own, judged by ffprobe and ffmpeg.
+#include "Mp4Judge.h"
+#include "engine/plugins/StreamIntake/io/FileIo.h"
+#include "engine/plugins/StreamIntake/source/file/CFileSource.h"
+#include "src/common/ZrBase/Files.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Process.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+namespace intake::testing {
+namespace {
+
+using namespace mp4;
+namespace fs = std::filesystem;
+
+struct OpenFile {
+    explicit OpenFile(const fs::path& path) {
+        EXPECT_EQ(input.IoOpen({.url = path.string()}), QM2_OK);
+    }
+    FileIo input;
+};
+
+std::uint32_t seekTo(DemuxedFile& file, std::uint32_t track, std::uint32_t timeMs, std::uint32_t mode = kSeekBefore) {
+    EXPECT_EQ(file.format.pfSpliterSeek(file.handle, track, &timeMs, mode), QM2_OK);
+    return timeMs;
+}
+
+void expectFileAgrees(const fs::path& path, QM2FourCC codec) {
+    OpenFile file(path);
+    DemuxedFile demuxed(file.input);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    ASSERT_EQ(demuxed.readAll(), QM2_OK);
+    const ProbedStreams judge = probePackets(path);
+    ASSERT_EQ(demuxed.tracks.size(), judge.size());
+    for (const auto& [stream, packets] : judge)
+        expectAgree(demuxed.tracks[static_cast<std::uint32_t>(stream) + 1], packets, "stream " + std::to_string(stream),
+                    stream == 0);
+    EXPECT_EQ(decodedHashes(demuxed.tracks[1], codec, demuxed.decoderConfig(1)), test::ffmpegFrameHashes(path));
+}
+
+class Mp4Kind : public ::testing::TestWithParam<Mp4Clip> {};
+
+TEST_P(Mp4Kind, AgreesWithFfprobeAndDecodesAlike) {
+    expectFileAgrees(makeMp4(GetParam()), GetParam().codec);
+}
+
+TEST_P(Mp4Kind, SeeksLandOnTheKeyFrameBeforeAndReadOnFromThere) {
+    const fs::path path = makeMp4(GetParam());
+    const ProbedStreams judge = probePackets(path);
+    const std::vector<ProbedPacket>& video = judge.at(0);
+    for (const std::uint32_t target : {1300u, 2000u, 2900u}) {
+        SCOPED_TRACE(target);
+        // The key frame shown last at or before the target.
+        std::size_t key = 0;
+        for (std::size_t i = 0; i < video.size(); ++i) {
+            if (video[i].key && video[i].ms <= target + 0.5)
+                key = i;
+        }
+        OpenFile file(path);
+        DemuxedFile demuxed(file.input);
+        ASSERT_EQ(demuxed.opened, QM2_OK);
+        const std::uint32_t landed = seekTo(demuxed, 1, target);
+        EXPECT_NEAR(landed, video[key].ms, 1.0);
+        const std::uint32_t audioLanded = seekTo(demuxed, 2, landed);
+        ASSERT_EQ(demuxed.readAll(), QM2_OK);
+        expectAgree(demuxed.tracks[1], {video.begin() + static_cast<std::ptrdiff_t>(key), video.end()}, "video");
+        const std::vector<ProbedPacket>& audio = judge.at(1);
+        const auto first = std::ranges::find_if(audio, [&](const ProbedPacket& p) { return p.ms + 1 > audioLanded; });
+        expectAgree(demuxed.tracks[2], {first, audio.end()}, "audio", false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Mp4Kind, ::testing::ValuesIn(mp4Clips()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Mp4Reader, ReadsOurOwnRecordings) {
+    expectFileAgrees(ourRecording(), fourcc::kH264);
+}
+
+TEST(Mp4Reader, HoldsLongChunkTablesInWindowsAndStillReadsThemAll) {
+    const fs::path path = makeMp4(mp4Clips().at(4));
+    // The test is only worth its time if the file needs the windows.
+    const std::string boxes = test::outputOf({"sh", "-c", "ffprobe -v trace " + path.string() + " 2>&1 | grep -c \"type:'stco'\""});
+    ASSERT_EQ(std::stoi(boxes), 2);
+    OpenFile file(path);
+    DemuxedFile demuxed(file.input);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    SpliterTrackValue frames{1};
+    std::uint32_t size = sizeof(frames);
+    ASSERT_EQ(demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_SAMPLE_COUNT, &frames, &size), QM2_OK);
+    EXPECT_GT(frames.value, 5120u);
+    // A seek far back and far ahead reloads windows on the way.
+    EXPECT_NEAR(seekTo(demuxed, 1, 100'000), 100'000, 1);
+    EXPECT_EQ(seekTo(demuxed, 1, 0), 0u);
+    seekTo(demuxed, 2, 0);
+    ASSERT_EQ(demuxed.readAll(), QM2_OK);
+    EXPECT_EQ(demuxed.tracks[1].size(), frames.value);
+}
+
+TEST(Mp4Reader, HandsOutTimedTextWithItsStyle) {
+    const fs::path subtitles = test::scratchFile(".srt");
+    zr::writeFile(subtitles, "1\n00:00:00,500 --> 00:00:01,500\nHello\n\n2\n00:00:02,000 --> 00:00:02,750\n<b>Bold</b> one\n");
+    const fs::path path = test::scratchFile(".mp4");
+    test::outputOf({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48", "-i", subtitles, "-t",
+                    "3", "-c:v", "libx264", "-preset", "ultrafast", "-c:s", "mov_text", path});
+    OpenFile file(path);
+    DemuxedFile demuxed(file.input);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    SpliterTrackList list;
+    ASSERT_EQ(demuxed.format.pfSpliterEnumTrack(demuxed.handle, &list), QM2_OK);
+    ASSERT_EQ(list.count, 2u);
+    EXPECT_EQ(list.entries[1].handler, kHandlerText);
+
+    std::vector<std::pair<std::string, std::uint32_t>> texts;
+    std::vector<std::vector<TextStyleEntry>> styles;
+    Bytes buffer(4096);
+    for (;;) {
+        SpliterTextStyle style;
+        SpliterFrameInfo info{.pTextStyle = &style};
+        const QM2Result result = demuxed.format.pfSpliterReadFrame(demuxed.handle, 2, buffer.data(), 4096, &info);
+        if (result != QM2_OK) {
+            EXPECT_EQ(result, SOURCE_ERR_DATAEND);
+            break;
+        }
+        if (info.dwFrameSize == 0)
+            continue;
+        texts.emplace_back(std::string(buffer.begin(), buffer.begin() + info.dwFrameSize), info.dwStartTime);
+        styles.emplace_back(style.styles.entries, style.styles.entries + style.styles.count);
+    }
+    using ::testing::Pair;
+    EXPECT_THAT(texts, ::testing::ElementsAre(Pair("Hello", 500), Pair("Bold one", 2000)));
+    ASSERT_EQ(styles.size(), 2u);
+    ASSERT_EQ(styles[0].size(), 1u);
+    EXPECT_EQ(styles[0][0].endChar, 0xFFFFFFFF);
+    ASSERT_GE(styles[1].size(), 2u);
+    EXPECT_EQ(styles[1][0].faceFlags & 1, 1u) << "the bold run";
+    EXPECT_EQ(styles[1][0].endChar, 4u);
+}
+
+TEST(Mp4Reader, ReportsCommonEncryptionAndNeverDecrypts) {
+    const fs::path path = test::scratchFile(".mp4");
+    test::outputOf({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48", "-t", "1", "-c:v",
+                    "libx264", "-preset", "ultrafast", "-encryption_scheme", "cenc-aes-ctr", "-encryption_key",
+                    "00112233445566778899aabbccddeeff", "-encryption_kid", "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf", path});
+    OpenFile file(path);
+    DemuxedFile demuxed(file.input);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    SpliterTrackValue scheme{1};
+    std::uint32_t size = sizeof(scheme);
+    ASSERT_EQ(demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_PROTECTION_SCHEME, &scheme, &size), QM2_OK);
+    EXPECT_EQ(scheme.value, makeFourCC("cenc"));
+    SpliterProtection protection{1};
+    size = sizeof(protection);
+    ASSERT_EQ(demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_PROTECTION, &protection, &size), QM2_OK);
+    EXPECT_EQ(protection.isProtected, 1u);
+    EXPECT_EQ(protection.ivSize, 8u);
+    EXPECT_EQ(protection.defaultKid[0], 0xa0);
+    EXPECT_EQ(protection.defaultKid[15], 0xaf);
+    SpliterTrackValue dataSize{1};
+    size = sizeof(dataSize);
+    EXPECT_EQ(demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_PROTECTION_DATA_SIZE, &dataSize, &size),
+              QM2_OK);
+    EXPECT_EQ(dataSize.value, 0u);
+    // A plain file says so.
+    OpenFile plain(makeMp4(mp4Clips().front()));
+    DemuxedFile open(plain.input);
+    SpliterTrackValue raw{1};
+    size = sizeof(raw);
+    ASSERT_EQ(open.format.pfSpliterGetConfig(open.handle, SPLITER_CFG_PROTECTION_SCHEME, &raw, &size), QM2_OK);
+    EXPECT_EQ(raw.value, makeFourCC("raw "));
+}
+
+TEST(CFileSource, ReadsEachTrackStraightFromTheFileOnTheCallersThread) {
+    const fs::path path = makeMp4(mp4Clips().at(2)); // B-frames
+    CFileSource source;
+    ASSERT_EQ(source.Open(path.string()), QM2_OK);
+    EXPECT_EQ(source.status(), CFileSource::Status::Opened);
+    QM2FrameInfo frame;
+    ASSERT_EQ(source.ReadVideoFrame({}, frame), QM2_OK);
+    Bytes buffer(frame.dwFrameSize);
+    std::vector<Frame> video;
+    for (QM2Result result; (result = source.ReadVideoFrame(buffer, frame)) != 0x400D;) {
+        ASSERT_EQ(result, QM2_OK);
+        video.push_back({{}, frame.dwTimeStart, frame.dwTimeSpan, frame.bIsSync});
+    }
+    expectAgree(video, probePackets(path).at(0), "video");
+    std::uint32_t position = 2300;
+    ASSERT_EQ(source.SeekVideoFrame(position), QM2_OK);
+    EXPECT_NEAR(position, probePackets(path).at(0).at(50).ms, 1);
+    EXPECT_EQ(CPullLocalParser::sourceResult(SOURCE_ERR_DATAEND), 0x400D);
+    EXPECT_EQ(source.ReadTextFrame(buffer, frame), 1) << "no text track";
+
+    CFileSource descriptor;
+    EXPECT_EQ(descriptor.Open("fd://12?offset=0&length=100"), QM2_OK);
+    EXPECT_EQ(descriptor.ReadVideoFrame(buffer, frame), 5) << "a descriptor opens and plays nothing";
+}
+
+// ---- Inputs that must give an error code, never a crash, a hang or a huge allocation ----
+
+Bytes fileBytes(const fs::path& path) {
+    const auto text = zr::readFile(path).value();
+    return {text.begin(), text.end()};
+}
+
+/// Opens and reads it all, and seeks; whatever happens must end.
+void survive(Bytes bytes, SpliterIoCallbacks::Mode mode = SpliterIoCallbacks::Mode::LocalFile) {
+    MemoryInput input(std::move(bytes));
+    DemuxedFile demuxed(input, mode);
+    if (demuxed.opened != QM2_OK) {
+        EXPECT_EQ(demuxed.handle, nullptr);
+        return;
+    }
+    demuxed.readAll();
+    SpliterTrackList list;
+    demuxed.format.pfSpliterEnumTrack(demuxed.handle, &list);
+    for (std::uint32_t id = 1; id <= list.count; ++id) {
+        std::uint32_t time = 1500;
+        demuxed.format.pfSpliterSeek(demuxed.handle, id, &time, kSeekBefore);
+        SpliterOffsetQuery offset{id, 700};
+        std::uint32_t size = sizeof(offset);
+        demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_OFFSET_OF_TIME, &offset, &size);
+    }
+    demuxed.readAll();
+}
+
+TEST(Mp4Malformed, TruncatedFilesEndInAnErrorOrAShortRead) {
+    for (const Mp4Clip& clip : {mp4Clips()[0], mp4Clips()[1], mp4Clips()[5]}) {
+        const Bytes whole = fileBytes(makeMp4(clip));
+        for (std::size_t cut = 0; cut < whole.size(); cut += std::max<std::size_t>(whole.size() / 97, 1)) {
+            SCOPED_TRACE(clip.name + " cut at " + std::to_string(cut));
+            survive({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)});
+        }
+    }
+}
+
+TEST(Mp4Malformed, MutatedFilesGiveErrorsNotCrashes) {
+    std::minstd_rand random(15);
+    for (const Mp4Clip& clip : {mp4Clips()[0], mp4Clips()[2], mp4Clips()[3], mp4Clips()[5]}) {
+        const Bytes whole = fileBytes(makeMp4(clip));
+        // The head holds the boxes that steer the reader.
+        const std::size_t head = std::min<std::size_t>(whole.size(), 6000);
+        for (int round = 0; round < 150; ++round) {
+            Bytes mutated = whole;
+            for (int i = 0; i < 1 + round % 8; ++i) {
+                const std::size_t at = clip.name == "MoovLast" ? whole.size() - 1 - random() % head : random() % head;
+                mutated[at] = static_cast<std::uint8_t>(round % 3 == 0 ? 0xFF : random());
+            }
+            SCOPED_TRACE(clip.name + " round " + std::to_string(round));
+            survive(mutated, round % 2 ? SpliterIoCallbacks::Mode::Stream : SpliterIoCallbacks::Mode::LocalFile);
+        }
+    }
+}
+
+Bytes boxOf(const char (&type)[5], ByteView body) {
+    Bytes bytes(8);
+    const auto size = static_cast<std::uint32_t>(body.size() + 8);
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+    std::copy_n(type, 4, bytes.begin() + 4);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+TEST(Mp4Malformed, DeeplyNestedBoxesAreRefused) {
+    Bytes nested;
+    for (int depth = 0; depth < 5000; ++depth)
+        nested = boxOf(depth % 2 ? "sinf" : "schi", nested);
+    Bytes file = boxOf("ftyp", zr::asBytes("isom\0\0\0\0"));
+    const Bytes moov = boxOf("moov", boxOf("trak", boxOf("mdia", nested)));
+    file.insert(file.end(), moov.begin(), moov.end());
+    MemoryInput input(file);
+    DemuxedFile demuxed(input);
+    EXPECT_EQ(demuxed.opened, MP4_ERR_BAD_FILE);
+}
+
+TEST(Mp4Malformed, CountsBeyondTheirBoxAreRefusedWithoutAllocating) {
+    // An stsz that claims four thousand million sizes in a box of a few bytes.
+    Bytes stsz(12, 0);
+    stsz[8] = stsz[9] = stsz[10] = stsz[11] = 0xFF;
+    const Bytes stbl = boxOf("stbl", boxOf("stsz", stsz));
+    const Bytes hdlr = boxOf("hdlr", zr::asBytes(std::string_view("\0\0\0\0\0\0\0\0vide\0\0\0\0", 16)));
+    const Bytes mdhd = boxOf("mdhd", zr::asBytes(std::string_view("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x03\xe8\0\0\0\x10\0\0\0\0", 24)));
+    Bytes mdia = mdhd;
+    mdia.insert(mdia.end(), hdlr.begin(), hdlr.end());
+    const Bytes minf = boxOf("minf", stbl);
+    mdia.insert(mdia.end(), minf.begin(), minf.end());
+    Bytes file = boxOf("ftyp", zr::asBytes("isom\0\0\0\0"));
+    const Bytes moov = boxOf("moov", boxOf("trak", boxOf("mdia", mdia)));
+    file.insert(file.end(), moov.begin(), moov.end());
+    MemoryInput input(file);
+    DemuxedFile demuxed(input);
+    EXPECT_EQ(demuxed.opened, MP4_ERR_BAD_FILE) << "the only track is dropped";
+}
+
+TEST(Mp4Malformed, SeventeenTracksAreAllListed) {
+    const fs::path path = seventeenTracks();
+    OpenFile file(path);
+    DemuxedFile demuxed(file.input);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    ASSERT_EQ(demuxed.readAll(), QM2_OK);
+    EXPECT_EQ(demuxed.tracks.size(), 17u);
+    EXPECT_EQ(demuxed.tracks[17].size(), 10u);
+}
+
+} // namespace
+} // namespace intake::testing

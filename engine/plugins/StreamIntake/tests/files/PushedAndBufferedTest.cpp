@@ -1,0 +1,156 @@
+// Sound that the application pushes, and the read-ahead buffer of local files.
+#include "Mp4Judge.h"
+#include "engine/common/buffers/CMRingBuffer.h"
+#include "engine/plugins/StreamIntake/io/BufIo.h"
+#include "engine/plugins/StreamIntake/io/DescriptorIo.h"
+#include "engine/plugins/StreamIntake/io/ExternalBufIo.h"
+#include "engine/plugins/StreamIntake/source/file/CExternalBufSource.h"
+#include "engine/plugins/StreamIntake/source/live/OlderLiveViewUrl.h"
+#include "src/common/ZrBase/Files.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+
+namespace intake::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PushedBuffer {
+    PushedBuffer() { ring.Alloc(1 << 20); }
+    void push(ByteView bytes) {
+        const std::lock_guard guard(lock);
+        std::uint32_t room = 0;
+        std::uint8_t* at = ring.GetWritePtr(static_cast<std::uint32_t>(bytes.size()), &room, true);
+        ASSERT_NE(at, nullptr);
+        std::copy(bytes.begin(), bytes.end(), at);
+        ring.Commit(static_cast<std::uint32_t>(bytes.size()));
+    }
+    CMRingBuffer ring;
+    std::mutex lock;
+};
+
+TEST(ExternalBufSource, PlaysPushedG711InTwentyMillisecondFrames) {
+    PushedBuffer pushed;
+    CExternalBufSource source;
+    SourceGlobalConfig settings;
+    settings.externalBuffer = {&pushed.ring, &pushed.lock};
+    source.SetGlobalConfig(settings);
+    const std::string url = "mqtt://device?mediatype=AUDIO&audiotype=" + std::to_string(fourcc::kG711A) +
+                            "&samplerate=8000&channel=1&bitspersample=16";
+    ASSERT_TRUE(isAccepted(source.Open(url)));
+    ASSERT_EQ(source.inputAudio()->samplingRate, 8000u);
+
+    Bytes sound(400);
+    std::iota(sound.begin(), sound.end(), 0);
+    pushed.push(sound);
+    std::vector<QM2FrameInfo> frames;
+    std::vector<Bytes> payloads;
+    Bytes buffer(4096);
+    ASSERT_TRUE(test::waitUntil([&] {
+        QM2FrameInfo frame;
+        if (source.ReadAudioFrame(buffer, frame) == QM2_OK) {
+            frames.push_back(frame);
+            payloads.emplace_back(buffer.begin(), buffer.begin() + frame.dwFrameSize);
+        }
+        return frames.size() == 3;
+    }));
+    source.Close();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].dwTimeStart, 20 * i);
+        EXPECT_EQ(frames[i].dwFrameSize, 160u);
+    }
+    EXPECT_TRUE(std::equal(sound.begin(), sound.begin() + 160, payloads[0].begin()));
+    // The 80 bytes left are filled up with A-law silence.
+    EXPECT_EQ(payloads[2][79], sound[399]);
+    EXPECT_EQ(payloads[2][80], 0xD5);
+    EXPECT_EQ(payloads[2][159], 0xD5);
+}
+
+TEST(ExternalBufSource, RefusesUrlsThatSayNoFormat) {
+    for (const std::string url : {"mqtt://device", "videochat://peer", "somewhere://else"}) {
+        CExternalBufSource source;
+        EXPECT_EQ(source.Open(url), 29) << url;
+    }
+}
+
+TEST(ExternalBufIo, GivesUpWhenAStoppedProducerStaysSilent) {
+    std::uint32_t now = 0;
+    PushedBuffer pushed;
+    ExternalBufIo input([&] { return now; });
+    ASSERT_EQ(input.IoOpen({.receiveTimeoutMs = 30000, .externalBuffer = {&pushed.ring, &pushed.lock}}), QM2_OK);
+    Bytes into(100);
+    EXPECT_EQ(input.IoRead(into), 0);
+    now = 31000;
+    EXPECT_EQ(input.IoRead(into), 0) << "the producer has not stopped";
+    input.setProducerStatus(ExternalBufIo::kProducerStopped);
+    EXPECT_EQ(input.IoRead(into), IBaseIo::kReadTimeout);
+}
+
+TEST(FileBufIo, ReadsAheadInBlocksAndSeeksBackWithoutTheDisk) {
+    Bytes bytes(1'000'000);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    const fs::path file = test::scratchFile(".bin");
+    zr::writeFile(file, zr::asText(bytes));
+    FileBufIo input;
+    ASSERT_EQ(input.IoOpen({.url = file.string()}), QM2_OK);
+    EXPECT_EQ(input.EndPosition(), 1'000'000);
+    Bytes small(100), all;
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(input.IoRead(small), 100);
+        all.insert(all.end(), small.begin(), small.end());
+    }
+    EXPECT_EQ(input.lowerReads(), 300'000 / 65536 + 1);
+    EXPECT_TRUE(std::equal(all.begin(), all.end(), bytes.begin()));
+    ASSERT_EQ(input.IoSeek({SeekOrigin::Current, -10'000}), QM2_OK);
+    EXPECT_EQ(input.lowerSeeks(), 0u);
+    ASSERT_EQ(input.IoRead(small), 100);
+    EXPECT_EQ(small[0], bytes[290'000]);
+
+    Bytes large(200'000);
+    const std::size_t before = input.lowerReads();
+    ASSERT_EQ(input.IoSeek({SeekOrigin::Begin, 700'000}), QM2_OK);
+    ASSERT_EQ(input.IoRead(large), 200'000);
+    EXPECT_TRUE(std::equal(large.begin(), large.end(), bytes.begin() + 700'000));
+    EXPECT_EQ(input.lowerReads() - before, 4u) << "three straight into the caller's buffer, one for the rest";
+    ASSERT_EQ(input.IoSeek({SeekOrigin::End, 0}), QM2_OK);
+    EXPECT_EQ(input.IoRead(small), IBaseIo::kReadEnd);
+}
+
+TEST(DescriptorInputs, NameADescriptorAndItsRangeButDeliverNothing) {
+    const auto target = parseDescriptorUrl("fd://12?offset=100&mode=7&length=5000", 8192);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->descriptor, 12);
+    EXPECT_EQ(target->offset, 100u);
+    EXPECT_EQ(target->length, 5000u);
+    EXPECT_EQ(parseDescriptorUrl("fd://12", 8192)->descriptor, 0) << "no question mark, no descriptor";
+    EXPECT_FALSE(parseDescriptorUrl(std::string(2000, 'f'), 1024));
+
+    FileDescriptorIo input;
+    ASSERT_EQ(input.IoOpen({.url = "fd://12?offset=100&length=5000"}), QM2_OK);
+    ASSERT_EQ(input.IoSeek({SeekOrigin::End, 0}), QM2_OK);
+    EXPECT_EQ(input.Tell(), 5100);
+    Bytes into(10);
+    EXPECT_EQ(input.IoRead(into), IBaseIo::kReadEnd);
+    EXPECT_NE(FileDescriptorIo().IoOpen({.url = "fd://0?offset=1"}), QM2_OK);
+}
+
+TEST(OlderLiveViewUrl, ReadsItsKeysInTheirOrderAndNothingElse) {
+    const std::string keys = "username=u\r\npassword=p\r\ndevicename=d\r\ndeviceid=" + std::string(40, 'i') +
+                             "\r\ndstdeviceid=t\r\nstreamname=s\r\nservername=h\r\ncloudtoken=c\r\n";
+    std::optional<OlderLiveViewUrl> record;
+    ASSERT_EQ(parseOlderLiveViewUrl(keys + "PORT=8000", record), QM2_OK);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->deviceid, std::string(29, 'i')) << "cut to its field";
+    EXPECT_EQ(record->port, 8000);
+    EXPECT_EQ(parseOlderLiveViewUrl(keys, record), 1) << "no port";
+    EXPECT_EQ(parseOlderLiveViewUrl("username=u\r\ndevicename=d\r\n", record), 6);
+    EXPECT_EQ(parseOlderLiveViewUrl("size=12,param=0x1234", record), QM2_OK);
+    EXPECT_FALSE(record) << "no address is read from a URL";
+}
+
+} // namespace
+} // namespace intake::testing
