@@ -1,6 +1,7 @@
 # Compiler, linker and output settings, the same for every target.
 
 set(ZDESK_SANITIZE "" CACHE STRING "Sanitizers to build with, as -fsanitize takes them")
+option(ZDESK_FUZZ "Build the fuzz targets for libFuzzer (clang only)" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -33,6 +34,9 @@ if(ZDESK_SANITIZE)
     if(ZDESK_SANITIZE MATCHES undefined)
         # The check needs type information that Qt and our hidden symbols keep private.
         add_compile_options(-fno-sanitize=vptr)
+    endif()
+    if(ZDESK_FUZZ)
+        add_compile_options(-fsanitize=fuzzer-no-link)
     endif()
 else()
     add_compile_options(-O2)

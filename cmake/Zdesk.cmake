@@ -121,8 +121,13 @@ function(zdesk_test name)
             set(environment "ASAN_OPTIONS=detect_leaks=0")
         endif()
     endif()
+    # A sanitizer slows the busiest cases, many GL displays under the thread sanitizer most, several times over.
+    set(timeout 300)
+    if(ZDESK_SANITIZE)
+        set(timeout 900)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS ${arg_LABEL} TIMEOUT 300 PROCESSORS ${arg_CORES}
+                         PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${timeout} PROCESSORS ${arg_CORES}
                                     ENVIRONMENT "${environment}")
 endfunction()
 

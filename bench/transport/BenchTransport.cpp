@@ -23,6 +23,7 @@ constexpr int kLiveStreams = 16;
 /// The player gives a stream up when it shows nothing for this long.
 constexpr double kPlayerPlayTimeoutMs = 10'000;
 constexpr auto kGiveUp = std::chrono::minutes(2);
+constexpr auto kDelayWindow = std::chrono::seconds(5);
 
 /// Reads as the engine's stream input does: whatever is there, else a millisecond's pause.
 class Reader {
@@ -99,6 +100,23 @@ void measureLive() {
     }
     report("relay_live_first_picture_ms", "Sixteen live streams over the relay, ms to the last first picture",
            std::ranges::max(firstPictures), "at_most", kPlayerPlayTimeoutMs);
+
+    // How long after the camera's time a picture can be read: the transport's share of the delay to the screen.
+    std::vector<double> delays;
+    for (const auto until = Clock::now() + kDelayWindow; Clock::now() < until;) {
+        for (Client& client : clients) {
+            if (!Reader(client.handle()).readUntil(RecordType::VideoFrame))
+                throw std::runtime_error("a live stream stopped");
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            delays.push_back(double(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() -
+                                    KX_player_get_ipcamtime(client.handle())));
+        }
+    }
+    std::ranges::sort(delays);
+    std::printf(R"({"key":"relay_live_delay_ms","measure":"Sixteen live streams over the relay, median ms from the )"
+                R"(camera's time to the reader","value":%.1f})"
+                "\n",
+                delays[delays.size() / 2]);
 }
 
 } // namespace

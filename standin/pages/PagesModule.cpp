@@ -1,5 +1,7 @@
 #include "PagesModule.h"
 
+#include "PageApi.h"
+
 #include "standin/business/Business.h"
 
 #include <ranges>
@@ -21,9 +23,6 @@ void addSite(Routes& routes) {
         if (path.extension() == ".html")
             path.replace_extension();
         routes.get(path, [reply](const Request&) { return reply; });
-        // The service's own web site has many more pages, for which this one says so.
-        if (path == "/pc/elsewhere")
-            routes.get("/pc/homepage/*", [reply](const Request&) { return reply; });
     }
 }
 
@@ -62,6 +61,7 @@ std::unique_ptr<Module> makePagesModule(Context& context) {
                         [&business](const Request& request) { return checkPassword(business, request.form); });
     context.routes.get("/pc/api/events",
                        [&business](const Request& request) { return listEvents(business, request.form); });
+    addPageApi(context.routes, business);
     return std::make_unique<Module>();
 }
 

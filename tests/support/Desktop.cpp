@@ -37,7 +37,7 @@ Desktop::~Desktop() {
 
 Image Desktop::screenshot() const {
     // The server keeps its frame buffer in this file, as a header followed by BGRX pixels.
-    const std::string dump = zr::readFile(m_frameBufferFolder / "Xvfb_screen0").value();
+    const std::string dump = zr::readFile(frameBufferFile()).value();
     const char* pixel = dump.data() + dump.size() - kWidth * kHeight * 4;
     Image image{kWidth, kHeight, std::string(kWidth * kHeight * 3, '\0')};
     for (std::size_t i = 0; i < image.pixels.size(); i += 3, pixel += 4) {

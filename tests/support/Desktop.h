@@ -13,6 +13,8 @@ public:
 
     Image screenshot() const;
     Image screenshot(Rect area) const { return screenshot().crop(area); }
+    /// The file in which the server keeps its frame buffer: a header, then BGRX pixels, row by row.
+    std::filesystem::path frameBufferFile() const { return m_frameBufferFolder / "Xvfb_screen0"; }
 
     /// Runs xdotool and returns what it prints.
     std::string xdotool(const Command& arguments) const;

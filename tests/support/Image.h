@@ -21,6 +21,8 @@ struct Rect {
     int y = 0;
     int width = 0;
     int height = 0;
+
+    bool operator==(const Rect&) const = default;
 };
 
 /// Packed 8-bit RGB, top row first.

@@ -13,9 +13,11 @@ constexpr uint32_t kAmrInterleaveMs = 200;
 QM2Result CQM3CaptureSink::Create(const std::string& url) {
     Clear();
     QM2Result result = CreateMediaInputStream(url);
+    if (result == QM2_OK && m_clip.bHasVideo)
+        result = m_videoRecorder.emplace().Init(&*m_stream);
     if (result == QM2_OK && m_clip.bHasAudio)
         result = CreateAudioRecorder();
-    if (result != QM2_OK || !(m_clip.bHasAudio || m_clip.bHasVideo))
+    if (result != QM2_OK || !(m_audioRecorder || m_videoRecorder))
         Clear();
     return result;
 }
@@ -31,6 +33,7 @@ QM2Result CQM3CaptureSink::Close() {
 /// Answers how the muxer finished.
 QM2Result CQM3CaptureSink::Clear() {
     m_audioRecorder.reset();
+    m_videoRecorder.reset();
     const QM2Result result = m_stream ? m_stream->Close() : QM2_OK;
     m_stream.reset();
     return result;
@@ -89,10 +92,13 @@ QM2Result CQM3CaptureSink::SetFrameCallback(QM2FrameCallback callback) {
     return QM2_OK;
 }
 
-QM2Result CQM3CaptureSink::drive(QM2Result (CQM3AudioRecorder::*operation)()) {
-    if (!m_stream)
+QM2Result CQM3CaptureSink::drive(QM2Result (CQM3VideoRecorder::*video)(), QM2Result (CQM3AudioRecorder::*audio)()) {
+    if (!m_stream || !(m_videoRecorder || m_audioRecorder))
         return QM2_ERR_NOT_READY;
-    return m_audioRecorder ? std::invoke(operation, *m_audioRecorder) : QM2_OK;
+    QM2Result result = m_videoRecorder ? std::invoke(video, *m_videoRecorder) : QM2_OK;
+    if (m_audioRecorder)
+        result = std::invoke(audio, *m_audioRecorder);
+    return result;
 }
 
 QM2Result CQM3CaptureSink::SetConfig(const QM2Setting& setting) {

@@ -2,9 +2,10 @@
 
 #include "CQM3AudioRecorder.h"
 #include "CQM3MediaInputStream.h"
+#include "CQM3VideoRecorder.h"
 
 /// Records the microphone to a muxer or a frame callback. Give it the plug-in manager, the clip and the audio format
-/// before Create. Video is described to the muxer, but none is captured.
+/// before Create. Video is described to the muxer and has a recorder, but none is captured.
 class CQM3CaptureSink final : public IQM2Recorder {
 public:
     QM2Result Create(const std::string& url) override;
@@ -15,9 +16,9 @@ public:
     QM2Result SetAudioInfo(const QM2AudioInfo& info) override;
     QM2Result SetVideoInfo(const QM2VideoInfo& info) override;
     QM2Result SetFrameCallback(QM2FrameCallback callback) override;
-    QM2Result Record() override { return drive(&CQM3AudioRecorder::Record); }
-    QM2Result Pause() override { return drive(&CQM3AudioRecorder::Pause); }
-    QM2Result Stop() override { return drive(&CQM3AudioRecorder::Stop); }
+    QM2Result Record() override { return drive(&CQM3VideoRecorder::Record, &CQM3AudioRecorder::Record); }
+    QM2Result Pause() override { return drive(&CQM3VideoRecorder::Pause, &CQM3AudioRecorder::Pause); }
+    QM2Result Stop() override { return drive(&CQM3VideoRecorder::Stop, &CQM3AudioRecorder::Stop); }
     QM2Result SetConfig(const QM2Setting& setting) override;
     QM2Result GetConfig(const QM2Query& query) override;
 
@@ -25,7 +26,7 @@ private:
     QM2Result Clear();
     QM2Result CreateMediaInputStream(const std::string& url);
     QM2Result CreateAudioRecorder();
-    QM2Result drive(QM2Result (CQM3AudioRecorder::*operation)());
+    QM2Result drive(QM2Result (CQM3VideoRecorder::*video)(), QM2Result (CQM3AudioRecorder::*audio)());
 
     QM2ModuleHub* m_hub = nullptr;
     QM2ClipInfo m_clip;
@@ -37,5 +38,6 @@ private:
     float m_boost = 1;
 
     std::optional<CQM3MediaInputStream> m_stream;
+    std::optional<CQM3VideoRecorder> m_videoRecorder;
     std::optional<CQM3AudioRecorder> m_audioRecorder; ///< goes before the stream that it feeds
 };

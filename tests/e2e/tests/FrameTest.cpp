@@ -62,25 +62,24 @@ TEST_F(Frame, FitsItsTextsInBothLanguages) {
     struct Texts {
         const char* language;
         const char* question;
-        const char* absentPage;
+        const char* storeMap;
     };
-    for (const auto& [language, question, absentPage] :
-         {Texts{"english", "Are you sure you want to exit?", "The demo service has no such page"},
-          Texts{"chinese", "确定要退出吗？", "演示服务不含此页面"}}) {
+    for (const auto& [language, question, storeMap] :
+         {Texts{"english", "Are you sure you want to exit?", "Store map"}, Texts{"chinese", "确定要退出吗？", "门店地图"}}) {
         Zdesk client({.language = language});
         client.waitForElement("#submit");
         client.keepScreenshot(std::string("sign-in-") + language);
         client.signIn();
 
-        // A page of the service's web site that the stand-in lacks says so.
+        // The pages of the service's web site speak the client's language.
         client.click("pBtn_PersonMgr");
-        EXPECT_EQ(client.waitForElement("h1").text, absentPage);
-        client.keepScreenshot(std::string("absent-page-") + language);
+        EXPECT_EQ(client.waitForElement("h1").text, storeMap);
+        client.keepScreenshot(std::string("store-map-") + language);
         client.click("pBtn_Org");
         // One that is a dialog of its own closes.
         client.click("pBtn_Setting");
         client.click("pBtnFeedBack");
-        client.click(client.waitForElement("#close"));
+        client.click(client.waitForElement("header button.close"));
         client.waitUntilReachable("pBtn_Org");
         client.click("WgtTitleBar pBtn_Close");
         EXPECT_EQ(client.waitUntilReachable("ZrMessageBox lab_Desc").text, question);

@@ -1,5 +1,7 @@
 #include "CaptureFixture.h"
 #include "engine/include/CQM2AudioOutput.h"
+#include "engine/plugins/CaptureSink/CQM3VideoRecorder.h"
+#include "engine/plugins/CaptureSink/CQM3MediaInputStream.h"
 #include "tests/support/Media.h"
 
 #include <atomic>
@@ -54,7 +56,16 @@ TEST_F(Recorder, LeavesNothingBehindWhenThereIsNothingToRecord) {
 
     EXPECT_EQ(create(info, {.bHasVideo = true}), QM2_OK);
     EXPECT_EQ(m_recorder->Record(), QM2_OK);
+    EXPECT_EQ(m_recorder->Pause(), QM2_OK);
+    EXPECT_EQ(m_recorder->Stop(), QM2_OK);
     EXPECT_EQ(muxerCalls(), "video 1\n");
+}
+
+TEST(VideoRecorder, NeedsAStream) {
+    CQM3VideoRecorder recorder;
+    EXPECT_EQ(recorder.Init(nullptr), QM2_ERR_INVALID_PARAM);
+    CQM3MediaInputStream stream;
+    EXPECT_EQ(recorder.Init(&stream), QM2_OK);
 }
 
 TEST_F(HearingRecorder, WritesTheMicrophoneThroughTheMuxerAndFreesItWhilePaused) {

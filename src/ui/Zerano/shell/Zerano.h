@@ -8,6 +8,7 @@
 class ContentRow;
 class MgrPageFramePlus;
 class PageShade;
+class WgtZrAddDevice;
 class SignInFlow;
 class WgtHomeMenu;
 class WgtMap;
@@ -111,8 +112,10 @@ private:
 
     // screens/Home.cpp
     void setUpHome();
+    void slotShowAddDeviceWnd();
 
     WgtHomeMenu* m_homeMenu = nullptr;
+    WgtZrAddDevice* m_addDevice = nullptr;
 
     // screens/Video.cpp
     void setUpVideo();

@@ -2,6 +2,8 @@
 #include "src/core/ZrLedger/LedgerRecords.h"
 #include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
 #include "src/ui/Zerano/devices/CameraInfo.h"
+#include "tests/support/Media.h"
+#include "tests/support/Sound.h"
 
 using namespace test;
 using testing::Contains;
@@ -178,6 +180,36 @@ TEST(SilentCamera, IsRetriedTwiceAndThenReported) {
     viewer.core.AttachDeviceAsync(Viewer::camera(1), false);
     ASSERT_SOON(viewer.shown(0), failed(zr::kErrorLiveFailed)) << testing::PrintToString(viewer.announced(0));
     EXPECT_THAT(viewer.announced(0), Contains(Field(&Shown::status, PLAY_STATUS_RETRYING)).Times(2));
+}
+
+TEST(Talk, GoesOnOverARelayRestartAndEndsWithTheStream) {
+    const SoundServer server;
+    const auto voice = server.speak(makeTone(440, server.kSampleRate, std::chrono::seconds(120)));
+    Viewer viewer({.playTimeout = std::chrono::seconds(1)});
+    const std::string id = demo::cameraId(1);
+    const auto heard = [&] { return viewer.standIn.control("talk", json({{"id", id}})); };
+    const auto microphoneIsOpen = [] {
+        return outputOf({"pactl", "list", "source-outputs"}).find("Talk") != std::string::npos;
+    };
+    viewer.core.AttachDeviceAsync(Viewer::camera(1), false);
+    ASSERT_SOON(viewer.shown(0), kPlaying);
+    const Heard<ZrBoolean, ZrStatus> talk(&viewer.core, &ZrCore::signalTalkStatusChange);
+    viewer.core.slotCall(true);
+    ASSERT_SOON(talk.all, ElementsAre(std::tuple(1, 0)));
+    ASSERT_TRUE(waitUntil([&] { return heard()["active"].asBool() && microphoneIsOpen(); }));
+    // A relay restart that the transport bridges is no failure.
+    viewer.standIn.control("relay", json({{"restart", true}}));
+    const size_t before = heard()["hex"].asString().size();
+    ASSERT_TRUE(waitUntil([&] { return heard()["hex"].asString().size() > before + 2000; }));
+    EXPECT_TRUE(viewer.tile(0).IsTalking());
+
+    // A silent camera is retried and then reported failed.
+    viewer.standIn.control("camera", json({{"id", id}, {"stalled", true}}));
+    ASSERT_SOON(viewer.shown(0), failed(zr::kErrorLiveFailed));
+    EXPECT_SOON(talk.all, ElementsAre(std::tuple(1, 0), std::tuple(0, 0)));
+    EXPECT_FALSE(viewer.tile(0).IsTalking());
+    EXPECT_TRUE(waitUntil([&] { return !microphoneIsOpen(); }));
+    EXPECT_EQ(heard()["active"], false) << "the camera was told that talk ended";
 }
 
 TEST_F(LiveView, ControlsReachTheSelectedCameraAndOnlyOneTileHasSound) {
