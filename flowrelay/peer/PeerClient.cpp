@@ -109,8 +109,10 @@ void PeerClient::start(const std::string& stunHost, int stunPort, const std::str
     static std::once_flag once;
     bool isNew = false;
     std::call_once(once, [&] {
-        // Never destroyed, so that handles closed very late still find it, if stopped.
-        new PeerClient(stunHost, stunPort, relayHost, relayPort);
+        // Never destroyed, so that handles closed very late still find it, if stopped. Held here too, since a client
+        // whose set-up failed publishes no instance.
+        static const PeerClient* const kept = new PeerClient(stunHost, stunPort, relayHost, relayPort);
+        (void)kept;
         // Registered after the library has built its own statics, this runs before they go: the sessions close
         // their channels, then the client stops.
         std::atexit([] {

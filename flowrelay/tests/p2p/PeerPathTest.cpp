@@ -210,8 +210,10 @@ TEST(PeerPath, SetsTheLinkUpAheadOfTheStream) {
     EXPECT_TRUE(client->readFrames(kFrames));
     EXPECT_EQ(standIn.requests("p2p/session").size(), 1u);
     EXPECT_FALSE(standIn.requests("p2p/stream").empty()) << logOf(log);
-    // Left, with its P2P link, for the process's exit to close: the test fails if that does not go cleanly.
-    static_cast<void>(client.release());
+    // Left, with its P2P link, for the process's exit to close: the test fails if that does not go cleanly. Held
+    // by a static, so that the leak checker counts it as kept, not lost.
+    static const Client* const leftForExit = client.release();
+    static_cast<void>(leftForExit);
 }
 
 TEST(PeerPath, DestroysHandlesWhileTheirLinksCarryMedia) {
