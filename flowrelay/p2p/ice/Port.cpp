@@ -180,16 +180,22 @@ int udpPort::setOption(TRBBase::platformSocket::option which, int value) {
 }
 
 void udpPort::onReadEvent(TRBBase::platformSocket* socket) {
+    readDatagrams(*socket, [this](const std::uint8_t* data, std::size_t length, const TRBBase::socketAddress& from) {
+        // Ports are deleted by their allocator session through messages, never from inside a read.
+        if (!handleServerPacket(data, length, from))
+            onReadPacket(data, length, from);
+    });
+}
+
+void port::readDatagrams(TRBBase::platformSocket& socket,
+                         const std::function<void(const std::uint8_t*, std::size_t, const TRBBase::socketAddress&)>& take) {
     std::vector<std::uint8_t> buffer(kMaxDatagram);
     for (int i = 0; i < kReadsPerEvent; ++i) {
         TRBBase::socketAddress from;
-        const int got = socket->recvFrom(buffer.data(), buffer.size(), &from);
+        const int got = socket.recvFrom(buffer.data(), buffer.size(), &from);
         if (got < 0)
             return;
-        const auto length = static_cast<std::size_t>(got);
-        // Ports are deleted by their allocator session through messages, never from inside a read.
-        if (!handleServerPacket(buffer.data(), length, from))
-            onReadPacket(buffer.data(), length, from);
+        take(buffer.data(), static_cast<std::size_t>(got), from);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,11 @@ public:
     evtlink::signal<port*> signalDestroyed;
 
 protected:
+    /// Takes the datagrams that a read event made waiting, a bounded number of them so that other sockets get their
+    /// turn; `take` gets each with its sender.
+    static void readDatagrams(TRBBase::platformSocket& socket,
+                              const std::function<void(const std::uint8_t*, std::size_t,
+                                                       const TRBBase::socketAddress&)>& take);
     /// Adds this port's candidate; the first one makes the address ready.
     void addAddress(const TRBBase::socketAddress& address, const std::string& protocol);
     /// A datagram that arrived from `from` for this port's connections.

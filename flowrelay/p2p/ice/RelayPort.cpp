@@ -23,8 +23,6 @@ constexpr int kPermissionRefreshMs = 240000;
 constexpr int kChannelRefreshMs = 540000;
 constexpr std::uint16_t kLastChannel = 0x7FFE;
 constexpr std::size_t kChannelHeaderSize = 4;
-constexpr std::size_t kMaxDatagram = 65536;
-constexpr int kReadsPerEvent = 64;
 
 bool isChannelData(const std::uint8_t* data, std::size_t length) {
     return length >= kChannelHeaderSize && (data[0] & 0xC0) == 0x40;
@@ -350,15 +348,10 @@ int relayPort::setOption(TRBBase::platformSocket::option which, int value) {
 }
 
 void relayPort::onReadEvent(TRBBase::platformSocket* socket) {
-    std::vector<std::uint8_t> buffer(kMaxDatagram);
-    for (int i = 0; i < kReadsPerEvent; ++i) {
-        TRBBase::socketAddress from;
-        const int got = socket->recvFrom(buffer.data(), buffer.size(), &from);
-        if (got < 0)
-            return;
+    readDatagrams(*socket, [this](const std::uint8_t* data, std::size_t length, const TRBBase::socketAddress& from) {
         if (from == serverAddress())
-            onServerPacket(buffer.data(), static_cast<std::size_t>(got));
-    }
+            onServerPacket(data, length);
+    });
 }
 
 void relayPort::onServerPacket(const std::uint8_t* data, std::size_t length) {
