@@ -5,6 +5,8 @@
 #include "src/common/ZrBase/Text.h"
 
 #include <fcntl.h>
+#include <fstream>
+#include <limits>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +129,20 @@ std::size_t threadCount(pid_t pid) {
 
 std::size_t descriptorCount(pid_t pid) {
     return countEntries(pid, "fd");
+}
+
+std::size_t residentAnonymousBytes(pid_t pid) {
+    std::ifstream status(fs::path("/proc") / (pid ? std::to_string(pid) : "self") / "status");
+    constexpr std::size_t kKiB = 1024;
+    for (std::string field; status >> field;) {
+        if (field == "RssAnon:") {
+            std::size_t kiB = 0;
+            status >> kiB;
+            return kiB * kKiB;
+        }
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    throw std::runtime_error("no RssAnon in the process status");
 }
 
 } // namespace test

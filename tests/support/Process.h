@@ -54,5 +54,7 @@ std::string outputOf(const Command& command, const std::string& input = {});
 /// Entries in /proc, for leak checks; of this process by default.
 std::size_t threadCount(pid_t pid = 0);
 std::size_t descriptorCount(pid_t pid = 0);
+/// Resident memory that no file backs (the heap, thread arenas and stacks), in bytes.
+std::size_t residentAnonymousBytes(pid_t pid = 0);
 
 } // namespace test

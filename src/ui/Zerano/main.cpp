@@ -1,5 +1,6 @@
 #include "adapters/crash/ZrCrashDump.h"
 #include "adapters/host/Folders.h"
+#include "adapters/host/Memory.h"
 #include "src/common/SingleInstance/SingleInstanceGuard.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/core/ZrSettingsHub/CurlPool.h"
@@ -58,6 +59,7 @@ void stopCore() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    zr::ReturnFreedMemoryToTheSystem(); // before any thread: tiles open and close players all day
     const HttpLibrary http;
     zr::GetLogFolder();
     InitCrashDump();
