@@ -170,7 +170,7 @@ private:
 /// A relayed candidate: an allocation on a TURN server, with long-term credentials, refreshed for as long as the port
 /// lives; peers are reached through permissions and channel bindings (send indications until a channel is bound).
 /// The realm and nonce come from the server's challenge; the configuration's magic cookie and realm texts are taken
-/// and not used (this system leaves them empty).
+/// and not used (this system leaves them empty), nor is the option word.
 class relayPort : public port {
 public:
     relayPort(TRBBase::thread& network, const TRBBase::network& adapter, const TRBBase::IPAddress& ip,
@@ -224,7 +224,6 @@ private:
     std::string m_username;
     std::string m_password;
     std::string m_software;
-    int m_option;
     std::vector<protocolAddress> m_servers;
     std::size_t m_serverIndex = 0;
     std::unique_ptr<TRBBase::platformSocket> m_socket;

@@ -47,9 +47,9 @@ bool usable(const protocolAddress& server, int family) {
 
 relayPort::relayPort(TRBBase::thread& network, const TRBBase::network& adapter, const TRBBase::IPAddress& ip,
                      const std::string& username, const std::string& password, const std::string&,
-                     const std::string&, const std::string& software, int option)
+                     const std::string&, const std::string& software, int)
     : port(network, adapter, ip, RELAY_PORT_TYPE), m_username(username), m_password(password), m_software(software),
-      m_option(option), m_requests(network, [this](const std::vector<std::uint8_t>& bytes) {
+      m_requests(network, [this](const std::vector<std::uint8_t>& bytes) {
           std::lock_guard lock(m_mutex);
           m_socket->sendTo(bytes.data(), bytes.size(), m_server);
       }) {
