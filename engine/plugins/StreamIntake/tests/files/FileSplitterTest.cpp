@@ -90,6 +90,10 @@ TEST(FileReading, PlaysOurOwnRecordingsFromAFileAndOverHttp) {
         Playback playback;
         ASSERT_EQ(playback.open(url), QM2_OK);
         expectPlaysAlike(playback, ourRecording(), fourcc::kH264);
+        // Taken from the container once the media opened; an MP4 file keeps neither value.
+        const QM2AudioStreamParam played = playback.get(QM2_CFG_SPLITER_AUDIO_STREAM_PARAM);
+        EXPECT_EQ(played.spare, UINT32_MAX);
+        EXPECT_EQ(played.headerType, UINT32_MAX);
     }
 }
 

@@ -88,6 +88,55 @@ TEST(CXmlDoc, RefusesBrokenAndAbusiveTextsWithAReason) {
     EXPECT_FALSE(xml.LoadDocument("<a x='1"));
 }
 
+TEST(CXmlDoc, AddsElementsAndAttributesAndKeepsItsIndexInStep) {
+    CXmlDoc xml;
+    ASSERT_TRUE(xml.LoadDocument("<list><a/><b x=\"1\"></b></list>"));
+    ASSERT_TRUE(xml.SeekElement("list") && xml.EnterElement() && xml.SeekElement("a"));
+    ASSERT_TRUE(xml.AddElement("c", "1 < 2", true)) << "into an empty element, which opens";
+    EXPECT_EQ(xml.childText(), "1 < 2");
+    ASSERT_TRUE(xml.SetAttribute("y", "it's", true));
+    EXPECT_EQ(xml.childAttribute("y"), "it's");
+    EXPECT_EQ(xml.childText(), "1 < 2");
+    ASSERT_TRUE(xml.AddElement("d", "", false)) << "a sibling after a";
+    EXPECT_EQ(xml.tagName(), "d");
+    ASSERT_TRUE(xml.SeekElement("b"));
+    ASSERT_TRUE(xml.SetAttribute("x", "longer"));
+    ASSERT_TRUE(xml.SetAttribute("z", "&"));
+    EXPECT_EQ(xml.attribute("x"), "longer");
+    ASSERT_TRUE(xml.AddElement("e", "t", true)) << "into an element with empty content";
+    EXPECT_EQ(xml.document(), "<list><a>\r\n<c y=\"it&apos;s\">1 &lt; 2</c>\r\n</a><d/>\r\n"
+                              "<b x=\"longer\" z=\"&amp;\">\r\n<e>t</e>\r\n</b></list>");
+
+    // The edited index answers as an index of the text loaded afresh does; a copy goes its own way.
+    CXmlDoc fresh;
+    ASSERT_TRUE(fresh.LoadDocument(xml.document()));
+    ASSERT_TRUE(fresh.SeekElement("list") && fresh.EnterElement() && fresh.SeekElement("b"));
+    CXmlDoc edited = xml;
+    for (CXmlDoc* doc : {&edited, &fresh}) {
+        SCOPED_TRACE(doc == &fresh ? "fresh" : "edited");
+        EXPECT_EQ(doc->tagName(), "b");
+        EXPECT_EQ(doc->attributes().size(), 2u);
+        EXPECT_EQ(doc->outerMarkup("b"), "<b x=\"longer\" z=\"&amp;\">\r\n<e>t</e>\r\n</b>");
+        ASSERT_TRUE(doc->EnterElement());
+        if (doc == &fresh) {
+            ASSERT_TRUE(doc->SeekElement("e"));
+        }
+        EXPECT_EQ(doc->text(), "t");
+        ASSERT_TRUE(doc->LeaveElement() && doc->LeaveElement());
+        EXPECT_EQ(doc->tagName(), "list");
+        EXPECT_EQ(doc->text(true), "<a>\r\n<c y=\"it's\">1 < 2</c>\r\n</a><d/>\r\n<b x=\"longer\" z=\"&\">\r\n<e>t</e>\r\n</b>");
+    }
+    EXPECT_TRUE(xml.AddElement("f", "", false));
+    EXPECT_EQ(edited.document().find("<f/>"), std::string::npos);
+
+    CXmlDoc empty;
+    EXPECT_FALSE(empty.AddElement("a", "", true)) << "no current element";
+    ASSERT_TRUE(empty.AddElement("root", "", false));
+    EXPECT_TRUE(empty.isWellFormed());
+    EXPECT_FALSE(empty.AddElement("second", "", false)) << "one root only";
+    EXPECT_FALSE(empty.AddElement("a b", "", true));
+}
+
 // ---- Units ----
 
 MultiSourceUnit main(std::uint32_t duration, std::string url = "main") {

@@ -190,12 +190,25 @@ TEST(CFileSource, ReadsEachTrackStraightFromTheFileOnTheCallersThread) {
     std::uint32_t position = 2300;
     ASSERT_EQ(source.SeekVideoFrame(position), QM2_OK);
     EXPECT_NEAR(position, probePackets(path).at(0).at(50).ms, 1);
+    std::uint32_t second = 1300;
+    ASSERT_EQ(source.SeekVideoFrame(second), QM2_OK);
+    EXPECT_EQ(configValue(source, QM2_CFG_SPLITER_GETNEXTKEYTIME), 2000u) << "key frames every second";
+    const QM2Blob brands = configValue(source, QM2_CFG_SPLITER_TEXT_DESCRIPTION);
+    ASSERT_GE(brands.size(), 12u);
+    EXPECT_EQ(std::string(brands.begin(), brands.begin() + 4), "mosi") << "the major brand, a little-endian word";
+    EXPECT_EQ(brands.size(), 12u + 4 * brands[8]);
+    EXPECT_EQ(configValue(source, QM2_CFG_SPLITER_AUDIO_STREAM_PARAM).headerType, UINT32_MAX);
+    std::uint32_t flags = 7;
+    EXPECT_EQ(source.GetConfig({QM2_CFG_SPLITER_CONTAINER_FLAGS, flags}), QERR_UNSUPPORTED) << "MP4 keeps none";
     EXPECT_EQ(CPullLocalParser::sourceResult(SOURCE_ERR_DATAEND), 0x400D);
     EXPECT_EQ(source.ReadTextFrame(buffer, frame), 1) << "no text track";
 
     CFileSource descriptor;
     EXPECT_EQ(descriptor.Open("fd://12?offset=0&length=100"), QM2_OK);
     EXPECT_EQ(descriptor.ReadVideoFrame(buffer, frame), 5) << "a descriptor opens and plays nothing";
+    std::uint32_t next = 7;
+    EXPECT_EQ(descriptor.GetConfig({QM2_CFG_SPLITER_GETNEXTKEYTIME, next}), QM2_OK);
+    EXPECT_EQ(next, 7u);
 }
 
 // ---- Inputs that must give an error code, never a crash, a hang or a huge allocation ----
