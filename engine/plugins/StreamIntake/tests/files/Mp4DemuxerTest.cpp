@@ -1,6 +1,7 @@
 // The MP4 demultiplexer on its own, judged by ffprobe and ffmpeg.
 #include "Mp4Judge.h"
 #include "engine/plugins/StreamIntake/io/FileIo.h"
+#include "engine/plugins/StreamIntake/mp4/Mp4Demuxer.h"
 #include "engine/plugins/StreamIntake/source/file/CFileSource.h"
 #include "src/common/ZrBase/Files.h"
 #include "tests/support/Environment.h"
@@ -316,6 +317,171 @@ TEST(Mp4Malformed, SeventeenTracksAreAllListed) {
     ASSERT_EQ(demuxed.readAll(), QM2_OK);
     EXPECT_EQ(demuxed.tracks.size(), 17u);
     EXPECT_EQ(demuxed.tracks[17].size(), 10u);
+}
+
+// ---- The private key-frame check ----
+
+std::uint32_t be32(const Bytes& bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+           bytes[at + 3];
+}
+
+void putBe32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+/// The file with `extra` at the end of its first track's sample table. Its `moov` must follow its `mdat`, so that
+/// no sample moves.
+Bytes withBoxInFirstSampleTable(Bytes file, const Bytes& extra) {
+    std::vector<std::size_t> grown;
+    std::size_t from = 0, end = file.size();
+    for (const std::string_view type : {"moov", "trak", "mdia", "minf", "stbl"}) {
+        std::size_t at = from;
+        while (at + 8 <= end && std::string_view(reinterpret_cast<const char*>(&file[at + 4]), 4) != type)
+            at += be32(file, at);
+        EXPECT_LT(at + 8, end) << type;
+        grown.push_back(at);
+        from = at + 8;
+        end = at + be32(file, at);
+    }
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(end), extra.begin(), extra.end());
+    for (const std::size_t at : grown)
+        putBe32(file, at, be32(file, at) + static_cast<std::uint32_t>(extra.size()));
+    return file;
+}
+
+/// Reads the first track frame by frame: the result of each read.
+std::vector<QM2Result> readResults(const Bytes& file) {
+    MemoryInput input(file);
+    DemuxedFile demuxed(input);
+    EXPECT_EQ(demuxed.opened, QM2_OK);
+    std::vector<QM2Result> results;
+    Bytes buffer(1 << 20);
+    for (;;) {
+        SpliterFrameInfo info;
+        const QM2Result result = demuxed.format.pfSpliterReadFrame(demuxed.handle, 1, buffer.data(),
+                                                                   static_cast<std::uint32_t>(buffer.size()), &info);
+        if (result == SOURCE_ERR_DATAEND || results.size() > 1000)
+            return results;
+        results.push_back(result);
+    }
+}
+
+TEST(Mp4Reader, ReportsKeyFramesThatDoNotMatchTheirCheckTable) {
+    const Bytes plain = fileBytes(makeMp4(mp4Clips().at(1))); // moov last; key frames at pictures 0, 25 and 50
+    // The key frames as stored, length fields and all.
+    std::vector<Bytes> keys;
+    {
+        MemoryInput input(plain);
+        DemuxedFile demuxed(input);
+        SpliterTrackValue keep{1, 1};
+        ASSERT_EQ(demuxed.format.pfSpliterSetConfig(demuxed.handle, SPLITER_CFG_KEEP_LENGTH_PREFIXES, &keep,
+                                                    sizeof(keep)),
+                  QM2_OK);
+        ASSERT_EQ(demuxed.readAll(), QM2_OK);
+        for (const Frame& frame : demuxed.tracks[1]) {
+            if (frame.key)
+                keys.push_back(frame.data);
+        }
+    }
+    ASSERT_EQ(keys.size(), 3u);
+    constexpr std::uint32_t kParameter = 499;
+    Bytes sts2(12, 0);
+    putBe32(sts2, 4, static_cast<std::uint32_t>(keys.size()));
+    for (const Bytes& key : keys) {
+        const std::uint32_t length = checkedLength(kParameter, static_cast<std::uint32_t>(key.size()));
+        ASSERT_LT(length + 8, key.size()) << "room for a change past the checked bytes";
+        Bytes entry(12, 0);
+        putBe32(entry, 4, kParameter);
+        putBe32(entry, 8, foldedDigest(ByteView(key).first(length)));
+        sts2.insert(sts2.end(), entry.begin(), entry.end());
+    }
+    Bytes box(8, 0);
+    putBe32(box, 0, static_cast<std::uint32_t>(sts2.size() + 8));
+    std::copy_n("sts2", 4, box.begin() + 4);
+    box.insert(box.end(), sts2.begin(), sts2.end());
+    Bytes checked = withBoxInFirstSampleTable(plain, box);
+    EXPECT_THAT(readResults(checked), ::testing::Each(QM2_OK));
+
+    // A byte changed inside the second key frame's checked part, and one past the third's.
+    const auto placeOf = [&](const Bytes& key) {
+        const auto found = std::search(checked.begin(), checked.end(), key.begin(), key.end());
+        EXPECT_NE(found, checked.end());
+        return static_cast<std::size_t>(found - checked.begin());
+    };
+    checked[placeOf(keys[1]) + checkedLength(kParameter, static_cast<std::uint32_t>(keys[1].size())) - 2] ^= 0x01;
+    checked[placeOf(keys[2]) + checkedLength(kParameter, static_cast<std::uint32_t>(keys[2].size())) + 2] ^= 0x01;
+    const std::vector<QM2Result> results = readResults(checked);
+    ASSERT_EQ(results.size(), 75u);
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_EQ(results[i], i >= 25 && i < 50 ? QERR_HTTP_DATA_NOT_READY : QM2_OK) << "picture " << i;
+}
+
+// ---- Sample encryption of PIFF, kept with the loaded run ----
+
+TEST(Mp4Reader, KeepsEachSamplesIvAndSubsamplesOfAPiffRun) {
+    const Bytes kUuid = {0xa2, 0x39, 0x4f, 0x52, 0x5a, 0x9b, 0x4f, 0x14, 0xa2, 0x44, 0x6c, 0x42, 0x7c, 0x64, 0x8d, 0xf4};
+    const auto body = [&](std::uint8_t flags, std::uint32_t count, const Bytes& samples, Bytes override = {}) {
+        Bytes bytes = kUuid;
+        bytes.insert(bytes.end(), {0, 0, 0, flags});
+        bytes.insert(bytes.end(), override.begin(), override.end());
+        bytes.insert(bytes.end(), {0, 0, 0, static_cast<std::uint8_t>(count)});
+        bytes.insert(bytes.end(), samples.begin(), samples.end());
+        return bytes;
+    };
+    const Bytes iv8 = {1, 2, 3, 4, 5, 6, 7, 8};
+    Bytes withSubsamples = iv8;
+    withSubsamples.insert(withSubsamples.end(), {0, 1, 0, 5, 0, 0, 1, 0}); // one subsample: 5 clear, 256 encrypted
+    withSubsamples.insert(withSubsamples.end(), iv8.begin(), iv8.end());
+    withSubsamples.insert(withSubsamples.end(), {0, 0});
+    const auto overrideWith = [](std::uint8_t ivSize) { // algorithm 1, the IV size and a KID
+        Bytes bytes = {0, 0, 1, ivSize};
+        bytes.insert(bytes.end(), 16, 0xAA);
+        return bytes;
+    };
+    const Bytes iv16(16, 9);
+
+    struct Case {
+        const char* what;
+        Bytes body;
+        std::size_t samples;
+        std::uint32_t ivSize;
+    };
+    const Case cases[] = {
+        {"IVs and subsamples", body(2, 2, withSubsamples), 2, 8},
+        {"IVs only", body(0, 2, [&] { Bytes b = iv8; b.insert(b.end(), iv8.begin(), iv8.end()); return b; }()), 2, 8},
+        {"the box's own IV size", body(1, 1, iv16, overrideWith(16)), 1, 16},
+        {"more samples than the box holds", body(0, 3, iv8), 0, 8},
+        {"a subsample count beyond the box", body(2, 1, {1, 2, 3, 4, 5, 6, 7, 8, 0, 9}), 0, 8},
+        {"IVs longer than a sample keeps", body(1, 1, Bytes(17, 0), overrideWith(17)), 0, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mp4Demuxer demuxer;
+        demuxer.tracks.resize(1);
+        Mp4Track& track = demuxer.tracks[0];
+        track.ivSize = 8;
+        track.loadedRun = 0;
+        EXPECT_EQ(parseUuid(demuxer, &track, ByteReader(c.body)), QM2_OK) << "the run plays all the same";
+        EXPECT_EQ(track.ivSize, c.ivSize);
+        ASSERT_EQ(track.run.encryption.size(), c.samples);
+        if (c.samples == 0)
+            continue;
+        EXPECT_EQ(track.run.encryption[0].ivLength, c.ivSize);
+        EXPECT_EQ(track.run.encryption[0].iv[0], c.ivSize == 16 ? 9 : 1);
+    }
+    Mp4Demuxer demuxer;
+    demuxer.tracks.resize(1);
+    Mp4Track& track = demuxer.tracks[0];
+    track.ivSize = 8;
+    track.loadedRun = 0;
+    ASSERT_EQ(parseUuid(demuxer, &track, ByteReader(cases[0].body)), QM2_OK);
+    ASSERT_EQ(track.run.encryption[0].subsamples.size(), 1u);
+    EXPECT_EQ(track.run.encryption[0].subsamples[0].clearBytes, 5u);
+    EXPECT_EQ(track.run.encryption[0].subsamples[0].encryptedBytes, 256u);
+    EXPECT_TRUE(track.run.encryption[1].subsamples.empty());
+    EXPECT_EQ(track.run.encryption[1].iv[7], 8);
 }
 
 } // namespace
