@@ -9,7 +9,10 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <random>
+#include <set>
+#include <sstream>
 
 namespace intake::testing {
 namespace {
@@ -482,6 +485,165 @@ TEST(Mp4Reader, KeepsEachSamplesIvAndSubsamplesOfAPiffRun) {
     EXPECT_EQ(track.run.encryption[0].subsamples[0].encryptedBytes, 256u);
     EXPECT_TRUE(track.run.encryption[1].subsamples.empty());
     EXPECT_EQ(track.run.encryption[1].iv[7], 8);
+}
+
+// ---- Headers of version 1, and fragments that name their tracks ----
+
+/// The boxes of `bytes`, each passed to `change` with its type and body, containers after their children.
+Bytes rewriteBoxes(ByteView bytes, const std::function<void(std::string_view, Bytes&)>& change) {
+    static const std::set<std::string_view> kContainers = {"moov", "trak", "edts", "mdia", "mvex", "moof", "traf"};
+    Bytes out;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const Bytes whole(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+        const std::uint32_t size = be32(whole, 0);
+        if (size < 8 || size > whole.size())
+            break;
+        const std::string type(whole.begin() + 4, whole.begin() + 8);
+        const ByteView inside = ByteView(whole).subspan(8, size - 8);
+        Bytes body = kContainers.contains(type) ? rewriteBoxes(inside, change) : Bytes(inside.begin(), inside.end());
+        change(type, body);
+        Bytes header(8, 0);
+        putBe32(header, 0, static_cast<std::uint32_t>(body.size() + 8));
+        std::copy(type.begin(), type.end(), header.begin() + 4);
+        out.insert(out.end(), header.begin(), header.end());
+        out.insert(out.end(), body.begin(), body.end());
+        at += size;
+    }
+    return out;
+}
+
+/// Widens the 32-bit fields at `offsets` (after the version and flags, in order) to 64 bits, as version 1 has them.
+void widen(Bytes& body, std::initializer_list<std::size_t> offsets, bool signedFields = false) {
+    body[0] = 1;
+    std::size_t shift = 0;
+    for (const std::size_t offset : offsets) {
+        const std::size_t at = offset + shift;
+        const bool negative = signedFields && (body[at] & 0x80);
+        body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), 4, negative ? 0xFF : 0x00);
+        shift += 4;
+    }
+}
+
+Bytes toVersionOne(ByteView file, bool addMehd) {
+    return rewriteBoxes(file, [&](std::string_view type, Bytes& body) {
+        if (body.empty() || body[0] != 0)
+            return;
+        if (type == "mvhd" || type == "mdhd") {
+            widen(body, {4, 8, 16});
+        } else if (type == "tkhd") {
+            widen(body, {4, 8, 20});
+        } else if (type == "elst") {
+            const std::uint32_t count = be32(body, 4);
+            std::initializer_list<std::size_t> none{};
+            widen(body, none);
+            for (std::uint32_t i = count; i-- > 0;) // From the last entry, so that earlier offsets stay put.
+                widen(body, {8 + 12 * i, 8 + 12 * i + 4}, true);
+        } else if (type == "mvex" && addMehd) {
+            Bytes mehd = {0, 0, 0, 20, 'm', 'e', 'h', 'd', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            putBe32(mehd, 16, 4000); // ms, the movie's timescale
+            body.insert(body.begin(), mehd.begin(), mehd.end());
+        }
+    });
+}
+
+struct Described {
+    std::uint32_t videoMs = 0, audioMs = 0, width = 0, rotation = 0;
+    SpliterMovieTimes times;
+};
+
+Described describe(DemuxedFile& demuxed) {
+    Described d;
+    SpliterVideoInfo video;
+    SpliterAudioInfo audio;
+    EXPECT_EQ(demuxed.format.pfSpliterGetTrackInfo(demuxed.handle, 1, &video, sizeof(video)), QM2_OK);
+    EXPECT_EQ(demuxed.format.pfSpliterGetTrackInfo(demuxed.handle, 2, &audio, sizeof(audio)), QM2_OK);
+    SpliterTrackValue rotation{1};
+    std::uint32_t size = sizeof(rotation);
+    EXPECT_EQ(demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_ROTATION, &rotation, &size), QM2_OK);
+    size = sizeof(d.times);
+    demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_MOVIE_TIMES, &d.times, &size);
+    d.videoMs = video.durationMs;
+    d.audioMs = audio.durationMs;
+    d.width = video.width;
+    d.rotation = rotation.value;
+    return d;
+}
+
+TEST(Mp4Reader, ReadsHeadersOfVersionOneAsTheyAreLaidOut) {
+    for (const Mp4Clip& clip : {mp4Clips().at(1), mp4Clips().at(5)}) { // moov last; fragmented
+        SCOPED_TRACE(clip.name);
+        const Bytes plain = fileBytes(makeMp4(clip));
+        const fs::path wide = test::scratchFile(".mp4");
+        const Bytes widened = toVersionOne(plain, clip.fragmented);
+        zr::writeFile(wide, std::string(widened.begin(), widened.end()));
+        ASSERT_NE(test::outputOf({"sh", "-c", "ffprobe -v trace " + wide.string() + " 2>&1 | grep -c 'version = 1\\|ctype'"}),
+                  "0");
+        expectFileAgrees(wide, clip.codec);
+
+        MemoryInput before(plain), after(widened);
+        DemuxedFile was(before), is(after);
+        const Described expected = describe(was), got = describe(is);
+        EXPECT_EQ(got.videoMs, clip.fragmented ? 4000u : expected.videoMs) << "the fragments' duration from mehd";
+        EXPECT_EQ(got.audioMs, clip.fragmented ? 4000u : expected.audioMs);
+        EXPECT_EQ(got.width, expected.width);
+        EXPECT_EQ(got.rotation, 0u) << "the matrix read from its place";
+        EXPECT_EQ(got.times.creation, expected.times.creation);
+        EXPECT_EQ(got.times.modification, expected.times.modification);
+    }
+}
+
+TEST(Mp4Reader, MatchesFragmentsToTracksByTheirTrackId) {
+    // The same fragmented file, its picture track named 2 and its sound 1 while the boxes keep their order.
+    const Mp4Clip& clip = mp4Clips().at(5);
+    const auto swap = [](Bytes& body, std::size_t at) {
+        const std::uint32_t id = be32(body, at);
+        if (id == 1 || id == 2)
+            putBe32(body, at, 3 - id);
+    };
+    const Bytes swapped = rewriteBoxes(fileBytes(makeMp4(clip)), [&](std::string_view type, Bytes& body) {
+        if (type == "tkhd")
+            swap(body, body[0] == 1 ? 20 : 12);
+        else if (type == "trex" || type == "tfhd")
+            swap(body, 4);
+    });
+    const fs::path path = test::scratchFile(".mp4");
+    zr::writeFile(path, std::string(swapped.begin(), swapped.end()));
+    expectFileAgrees(path, clip.codec);
+}
+
+TEST(Mp4Reader, HandsOutPacketsInTheOrderTheyLieInTheFile) {
+    for (const Mp4Clip& clip : {mp4Clips().at(0), mp4Clips().at(5), mp4Clips().at(6)}) {
+        SCOPED_TRACE(clip.name);
+        const fs::path path = makeMp4(clip);
+        // ffprobe's packets by their place in the file: which stream each belongs to.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> placed;
+        std::istringstream lines(test::outputOf(
+            {"ffprobe", "-v", "error", "-show_entries", "packet=stream_index,pos", "-of", "csv=p=0", path.string()}));
+        for (std::string line; std::getline(lines, line);) {
+            const auto comma = line.find(',');
+            if (comma == std::string::npos)
+                continue; // the blank line after a packet with side data
+            placed.emplace_back(std::stoull(line.substr(comma + 1)), std::stoul(line.substr(0, comma)) + 1);
+        }
+        std::ranges::sort(placed);
+        std::vector<std::uint32_t> expected;
+        for (const auto& [position, track] : placed)
+            expected.push_back(track);
+
+        OpenFile file(path);
+        DemuxedFile demuxed(file.input);
+        std::vector<std::uint32_t> order;
+        Bytes buffer(1 << 20);
+        for (;;) {
+            SpliterFrameInfo info;
+            std::uint32_t id = 0;
+            if (demuxed.format.pfSpliterReadPacket(demuxed.handle, &id, buffer.data(),
+                                                   static_cast<std::uint32_t>(buffer.size()), &info) != QM2_OK)
+                break;
+            order.push_back(id);
+        }
+        EXPECT_EQ(order, expected);
+    }
 }
 
 } // namespace
