@@ -173,6 +173,15 @@ TEST(MultiSourceUnitList, MapsTimelinePositionsBackToTheMainMedium) {
     EXPECT_EQ(at.next, 1u);
     EXPECT_EQ(list.map(70000, place), 2);
 
+    // An advertisement exactly at the medium's end is no switch within it: it is simply what comes next.
+    MultiSourceUnitList atEnd;
+    atEnd.append(main(60000));
+    atEnd.append({.kind = MultiSourceUnit::Advertisement, .moff = 60000, .duration = 10000, .url = "ad"});
+    atEnd.recomputeOffsets();
+    const auto end = atEnd.switchPosition(0, 0);
+    EXPECT_EQ(end.positionMs, std::nullopt);
+    EXPECT_EQ(end.next, 1u);
+
     // An advertisement early in the medium maps to its start, never to a position that wraps.
     MultiSourceUnitList early;
     early.append(main(60000));
