@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+
 namespace intake::testing {
 namespace {
 
@@ -283,6 +285,44 @@ TEST(MultiMediaSource, SeeksIntoTheOtherEntryAtItsKeyFrame) {
     EXPECT_EQ(player.times.front(), 4000u) << "the key frame of the second entry at its first second";
     EXPECT_EQ(player.times.back(), 5960u);
     UnitListRegistry::remove(id);
+}
+
+TEST(MultiMediaSource, TakesTheListItsServerHandsOutAndThenEveryFiveMinutes) {
+    const std::string film = makeMp4(mp4Clips().front()).string();
+    FileServer server;
+    const auto answer = [&](int count) {
+        std::string durations, sizes, urls;
+        for (int i = 0; i < count; ++i) {
+            durations += std::string(i ? "," : "") + "3";
+            sizes += std::string(i ? "," : "") + std::to_string(100 + i);
+            urls += std::string(i ? "[=]" : "") + film;
+        }
+        return "<response><duration>" + durations + "</duration><size>" + sizes + "</size><videoSource>" + urls +
+               "</videoSource></response>";
+    };
+    const std::string refresh = server.serve("list.xml", answer(3));
+    const fs::path file = test::scratchFile(".xml");
+    zr::writeFile(file, "<segmentvideo><duration>3</duration><size>10</size><videoSource><seg>" + film +
+                            "</seg></videoSource><ServerAPI>" + refresh + "</ServerAPI></segmentvideo>");
+    std::atomic<std::uint32_t> now = 0;
+    auto source = std::make_shared<CMulMediaNormalSource>([&] { return now.load(); });
+    source->SetGlobalConfig({});
+    ASSERT_TRUE(isAccepted(source->Open("playlist://file//" + file.string())));
+    // Fetched once on opening.
+    ASSERT_TRUE(test::waitUntil([&] { return source->entries().size() == 3; }));
+    EXPECT_EQ(source->durationMs(), 9000u);
+    EXPECT_EQ(source->entries()[2].size, 102u);
+    EXPECT_EQ(source->entries()[2].baseTimeMs, 6000u);
+
+    // Five minutes on, the answer has changed; one that cannot be read leaves nothing to follow.
+    server.serve("list.xml", answer(2));
+    now = CMulMediaNormalSource::kRefreshMs;
+    ASSERT_TRUE(test::waitUntil([&] { return source->entries().size() == 2; }));
+    server.serve("list.xml", "<response><duration>3,3</duration><size>1</size></response>");
+    now = 2 * CMulMediaNormalSource::kRefreshMs;
+    ASSERT_TRUE(test::waitUntil([&] { return source->entries().empty(); }));
+    EXPECT_EQ(source->durationMs(), 0u);
+    source->Close();
 }
 
 TEST(MultiMediaSource, RefusesListsItCannotUse) {
