@@ -1,5 +1,5 @@
-// An MP4 file, local or streamed, through the demultiplexer: open, list and describe the tracks, read every packet,
-// seek each track and read on. The first byte picks the input mode; the rest is the file.
+// An MP4 file, local or streamed, through the demultiplexer: probe it, open it, list and describe the tracks, read
+// every packet, seek each track and read on. The first byte picks the input mode; the rest is the file.
 #include "engine/plugins/StreamIntake/mp4/SpliterFormat.h"
 
 #include <algorithm>
@@ -85,6 +85,8 @@ void describe(const SpliterFormat& format, Mp4Demuxer* handle, std::uint32_t id)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
+    auto probed = static_cast<std::uint32_t>(size - 1);
+    Mp4SpliterFormat().pfSpliterProbe(data + 1, &probed);
     MemoryFile input({data + 1, size - 1});
     const SpliterIoCallbacks io{&input, data[0] & 1 ? SpliterIoCallbacks::Mode::Stream
                                                     : SpliterIoCallbacks::Mode::LocalFile};

@@ -47,6 +47,8 @@ QM2Result probe(const std::uint8_t* bytes, std::uint32_t* count) {
     std::uint32_t size = in.u32be();
     QM2FourCC type = in.u32be();
     if (type == box("skip")) {
+        if (size < 8 || size > UINT32_MAX - 8)
+            return QERR_UNSUPPORTED; // No count of more bytes could hold the box behind it.
         if (std::uint64_t{*count} < std::uint64_t{size} + 8) {
             *count = size + 8;
             return QERR_BUFFER_UNDERFLOW;

@@ -646,5 +646,77 @@ TEST(Mp4Reader, HandsOutPacketsInTheOrderTheyLieInTheFile) {
     }
 }
 
+TEST(Mp4Reader, ProbesTheFirstBoxesForAFileItReads) {
+    const auto boxHead = [](std::uint32_t size, const char (&type)[5]) {
+        Bytes bytes(8, 0);
+        putBe32(bytes, 0, size);
+        std::copy_n(type, 4, bytes.begin() + 4);
+        return bytes;
+    };
+    const auto joined = [](Bytes first, const Bytes& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    Bytes skipped = boxHead(100, "skip");
+    skipped.resize(100);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        QM2Result result;
+        std::uint32_t count; ///< Written back when more is needed.
+    };
+    const Case cases[] = {
+        {"mdat first", boxHead(16, "mdat"), QM2_OK, 0},
+        {"free first", boxHead(16, "free"), QERR_UNSUPPORTED, 0},
+        {"a skip box of 100 bytes, 50 of them there", Bytes(skipped.begin(), skipped.begin() + 50),
+         QERR_BUFFER_UNDERFLOW, 108},
+        {"a skip box, then ftyp", joined(skipped, boxHead(16, "ftyp")), QM2_OK, 0},
+        {"a skip box that claims what no count can hold", boxHead(0xFFFFFFFC, "skip"), QERR_UNSUPPORTED, 0},
+        {"a skip box shorter than its header", joined(boxHead(4, "skip"), boxHead(16, "ftyp")), QERR_UNSUPPORTED, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto count = static_cast<std::uint32_t>(c.bytes.size());
+        EXPECT_EQ(Mp4SpliterFormat().pfSpliterProbe(c.bytes.data(), &count), c.result);
+        if (c.result == QERR_BUFFER_UNDERFLOW) {
+            EXPECT_EQ(count, c.count);
+        }
+    }
+}
+
+TEST(Mp4Reader, TellsAPictureTracksRotationFromItsMatrix) {
+    const Bytes plain = fileBytes(makeMp4(mp4Clips().at(1))); // moov last, so that its growth moves no sample
+    struct Case {
+        std::int32_t a, b, c, d;
+        QM2Result result;
+        std::uint32_t degrees;
+    };
+    constexpr std::int32_t kOne = 0x10000;
+    for (const Case& c : {Case{kOne, 0, 0, kOne, QM2_OK, 0}, Case{0, kOne, -kOne, 0, QM2_OK, 90},
+                          Case{-kOne, 0, 0, -kOne, QM2_OK, 180}, Case{0, -kOne, kOne, 0, QM2_OK, 270},
+                          Case{-kOne, 0, 0, kOne, QERR_UNSUPPORTED, 0}}) {
+        SCOPED_TRACE(c.degrees);
+        bool first = true;
+        const Bytes turned = rewriteBoxes(plain, [&](std::string_view type, Bytes& body) {
+            if (type != "tkhd" || !std::exchange(first, false))
+                return;
+            const std::size_t matrix = body[0] == 1 ? 52 : 40;
+            putBe32(body, matrix, static_cast<std::uint32_t>(c.a));
+            putBe32(body, matrix + 4, static_cast<std::uint32_t>(c.b));
+            putBe32(body, matrix + 12, static_cast<std::uint32_t>(c.c));
+            putBe32(body, matrix + 16, static_cast<std::uint32_t>(c.d));
+        });
+        MemoryInput input(turned);
+        DemuxedFile demuxed(input);
+        ASSERT_EQ(demuxed.opened, QM2_OK);
+        SpliterTrackValue rotation{1};
+        std::uint32_t size = sizeof(rotation);
+        EXPECT_EQ(demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_ROTATION, &rotation, &size), c.result);
+        if (c.result == QM2_OK) {
+            EXPECT_EQ(rotation.value, c.degrees);
+        }
+    }
+}
+
 } // namespace
 } // namespace intake::testing
