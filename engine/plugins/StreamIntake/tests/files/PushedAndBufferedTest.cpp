@@ -111,6 +111,35 @@ TEST(CPushExternalBufParser, WaitsForAWholeRecordAndDescribesItsSound) {
     EXPECT_EQ(parser.ReadFrame(frame), QERR_HTTP_DATA_NOT_READY);
 }
 
+TEST(ExternalBufSource, TakesTheSoundFormatFromItsUrl) {
+    struct Case {
+        std::string url;
+        std::optional<std::uint32_t> samplingRate; ///< Of the sound described, if any.
+    };
+    const Case cases[] = {
+        {"mqtt://device?mediatype=AUDIO&audiotype=1&samplerate=16000&channel=1&bitspersample=16", 16000},
+        {"mqtt://device?mediatype=video&samplerate=16000", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        CExternalBufSource source;
+        EXPECT_TRUE(isAccepted(source.Open(c.url)));
+        ASSERT_EQ(source.inputAudio().has_value(), c.samplingRate.has_value());
+        if (c.samplingRate) {
+            EXPECT_EQ(source.inputAudio()->samplingRate, *c.samplingRate);
+        }
+        source.Close();
+    }
+    // Recorded ring sound is A-law at 8 kHz, whatever the URL says.
+    CExternalBufSource ring;
+    ASSERT_TRUE(isAccepted(ring.Open("ringrecdata:///x")));
+    EXPECT_EQ(ring.inputAudio()->samplingRate, 8000u);
+    EXPECT_EQ(ring.inputAudio()->codec, fourcc::kG711A);
+    EXPECT_EQ(ring.inputAudio()->channels, 1u);
+    EXPECT_EQ(ring.inputAudio()->bitsPerSample, 16u);
+    ring.Close();
+}
+
 TEST(ExternalBufSource, RefusesUrlsThatSayNoFormat) {
     for (const std::string url : {"mqtt://device", "videochat://peer", "somewhere://else"}) {
         CExternalBufSource source;
