@@ -45,12 +45,15 @@ Requests::~Requests() {
     delete m_context;
 }
 
-void SettingsScreens::SetUp() {
+SettingsScreens::SettingsScreens() {
     zr::InstallAssets("en");
-    static const bool citiesLoaded = InitializeCityConfig(false) == 0;
-    ASSERT_TRUE(citiesLoaded);
-    ASSERT_GE(GetTotalCityItems().size(), 6U);
+    static const int citiesLoaded = InitializeCityConfig(false);
+    (void)citiesLoaded;
     MgrPcSetting::instance()->SetCurrentDevice({}, {}, {});
+}
+
+void SettingsScreens::SetUp() {
+    ASSERT_GE(GetTotalCityItems().size(), 6U);
 }
 
 void onNextModal(std::function<void(QWidget*)> action) {

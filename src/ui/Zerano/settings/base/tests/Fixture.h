@@ -31,6 +31,8 @@ private:
 /// The screens in English, with the time-zone table loaded and the manager's camera closed.
 class SettingsScreens : public testing::Test {
 protected:
+    /// Before the screens of a derived fixture are built.
+    SettingsScreens();
     void SetUp() override;
 
     Requests m_requests;
