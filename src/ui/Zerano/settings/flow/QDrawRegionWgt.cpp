@@ -12,6 +12,8 @@ namespace {
 constexpr int kPerMille = 1000;
 constexpr int kWaitingSize = 44;
 constexpr int kPenWidth = 2;
+/// Below the placeholder's picture.
+constexpr int kNoticeBelowCentre = 24;
 constexpr QRgb kRegionColour = 0x2F89FC;
 
 int toPixels(int length, int perMille) {
@@ -99,7 +101,7 @@ void QDrawRegionWgt::paintEvent(QPaintEvent*) {
     } else {
         PaintPicturePlaceholder(painter, rect(), 0);
         painter.setPen(QColor(0x999999));
-        painter.drawText(rect().adjusted(0, height() / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+        painter.drawText(rect().adjusted(0, height() / 2 + kNoticeBelowCentre, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                          tr("No picture of the camera"));
     }
     painter.setPen(QPen(QColor(kRegionColour), kPenWidth));

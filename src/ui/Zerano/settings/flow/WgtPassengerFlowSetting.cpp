@@ -57,8 +57,8 @@ WgtPassengerFlowSetting::WgtPassengerFlowSetting(QWidget* parent) : QWidget(pare
 WgtPassengerFlowSetting::~WgtPassengerFlowSetting() = default;
 
 void WgtPassengerFlowSetting::buildForm() {
-    auto* column = MakeLayout<QVBoxLayout>(this, {24, 16, 24, 12}, 10);
-    AddLabel(column, "label_2", tr("客流统计"))->setProperty("formLook", "caption");
+    auto* column = MakeLayout<QVBoxLayout>(this, {32, 24, 32, 24}, 16);
+    AddLabel(column, "label_2", tr("客流统计"));
 
     auto* choices = MakeLayout<QHBoxLayout>(nullptr, {}, 24);
     column->addLayout(choices);
@@ -66,33 +66,39 @@ void WgtPassengerFlowSetting::buildForm() {
     m_off = AddChoice(choices, "checkBoxOff", tr("关闭"));
     choices->addStretch();
 
-    auto* period = MakeLayout<QHBoxLayout>(nullptr, {}, 24);
-    column->addLayout(period);
+    // The period on the left, the region on the right.
+    auto* sides = MakeLayout<QHBoxLayout>(nullptr, {}, 40);
+    column->addLayout(sides);
+    auto* period = MakeLayout<QVBoxLayout>(nullptr, {}, 8);
+    sides->addLayout(period);
     const auto addTime = [period](const char* labelName, const QString& caption, const char* pickerName) {
-        auto* field = MakeLayout<QVBoxLayout>(nullptr, {}, 6);
-        period->addLayout(field);
-        AddLabel(field, labelName, caption)->setProperty("formLook", "caption");
-        return addPicker(field, pickerName);
+        AddLabel(period, labelName, caption)->setProperty("formLook", "caption");
+        QCalendarTimeEdit* picker = addPicker(period, pickerName);
+        period->addSpacing(8);
+        return picker;
     };
     m_startTime = addTime("label", tr("开始统计时间"), "editStartTime");
     m_endTime = addTime("label_3", tr("结束统计时间"), "editEndTime");
     period->addStretch();
 
+    auto* region = MakeLayout<QVBoxLayout>(nullptr, {}, 0);
+    sides->addLayout(region);
     auto* strip = MakeNamed<QWidget>("wgtOperator", this, {kDrawingSize.width(), kToolStripHeight});
-    column->addWidget(strip);
-    auto* tools = MakeLayout<QHBoxLayout>(strip, {}, 12);
+    region->addWidget(strip);
+    auto* tools = MakeLayout<QHBoxLayout>(strip, {8, 0, 8, 0}, 12);
     connect(AddIconButton(tools, "pBtnDraw", kToolSize), &QPushButton::clicked, this,
             &WgtPassengerFlowSetting::on_pBtnDraw_clicked);
     connect(AddIconButton(tools, "pBtnDelete", kToolSize), &QPushButton::clicked, this,
             &WgtPassengerFlowSetting::on_pBtnDelete_clicked);
     tools->addStretch();
-
     m_drawRegion = MakeNamed<QDrawRegionWgt>("wgtDrawRegion", this, kDrawingSize);
-    column->addWidget(m_drawRegion);
+    region->addWidget(m_drawRegion);
+    sides->addStretch();
     column->addStretch();
 
     auto* buttons = MakeLayout<QHBoxLayout>(nullptr, {}, 24);
     column->addLayout(buttons);
+    buttons->addStretch();
     connect(AddButton(buttons, "pBtnSure", tr("确定"), ButtonLook::Primary, kDialogButtonSize), &QPushButton::clicked,
             this, &WgtPassengerFlowSetting::on_pBtnSure_clicked);
     connect(AddButton(buttons, "pBtnCancel", tr("取消"), ButtonLook::Primary, kDialogButtonSize),
