@@ -3,6 +3,8 @@
 #include "WgtButtonSwitch.h"
 #include "src/common/ZrJournal/Log.h"
 #include "src/net/settings/DeviceSettings.h"
+#include "src/ui/Zerano/settings/base/WgtBaseSetting.h"
+#include "src/ui/Zerano/settings/flow/WgtPassengerFlowSetting.h"
 #include "src/ui/Zerano/settings/manager/MgrPcSetting.h"
 #include "src/ui/Zerano/settings/pages/WgtSensitivitySetting.h"
 #include "src/ui/Zerano/settings/pages/WgtStorageSetting.h"
@@ -10,7 +12,10 @@
 #include "src/ui/Zerano/widgets/Styling.h"
 #include "src/ui/Zerano/widgets/dialogs/CommonUIProxy.h"
 
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QVariant>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +23,7 @@ namespace {
 
 constexpr zr::Logger kLog{"ZrPcSettings"};
 constexpr QSize kWindowSize{776, 622};
+constexpr QSize kBasePageSize{726, 520};
 constexpr int kTitleHeight = 48;
 constexpr int kTabsTop = 63;
 constexpr int kReadTimeoutMs = 30000;
@@ -26,8 +32,9 @@ constexpr int kReadTimeoutMs = 30000;
 
 WgtSettingsMain::WgtSettingsMain(QWidget* shade)
     : QFrame(shade), m_pages(MakeNamed<QStackedWidget>("stgWgt_Main", nullptr)),
-      m_tabs(new WgtButtonSwitch(this)), m_sensitivity(new WgtSensitivitySetting(nullptr)),
-      m_storage(new WgtStorageSetting(nullptr)) {
+      m_tabs(new WgtButtonSwitch(this)), m_base(new WgtBaseSetting(nullptr)),
+      m_sensitivity(new WgtSensitivitySetting(nullptr)), m_storage(new WgtStorageSetting(nullptr)),
+      m_passengerFlow(new WgtPassengerFlowSetting(nullptr)) {
     setObjectName("WgtSettingsMain");
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle("WgtSettingsMain");
@@ -44,15 +51,22 @@ WgtSettingsMain::WgtSettingsMain(QWidget* shade)
     baseScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     baseScroll->setWidgetResizable(true);
     baseScroll->setAlignment(Qt::AlignCenter);
+    m_base->setObjectName("wgt_BaseSetting");
+    m_base->resize(kBasePageSize);
+    baseScroll->setWidget(m_base);
     m_pages->addWidget(baseScroll);
     m_sensitivity->setObjectName("wgt_SensitivitySetting");
     m_pages->addWidget(m_sensitivity);
     m_storage->setObjectName("wgt_StorageSetting");
     m_pages->addWidget(m_storage);
+    m_passengerFlow->setObjectName("wgt_PassengerFlowSetting");
+    m_pages->addWidget(m_passengerFlow);
 
     m_tabs->move((width() - m_tabs->width()) / 2, kTabsTop);
     m_tabs->raise();
     connect(m_tabs, &WgtButtonSwitch::signalSwitchButton, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_base, &WgtBaseSetting::signalCloseSetting, this, &WgtSettingsMain::CloseSetting);
+    connect(m_passengerFlow, &WgtPassengerFlowSetting::signalCloseSetting, this, &WgtSettingsMain::CloseSetting);
     connectManager();
     hide();
 }
@@ -81,6 +95,9 @@ void WgtSettingsMain::connectManager() {
 void WgtSettingsMain::ResetPages() {
     m_tabs->SelectBasicSetting();
     show();
+    m_base->stgWgt_CameraName()->setCurrentIndex(0);
+    m_base->pBtn_ChangeName()->setProperty("save", false);
+    m_base->pBtn_ChangeName()->setText(QCoreApplication::translate("WgtBaseSetting", "Edit Name"));
 }
 
 void WgtSettingsMain::ShowSettings(const std::string& deviceId, const std::string& channelNo,
@@ -117,8 +134,10 @@ void WgtSettingsMain::slotFinishGetDeviceCurrentSettings(ZrStatus status,
     }
     // This edition offers neither the sensitivity nor the storage page.
     m_tabs->SetButtonsVisible(false, false, settings.personStatus.support != 0);
+    m_base->SetCurrentSettings(settings);
     m_sensitivity->SetCurrentSettings(settings);
     m_storage->SetCurrentSettings(settings);
+    m_passengerFlow->SetCurrentSettings(std::make_shared<zr::DEVICE_CURRENT_SETTING_NEEDED>(settings));
 }
 
 void WgtSettingsMain::slotFinishChangeSetting(ZrStatus status) {

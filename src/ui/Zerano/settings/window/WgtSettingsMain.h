@@ -5,7 +5,9 @@
 #include <QFrame>
 
 class QStackedWidget;
+class WgtBaseSetting;
 class WgtButtonSwitch;
+class WgtPassengerFlowSetting;
 class WgtSensitivitySetting;
 class WgtStorageSetting;
 namespace zr {
@@ -47,6 +49,8 @@ private:
 
     QStackedWidget* m_pages;
     WgtButtonSwitch* m_tabs;
+    WgtBaseSetting* m_base;
     WgtSensitivitySetting* m_sensitivity;
     WgtStorageSetting* m_storage;
+    WgtPassengerFlowSetting* m_passengerFlow;
 };
