@@ -149,10 +149,13 @@ void WgtSettingsMain::slotFinishChangeSetting(ZrStatus status) {
 }
 
 void WgtSettingsMain::slotPassengerFlowSettingResult(ZrStatus status) {
-    if (status != zr::kStatusOk)
-        CommonUIProxy::Instance()->ShowErrorTip(tr("Update settings failed!"), this);
-    else
+    if (status == zr::kStatusOk) {
         CommonUIProxy::Instance()->ShowSuccessTip(tr("Update setting succeed!"), this);
+        return;
+    }
+    // As after any other refused change, the page goes back to what the camera holds.
+    emit MgrPcSetting::instance()->signalGetDeviceCurrentSettings();
+    CommonUIProxy::Instance()->ShowErrorTip(tr("Update settings failed!"), this);
 }
 
 void WgtSettingsMain::slotDeviceDelete() {
