@@ -157,11 +157,27 @@ TEST_F(BasePage, ANameIsSentAsTypedUnlessItIsBlank) {
     EXPECT_FALSE(button->property("save").toBool());
 }
 
-TEST_F(BasePage, TheDetailRowShowsTheMacAddressWhateverTheStatus) {
-    CAMERA_DETAIL detail;
-    detail.macAddress = "aa:bb:cc:dd:ee:ff";
+TEST_F(BasePage, TheDetailRowShowsTheMacAddressWhateverTheStatusAndItsDialogTheWholeDetail) {
+    const auto shownDetail = [this] {
+        QStringList values;
+        test::onNextModal([&values](QWidget* dialog) {
+            for (const char* name : {"lab_CameraType", "lab_MacAddress", "lab_DeviceId", "lab_Firmware",
+                                     "lab_EmbeddedApp"})
+                values << dialog->findChild<QLabel*>(name)->text();
+            dialog->findChild<QPushButton*>("pBtn_Close")->click();
+        });
+        child<QPushButton>("pBtn_Detail")->click();
+        return values.join('|');
+    };
+    const CAMERA_DETAIL detail{"C6", "aa:bb:cc:dd:ee:ff", "SN42", "5.2.1", "1.0.7"};
+    emit MgrPcSetting::instance()->signalFinishGetCameraDetail(0, detail);
+    EXPECT_EQ(child<QLabel>("lab_CameraDetail")->text(), "MAC Address: aa:bb:cc:dd:ee:ff");
+    EXPECT_EQ(shownDetail(), "C6|aa:bb:cc:dd:ee:ff|SN42|5.2.1|1.0.7");
+
     emit MgrPcSetting::instance()->signalFinishGetCameraDetail(-1, detail);
     EXPECT_EQ(child<QLabel>("lab_CameraDetail")->text(), "MAC Address: aa:bb:cc:dd:ee:ff");
+    EXPECT_EQ(shownDetail(), "||||");
+
     emit MgrPcSetting::instance()->signalFinishGetCameraDetail(0, CAMERA_DETAIL{});
     EXPECT_EQ(child<QLabel>("lab_CameraDetail")->text(), "MAC Address: ");
 }
