@@ -221,6 +221,20 @@ TEST_F(PageSchedules, AddingEditingSwitchingAndRemovingEachSendTheWholePlan) {
                                               "TurnoffSchedule 2", "TurnoffSchedule 1", "TurnoffSchedule 0"));
 }
 
+TEST_F(PageSchedules, ARowThatGoesWhileItIsEditedIsNotWrittenTo) {
+    test::onNextModal([this](QWidget* dialog) {
+        zr::DEVICE_CURRENT_SETTING_NEEDED refilled;
+        refilled.scheduleTurnOff.value.schedules = {schedule(kEveryDay, todayAt(1, 0), todayAt(2, 0))};
+        m_page.SetCurrentSettings(refilled);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialog->findChild<QPushButton*>("pBtn_Save")->click();
+    });
+    press(row(1), "pBtn_Edit");
+    expectRows(1);
+    ASSERT_EQ(m_requests.plans.size(), 1U);
+    EXPECT_THAT(m_requests.plans.back().schedules, ElementsAre(schedule(kEveryDay, todayAt(1, 0), todayAt(2, 0))));
+}
+
 TEST_F(PageSchedules, ACancelledNewScheduleAddsNothing) {
     test::onNextModal([](QWidget* dialog) {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
