@@ -123,9 +123,9 @@ WgtBaseSetting::WgtBaseSetting(QWidget* parent)
     column->addStretch();
 
     // Only the name and the detail are offered.
-    for (const char* row : {"row_TimeZone", "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo",
-                            "row_CameraSound", "row_StatusLight", "row_NightVision", "row_ImageRotate",
-                            "row_DeviceButtons", "row_WifiNetwork"})
+    for (const char* row :
+         {"row_TimeZone", "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo", "row_CameraSound",
+          "row_StatusLight", "row_NightVision", "row_ImageRotate", "row_DeviceButtons", "row_WifiNetwork"})
         findChild<QWidget*>(row)->hide();
 
     connect(m_scheduleDialog->m_pWidget, &WgtAddTurnoffSchedule::signalSave, this,
@@ -165,7 +165,8 @@ void WgtBaseSetting::buildScheduleRow(QVBoxLayout* column) {
     rows->addLayout(head);
     AddLabel(head, "lab_StaticTurnoffSchedules", tr("Turnoff Schedules"), {kCaptionWidth, kRowHeight})
         ->setProperty("formLook", "caption");
-    AddLabel(head, "lab_TurnoffDesc", tr("Your camera will turned off at the set time"))->setProperty("formLook", "value");
+    AddLabel(head, "lab_TurnoffDesc", tr("Your camera will turned off at the set time"))
+        ->setProperty("formLook", "value");
     connect(AddButton(head, "pBtn_CreateSchedule", tr("Create Schedule"), ButtonLook::Link), &QPushButton::clicked,
             this, &WgtBaseSetting::slotCreateScheduleItem);
 
@@ -415,9 +416,8 @@ void WgtBaseSetting::slotChangeTurnoffScheduleItem() {
 
 void WgtBaseSetting::slotShowWifiList() {
     if (!zr::IsCameraOnline(MgrPcSetting::instance()->GetDeviceId())) {
-        CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Warning, tr("Warn"),
-                                                  tr("WiFi function can not be used when camera is offline"), this,
-                                                  false);
+        CommonUIProxy::Instance()->ShowMessageBox(
+            ZrMessageBox::Warning, tr("Warn"), tr("WiFi function can not be used when camera is offline"), this, false);
         return;
     }
     m_wifiDialog->m_pWidget->ShowWifiList();

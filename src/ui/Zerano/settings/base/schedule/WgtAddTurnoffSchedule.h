@@ -23,8 +23,7 @@ public:
     explicit WgtAddTurnoffSchedule(QWidget* parent = nullptr);
 
     /// Loads a record before the dialog runs; `editedRow` is the row being edited, null for a new schedule.
-    void SetScheduleItem(ZrBoolean isAdd, std::shared_ptr<zr::TURN_OFF_SCHEDULE_ITEM> item,
-                         WgtScheduleItem* editedRow);
+    void SetScheduleItem(ZrBoolean isAdd, std::shared_ptr<zr::TURN_OFF_SCHEDULE_ITEM> item, WgtScheduleItem* editedRow);
     /// Null also when the row went while the dialog ran, as when the page was filled anew.
     WgtScheduleItem* GetEditedItem() const { return m_editedRow; }
     QWidget* GetTitleWidget() const { return m_title; }
