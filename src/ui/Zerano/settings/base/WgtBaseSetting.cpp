@@ -144,8 +144,6 @@ void WgtBaseSetting::buildTimeZoneRow(QVBoxLayout* column) {
     for (const CITY_ITEM& city : GetTotalCityItems())
         cities << QString::fromLocal8Bit(city.name.c_str());
     m_cities = AddComboBox(row, "cBoxCity", {300, kRowHeight}, cities);
-    m_cities->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_cities->setMinimumWidth(300);
     connect(m_cities, qOverload<int>(&QComboBox::currentIndexChanged), this, &WgtBaseSetting::onTimeZoneChosen);
 }
 
@@ -205,16 +203,18 @@ void WgtBaseSetting::buildNameRow(QVBoxLayout* column) {
     QHBoxLayout* row = addRow(column, "row_CameraName", "lab_StaticCameraName", tr("Camera Name"));
     m_nameStack = MakeNamed<QStackedWidget>("stgWgt_CameraName", nullptr);
     m_nameStack->setMinimumHeight(kRowHeight);
-    m_nameStack->setFixedWidth(kNameEditWidth);
+    // Wider than the edit, and wrapped, so that a long name shows whole.
+    m_nameStack->setMinimumWidth(kNameEditWidth);
     m_nameLabel = MakeNamed<QLabel>("lab_CameraName", m_nameStack);
     m_nameLabel->setTextFormat(Qt::PlainText);
+    m_nameLabel->setWordWrap(true);
     m_nameEdit = MakeNamed<QLineEdit>("lEdt_CameraName", m_nameStack);
     m_nameEdit->setFixedWidth(kNameEditWidth);
     m_nameEdit->setMaxLength(kNameMaxLength);
     m_nameEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("^.{0,32}$"), m_nameEdit));
     m_nameStack->insertWidget(kShowName, m_nameLabel);
     m_nameStack->insertWidget(kEditName, m_nameEdit);
-    row->addWidget(m_nameStack);
+    row->addWidget(m_nameStack, 1);
     m_changeName = AddButton(row, "pBtn_ChangeName", tr("Edit Name"), ButtonLook::Link);
     m_changeName->setProperty("save", false);
     connect(m_changeName, &QPushButton::clicked, this, &WgtBaseSetting::slotChangeName);
