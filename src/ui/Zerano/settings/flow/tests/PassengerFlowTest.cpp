@@ -207,8 +207,11 @@ TEST_F(FlowPage, EachDrawAllowsOneDragWhichIsNormalisedAndClampedToTheSurface) {
         EXPECT_THAT(savedRegion(), ElementsAreArray(saved)) << from.x() << "," << from.y();
     }
 
-    // Without another click on Draw the surface takes no drag.
+    // Without another click on Draw the surface takes no drag; a picture that comes late keeps the drawing.
     drag({1, 1}, {300, 200});
+    QPixmap picture(64, 36);
+    picture.fill(Qt::gray);
+    emit thumbnails->signalAddThumbnail(kCamera, picture, true);
     EXPECT_THAT(savedRegion(), ElementsAre(0, 0, 515, 410));
 }
 
