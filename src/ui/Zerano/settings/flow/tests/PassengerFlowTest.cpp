@@ -230,7 +230,8 @@ TEST_F(FlowPage, ThePictureIsTheOpenCamerasAndAFailedOneIsAskedForAgainLessOften
         clock.start();
         fail();
         ASSERT_TRUE(test::waitUntil([&] { return pictureRequests.count() == requests; }));
-        EXPECT_GE(clock.elapsed(), 20 * (1 << (requests - 2))) << "the pause doubles";
+        // Qt's timers may fire a little early.
+        EXPECT_GE(clock.elapsed(), 18 * (1 << (requests - 2))) << "the pause doubles";
     }
     fail();
     QTest::qWait(100);
