@@ -84,6 +84,10 @@ protected:
         return found;
     }
 
+    std::string timeIn(const QString& picker) const {
+        return child<QCalendarTimeEdit>(picker)->text().toStdString();
+    }
+
     QDrawRegionWgt& surface() const { return *child<QDrawRegionWgt>("wgtDrawRegion"); }
     bool waiting() const { return surface().findChild<QLabel*>("lab_Waiting")->isVisible(); }
 
@@ -127,15 +131,21 @@ protected:
 
 TEST_F(FlowPage, FillingThePageShowsTheCamerasValuesAndOnlyAsksForItsPicture) {
     page.SetCurrentSettings(flowSettings({{100, 200, 400, 300}}, zr::PERSON_STATUS_ON, {{8, 18}, {20, 21}}));
-    EXPECT_EQ(child<QCalendarTimeEdit>("editStartTime")->text(), "08:00");
-    EXPECT_EQ(child<QCalendarTimeEdit>("editEndTime")->text(), "18:00");
+    EXPECT_EQ(timeIn("editStartTime"), "08:00");
+    EXPECT_EQ(timeIn("editEndTime"), "18:00");
     EXPECT_TRUE(child<QCheckBox>("checkBoxOn")->isChecked());
     EXPECT_FALSE(child<QCheckBox>("checkBoxOff")->isChecked());
     EXPECT_TRUE(waiting());
 
+    // Cancelling a choice in the picker returns to the camera's hour.
+    auto* start = child<QCalendarTimeEdit>("editStartTime");
+    start->ShowPopup();
+    start->findChild<QPushButton*>("pBScrollCancel")->click();
+    EXPECT_EQ(timeIn("editStartTime"), "08:00");
+
     page.SetCurrentSettings(flowSettings({}, zr::PERSON_STATUS_OFF_BY_SCHEDULE));
-    EXPECT_EQ(child<QCalendarTimeEdit>("editStartTime")->text(), "00:00");
-    EXPECT_EQ(child<QCalendarTimeEdit>("editEndTime")->text(), "00:00");
+    EXPECT_EQ(timeIn("editStartTime"), "00:00");
+    EXPECT_EQ(timeIn("editEndTime"), "00:00");
     EXPECT_FALSE(child<QCheckBox>("checkBoxOn")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("checkBoxOff")->isChecked());
 
@@ -207,8 +217,11 @@ TEST_F(FlowPage, EachDrawAllowsOneDragWhichIsNormalisedAndClampedToTheSurface) {
         EXPECT_THAT(savedRegion(), ElementsAreArray(saved)) << from.x() << "," << from.y();
     }
 
-    // Without another click on Draw the surface takes no drag.
+    // Without another click on Draw the surface takes no drag; a picture that comes late keeps the drawing.
     drag({1, 1}, {300, 200});
+    QPixmap picture(64, 36);
+    picture.fill(Qt::gray);
+    emit thumbnails->signalAddThumbnail(kCamera, picture, true);
     EXPECT_THAT(savedRegion(), ElementsAre(0, 0, 515, 410));
 }
 
@@ -227,7 +240,8 @@ TEST_F(FlowPage, ThePictureIsTheOpenCamerasAndAFailedOneIsAskedForAgainLessOften
         clock.start();
         fail();
         ASSERT_TRUE(test::waitUntil([&] { return pictureRequests.count() == requests; }));
-        EXPECT_GE(clock.elapsed(), 20 * (1 << (requests - 2))) << "the pause doubles";
+        // Qt's timers may fire a little early.
+        EXPECT_GE(clock.elapsed(), 18 * (1 << (requests - 2))) << "the pause doubles";
     }
     fail();
     QTest::qWait(100);
