@@ -2,9 +2,11 @@
 #include "Mp4Judge.h"
 #include "engine/plugins/StreamIntake/io/FileIo.h"
 #include "engine/plugins/StreamIntake/mp4/Mp4Demuxer.h"
+#include "engine/plugins/StreamIntake/parser/CPullParser.h"
 #include "engine/plugins/StreamIntake/source/file/CFileSource.h"
 #include "src/common/ZrBase/Files.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Media.h"
 #include "tests/support/Process.h"
 
 #include <gmock/gmock.h>
@@ -491,7 +493,8 @@ TEST(Mp4Reader, KeepsEachSamplesIvAndSubsamplesOfAPiffRun) {
 
 /// The boxes of `bytes`, each passed to `change` with its type and body, containers after their children.
 Bytes rewriteBoxes(ByteView bytes, const std::function<void(std::string_view, Bytes&)>& change) {
-    static const std::set<std::string_view> kContainers = {"moov", "trak", "edts", "mdia", "mvex", "moof", "traf"};
+    static const std::set<std::string_view> kContainers = {"moov", "trak", "edts", "mdia", "minf", "stbl",
+                                                                   "mvex", "moof", "traf"};
     Bytes out;
     for (std::size_t at = 0; at + 8 <= bytes.size();) {
         const Bytes whole(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
@@ -715,6 +718,96 @@ TEST(Mp4Reader, TellsAPictureTracksRotationFromItsMatrix) {
         if (c.result == QM2_OK) {
             EXPECT_EQ(rotation.value, c.degrees);
         }
+    }
+}
+
+// ---- The pull parser on its own ----
+
+struct Pulled {
+    FrameKind kind = FrameKind::Video;
+    std::uint32_t startMs = 0;
+    bool key = false;
+    std::optional<std::uint32_t> lostAtMs;
+};
+
+/// Feeds a whole file to the pull parser and takes every frame it hands out until it has nothing more.
+std::vector<Pulled> pullAll(const Bytes& file, ParserOpenParam param) {
+    CPullParser parser;
+    EXPECT_EQ(parser.Initialization(param), QM2_OK);
+    parser.setTotalLength(static_cast<std::int64_t>(file.size()));
+    std::size_t fed = 0;
+    const auto feed = [&] {
+        while (fed < file.size()) {
+            const std::span<std::uint8_t> room = parser.writeBuffer();
+            const std::size_t count = std::min(room.size(), file.size() - fed);
+            if (count == 0)
+                return;
+            std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(fed), count, room.begin());
+            parser.commit(count);
+            fed += count;
+        }
+        parser.Flush();
+    };
+    feed();
+    QM2Result opened = QERR_HTTP_DATA_NOT_READY;
+    for (int attempt = 0; attempt < 100 && opened == QERR_HTTP_DATA_NOT_READY; ++attempt) {
+        opened = parser.Open();
+        feed();
+    }
+    EXPECT_EQ(opened, QM2_OK);
+    std::vector<Pulled> frames;
+    // Frames dropped while waiting, and the end, both answer "not yet"; a long run of them with all fed is the end.
+    for (int idle = 0; idle < 1000;) {
+        ParsedFrame frame;
+        const QM2Result result = parser.ReadFrame(frame);
+        if (result == QM2_OK) {
+            frames.push_back({frame.kind, frame.startMs, frame.sync != 0, frame.lostAtMs});
+            idle = 0;
+        } else if (result == QERR_HTTP_DATA_NOT_READY) {
+            ++idle;
+            feed();
+        } else {
+            break;
+        }
+    }
+    return frames;
+}
+
+TEST(CPullParser, MarksAGapInTheSound) {
+    const fs::path path = test::ffmpegMake("-f lavfi -i sine=440:sample_rate=16000:duration=2 "
+                                           "-af asetpts='if(gte(T,1),PTS+6/TB,PTS)' -c:a aac -b:a 32k",
+                                           ".mp4");
+    const std::vector<Pulled> frames = pullAll(fileBytes(path), {});
+    ASSERT_FALSE(frames.empty());
+    std::vector<std::uint32_t> gaps;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].lostAtMs)
+            gaps.push_back(frames[i].startMs - frames[i - 1].startMs);
+    }
+    ASSERT_EQ(gaps.size(), 1u) << "only the frame after the six seconds of silence";
+    EXPECT_GT(gaps[0], 6000u);
+}
+
+TEST(CPullParser, WaitsForTheFirstKeyFrameWhenAsked) {
+    // The picture track of a file whose first picture is no key frame any more: its sync table loses its first entry.
+    const Bytes plain = fileBytes(test::ffmpegMake("-f lavfi -i testsrc2=rate=25:size=64x48 -t 3 -c:v libx264 "
+                                                   "-preset ultrafast -g 25 -bf 0",
+                                                   ".mp4"));
+    const Bytes file = rewriteBoxes(plain, [](std::string_view type, Bytes& body) {
+        if (type == "stss") {
+            putBe32(body, 4, be32(body, 4) - 1);
+            body.erase(body.begin() + 8, body.begin() + 12);
+        }
+    });
+    for (const bool waits : {false, true}) {
+        SCOPED_TRACE(waits);
+        ParserOpenParam param;
+        param.waitsForKeyFrame = waits;
+        const std::vector<Pulled> frames = pullAll(file, param);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.size(), waits ? 50u : 75u);
+        EXPECT_EQ(frames.front().startMs, waits ? 1000u : 0u);
+        EXPECT_EQ(frames.front().key, waits);
     }
 }
 
