@@ -473,6 +473,24 @@ TEST(CMulStreamIntake, SeeksOnTheTimelineIntoTheMediumAfterItsAdvertisement) {
     EXPECT_EQ(player.splitter.SeekVideoFrame(true, beyond), 2);
 }
 
+TEST(CMulStreamIntake, ASeekIntoAnAdvertisementPlaysItAgainFromItsStart) {
+    MultiSplitter player;
+    ASSERT_EQ(player.open("multisource://" + listFile(seg(film(), 3000), seg(advert(), 3000, 2000)).string()),
+              QM2_ERR_ASYNC_PROC);
+    ASSERT_TRUE(test::waitUntil([&] { return player.status() == QM2_SOURCESTATUS_PLAYING; }));
+    // Timeline 3.5 s lies in the advertisement, which starts at 2 s: the medium resumes before it, at its 0.5 s,
+    // which is its key frame at 0.
+    std::uint32_t position = 3500;
+    ASSERT_EQ(player.splitter.SeekVideoFrame(true, position), QM2_ERR_ASYNC_PROC);
+    std::uint32_t landed = 1;
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return player.splitter.GetConfig({QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION, landed}) == QM2_OK; }));
+    EXPECT_EQ(landed, 0u);
+    ASSERT_TRUE(player.readToEnd()) << player.failure;
+    expectOneTimeline(player.times, 150);
+    EXPECT_EQ(player.handOvers, 2);
+}
+
 TEST(CMulStreamIntake, CorrectsTheTimelineWhereTheMediumEndsEarly) {
     // Where the film's last frame starts, as ffprobe sees it: 300 ms before 3300, within 100 ms of 3050.
     const ProbedStreams judge = probePackets(film());
