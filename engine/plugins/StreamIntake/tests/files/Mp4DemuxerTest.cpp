@@ -721,6 +721,30 @@ TEST(Mp4Reader, TellsAPictureTracksRotationFromItsMatrix) {
     }
 }
 
+TEST(Mp4Reader, CutsUncompressedSoundIntoFramesOf1024Samples) {
+    const fs::path path = test::ffmpegMake("-f lavfi -i sine=440:sample_rate=8000 -ac 2 -t 1.5 -c:a pcm_s16le -f mov",
+                                           ".mov");
+    OpenFile file(path);
+    DemuxedFile demuxed(file.input);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    ASSERT_EQ(demuxed.readAll(), QM2_OK);
+    const std::vector<Frame>& frames = demuxed.tracks[1];
+    ASSERT_FALSE(frames.empty());
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].data.size(), 4096u) << "1024 samples of two 16-bit channels; frame " << i;
+        EXPECT_EQ(frames[i].startMs, 128 * i);
+        EXPECT_EQ(frames[i].spanMs, 128u);
+    }
+    // The bytes are the sound as ffmpeg copies it out, whole and in order.
+    Bytes ours;
+    for (const Frame& frame : frames)
+        ours.insert(ours.end(), frame.data.begin(), frame.data.end());
+    const std::string copied =
+        test::outputOf({"ffmpeg", "-v", "error", "-i", path.string(), "-c", "copy", "-f", "s16le", "-"});
+    EXPECT_EQ(ours.size(), 1.5 * 8000 * 4);
+    EXPECT_TRUE(ours == Bytes(copied.begin(), copied.end()));
+}
+
 // ---- The pull parser on its own ----
 
 struct Pulled {
