@@ -308,6 +308,19 @@ QM2Result CMulStreamIntake::Open(const std::string& url) {
     const std::lock_guard lock(m_mutex);
     if (m_first || url.empty() || url.size() > kMaxUrlLength)
         return QERR_UNKNOWN;
+    if (!m_thread.joinable()) {
+        // Whatever an earlier list left behind.
+        m_units->clear();
+        m_resumeMs = 0;
+        m_lastOpened.reset();
+        m_lastSwitchMs.reset();
+        m_lastSeekMs.reset();
+        m_multi = m_advertisementsRead = m_setupDone = m_openFailed = m_stopping = false;
+        m_reached[kAudio] = m_reached[kVideo] = m_changedReport[kAudio] = m_changedReport[kVideo] = false;
+        m_largestMs[kAudio] = m_largestMs[kVideo] = 0;
+        m_sourceEnded = false;
+        m_switchReady = true;
+    }
     if (url.starts_with(kScheme)) {
         if (const QM2Result result = openList(url.substr(kScheme.size())); result != QM2_ERR_ASYNC_PROC)
             return result;

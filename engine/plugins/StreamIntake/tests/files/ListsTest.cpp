@@ -471,6 +471,15 @@ TEST(CMulStreamIntake, SeeksOnTheTimelineIntoTheMediumAfterItsAdvertisement) {
     EXPECT_EQ(player.handOvers, 0) << "the advertisement behind the position does not play again";
     std::uint32_t beyond = 6000;
     EXPECT_EQ(player.splitter.SeekVideoFrame(true, beyond), 2);
+
+    // Closed, it opens another list afresh.
+    ASSERT_EQ(player.splitter.Close(), QM2_OK);
+    player.times.clear();
+    player.handOvers = 0;
+    ASSERT_EQ(player.open("multisource://" + listFile(seg(film(), 3000), seg(advert(), 3000, 1000)).string()),
+              QM2_ERR_ASYNC_PROC);
+    ASSERT_TRUE(player.readToEnd()) << player.failure;
+    expectOneTimeline(player.times, 150);
 }
 
 TEST(CMulStreamIntake, ASeekIntoAnAdvertisementPlaysItAgainFromItsStart) {
