@@ -74,6 +74,8 @@ TEST_P(Alarms, APushedOneSlidesInIsStoredAndPlaysItsClip) {
     EXPECT_THAT(m_client.waitFor("labelTimeProgress").text, EndsWith("/ 00:01:35"));
     EXPECT_FALSE(m_client.shows("WgtPlayBack WgtVideoError"));
     m_client.keepScreenshot(std::string("alarm-clip-") + GetParam());
+    // The pop-up's time ends while the clip that its click opened still plays.
+    m_client.waitUntilGone("WgtAlarmTip");
     m_client.click("WgtPlayBack pBtnClose");
     EXPECT_EQ(stored("event_id, alarm_type, hasService, device_name", "id = 1"), "event1|1|1|Ann's \"till\"\n");
 }
