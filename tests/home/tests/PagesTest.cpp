@@ -66,8 +66,8 @@ TEST_P(Pages, FollowingAndUnfollowingReachTheServiceInCardAndListMode) {
     EXPECT_TRUE(waitUntil([&] { return !followed(demo::cameraId(1)); }));
     EXPECT_TRUE(waitUntil([&] { return !testing::Value(m_client->rows(follows), Contains("Entrance")); }));
 
-    // The group's mode switch lies at its right end.
-    const Widget group = m_client->waitForRow(follows, "Default group");
+    // The group's mode switch lies at its right end. The default group's name is the language's.
+    const Widget group = m_client->waitForRow(follows, m_client->rows(follows).at(1));
     desktop().click(group.area.x + group.area.width - 54, group.centerY());
     EXPECT_TRUE(waitUntil([&] { return m_client->waitForRow(follows, "Counter").area.height < 60; }));
     screenshot("follow-list");
