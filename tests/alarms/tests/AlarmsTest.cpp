@@ -65,6 +65,7 @@ TEST_P(Alarms, APushedOneSlidesInIsStoredAndPlaysItsClip) {
                                              {"eventId", "event" + std::to_string(++raised)}}));
         } else if (!tips.empty() && tips[0].area.x + tips[0].area.width < 1920) {
             EXPECT_THAT(tips[0].text, StartsWith("\"Ann's \"till\"\""));
+            m_client.keepScreenshot(std::string("alarm-pop-up-") + GetParam(), "WgtAlarmTip");
             Zdesk::click(tips[0]);
         }
         return m_client.shows("WgtPlayBack");
