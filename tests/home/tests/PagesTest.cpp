@@ -105,8 +105,11 @@ TEST_P(Pages, HistoryKeepsItsCamerasAcrossARestart) {
     }
     const std::string history = "lstView_History";
     openPage("pBtn_History", history);
-    const std::vector<std::string> shown = m_client->rows(history);
-    EXPECT_THAT(testing::PrintToString(shown), testing::AllOf(HasSubstr("Entrance"), HasSubstr("Till")));
+    std::vector<std::string> shown;
+    EXPECT_TRUE(waitUntil([&] {
+        shown = m_client->rows(history);
+        return testing::Value(testing::PrintToString(shown), testing::AllOf(HasSubstr("Entrance"), HasSubstr("Till")));
+    })) << testing::PrintToString(shown);
     EXPECT_THAT(testing::PrintToString(shown), Not(HasSubstr("Counter")));
     screenshot("history");
 
