@@ -7,6 +7,7 @@
 namespace {
 
 using namespace test;
+using namespace std::chrono_literals;
 using testing::IsEmpty;
 
 constexpr Rgb kLanColour{40, 150, 60};
@@ -85,8 +86,11 @@ TEST_P(Lan, ACameraIsBoundToThePickedOrganisationAndABindingThatFailsSaysSo) {
     m_client.waitUntilGone("WgtSetTimeZone");
 
     m_client.setProperty("tabWgt_AddDevice", "currentIndex", 0);
-    m_client.click("wgt_LanAdd pBtn_Refresh");
-    EXPECT_TRUE(waitUntil([&] { return m_client.waitFor("wgt_LanAdd lab_DevNum").text == "1"; }));
+    // A refresh lists the cameras that discovery has found so far: the user presses it again until this one is.
+    EXPECT_TRUE(waitUntil([&] {
+        m_client.click("wgt_LanAdd pBtn_Refresh");
+        return waitUntil([&] { return m_client.waitFor("wgt_LanAdd lab_DevNum").text == "1"; }, 2s);
+    }));
     m_client.click("wgt_LanAdd QCheckBox");
     m_client.click("wgt_LanAdd pBtn_SelectOrg");
     m_client.keepScreenshot("add-device-lan-" + language());
