@@ -109,7 +109,7 @@ Setting passengerFlow() {
 
 class CameraSettings : public testing::Test {
 protected:
-    CameraSettings() {
+    explicit CameraSettings(const std::string& language = "english") : m_client({.language = language}) {
         m_client.signIn();
         play(1);
     }
@@ -221,6 +221,32 @@ TEST_F(CameraSettings, AChangeMadeJustBeforeSwitchingCamerasReachesOnlyTheFirst)
     EXPECT_EQ(stored(2, light), "On");
 }
 
+TEST_F(CameraSettings, AFailedReadOffersToTryAgainOrToClose) {
+    const std::string readPath = "/orbet/service/profile/app/getCurrentSetting";
+    m_service.fault(readPath, json({{"count", 1}, {"body", kRefusal}}));
+    chooseSettingsFromTheMenu();
+    EXPECT_EQ(m_client.answerMessageBox("pBtn_Confirm"), "Failed to get settings, please try again!");
+    m_client.waitUntilGone("ZrDlgWaiting");
+    EXPECT_EQ(m_client.waitFor("lab_CameraName").text, m_service.device(demo::cameraId(1))["name"].asString());
+    closeSettings();
+
+    m_service.fault(readPath, json({{"count", 1}, {"body", kRefusal}}));
+    chooseSettingsFromTheMenu();
+    EXPECT_EQ(m_client.answerMessageBox("pBtn_Cancel"), "Failed to get settings, please try again!");
+    m_client.waitUntilGone("WgtSettingsMain");
+    EXPECT_FALSE(m_client.shows("shawdeWidget"));
+    EXPECT_EQ(m_service.requests(readPath).size(), 3U);
+}
+
+TEST_F(CameraSettings, ACameraDeletedElsewhereClosesItsSettings) {
+    openSettings();
+    m_service.control("remove-device", json({{"id", demo::cameraId(1)}}));
+    EXPECT_EQ(m_client.answerMessageBox("pBtn_Confirm"),
+              "The device was deleted successfully and the configuration page is about to close!");
+    m_client.waitUntilGone("WgtSettingsMain");
+    EXPECT_FALSE(m_client.shows("shawdeWidget"));
+}
+
 TEST_F(CameraSettings, TheStoragePageShowsTheCardAndFormatsIt) {
     openSettings();
     m_client.reveal("pBtn_StorageSetting");
@@ -240,5 +266,31 @@ TEST_F(CameraSettings, TheStoragePageShowsTheCardAndFormatsIt) {
     EXPECT_EQ(messages[messages.size() - 1]["json"]["msgContent"]["subRequest"], 87);
     EXPECT_EQ(messages[messages.size() - 1]["id"], demo::cameraId(1));
 }
+
+/// Every page with all its rows, as people see them.
+class SettingsLooks : public CameraSettings, public testing::WithParamInterface<const char*> {
+protected:
+    SettingsLooks() : CameraSettings(GetParam()) {}
+};
+
+TEST_P(SettingsLooks, NoPageCutsItsTextsOrLacksAPicture) {
+    openSettings();
+    for (const char* row : {"row_TimeZone", "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo", "row_CameraSound",
+                            "row_StatusLight", "row_NightVision", "row_ImageRotate", "row_DeviceButtons",
+                            "row_WifiNetwork"})
+        m_client.reveal(row);
+    for (const char* tab : {"pBtn_SensitivitySetting", "pBtn_StorageSetting"})
+        m_client.reveal(tab);
+    for (const char* tab : {"pBtn_BasicSetting", "pBtn_SensitivitySetting", "pBtn_StorageSetting", "pBtn_PassengerFlow"}) {
+        SCOPED_TRACE(tab);
+        m_client.click(tab);
+        EXPECT_TRUE(waitUntil([&] { return !m_client.shows("labLoading"); }));
+        m_client.keepScreenshot(std::string("settings-") + tab + "-" + GetParam());
+        EXPECT_THAT(m_client.blemishes(), IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsLooks, testing::Values("english", "chinese"),
+                         [](const auto& info) { return info.param; });
 
 } // namespace
