@@ -30,6 +30,7 @@ constexpr QSize kScheduleRowHint{60, kScheduleRowHeight};
 constexpr int kCaptionWidth = 199;
 constexpr int kRowHeight = 32;
 constexpr int kRowSpacing = 12;
+constexpr int kRowGap = 8;
 constexpr int kNameEditWidth = 216;
 constexpr int kNameMaxLength = 32;
 constexpr QSize kDeviceButtonSize{126, 32};
@@ -83,7 +84,8 @@ WgtBaseSetting::WgtBaseSetting(QWidget* parent)
     setMinimumSize(kPageWidth, kPageMinimumHeight);
     setMaximumWidth(kPageWidth);
 
-    auto* column = MakeLayout<QVBoxLayout>(this, {44, 30, 44, 30}, 14);
+    // With every row shown, the rows and the schedule list just fill the page's height.
+    auto* column = MakeLayout<QVBoxLayout>(this, {44, 20, 44, 20}, kRowGap);
     const auto choices = [this](const char* open, const char* close) {
         return std::vector<std::tuple<const char*, QString, int>>{{open, tr("Open"), 1}, {close, tr("Close"), 0}};
     };
@@ -155,7 +157,7 @@ void WgtBaseSetting::addSwitchRow(QVBoxLayout* column, const Switch& setting) {
 void WgtBaseSetting::buildScheduleRow(QVBoxLayout* column) {
     auto* widget = MakeNamed<QWidget>("row_TurnoffSchedules", nullptr);
     column->addWidget(widget);
-    auto* rows = MakeLayout<QVBoxLayout>(widget, {}, 8);
+    auto* rows = MakeLayout<QVBoxLayout>(widget);
     auto* head = MakeLayout<QHBoxLayout>(nullptr, {}, kRowSpacing);
     head->setAlignment(Qt::AlignLeft);
     rows->addLayout(head);

@@ -83,6 +83,8 @@ void WgtWifiList::slotGetFinishGetWifiList(const std::list<WIFI_NETWORK_ITEM>& n
 
 void WgtWifiList::slotGetWifiListTimeout() {
     stopLoading();
+    // After a failed send, so that the same failure is not shown again when the time is up.
+    m_listTimer.stop();
     CommonUIProxy::Instance()->ShowErrorTip(tr("Unable to get wifi list, please try again later!"), this);
     emit signalClose();
 }
