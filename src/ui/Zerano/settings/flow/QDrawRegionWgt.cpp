@@ -16,6 +16,12 @@ constexpr int kPenWidth = 2;
 constexpr int kNoticeBelowCentre = 24;
 constexpr QRgb kRegionColour = 0x2F89FC;
 
+/// The rectangle with these two corner pixels, however they lie to each other.
+QRect spanned(QPoint a, QPoint b) {
+    return {QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+            QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))};
+}
+
 int toPixels(int length, int perMille) {
     return static_cast<int>(length * perMille / double(kPerMille));
 }
@@ -60,7 +66,7 @@ void QDrawRegionWgt::ShowSnapshotFailed() {
 QRect QDrawRegionWgt::GetRegion() const {
     if (!m_drawn && !m_region.isEmpty())
         return m_region;
-    const QRect drawn = QRect(m_start, m_end).normalized();
+    const QRect drawn = spanned(m_start, m_end);
     const auto perMille = [](int pixels, int length) { return pixels * kPerMille / length; };
     return {QPoint(perMille(drawn.left(), width()), perMille(drawn.top(), height())),
             QPoint(perMille(drawn.right(), width()), perMille(drawn.bottom(), height()))};
@@ -86,7 +92,7 @@ void QDrawRegionWgt::mouseReleaseEvent(QMouseEvent*) {
     m_pressed = false;
     m_drawEnabled = false;
     // A drag up or to the left still gives a rectangle that grows right and down.
-    const QRect drawn = QRect(m_start, m_end).normalized();
+    const QRect drawn = spanned(m_start, m_end);
     m_start = drawn.topLeft();
     m_end = drawn.bottomRight();
     update();
@@ -106,7 +112,7 @@ void QDrawRegionWgt::paintEvent(QPaintEvent*) {
     }
     painter.setPen(QPen(QColor(kRegionColour), kPenWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(m_start, m_end).normalized());
+    painter.drawRect(spanned(m_start, m_end));
 }
 
 void QDrawRegionWgt::resizeEvent(QResizeEvent*) {

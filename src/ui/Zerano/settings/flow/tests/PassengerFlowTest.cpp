@@ -207,8 +207,11 @@ TEST_F(FlowPage, EachDrawAllowsOneDragWhichIsNormalisedAndClampedToTheSurface) {
         EXPECT_THAT(savedRegion(), ElementsAreArray(saved)) << from.x() << "," << from.y();
     }
 
-    // Without another click on Draw the surface takes no drag.
+    // Without another click on Draw the surface takes no drag; a picture that comes late keeps the drawing.
     drag({1, 1}, {300, 200});
+    QPixmap picture(64, 36);
+    picture.fill(Qt::gray);
+    emit thumbnails->signalAddThumbnail(kCamera, picture, true);
     EXPECT_THAT(savedRegion(), ElementsAre(0, 0, 515, 410));
 }
 
@@ -227,7 +230,8 @@ TEST_F(FlowPage, ThePictureIsTheOpenCamerasAndAFailedOneIsAskedForAgainLessOften
         clock.start();
         fail();
         ASSERT_TRUE(test::waitUntil([&] { return pictureRequests.count() == requests; }));
-        EXPECT_GE(clock.elapsed(), 20 * (1 << (requests - 2))) << "the pause doubles";
+        // Qt's timers may fire a little early.
+        EXPECT_GE(clock.elapsed(), 18 * (1 << (requests - 2))) << "the pause doubles";
     }
     fail();
     QTest::qWait(100);
