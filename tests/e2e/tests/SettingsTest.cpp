@@ -247,6 +247,18 @@ TEST_F(CameraSettings, ACameraDeletedElsewhereClosesItsSettings) {
     EXPECT_FALSE(m_client.shows("shawdeWidget"));
 }
 
+TEST_F(CameraSettings, ASharedCameraIsOpenedWithItsShareToken) {
+    m_client.click("pBtn_Follow");
+    m_client.doubleClick(m_client.waitForRow("treeView_Follow", "Landlord's yard"));
+    openSettings();
+    EXPECT_EQ(m_client.waitFor("lab_CameraName").text, "Landlord's yard");
+    const Json::Value reads = m_service.requests("/orbet/service/profile/app/getCurrentSetting");
+    ASSERT_FALSE(reads.empty());
+    const Json::Value& read = reads[reads.size() - 1]["json"];
+    EXPECT_EQ(read["deviceid"], demo::kSharedCamera);
+    EXPECT_EQ(read["token"], m_service.device(demo::kSharedCamera)["shareToken"]);
+}
+
 TEST_F(CameraSettings, TheStoragePageShowsTheCardAndFormatsIt) {
     openSettings();
     m_client.reveal("pBtn_StorageSetting");
