@@ -5,6 +5,7 @@
 #include "src/core/ZrSettingsHub/CityConfig.h"
 #include "src/ui/Zerano/devices/CameraInfo.h"
 #include "src/ui/Zerano/settings/Forms.h"
+#include "src/ui/Zerano/settings/detail/WgtCameraDetail.h"
 #include "src/ui/Zerano/settings/manager/MgrPcSetting.h"
 #include "src/ui/Zerano/widgets/dialogs/CommonUIProxy.h"
 #include "src/ui/Zerano/widgets/frames/ZrFramelessDialog.h"
@@ -79,7 +80,8 @@ struct WgtBaseSetting::Switch {
 };
 
 WgtBaseSetting::WgtBaseSetting(QWidget* parent)
-    : QFrame(parent), m_scheduleDialog(makeDialog<WgtAddTurnoffSchedule>()), m_wifiDialog(makeDialog<WgtWifiList>()) {
+    : QFrame(parent), m_detailDialog(makeDialog<WgtCameraDetail>()),
+      m_scheduleDialog(makeDialog<WgtAddTurnoffSchedule>()), m_wifiDialog(makeDialog<WgtWifiList>()) {
     setObjectName("WgtBaseSetting");
     setMinimumSize(kPageWidth, kPageMinimumHeight);
     setMaximumWidth(kPageWidth);
@@ -121,9 +123,9 @@ WgtBaseSetting::WgtBaseSetting(QWidget* parent)
     column->addStretch();
 
     // Only the name and the detail are offered.
-    for (const char* row : {"row_TimeZone", "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo",
-                            "row_CameraSound", "row_StatusLight", "row_NightVision", "row_ImageRotate",
-                            "row_DeviceButtons", "row_WifiNetwork"})
+    for (const char* row :
+         {"row_TimeZone", "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo", "row_CameraSound",
+          "row_StatusLight", "row_NightVision", "row_ImageRotate", "row_DeviceButtons", "row_WifiNetwork"})
         findChild<QWidget*>(row)->hide();
 
     connect(m_scheduleDialog->m_pWidget, &WgtAddTurnoffSchedule::signalSave, this,
@@ -163,7 +165,8 @@ void WgtBaseSetting::buildScheduleRow(QVBoxLayout* column) {
     rows->addLayout(head);
     AddLabel(head, "lab_StaticTurnoffSchedules", tr("Turnoff Schedules"), {kCaptionWidth, kRowHeight})
         ->setProperty("formLook", "caption");
-    AddLabel(head, "lab_TurnoffDesc", tr("Your camera will turned off at the set time"))->setProperty("formLook", "value");
+    AddLabel(head, "lab_TurnoffDesc", tr("Your camera will turned off at the set time"))
+        ->setProperty("formLook", "value");
     connect(AddButton(head, "pBtn_CreateSchedule", tr("Create Schedule"), ButtonLook::Link), &QPushButton::clicked,
             this, &WgtBaseSetting::slotCreateScheduleItem);
 
@@ -218,7 +221,8 @@ void WgtBaseSetting::buildDetailRow(QVBoxLayout* column) {
     QHBoxLayout* row = addRow(column, "row_CameraDetail", "lab_StaticCameraDetail", tr("CameraDetail"));
     m_detail = AddValueLabel(row, "lab_CameraDetail");
     m_detail->setText(tr("MAC Adrress:02:00:00:00:00:01"));
-    AddButton(row, "pBtn_Detail", tr("Detail"), ButtonLook::Link);
+    connect(AddButton(row, "pBtn_Detail", tr("Detail"), ButtonLook::Link), &QPushButton::clicked, this,
+            [this] { runOver(*m_detailDialog, this); });
 }
 
 void WgtBaseSetting::connectManager() {
@@ -337,8 +341,9 @@ void WgtBaseSetting::slotChangeName() {
     m_changeName->setText(tr("Edit Name"));
 }
 
-void WgtBaseSetting::slotGetCameraDetail(ZrStatus, const CAMERA_DETAIL& aResp) {
+void WgtBaseSetting::slotGetCameraDetail(ZrStatus status, const CAMERA_DETAIL& aResp) {
     m_detail->setText(tr("MAC Address: ") + aResp.macAddress);
+    m_detailDialog->m_pWidget->SetCameraDetail(status, aResp);
 }
 
 void WgtBaseSetting::AddScheduleRow(const zr::TURN_OFF_SCHEDULE_ITEM& item) {
@@ -411,9 +416,8 @@ void WgtBaseSetting::slotChangeTurnoffScheduleItem() {
 
 void WgtBaseSetting::slotShowWifiList() {
     if (!zr::IsCameraOnline(MgrPcSetting::instance()->GetDeviceId())) {
-        CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Warning, tr("Warn"),
-                                                  tr("WiFi function can not be used when camera is offline"), this,
-                                                  false);
+        CommonUIProxy::Instance()->ShowMessageBox(
+            ZrMessageBox::Warning, tr("Warn"), tr("WiFi function can not be used when camera is offline"), this, false);
         return;
     }
     m_wifiDialog->m_pWidget->ShowWifiList();

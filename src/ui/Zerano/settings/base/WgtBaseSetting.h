@@ -16,6 +16,7 @@ class QPushButton;
 class QStackedWidget;
 class MgrPcSetting;
 class WgtAddTurnoffSchedule;
+class WgtCameraDetail;
 class WgtScheduleItem;
 class WgtWifiList;
 template <class T>
@@ -90,6 +91,7 @@ private:
     void requestDeviceChange(const QString& question, void (MgrPcSetting::*request)(), const QString& waiting);
     void finishDeviceChange(ZrStatus status, const QString& failure, const QString& success);
 
+    std::unique_ptr<ZrFramelessDialog<WgtCameraDetail>> m_detailDialog;
     std::unique_ptr<ZrFramelessDialog<WgtAddTurnoffSchedule>> m_scheduleDialog;
     std::unique_ptr<ZrFramelessDialog<WgtWifiList>> m_wifiDialog;
 

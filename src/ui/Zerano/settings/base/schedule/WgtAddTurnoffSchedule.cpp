@@ -1,8 +1,8 @@
 #include "WgtAddTurnoffSchedule.h"
 
 #include "CameraClock.h"
-#include "src/ui/Zerano/settings/base/DialogTitle.h"
 #include "src/ui/Zerano/settings/Forms.h"
+#include "src/ui/Zerano/settings/base/DialogTitle.h"
 #include "src/ui/Zerano/widgets/dialogs/CommonUIProxy.h"
 #include "src/ui/Zerano/widgets/inputs/ZrTimeEditor.h"
 
@@ -96,8 +96,8 @@ void WgtAddTurnoffSchedule::buildBottom(QVBoxLayout* column) {
     row->addStretch();
     connect(AddButton(row, "pBtn_Save", tr("Save"), ButtonLook::Primary, kDialogButtonSize), &QPushButton::clicked,
             this, &WgtAddTurnoffSchedule::slotSave);
-    connect(AddButton(row, "pBtn_Cancel", tr("Cancel"), ButtonLook::Plain, kDialogButtonSize),
-            &QPushButton::clicked, this, &WgtAddTurnoffSchedule::signalClose);
+    connect(AddButton(row, "pBtn_Cancel", tr("Cancel"), ButtonLook::Plain, kDialogButtonSize), &QPushButton::clicked,
+            this, &WgtAddTurnoffSchedule::signalClose);
     row->addStretch();
 }
 
@@ -135,8 +135,8 @@ void WgtAddTurnoffSchedule::slotSave() {
     m_item->end = zr::cameraSeconds(today, m_openTime->GetTime());
     // Taken from the editors, an all-day schedule made just before midnight would end up with its start before its
     // end, and so no longer be all day.
-    m_item->start = m_allDay->isChecked() ? m_item->end + kAllDayGapSeconds
-                                          : zr::cameraSeconds(today, m_closeTime->GetTime());
+    m_item->start =
+        m_allDay->isChecked() ? m_item->end + kAllDayGapSeconds : zr::cameraSeconds(today, m_closeTime->GetTime());
     m_item->repeatType = kTurnOffRepeatType;
     m_item->status = 1;
     m_item->activeStart = 0;

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "WgtScheduleItem.h"
 #include "src/net/settings/DeviceSettings.h"
 
 #include <QFrame>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
 
 class QCheckBox;
-class WgtScheduleItem;
 class ZrTimeEditor;
 
 /// The dialog content in which one turn-off schedule is created or edited: the time the camera turns off, the time
@@ -22,8 +23,8 @@ public:
     explicit WgtAddTurnoffSchedule(QWidget* parent = nullptr);
 
     /// Loads a record before the dialog runs; `editedRow` is the row being edited, null for a new schedule.
-    void SetScheduleItem(ZrBoolean isAdd, std::shared_ptr<zr::TURN_OFF_SCHEDULE_ITEM> item,
-                         WgtScheduleItem* editedRow);
+    void SetScheduleItem(ZrBoolean isAdd, std::shared_ptr<zr::TURN_OFF_SCHEDULE_ITEM> item, WgtScheduleItem* editedRow);
+    /// Null also when the row went while the dialog ran, as when the page was filled anew.
     WgtScheduleItem* GetEditedItem() const { return m_editedRow; }
     QWidget* GetTitleWidget() const { return m_title; }
 
@@ -43,7 +44,7 @@ private:
 
     ZrBoolean m_isAdd = 0;
     std::shared_ptr<zr::TURN_OFF_SCHEDULE_ITEM> m_item;
-    WgtScheduleItem* m_editedRow = nullptr;
+    QPointer<WgtScheduleItem> m_editedRow;
     /// Sunday first.
     std::vector<QCheckBox*> m_days;
     QFrame* m_title;

@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QTimer>
 
-
 namespace test {
 
 Requests::Requests() : m_context(new QObject) {
     MgrPcSetting* manager = MgrPcSetting::instance();
     const auto note = [this](std::string line) { lines.push_back(std::move(line)); };
     const auto number = [note](const char* name) {
-        return [note, name](auto value) { note(std::string(name) + " " + std::to_string(static_cast<long long>(value))); };
+        return
+            [note, name](auto value) { note(std::string(name) + " " + std::to_string(static_cast<long long>(value))); };
     };
     QObject::connect(manager, &MgrPcSetting::signalModifyCameraStatus, m_context, number("CameraStatus"));
     QObject::connect(manager, &MgrPcSetting::signalModifyHDStatus, m_context, number("HDStatus"));
@@ -25,20 +25,21 @@ Requests::Requests() : m_context(new QObject) {
     QObject::connect(manager, &MgrPcSetting::signalModifyNightVision, m_context, number("NightVision"));
     QObject::connect(manager, &MgrPcSetting::signalModifyCameraImageRotate, m_context, number("ImageRotate"));
     QObject::connect(manager, &MgrPcSetting::signalModifyTimeZone, m_context,
-            [note](const std::string& zone) { note("TimeZone " + zone); });
+                     [note](const std::string& zone) { note("TimeZone " + zone); });
     QObject::connect(manager, &MgrPcSetting::signalModifyCameraTitle, m_context,
-            [note](const QString& title) { note("CameraTitle [" + title.toStdString() + "]"); });
+                     [note](const QString& title) { note("CameraTitle [" + title.toStdString() + "]"); });
     QObject::connect(manager, &MgrPcSetting::signalModifyTurnoffSchedule, m_context,
-            [this, note](const zr::TURNOFF_SCHEDULE_SETTING& plan) {
-                plans.push_back(plan);
-                note("TurnoffSchedule " + std::to_string(plan.schedules.size()));
-            });
+                     [this, note](const zr::TURNOFF_SCHEDULE_SETTING& plan) {
+                         plans.push_back(plan);
+                         note("TurnoffSchedule " + std::to_string(plan.schedules.size()));
+                     });
     QObject::connect(manager, &MgrPcSetting::signalRestartDevice, m_context, [note] { note("RestartDevice"); });
     QObject::connect(manager, &MgrPcSetting::signalRemoveDevice, m_context, [note] { note("RemoveDevice"); });
     QObject::connect(manager, &MgrPcSetting::signalGetWifiList, m_context, [note] { note("GetWifiList"); });
-    QObject::connect(manager, &MgrPcSetting::signalConnectWifi, m_context,
-            [note](const std::string& bssid, const std::string& encryption, const std::string& ssid,
-                   const std::string& key) { note("ConnectWifi " + bssid + " " + encryption + " " + ssid + " " + key); });
+    QObject::connect(
+        manager, &MgrPcSetting::signalConnectWifi, m_context,
+        [note](const std::string& bssid, const std::string& encryption, const std::string& ssid,
+               const std::string& key) { note("ConnectWifi " + bssid + " " + encryption + " " + ssid + " " + key); });
 }
 
 Requests::~Requests() {

@@ -8,10 +8,10 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace {
 
@@ -66,8 +66,10 @@ TEST_P(Looks, ThePageWithAllItsRowsFitsItsTexts) {
     settings.nightVision = {1, zr::NIGHT_VISION_AUTO};
     settings.cameraImageRotate = {1, 0};
     const qint64 evening = QDateTime(QDate::currentDate(), QTime(22, 0)).toSecsSinceEpoch();
-    settings.scheduleTurnOff = {1, {1, {{.status = 1, .repeat = 127, .start = evening, .end = evening + 8 * 3600},
-                                        {.status = 0, .repeat = 0b0111110, .start = evening, .end = evening + 60}}}};
+    settings.scheduleTurnOff = {1,
+                                {1,
+                                 {{.status = 1, .repeat = 127, .start = evening, .end = evening + 8 * 3600},
+                                  {.status = 0, .repeat = 0b0111110, .start = evening, .end = evening + 60}}}};
     page.SetCurrentSettings(settings);
     CAMERA_DETAIL detail;
     detail.macAddress = "a1:b2:c3:d4:e5:f6";
@@ -83,8 +85,9 @@ TEST_P(Looks, ThePageWithAllItsRowsFitsItsTexts) {
 
 TEST_P(Looks, TheScheduleEditorFitsItsTexts) {
     ZrFramelessDialog<WgtAddTurnoffSchedule> dialog;
-    dialog.m_pWidget->SetScheduleItem(1, std::make_shared<zr::TURN_OFF_SCHEDULE_ITEM>(
-                                             zr::TURN_OFF_SCHEDULE_ITEM{.repeat = 0b1000001, .start = 0, .end = 3600}),
+    dialog.m_pWidget->SetScheduleItem(1,
+                                      std::make_shared<zr::TURN_OFF_SCHEDULE_ITEM>(
+                                          zr::TURN_OFF_SCHEDULE_ITEM{.repeat = 0b1000001, .start = 0, .end = 3600}),
                                       nullptr);
     dialog.show();
     keepScreenshot(&dialog, shot("schedule-editor"));

@@ -19,8 +19,8 @@ using Settings = zr::DEVICE_CURRENT_SETTING_NEEDED;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-const char* const kHiddenRows[] = {"row_TimeZone",    "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo",
-                                   "row_CameraSound", "row_StatusLight",  "row_NightVision",      "row_ImageRotate",
+const char* const kHiddenRows[] = {"row_TimeZone",      "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo",
+                                   "row_CameraSound",   "row_StatusLight",  "row_NightVision",      "row_ImageRotate",
                                    "row_DeviceButtons", "row_WifiNetwork"};
 
 class BasePage : public test::SettingsScreens {
@@ -53,18 +53,40 @@ struct SwitchCase {
 
 TEST_F(BasePage, FillingChecksTheCamerasChoicesAndOnlyTheUsersChoiceIsSent) {
     const SwitchCase cases[] = {
-        {"cbBox_OpenCameraStatus", "cbBox_CloseCameraStatus", [](Settings& s) { s.status = {1, 1}; },
+        {"cbBox_OpenCameraStatus", "cbBox_CloseCameraStatus",
+         [](Settings& s) {
+             s.status = {1, 1};
+         },
          "CameraStatus 0"},
-        {"cbBox_OpenHDVideo", "cbBox_CloseHDVideo", [](Settings& s) { s.HDVideo = {1, 1}; }, "HDStatus 0"},
-        {"cbBox_CloseCameraSound", "cbBox_OpenCameraSound", [](Settings& s) { s.volumeMute = {1, 0}; },
+        {"cbBox_OpenHDVideo", "cbBox_CloseHDVideo",
+         [](Settings& s) {
+             s.HDVideo = {1, 1};
+         },
+         "HDStatus 0"},
+        {"cbBox_CloseCameraSound", "cbBox_OpenCameraSound",
+         [](Settings& s) {
+             s.volumeMute = {1, 0};
+         },
          "CameraSound 1"},
-        {"cbBox_OpenStatusLight", "cbBox_CloseStatusLight", [](Settings& s) { s.statusLight = {1, 1}; },
+        {"cbBox_OpenStatusLight", "cbBox_CloseStatusLight",
+         [](Settings& s) {
+             s.statusLight = {1, 1};
+         },
          "StatusLight 0"},
-        {"cbBox_OpenNightVision", "cbBox_AutoNightVision", [](Settings& s) { s.nightVision = {1, zr::NIGHT_VISION_ON}; },
+        {"cbBox_OpenNightVision", "cbBox_AutoNightVision",
+         [](Settings& s) {
+             s.nightVision = {1, zr::NIGHT_VISION_ON};
+         },
          "NightVision 2"},
-        {"cbBox_OpenImageRotate", "cbBox_CloseImageRotate", [](Settings& s) { s.cameraImageRotate = {1, 180}; },
+        {"cbBox_OpenImageRotate", "cbBox_CloseImageRotate",
+         [](Settings& s) {
+             s.cameraImageRotate = {1, 180};
+         },
          "ImageRotate 0"},
-        {"cbBox_CloseImageRotate", "cbBox_OpenImageRotate", [](Settings& s) { s.cameraImageRotate = {1, 90}; },
+        {"cbBox_CloseImageRotate", "cbBox_OpenImageRotate",
+         [](Settings& s) {
+             s.cameraImageRotate = {1, 90};
+         },
          "ImageRotate 1"},
     };
     for (const SwitchCase& c : cases) {
@@ -157,11 +179,27 @@ TEST_F(BasePage, ANameIsSentAsTypedUnlessItIsBlank) {
     EXPECT_FALSE(button->property("save").toBool());
 }
 
-TEST_F(BasePage, TheDetailRowShowsTheMacAddressWhateverTheStatus) {
-    CAMERA_DETAIL detail;
-    detail.macAddress = "aa:bb:cc:dd:ee:ff";
+TEST_F(BasePage, TheDetailRowShowsTheMacAddressWhateverTheStatusAndItsDialogTheWholeDetail) {
+    const auto shownDetail = [this] {
+        QStringList values;
+        test::onNextModal([&values](QWidget* dialog) {
+            for (const char* name :
+                 {"lab_CameraType", "lab_MacAddress", "lab_DeviceId", "lab_Firmware", "lab_EmbeddedApp"})
+                values << dialog->findChild<QLabel*>(name)->text();
+            dialog->findChild<QPushButton*>("pBtn_Close")->click();
+        });
+        child<QPushButton>("pBtn_Detail")->click();
+        return values.join('|');
+    };
+    const CAMERA_DETAIL detail{"C6", "aa:bb:cc:dd:ee:ff", "SN42", "5.2.1", "1.0.7"};
+    emit MgrPcSetting::instance()->signalFinishGetCameraDetail(0, detail);
+    EXPECT_EQ(child<QLabel>("lab_CameraDetail")->text(), "MAC Address: aa:bb:cc:dd:ee:ff");
+    EXPECT_EQ(shownDetail(), "C6|aa:bb:cc:dd:ee:ff|SN42|5.2.1|1.0.7");
+
     emit MgrPcSetting::instance()->signalFinishGetCameraDetail(-1, detail);
     EXPECT_EQ(child<QLabel>("lab_CameraDetail")->text(), "MAC Address: aa:bb:cc:dd:ee:ff");
+    EXPECT_EQ(shownDetail(), "||||");
+
     emit MgrPcSetting::instance()->signalFinishGetCameraDetail(0, CAMERA_DETAIL{});
     EXPECT_EQ(child<QLabel>("lab_CameraDetail")->text(), "MAC Address: ");
 }

@@ -37,10 +37,10 @@ class Schedules : public test::SettingsScreens {
 protected:
     static ZrTimeEditor* editor(QWidget* dialog, const char* name) { return dialog->findChild<ZrTimeEditor*>(name); }
     static void chooseDays(QWidget* dialog, std::initializer_list<const char*> days) {
-        for (QCheckBox* box : dialog->findChildren<QCheckBox*>(QRegularExpression("^cbBox_(Sun|Mon|Tue|Wed|Thu|Fri|Sat)$")))
-            box->setChecked(std::find_if(days.begin(), days.end(), [box](const char* day) {
-                                return box->objectName() == day;
-                            }) != days.end());
+        for (QCheckBox* box :
+             dialog->findChildren<QCheckBox*>(QRegularExpression("^cbBox_(Sun|Mon|Tue|Wed|Thu|Fri|Sat)$")))
+            box->setChecked(std::find_if(days.begin(), days.end(),
+                                         [box](const char* day) { return box->objectName() == day; }) != days.end());
     }
 };
 
@@ -186,8 +186,9 @@ TEST_F(PageSchedules, AddingEditingSwitchingAndRemovingEachSendTheWholePlan) {
     EXPECT_EQ(added.status, 1);
     ASSERT_EQ(added.schedules.size(), 3U);
     EXPECT_EQ(added.schedules[0].start, todayAt(22, 0));
-    EXPECT_EQ(added.schedules[2], (Item{.status = 1, .repeatType = 2, .repeat = 0b1000010, .start = todayAt(20, 15),
-                                        .end = todayAt(7, 45)}));
+    EXPECT_EQ(
+        added.schedules[2],
+        (Item{.status = 1, .repeatType = 2, .repeat = 0b1000010, .start = todayAt(20, 15), .end = todayAt(7, 45)}));
     EXPECT_EQ(row(2)->findChild<QLabel*>("lab_Desc")->text(), "20:15-07:45 Mon,Sat");
 
     // The switched-off all-day schedule: editing it turns it on.
@@ -221,14 +222,29 @@ TEST_F(PageSchedules, AddingEditingSwitchingAndRemovingEachSendTheWholePlan) {
                                               "TurnoffSchedule 2", "TurnoffSchedule 1", "TurnoffSchedule 0"));
 }
 
+TEST_F(PageSchedules, ARowThatGoesWhileItIsEditedIsNotWrittenTo) {
+    test::onNextModal([this](QWidget* dialog) {
+        zr::DEVICE_CURRENT_SETTING_NEEDED refilled;
+        refilled.scheduleTurnOff.value.schedules = {schedule(kEveryDay, todayAt(1, 0), todayAt(2, 0))};
+        m_page.SetCurrentSettings(refilled);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialog->findChild<QPushButton*>("pBtn_Save")->click();
+    });
+    press(row(1), "pBtn_Edit");
+    expectRows(1);
+    ASSERT_EQ(m_requests.plans.size(), 1U);
+    EXPECT_THAT(m_requests.plans.back().schedules, ElementsAre(schedule(kEveryDay, todayAt(1, 0), todayAt(2, 0))));
+}
+
 TEST_F(PageSchedules, ACancelledNewScheduleAddsNothing) {
     test::onNextModal([](QWidget* dialog) {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         const QTime shown = editor(dialog, "lEdt_CloseTime")->GetTime();
-        EXPECT_LE(std::abs(shown.secsTo(QDateTime::fromSecsSinceEpoch(now, Qt::OffsetFromUTC,
-                                                                      MgrPcSetting::instance()->GetUtcOffsetHours() * 3600)
-                                              .time())),
-                  5);
+        EXPECT_LE(
+            std::abs(shown.secsTo(QDateTime::fromSecsSinceEpoch(now, Qt::OffsetFromUTC,
+                                                                MgrPcSetting::instance()->GetUtcOffsetHours() * 3600)
+                                      .time())),
+            5);
         EXPECT_TRUE(dialog->findChild<QCheckBox*>("cbBox_Wed")->isChecked());
         dialog->findChild<QPushButton*>("pBtn_Cancel")->click();
     });

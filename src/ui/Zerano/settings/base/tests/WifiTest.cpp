@@ -110,8 +110,8 @@ TEST_F(WifiList, AConnectionMovesTheMarkerOnlyWhenItSucceeds) {
     EXPECT_FALSE(marked(row(1)));
     EXPECT_FALSE(offersPassword(row(0)));
     EXPECT_EQ(list()->item(0)->sizeHint().height(), 69);
-    EXPECT_THAT(m_requests.lines, ElementsAre("GetWifiList", "ConnectWifi b1 WPA2 Cafe pä ss",
-                                              "ConnectWifi b1 WPA2 Cafe pä ss"));
+    EXPECT_THAT(m_requests.lines,
+                ElementsAre("GetWifiList", "ConnectWifi b1 WPA2 Cafe pä ss", "ConnectWifi b1 WPA2 Cafe pä ss"));
 }
 
 TEST_F(WifiList, ARequestThatCouldNotBeSentIsReportedAtOnce) {

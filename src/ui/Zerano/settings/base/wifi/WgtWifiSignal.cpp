@@ -27,8 +27,8 @@ void WgtWifiSignal::paintEvent(QPaintEvent* event) {
         pen.setColor(arc <= m_level ? kLit : kUnlit);
         painter.setPen(pen);
         // Each arc is the upper-left quarter of an ellipse centred on the bottom-right corner.
-        const QRect ellipse(width() - kPenWidth - arc * stepX, height() - kPenWidth - arc * stepY,
-                            4 + 2 * arc * stepX, 4 + 2 * arc * stepY);
+        const QRect ellipse(width() - kPenWidth - arc * stepX, height() - kPenWidth - arc * stepY, 4 + 2 * arc * stepX,
+                            4 + 2 * arc * stepY);
         painter.drawArc(ellipse, kQuarterTurn, kQuarterTurn);
     }
     QWidget::paintEvent(event);
