@@ -28,8 +28,10 @@ ZrInt64 secondsOnFixedDay(const QString& time) {
     return QDateTime::fromString("2019-06-29 " + time + ":00", "yyyy-MM-dd HH:mm:ss").toSecsSinceEpoch();
 }
 
-QString timeOfDay(ZrInt64 secondsSinceEpoch) {
-    return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch).toString(kPickerFormat);
+/// Also turns the picker to that hour, so that cancelling a choice in it returns there.
+void showTime(QCalendarTimeEdit* picker, QTime time) {
+    picker->setText(time.toString(kPickerFormat));
+    picker->SetPickerTime(QTime(0, time.hour(), 0));
 }
 
 QCalendarTimeEdit* addPicker(QBoxLayout* column, const char* name) {
@@ -123,8 +125,11 @@ void WgtPassengerFlowSetting::SetCurrentSettings(std::shared_ptr<zr::DEVICE_CURR
     }
 
     const std::vector<zr::TURN_OFF_SCHEDULE_ITEM>& schedules = settings->personSchedules.value;
-    m_startTime->setText(schedules.empty() ? "00:00" : timeOfDay(schedules.front().start));
-    m_endTime->setText(schedules.empty() ? "00:00" : timeOfDay(schedules.front().end));
+    const auto timeOfDay = [&](ZrInt64 zr::TURN_OFF_SCHEDULE_ITEM::*end) {
+        return schedules.empty() ? QTime(0, 0) : QDateTime::fromSecsSinceEpoch(schedules.front().*end).time();
+    };
+    showTime(m_startTime, timeOfDay(&zr::TURN_OFF_SCHEDULE_ITEM::start));
+    showTime(m_endTime, timeOfDay(&zr::TURN_OFF_SCHEDULE_ITEM::end));
 
     const bool on = settings->personStatus.value == zr::PERSON_STATUS_ON;
     (on ? m_on : m_off)->setChecked(true);

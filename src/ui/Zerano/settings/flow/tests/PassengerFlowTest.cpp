@@ -84,6 +84,10 @@ protected:
         return found;
     }
 
+    std::string timeIn(const QString& picker) const {
+        return child<QCalendarTimeEdit>(picker)->text().toStdString();
+    }
+
     QDrawRegionWgt& surface() const { return *child<QDrawRegionWgt>("wgtDrawRegion"); }
     bool waiting() const { return surface().findChild<QLabel*>("lab_Waiting")->isVisible(); }
 
@@ -127,15 +131,21 @@ protected:
 
 TEST_F(FlowPage, FillingThePageShowsTheCamerasValuesAndOnlyAsksForItsPicture) {
     page.SetCurrentSettings(flowSettings({{100, 200, 400, 300}}, zr::PERSON_STATUS_ON, {{8, 18}, {20, 21}}));
-    EXPECT_EQ(child<QCalendarTimeEdit>("editStartTime")->text(), "08:00");
-    EXPECT_EQ(child<QCalendarTimeEdit>("editEndTime")->text(), "18:00");
+    EXPECT_EQ(timeIn("editStartTime"), "08:00");
+    EXPECT_EQ(timeIn("editEndTime"), "18:00");
     EXPECT_TRUE(child<QCheckBox>("checkBoxOn")->isChecked());
     EXPECT_FALSE(child<QCheckBox>("checkBoxOff")->isChecked());
     EXPECT_TRUE(waiting());
 
+    // Cancelling a choice in the picker returns to the camera's hour.
+    auto* start = child<QCalendarTimeEdit>("editStartTime");
+    start->ShowPopup();
+    start->findChild<QPushButton*>("pBScrollCancel")->click();
+    EXPECT_EQ(timeIn("editStartTime"), "08:00");
+
     page.SetCurrentSettings(flowSettings({}, zr::PERSON_STATUS_OFF_BY_SCHEDULE));
-    EXPECT_EQ(child<QCalendarTimeEdit>("editStartTime")->text(), "00:00");
-    EXPECT_EQ(child<QCalendarTimeEdit>("editEndTime")->text(), "00:00");
+    EXPECT_EQ(timeIn("editStartTime"), "00:00");
+    EXPECT_EQ(timeIn("editEndTime"), "00:00");
     EXPECT_FALSE(child<QCheckBox>("checkBoxOn")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("checkBoxOff")->isChecked());
 
