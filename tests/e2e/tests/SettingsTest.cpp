@@ -11,6 +11,7 @@ using testing::StartsWith;
 
 constexpr auto kSavePath = "/orbet/service/profile/saveSettingByPaths";
 constexpr auto kRenamePath = "/v1/store/updateDeviceName";
+constexpr std::chrono::seconds kMenuMoment{2};
 /// The service's answer to a change that it does not take.
 constexpr auto kRefusal = R"({"code":503})";
 
@@ -117,7 +118,18 @@ protected:
     /// In the one tile that the window starts with.
     void play(int camera) { m_client.openCamera(m_service.device(demo::cameraId(camera))["name"].asString()); }
     void chooseSettingsFromTheMenu() {
-        m_client.click("WgtVideoItem0", 3);
+        // A tile has its menu once it plays, and the menu the entry once the tile knows its camera's token. Each try
+        // gives the menu a moment to show.
+        ASSERT_TRUE(waitUntil([&] {
+            m_client.click("WgtVideoItem0", 3);
+            if (!waitUntil([&] { return m_client.shows("PopupVideoFeature"); }, kMenuMoment))
+                return false;
+            if (m_client.shows("PopupVideoFeature pBtn_Setting"))
+                return true;
+            desktop().xdotool({"key", "Escape"});
+            m_client.waitUntilGone("PopupVideoFeature");
+            return false;
+        }));
         m_client.click("PopupVideoFeature pBtn_Setting");
     }
     /// Opens the settings of the playing camera, and waits until they have been read.
