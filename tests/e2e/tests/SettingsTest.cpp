@@ -15,14 +15,14 @@ constexpr std::chrono::seconds kMenuMoment{2};
 /// The service's answer to a change that it does not take.
 constexpr auto kRefusal = R"({"code":503})";
 
-/// One setting of the window: how the form sets it either way, whether the form shows the new value, and where the
-/// service keeps it.
+/// One setting of the window: how the form changes it, whether the form shows the new value, and where the service
+/// keeps it.
 struct Setting {
     std::string name;
     /// The tab and the hidden row that hold its control; empty for what shows at once.
     std::string tab;
     std::string row;
-    std::function<void(Zdesk&, bool toNew)> choose;
+    std::function<void(Zdesk&)> change;
     std::function<bool(Zdesk&)> showsNew;
     std::string path = kSavePath;
     /// The element of the camera's profile, or "name".
@@ -32,35 +32,34 @@ struct Setting {
 };
 
 Setting choice(const std::string& name, const std::string& row, const std::string& element, const std::string& newBox,
-               const std::string& oldBox, const std::string& stored) {
+               const std::string& stored) {
     return {.name = name,
             .row = row,
-            .choose = [=](Zdesk& client, bool toNew) { client.click(toNew ? newBox : oldBox); },
+            .change = [=](Zdesk& client) { client.click(newBox); },
             .showsNew = [=](Zdesk& client) { return client.property(newBox, "checked").asBool(); },
             .element = element,
             .stored = stored};
 }
 
 Setting slider(const std::string& name, const std::string& slider, const std::string& element, int newPosition,
-               int oldPosition, const std::string& stored) {
+               const std::string& stored) {
     return {.name = name,
             .tab = "pBtn_SensitivitySetting",
-            .choose = [=](Zdesk& client,
-                          bool toNew) { client.setProperty(slider, "value", toNew ? newPosition : oldPosition); },
+            .change = [=](Zdesk& client) { client.setProperty(slider, "value", newPosition); },
             .showsNew = [=](Zdesk& client) { return client.property(slider, "value").asInt() == newPosition; },
             .element = element,
             .stored = stored};
 }
 
 Setting recordMode() {
-    const auto select = [](Zdesk& client, int index) {
-        client.setProperty("cBoxRecordModel", "currentIndex", index);
-        client.click("pBtnSave");
-        client.answerMessageBox("pBtn_Confirm");
-    };
     return {.name = "SD-card recording",
             .tab = "pBtn_StorageSetting",
-            .choose = [=](Zdesk& client, bool toNew) { select(client, toNew ? 2 : 1); },
+            .change =
+                [](Zdesk& client) {
+                    client.setProperty("cBoxRecordModel", "currentIndex", 2);
+                    client.click("pBtnSave");
+                    client.answerMessageBox("pBtn_Confirm");
+                },
             .showsNew = [](Zdesk& client) { return client.property("cBoxRecordModel", "currentIndex").asInt() == 2; },
             .element = "sdCard",
             .stored = "<status>3</status><recordModel>3</recordModel>"};
@@ -71,20 +70,17 @@ Setting timeZone() {
     const auto lastCity = [](Zdesk& client) { return client.property("cBoxCity", "count").asInt() - 1; };
     return {.name = "time zone",
             .row = "row_TimeZone",
-            .choose =
-                [=](Zdesk& client, bool toNew) {
-                    client.setProperty("cBoxCity", "currentIndex", toNew ? lastCity(client) : 0);
-                },
+            .change = [=](Zdesk& client) { client.setProperty("cBoxCity", "currentIndex", lastCity(client)); },
             .showsNew = [=](Zdesk& client) { return client.property("cBoxCity", "currentIndex") == lastCity(client); },
             .element = "timeZone"};
 }
 
 Setting cameraName() {
     return {.name = "name",
-            .choose =
-                [](Zdesk& client, bool toNew) {
+            .change =
+                [](Zdesk& client) {
                     client.click("pBtn_ChangeName");
-                    client.fillIn("lEdt_CameraName", toNew ? "Back door" : "Front door");
+                    client.fillIn("lEdt_CameraName", "Back door");
                     client.click("pBtn_ChangeName");
                 },
             .showsNew = [](Zdesk& client) { return client.property("lab_CameraName", "text") == "Back door"; },
@@ -96,9 +92,9 @@ Setting cameraName() {
 Setting passengerFlow() {
     return {.name = "passenger-flow counting",
             .tab = "pBtn_PassengerFlow",
-            .choose =
-                [](Zdesk& client, bool toNew) {
-                    client.click(toNew ? "checkBoxOn" : "checkBoxOff");
+            .change =
+                [](Zdesk& client) {
+                    client.click("checkBoxOn");
                     client.click("pBtnSure");
                     client.answerMessageBox("pBtn_Confirm");
                 },
@@ -106,6 +102,18 @@ Setting passengerFlow() {
             .element = "personStatus",
             .stored = "On",
             .failureTip = "Update settings failed!"};
+}
+
+Setting turnOffSchedule() {
+    return {.name = "turn-off schedule",
+            .row = "row_TurnoffSchedules",
+            .change =
+                [](Zdesk& client) {
+                    client.click("pBtn_CreateSchedule");
+                    client.click("WgtAddTurnoffSchedule pBtn_Save");
+                },
+            .showsNew = [](Zdesk& client) { return client.property("lstWgt_TurnoffSchedule", "count") == 1; },
+            .element = "scheduleTurnOff"};
 }
 
 class CameraSettings : public testing::Test {
@@ -162,20 +170,17 @@ protected:
 
 TEST_F(CameraSettings, EachSettingIsSentStoredAndReadBackAndAFailureBringsTheOldValueBack) {
     const Setting settings[] = {
-        choice("camera status", "row_CameraStatus", "status", "cbBox_CloseCameraStatus", "cbBox_OpenCameraStatus",
-               "OffByManual"),
-        choice("HD video", "row_HDVideo", "HDVideo", "cbBox_CloseHDVideo", "cbBox_OpenHDVideo", "Off"),
-        choice("sound", "row_CameraSound", "volumeMute", "cbBox_CloseCameraSound", "cbBox_OpenCameraSound", "Off"),
-        choice("status light", "row_StatusLight", "statusLight", "cbBox_CloseStatusLight", "cbBox_OpenStatusLight",
-               "Off"),
-        choice("night vision", "row_NightVision", "nightVision", "cbBox_OpenNightVision", "cbBox_AutoNightVision",
-               "On"),
-        choice("rotation", "row_ImageRotate", "cameraImageRotate", "cbBox_OpenImageRotate", "cbBox_CloseImageRotate",
-               "180"),
-        slider("sound sensitivity", "sld_Sound", "soundSensitivity", 3, 0, "95"),
-        slider("motion sensitivity", "sld_Motion", "motionSensitivity", 0, 1, "30"),
+        choice("camera status", "row_CameraStatus", "status", "cbBox_CloseCameraStatus", "OffByManual"),
+        choice("HD video", "row_HDVideo", "HDVideo", "cbBox_CloseHDVideo", "Off"),
+        choice("sound", "row_CameraSound", "volumeMute", "cbBox_CloseCameraSound", "Off"),
+        choice("status light", "row_StatusLight", "statusLight", "cbBox_CloseStatusLight", "Off"),
+        choice("night vision", "row_NightVision", "nightVision", "cbBox_OpenNightVision", "On"),
+        choice("rotation", "row_ImageRotate", "cameraImageRotate", "cbBox_OpenImageRotate", "180"),
+        slider("sound sensitivity", "sld_Sound", "soundSensitivity", 3, "95"),
+        slider("motion sensitivity", "sld_Motion", "motionSensitivity", 0, "30"),
         recordMode(),
         timeZone(),
+        turnOffSchedule(),
         cameraName(),
         passengerFlow(),
     };
@@ -188,12 +193,12 @@ TEST_F(CameraSettings, EachSettingIsSentStoredAndReadBackAndAFailureBringsTheOld
         ASSERT_FALSE(setting.showsNew(m_client));
 
         m_service.fault(setting.path, json({{"count", 1}, {"body", kRefusal}}));
-        setting.choose(m_client, true);
+        setting.change(m_client);
         EXPECT_EQ(m_client.waitFor("ZrTip lab_Desc").text, setting.failureTip);
         EXPECT_TRUE(waitUntil([&] { return !setting.showsNew(m_client); }));
         EXPECT_EQ(stored(1, setting), before);
 
-        setting.choose(m_client, true);
+        setting.change(m_client);
         EXPECT_TRUE(waitUntil([&] { return stored(1, setting) != before; }));
         if (!setting.stored.empty()) {
             EXPECT_EQ(stored(1, setting), setting.stored);
@@ -213,11 +218,11 @@ TEST_F(CameraSettings, EachSettingIsSentStoredAndReadBackAndAFailureBringsTheOld
 
 TEST_F(CameraSettings, AChangeMadeJustBeforeSwitchingCamerasReachesOnlyTheFirst) {
     const Setting light =
-        choice("status light", "row_StatusLight", "statusLight", "cbBox_CloseStatusLight", "cbBox_OpenStatusLight", "Off");
+        choice("status light", "row_StatusLight", "statusLight", "cbBox_CloseStatusLight", "Off");
     openSettings();
     show(light);
     m_service.fault(kSavePath, json({{"stall", true}, {"count", 1}}));
-    light.choose(m_client, true);
+    light.change(m_client);
     EXPECT_TRUE(waitUntil([&] { return m_service.requests(kSavePath).size() == 1; }));
     closeSettings();
 
