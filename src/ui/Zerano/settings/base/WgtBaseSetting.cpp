@@ -43,6 +43,11 @@ constexpr int kEveryDay = 0x7F;
 
 enum NamePage { kShowName = 0, kEditName = 1 };
 
+/// Built and working, but not offered: only the name and the detail rows are shown.
+const char* const kHiddenRows[] = {"row_TimeZone",      "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo",
+                                   "row_CameraSound",   "row_StatusLight",  "row_NightVision",      "row_ImageRotate",
+                                   "row_DeviceButtons", "row_WifiNetwork"};
+
 /// A row of the page: a widget of its own, so that it can be hidden whole, that starts with its caption.
 QHBoxLayout* addRow(QBoxLayout* column, const char* rowName, const char* captionName, const QString& caption) {
     auto* row = MakeNamed<QWidget>(rowName, nullptr);
@@ -88,44 +93,17 @@ WgtBaseSetting::WgtBaseSetting(QWidget* parent)
 
     // With every row shown, the rows and the schedule list just fill the page's height.
     auto* column = MakeLayout<QVBoxLayout>(this, {44, 20, 44, 20}, kRowGap);
-    const auto choices = [this](const char* open, const char* close) {
-        return std::vector<std::tuple<const char*, QString, int>>{{open, tr("Open"), 1}, {close, tr("Close"), 0}};
-    };
-    const Switch status{"row_CameraStatus", "lab_StaticCameraStatus", tr("Camera Status"),
-                        choices("cbBox_OpenCameraStatus", "cbBox_CloseCameraStatus"),
-                        &WgtBaseSetting::slotCameraStatusChange};
-    const Switch others[] = {
-        {"row_HDVideo", "lab_StaticHDVideo", tr("HD Video"), choices("cbBox_OpenHDVideo", "cbBox_CloseHDVideo"),
-         &WgtBaseSetting::slotHDVideoChange},
-        {"row_CameraSound", "lab_StaticCameraSound", tr("Camera Sound"),
-         choices("cbBox_OpenCameraSound", "cbBox_CloseCameraSound"), &WgtBaseSetting::slotCameraSoundChange},
-        {"row_StatusLight", "lab_StaticStatusLight", tr("Status Light"),
-         choices("cbBox_OpenStatusLight", "cbBox_CloseStatusLight"), &WgtBaseSetting::slotStatusLightChange},
-        {"row_NightVision",
-         "lab_StaticNightVision",
-         tr("Night Vision"),
-         {{"cbBox_AutoNightVision", tr("Auto"), zr::NIGHT_VISION_AUTO},
-          {"cbBox_OpenNightVision", tr("Open"), zr::NIGHT_VISION_ON},
-          {"cbBox_CloseNightVision", tr("Close"), zr::NIGHT_VISION_OFF}},
-         &WgtBaseSetting::slotNightVisionChange},
-        {"row_ImageRotate", "lab_StaticImageRotate", tr("Image rotate 180"),
-         choices("cbBox_OpenImageRotate", "cbBox_CloseImageRotate"), &WgtBaseSetting::slotImageRotateChange},
-    };
-
+    const std::vector<Switch> switches = switchTable();
     buildTimeZoneRow(column);
-    addSwitchRow(column, status);
+    addSwitchRow(column, switches.front());
     buildScheduleRow(column);
-    for (const Switch& setting : others)
-        addSwitchRow(column, setting);
+    for (auto setting = switches.begin() + 1; setting != switches.end(); ++setting)
+        addSwitchRow(column, *setting);
     buildDeviceRows(column);
     buildNameRow(column);
     buildDetailRow(column);
     column->addStretch();
-
-    // Only the name and the detail are offered.
-    for (const char* row :
-         {"row_TimeZone", "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo", "row_CameraSound",
-          "row_StatusLight", "row_NightVision", "row_ImageRotate", "row_DeviceButtons", "row_WifiNetwork"})
+    for (const char* row : kHiddenRows)
         findChild<QWidget*>(row)->hide();
 
     connect(m_scheduleDialog->m_pWidget, &WgtAddTurnoffSchedule::signalSave, this,
@@ -135,14 +113,37 @@ WgtBaseSetting::WgtBaseSetting(QWidget* parent)
 
 WgtBaseSetting::~WgtBaseSetting() = default;
 
+std::vector<WgtBaseSetting::Switch> WgtBaseSetting::switchTable() const {
+    const auto onOff = [this](const char* open, const char* close) {
+        return std::vector<std::tuple<const char*, QString, int>>{{open, tr("Open"), 1}, {close, tr("Close"), 0}};
+    };
+    return {
+        {"row_CameraStatus", "lab_StaticCameraStatus", tr("Camera Status"),
+         onOff("cbBox_OpenCameraStatus", "cbBox_CloseCameraStatus"), &WgtBaseSetting::slotCameraStatusChange},
+        {"row_HDVideo", "lab_StaticHDVideo", tr("HD Video"), onOff("cbBox_OpenHDVideo", "cbBox_CloseHDVideo"),
+         &WgtBaseSetting::slotHDVideoChange},
+        {"row_CameraSound", "lab_StaticCameraSound", tr("Camera Sound"),
+         onOff("cbBox_OpenCameraSound", "cbBox_CloseCameraSound"), &WgtBaseSetting::slotCameraSoundChange},
+        {"row_StatusLight", "lab_StaticStatusLight", tr("Status Light"),
+         onOff("cbBox_OpenStatusLight", "cbBox_CloseStatusLight"), &WgtBaseSetting::slotStatusLightChange},
+        {"row_NightVision",
+         "lab_StaticNightVision",
+         tr("Night Vision"),
+         {{"cbBox_AutoNightVision", tr("Auto"), zr::NIGHT_VISION_AUTO},
+          {"cbBox_OpenNightVision", tr("Open"), zr::NIGHT_VISION_ON},
+          {"cbBox_CloseNightVision", tr("Close"), zr::NIGHT_VISION_OFF}},
+         &WgtBaseSetting::slotNightVisionChange},
+        {"row_ImageRotate", "lab_StaticImageRotate", tr("Image rotate 180"),
+         onOff("cbBox_OpenImageRotate", "cbBox_CloseImageRotate"), &WgtBaseSetting::slotImageRotateChange},
+    };
+}
+
 void WgtBaseSetting::buildTimeZoneRow(QVBoxLayout* column) {
     QHBoxLayout* row = addRow(column, "row_TimeZone", "labelTimeZone", tr("设备时区"));
     QStringList cities;
     for (const CITY_ITEM& city : GetTotalCityItems())
         cities << QString::fromLocal8Bit(city.name.c_str());
     m_cities = AddComboBox(row, "cBoxCity", {300, kRowHeight}, cities);
-    m_cities->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_cities->setMinimumWidth(300);
     connect(m_cities, qOverload<int>(&QComboBox::currentIndexChanged), this, &WgtBaseSetting::onTimeZoneChosen);
 }
 
@@ -202,16 +203,18 @@ void WgtBaseSetting::buildNameRow(QVBoxLayout* column) {
     QHBoxLayout* row = addRow(column, "row_CameraName", "lab_StaticCameraName", tr("Camera Name"));
     m_nameStack = MakeNamed<QStackedWidget>("stgWgt_CameraName", nullptr);
     m_nameStack->setMinimumHeight(kRowHeight);
-    m_nameStack->setFixedWidth(kNameEditWidth);
+    // Wider than the edit, and wrapped, so that a long name shows whole.
+    m_nameStack->setMinimumWidth(kNameEditWidth);
     m_nameLabel = MakeNamed<QLabel>("lab_CameraName", m_nameStack);
     m_nameLabel->setTextFormat(Qt::PlainText);
+    m_nameLabel->setWordWrap(true);
     m_nameEdit = MakeNamed<QLineEdit>("lEdt_CameraName", m_nameStack);
     m_nameEdit->setFixedWidth(kNameEditWidth);
     m_nameEdit->setMaxLength(kNameMaxLength);
     m_nameEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("^.{0,32}$"), m_nameEdit));
     m_nameStack->insertWidget(kShowName, m_nameLabel);
     m_nameStack->insertWidget(kEditName, m_nameEdit);
-    row->addWidget(m_nameStack);
+    row->addWidget(m_nameStack, 1);
     m_changeName = AddButton(row, "pBtn_ChangeName", tr("Edit Name"), ButtonLook::Link);
     m_changeName->setProperty("save", false);
     connect(m_changeName, &QPushButton::clicked, this, &WgtBaseSetting::slotChangeName);

@@ -70,6 +70,8 @@ public slots:
 private:
     struct Switch;
 
+    /// Camera status, HD video, sound, status light, night vision, rotation: the order of `m_switches`.
+    std::vector<Switch> switchTable() const;
     void buildTimeZoneRow(class QVBoxLayout* column);
     void addSwitchRow(QVBoxLayout* column, const Switch& setting);
     void buildScheduleRow(QVBoxLayout* column);

@@ -21,7 +21,9 @@ std::vector<std::string> clippedTexts(QWidget* window) {
     const auto check = [&clipped, window](QWidget* widget, const QString& text) {
         if (text.isEmpty() || !widget->isVisible())
             return;
-        const QSize wanted = widget->sizeHint();
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const QSize wanted =
+            label && label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : widget->sizeHint();
         const QRect inWindow(widget->mapTo(window, QPoint()), widget->size());
         QWidget* holder = widget->parentWidget();
         const QRect inHolder(holder->mapTo(window, QPoint()), holder->size());
@@ -57,7 +59,7 @@ TEST_P(Looks, ThePageWithAllItsRowsFitsItsTexts) {
     for (QWidget* row : page.findChildren<QWidget*>(QRegularExpression("^row_")))
         row->show();
     zr::DEVICE_CURRENT_SETTING_NEEDED settings;
-    settings.title = {1, "Front door camera"};
+    settings.title = {1, "门店前门入口处的高清摄像机门店前门入口处的高清摄像机"};
     settings.wifiNetWork = {1, "Shop-5G"};
     settings.status = {1, 1};
     settings.HDVideo = {1, 0};

@@ -44,57 +44,40 @@ TEST_F(BasePage, OffersOnlyTheNameAndTheDetail) {
     EXPECT_TRUE(child("row_CameraDetail")->isVisible());
 }
 
+/// A snapshot in which only that setting is supported.
+template <class T>
+Settings supporting(zr::SUPPORTED_SETTING<T> Settings::*setting, T value) {
+    Settings settings;
+    settings.*setting = {1, value};
+    return settings;
+}
+
 struct SwitchCase {
     const char* checkedByFill;
     const char* chosenByUser;
-    std::function<void(Settings&)> fill;
+    Settings settings;
     std::string sent;
 };
 
 TEST_F(BasePage, FillingChecksTheCamerasChoicesAndOnlyTheUsersChoiceIsSent) {
+    const ZrBoolean on = 1;
+    const ZrBoolean off = 0;
     const SwitchCase cases[] = {
-        {"cbBox_OpenCameraStatus", "cbBox_CloseCameraStatus",
-         [](Settings& s) {
-             s.status = {1, 1};
-         },
-         "CameraStatus 0"},
-        {"cbBox_OpenHDVideo", "cbBox_CloseHDVideo",
-         [](Settings& s) {
-             s.HDVideo = {1, 1};
-         },
-         "HDStatus 0"},
-        {"cbBox_CloseCameraSound", "cbBox_OpenCameraSound",
-         [](Settings& s) {
-             s.volumeMute = {1, 0};
-         },
-         "CameraSound 1"},
-        {"cbBox_OpenStatusLight", "cbBox_CloseStatusLight",
-         [](Settings& s) {
-             s.statusLight = {1, 1};
-         },
-         "StatusLight 0"},
-        {"cbBox_OpenNightVision", "cbBox_AutoNightVision",
-         [](Settings& s) {
-             s.nightVision = {1, zr::NIGHT_VISION_ON};
-         },
+        {"cbBox_OpenCameraStatus", "cbBox_CloseCameraStatus", supporting(&Settings::status, on), "CameraStatus 0"},
+        {"cbBox_OpenHDVideo", "cbBox_CloseHDVideo", supporting(&Settings::HDVideo, on), "HDStatus 0"},
+        {"cbBox_CloseCameraSound", "cbBox_OpenCameraSound", supporting(&Settings::volumeMute, off), "CameraSound 1"},
+        {"cbBox_OpenStatusLight", "cbBox_CloseStatusLight", supporting(&Settings::statusLight, on), "StatusLight 0"},
+        {"cbBox_OpenNightVision", "cbBox_AutoNightVision", supporting(&Settings::nightVision, zr::NIGHT_VISION_ON),
          "NightVision 2"},
-        {"cbBox_OpenImageRotate", "cbBox_CloseImageRotate",
-         [](Settings& s) {
-             s.cameraImageRotate = {1, 180};
-         },
+        {"cbBox_OpenImageRotate", "cbBox_CloseImageRotate", supporting(&Settings::cameraImageRotate, 180),
          "ImageRotate 0"},
-        {"cbBox_CloseImageRotate", "cbBox_OpenImageRotate",
-         [](Settings& s) {
-             s.cameraImageRotate = {1, 90};
-         },
+        {"cbBox_CloseImageRotate", "cbBox_OpenImageRotate", supporting(&Settings::cameraImageRotate, 90),
          "ImageRotate 1"},
     };
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.chosenByUser);
         m_requests.lines.clear();
-        Settings settings;
-        c.fill(settings);
-        m_page.SetCurrentSettings(settings);
+        m_page.SetCurrentSettings(c.settings);
         EXPECT_TRUE(isChecked(c.checkedByFill));
         EXPECT_TRUE(child<QCheckBox>(c.chosenByUser)->isEnabled());
 
@@ -102,7 +85,7 @@ TEST_F(BasePage, FillingChecksTheCamerasChoicesAndOnlyTheUsersChoiceIsSent) {
         EXPECT_THAT(m_requests.lines, ElementsAre(c.sent));
 
         // After a failed change the window fills the page again with what the camera has.
-        m_page.SetCurrentSettings(settings);
+        m_page.SetCurrentSettings(c.settings);
         EXPECT_TRUE(isChecked(c.checkedByFill));
         EXPECT_FALSE(isChecked(c.chosenByUser));
         EXPECT_THAT(m_requests.lines, ElementsAre(c.sent));
