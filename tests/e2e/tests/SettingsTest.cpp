@@ -217,8 +217,7 @@ TEST_F(CameraSettings, EachSettingIsSentStoredAndReadBackAndAFailureBringsTheOld
 }
 
 TEST_F(CameraSettings, AChangeMadeJustBeforeSwitchingCamerasReachesOnlyTheFirst) {
-    const Setting light =
-        choice("status light", "row_StatusLight", "statusLight", "cbBox_CloseStatusLight", "Off");
+    const Setting light = choice("status light", "row_StatusLight", "statusLight", "cbBox_CloseStatusLight", "Off");
     openSettings();
     show(light);
     m_service.fault(kSavePath, json({{"stall", true}, {"count", 1}}));
@@ -276,6 +275,26 @@ TEST_F(CameraSettings, ASharedCameraIsOpenedWithItsShareToken) {
     EXPECT_EQ(read["token"], m_service.device(demo::kSharedCamera)["shareToken"]);
 }
 
+TEST_F(CameraSettings, TheCameraJoinsAnotherWiFiNetworkByAnAppMessage) {
+    openSettings();
+    m_client.reveal("row_WifiNetwork");
+    EXPECT_EQ(m_client.waitFor("lab_Wifi").text, "Harbour-Staff");
+    m_client.click("pBtn_ChangeWifi");
+    m_client.click("WgtWifiItem lab_WifiName'Harbour-Guests'");
+    m_client.fillIn("lEdt_WifiPassword", "guest-pass");
+    m_client.click("pBtn_Connect");
+
+    EXPECT_TRUE(
+        waitUntil([&] { return m_service.device(demo::cameraId(1))["settings"]["wifiNetWork"] == "Harbour-Guests"; }));
+    const Json::Value messages = m_service.requests("camera/message");
+    ASSERT_FALSE(messages.empty());
+    const Json::Value& join = messages[messages.size() - 1];
+    EXPECT_EQ(join["id"], demo::cameraId(1));
+    EXPECT_EQ(join["json"]["msgContent"]["subRequest"], 17);
+    EXPECT_EQ(join["json"]["msgContent"]["requestParams"]["ssid"], "Harbour-Guests");
+    EXPECT_TRUE(waitUntil([&] { return m_client.property("lab_Wifi", "text") == "Harbour-Guests"; }));
+}
+
 TEST_F(CameraSettings, TheStoragePageShowsTheCardAndFormatsIt) {
     openSettings();
     m_client.reveal("pBtn_StorageSetting");
@@ -304,13 +323,14 @@ protected:
 
 TEST_P(SettingsLooks, NoPageCutsItsTextsOrLacksAPicture) {
     openSettings();
-    for (const char* row : {"row_TimeZone", "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo", "row_CameraSound",
-                            "row_StatusLight", "row_NightVision", "row_ImageRotate", "row_DeviceButtons",
-                            "row_WifiNetwork"})
+    for (const char* row :
+         {"row_TimeZone", "row_CameraStatus", "row_TurnoffSchedules", "row_HDVideo", "row_CameraSound",
+          "row_StatusLight", "row_NightVision", "row_ImageRotate", "row_DeviceButtons", "row_WifiNetwork"})
         m_client.reveal(row);
     for (const char* tab : {"pBtn_SensitivitySetting", "pBtn_StorageSetting"})
         m_client.reveal(tab);
-    for (const char* tab : {"pBtn_BasicSetting", "pBtn_SensitivitySetting", "pBtn_StorageSetting", "pBtn_PassengerFlow"}) {
+    for (const char* tab :
+         {"pBtn_BasicSetting", "pBtn_SensitivitySetting", "pBtn_StorageSetting", "pBtn_PassengerFlow"}) {
         SCOPED_TRACE(tab);
         m_client.click(tab);
         EXPECT_TRUE(waitUntil([&] { return !m_client.shows("labLoading"); }));
