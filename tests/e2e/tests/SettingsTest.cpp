@@ -295,6 +295,19 @@ TEST_F(CameraSettings, TheCameraJoinsAnotherWiFiNetworkByAnAppMessage) {
     EXPECT_TRUE(waitUntil([&] { return m_client.property("lab_Wifi", "text") == "Harbour-Guests"; }));
 }
 
+TEST_F(CameraSettings, APassengerFlowRegionSavedUntouchedStaysAsItWas) {
+    const std::string region = "<regions><region><x>100</x><y>200</y><height>400</height><width>300</width></region>"
+                               "</regions>";
+    m_service.control("device", json({{"id", demo::cameraId(1)}, {"settings", json({{"personRegion", region}})}}));
+    openSettings();
+    m_client.click("pBtn_PassengerFlow");
+    m_client.click("pBtnSure");
+    m_client.answerMessageBox("pBtn_Confirm");
+    EXPECT_EQ(m_client.waitFor("ZrTip lab_Desc").text, "Update setting succeed!");
+    EXPECT_EQ(m_service.device(demo::cameraId(1))["settings"]["personRegion"], region);
+    EXPECT_EQ(m_service.requests(kSavePath).size(), 3U);
+}
+
 TEST_F(CameraSettings, TheStoragePageShowsTheCardAndFormatsIt) {
     openSettings();
     m_client.reveal("pBtn_StorageSetting");
