@@ -159,8 +159,8 @@ void WgtStorageSetting::slotFormatSdCardEnd(int result) {
 void WgtStorageSetting::on_pBtnFormat_clicked() {
     CommonUIProxy* ui = CommonUIProxy::Instance();
     if (!zr::IsCameraOnline(MgrPcSetting::instance()->GetDeviceId())) {
-        ui->ShowMessageBox(ZrMessageBox::Warning, tr("Warn"), tr("Format function can not be used when camera is offline"),
-                           this, true);
+        ui->ShowMessageBox(ZrMessageBox::Warning, tr("Warn"),
+                           tr("Format function can not be used when camera is offline"), this, true);
         return;
     }
     if (ui->Confirm(tr("Tips"), tr("Are you sure you want to format the memory card?")))

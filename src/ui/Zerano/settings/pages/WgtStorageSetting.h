@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -33,7 +34,7 @@ private slots:
     void on_pBtnSave_clicked();
 
 private:
-    void buildStatusRow(class QGridLayout* grid);
+    void buildStatusRow(QGridLayout* grid);
     void buildCapacityRow(QGridLayout* grid);
     void buildRecordingRows(QGridLayout* grid);
     void slotGetSdCardInfo(ZrStatus status, ZrInt64 freeBytes, ZrInt64 totalBytes);

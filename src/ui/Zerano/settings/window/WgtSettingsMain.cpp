@@ -15,9 +15,9 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QVariant>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace {
 
@@ -31,10 +31,9 @@ constexpr int kReadTimeoutMs = 30000;
 } // namespace
 
 WgtSettingsMain::WgtSettingsMain(QWidget* shade)
-    : QFrame(shade), m_pages(MakeNamed<QStackedWidget>("stgWgt_Main", nullptr)),
-      m_tabs(new WgtButtonSwitch(this)), m_base(new WgtBaseSetting(nullptr)),
-      m_sensitivity(new WgtSensitivitySetting(nullptr)), m_storage(new WgtStorageSetting(nullptr)),
-      m_passengerFlow(new WgtPassengerFlowSetting(nullptr)) {
+    : QFrame(shade), m_pages(MakeNamed<QStackedWidget>("stgWgt_Main", nullptr)), m_tabs(new WgtButtonSwitch(this)),
+      m_base(new WgtBaseSetting(nullptr)), m_sensitivity(new WgtSensitivitySetting(nullptr)),
+      m_storage(new WgtStorageSetting(nullptr)), m_passengerFlow(new WgtPassengerFlowSetting(nullptr)) {
     setObjectName("WgtSettingsMain");
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle("WgtSettingsMain");

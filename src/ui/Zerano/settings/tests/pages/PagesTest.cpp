@@ -149,6 +149,24 @@ TEST_F(SettingsPages, TheStoragePageSendsOnlyWhatTheUserConfirms) {
     EXPECT_EQ(format.count(), 0);
 }
 
+TEST_F(SettingsPages, FormattingWaitsForTheCameraAndTellsItsOutcome) {
+    WgtStorageSetting page(nullptr);
+    for (const auto& [result, tip] : {std::pair{0, "SD card formatted"}, {-1, "Failed to format SD card!"}}) {
+        std::string waitedWith, told;
+        QTimer::singleShot(0, [&, result = result] {
+            waitedWith = text(*QApplication::activeModalWidget(), "lab_Action");
+            QTimer::singleShot(0, [&] {
+                told = text(*QApplication::activeModalWidget(), "lab_Desc");
+                QApplication::activeModalWidget()->close();
+            });
+            emit manager->signalFormatSdCardEnd(result);
+        });
+        emit manager->signalStartWaitting();
+        EXPECT_EQ(waitedWith, "Please wait...");
+        EXPECT_EQ(told, tip);
+    }
+}
+
 TEST_F(SettingsPages, TheTabRowSaysOnlyWhenAnotherTabIsChosen) {
     WgtButtonSwitch tabs(nullptr);
     QSignalSpy switched(&tabs, &WgtButtonSwitch::signalSwitchButton);
