@@ -38,8 +38,11 @@ QString macAddressOf(const QString& deviceId) {
     if (parts.size() < 2)
         return {};
     QString address = parts[1];
-    for (const int position : {10, 8, 6, 4, 2})
-        address.insert(position, ':');
+    // A shorter address gets the colons that fall inside it, and no padding.
+    for (const int position : {10, 8, 6, 4, 2}) {
+        if (position < address.size())
+            address.insert(position, ':');
+    }
     return address;
 }
 
