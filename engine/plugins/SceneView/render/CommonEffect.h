@@ -37,6 +37,10 @@ public:
     /// The faces of the frames to come, in picture pixels.
     void setFaces(std::vector<FaceRecord> faces) { m_faces = std::move(faces); }
 
+    /// Places the picture quad, which otherwise fills the view from -1 to 1, around a centre in view units.
+    void setQuad(float halfWidth, float halfHeight, float centreX, float centreY);
+    const QuadOverlay::Quad& quad() const { return m_vertices; }
+
     float scaleRatio() const { return m_scaleRatio; }
     std::array<float, 2> translation() const { return {m_transX, m_transY}; }
 
@@ -60,6 +64,8 @@ private:
 
     gles::Program m_program;
     RotTranMatrix m_matrix;
+    /// Bottom-left, bottom-right, top-left, top-right: a triangle strip.
+    QuadOverlay::Quad m_vertices{-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
     float m_projectNear = 1.0f;
     float m_projectFar = 30.0f;
     float m_transX = 0, m_transY = 0;

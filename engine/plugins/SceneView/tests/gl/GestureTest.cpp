@@ -250,6 +250,14 @@ TEST_F(Gestures, WallViewAnimatesBetweenItsStates) {
     EXPECT_FLOAT_EQ(floatAt(kWallCamZ), 6.0f);
 }
 
+TEST_F(Gestures, ModeCycleShowsTheSideViewTheHalfSphereAndTheFourWayViewInTurn) {
+    std::vector<int> switches; // call count and the mode it switched to
+    for (int call = 1; call <= 1600; ++call)
+        if (m_view.renderer.cycleModes())
+            switches.push_back(call * 100 + m_view.renderer.fishEyeMode());
+    EXPECT_THAT(switches, testing::ElementsAre(40002, 80001, 120003, 160002));
+}
+
 TEST_F(Gestures, ASavedViewStateRestoresTheSamePicture) {
     for (const int mode : {3, 5, 9}) {
         show(mode);
