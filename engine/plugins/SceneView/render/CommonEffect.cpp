@@ -100,10 +100,17 @@ int CommonEffect::Initialize(int width, int height) {
 }
 
 void CommonEffect::setDistortion(const std::vector<double>* parameters) {
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_DISTORTION_PARAM m_pDistortionParam.dwCount: %zu.\r\n",
+                 parameters ? parameters->size() : 0);
     if (parameters)
         m_pendingDistortion = *parameters;
     else
         m_pendingDistortion = std::vector<double>();
+}
+
+void CommonEffect::setUiCallback(const QM2DisplayUiCallback* callback) {
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_UICALLBACK in.\r\n");
+    m_uiCallback = callback;
 }
 
 void CommonEffect::setLogo(const QM2VideoLogo& logo) {
@@ -356,11 +363,13 @@ float CommonEffect::GetScaleRatio() const {
 
 void CommonEffect::setScaleRatio(float ratio) {
     m_scaleRatio = std::max(std::min(ratio, m_maxScale), 1.0f);
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_SCALE_RATIO mScaleRatio:%f.\r\n", m_scaleRatio);
 }
 
 void CommonEffect::setMaxScale(float ratio) {
     if (ratio > 0)
         m_maxScale = ratio;
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_MAX_SCALE mScaleRatio:%f.\r\n", m_scaleRatio);
 }
 
 namespace {

@@ -27,7 +27,7 @@ public:
     void setMaxScale(float ratio) override;
     /// Thirteen values: k1, k2, k3, p1, p2, fx, fy, ox, oy and four crops; another count turns correction off.
     void setDistortion(const std::vector<double>* parameters) override;
-    void setUiCallback(const QM2DisplayUiCallback* callback) override { m_uiCallback = callback; }
+    void setUiCallback(const QM2DisplayUiCallback* callback) override;
 
     void setLogo(const QM2VideoLogo& logo);
     void setFontPath(const std::string& path) { m_fontPath = path.size() >= 2 ? path : std::string(); }
