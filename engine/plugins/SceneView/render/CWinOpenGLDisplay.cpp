@@ -55,6 +55,8 @@ void CWinOpenGLDisplay::Uninit() {
     wake();
     m_thread.join();
     m_thread = {};
+    // The caller's planes were lent for this run of the thread only.
+    m_callerPlanes.reset();
     PlatLogPrint("[VideoRender]CWinOpenGLDisplay::Uninit out");
 }
 

@@ -4,13 +4,15 @@
 #include "engine/plugins/SceneView/display/IQM2VideoRenderer.h"
 
 #include <atomic>
-#include <optional>
 #include <condition_variable>
+#include <optional>
 #include <thread>
 
 /// The window layer's renderer: one render thread that owns the GL context of the window, draws the latest picture of
-/// the work buffer every 10 ms while something changes, and serves mode changes and snapshots as requests. Gestures
-/// and cruise go straight to the GLES renderer, which takes its own lock.
+/// the work buffer every 10 ms while something changes, and serves mode changes, snapshots, resets and the end as
+/// requests. Gestures and cruise go straight to the GLES renderer, which takes its own lock. The owner of the
+/// drawing context may give hooks (QM2_CFG_DISPLAY_OPENGLES_DISPLAYCONTEXT) that run on the render thread when the
+/// context is made, reset and released.
 ///
 /// The window layer calls one operation at a time. A request waits for the render thread, which never waits for the
 /// caller: the thread takes only the work buffer's lock, the renderer's and the process-wide GL lock, in that order.
