@@ -8,6 +8,8 @@
 
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -33,6 +35,19 @@ std::vector<CITY_ITEM> parseCities(const std::string& text) {
                          field(attributes.value("id").toString()), field(attributes.value("value").toString())});
     }
     return xml.hasError() ? std::vector<CITY_ITEM>() : items;
+}
+
+/// The seconds after "offset " in a value, as a number: a text search for "+1" would also find "+10".
+std::optional<int> utcOffsetOf(const std::string& value) {
+    constexpr std::string_view kKey = "offset ";
+    const std::size_t at = value.rfind(kKey);
+    if (at == std::string::npos)
+        return std::nullopt;
+    int seconds = 0;
+    const char* first = value.data() + at + kKey.size();
+    const char* last = value.data() + value.size();
+    const auto [end, error] = std::from_chars(first, last, seconds);
+    return error == std::errc() && end == last ? std::optional(seconds) : std::nullopt;
 }
 
 class ZrCityConfig {
@@ -97,4 +112,12 @@ int GetIndexByCityId(const char* id) {
 int GetIndexByTimeZone(const char* text) {
     return ZrCityConfig::instance().indexOf(
         [&](const CITY_ITEM& city) { return text && city.value.find(text) != std::string::npos; });
+}
+
+int GetIndexByUtcOffset(int offsetSeconds) {
+    constexpr int kSecondsPerHour = 3600;
+    return ZrCityConfig::instance().indexOf([&](const CITY_ITEM& city) {
+        const std::optional<int> seconds = utcOffsetOf(city.value);
+        return seconds && *seconds / kSecondsPerHour == offsetSeconds / kSecondsPerHour;
+    });
 }

@@ -29,3 +29,6 @@ ZR_EXPORT const char* CurAddDeviceCityValue();
 /// "Asia/Kolkata (GMT+5:30) offset 19800", so "(GMT+8)" finds a city on UTC+08:00.
 ZR_EXPORT int GetIndexByCityId(const char* id);
 ZR_EXPORT int GetIndexByTimeZone(const char* text);
+/// The first entry whose value's offset from UTC has as many whole hours as `offsetSeconds`, so that a machine on
+/// UTC+05:30 is offered a city on UTC+05:00 or UTC+05:30, whichever comes first; 0 when there is none.
+ZR_EXPORT int GetIndexByUtcOffset(int offsetSeconds);

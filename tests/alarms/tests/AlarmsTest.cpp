@@ -65,6 +65,7 @@ TEST_P(Alarms, APushedOneSlidesInIsStoredAndPlaysItsClip) {
                                              {"eventId", "event" + std::to_string(++raised)}}));
         } else if (!tips.empty() && tips[0].area.x + tips[0].area.width < 1920) {
             EXPECT_THAT(tips[0].text, StartsWith("\"Ann's \"till\"\""));
+            m_client.keepScreenshot(std::string("alarm-pop-up-") + GetParam(), "WgtAlarmTip");
             Zdesk::click(tips[0]);
         }
         return m_client.shows("WgtPlayBack");
@@ -74,6 +75,8 @@ TEST_P(Alarms, APushedOneSlidesInIsStoredAndPlaysItsClip) {
     EXPECT_THAT(m_client.waitFor("labelTimeProgress").text, EndsWith("/ 00:01:35"));
     EXPECT_FALSE(m_client.shows("WgtPlayBack WgtVideoError"));
     m_client.keepScreenshot(std::string("alarm-clip-") + GetParam());
+    // The pop-up's time ends while the clip that its click opened still plays.
+    m_client.waitUntilGone("WgtAlarmTip");
     m_client.click("WgtPlayBack pBtnClose");
     EXPECT_EQ(stored("event_id, alarm_type, hasService, device_name", "id = 1"), "event1|1|1|Ann's \"till\"\n");
 }

@@ -203,11 +203,11 @@ std::vector<std::string> Zdesk::blemishes() {
     return found;
 }
 
-void Zdesk::keepScreenshot(const std::string& name) {
+void Zdesk::keepScreenshot(const std::string& name, const std::string& selector) {
     if (const char* folder = std::getenv("ZDESK_SCREENSHOTS")) {
         // A picture for people: wait until the screen has caught up, or at least had its chance to.
         [[maybe_unused]] const bool never = waitUntil([] { return false; }, std::chrono::milliseconds(700));
-        picture("Zerano").save(std::filesystem::path(folder) / (name + ".png"));
+        picture(selector).save(std::filesystem::path(folder) / (name + ".png"));
     }
 }
 

@@ -65,8 +65,9 @@ public:
     Widget waitForRow(const std::string& view, const std::string& text);
     /// Labels and buttons that cut their text off, and pictures that Qt could not load.
     std::vector<std::string> blemishes();
-    /// Saves the main window as NAME.png in the folder $ZDESK_SCREENSHOTS, when that is set.
-    void keepScreenshot(const std::string& name);
+    /// Saves the main window, or the first widget that `selector` finds, as NAME.png in the folder
+    /// $ZDESK_SCREENSHOTS, when that is set.
+    void keepScreenshot(const std::string& name, const std::string& selector = "Zerano");
 
     // Acting
 

@@ -115,3 +115,23 @@ TEST(CityTable, LoadsWholeFilesOnly) {
     EXPECT_STREQ(CurAddDeviceCityValue(), "vee");
     EXPECT_STREQ(GetCityValue(2 * count + 2), "");
 }
+
+TEST(CityTable, ProposesTheFirstCityWithTheMachinesWholeHoursFromUtc) {
+    // Texts that a search for "+1", "0" or "+5" would take for the wrong city.
+    writeConfig("timezones-en.xml", R"(<a>
+        <timezone value="Pacific/Honolulu (GMT-10) offset -36000">Honolulu</timezone>
+        <timezone value="Australia/Sydney (GMT+10) offset 36000">Sydney</timezone>
+        <timezone value="America/St_Johns (GMT-3:30) offset -12600">St John's</timezone>
+        <timezone value="Asia/Kolkata (GMT+5:30) offset 19800">Kolkata</timezone>
+        <timezone value="Europe/Berlin (GMT+1) offset 3600">Berlin</timezone>
+        <timezone value="Europe/London (GMT+0) offset 0">London</timezone>
+        <timezone value="Asia/Karachi (GMT+5) offset 18000">Karachi</timezone>
+        <timezone value="Nowhere (GMT+1) offset 3600x">Nowhere</timezone></a>)");
+    ASSERT_EQ(InitializeCityConfig(false), 0);
+    const std::pair<int, const char*> cases[] = {{3600, "Berlin"},        {0, "London"},     {36000, "Sydney"},
+                                                 {-36000, "Honolulu"},    {19800, "Kolkata"}, {18000, "Kolkata"},
+                                                 {-10800, "St John's"},   {-12600, "St John's"}, {1800, "London"},
+                                                 {7 * 3600, "Honolulu"}};
+    for (const auto& [offsetSeconds, city] : cases)
+        EXPECT_EQ(GetTotalCityItems()[GetIndexByUtcOffset(offsetSeconds)].name, city) << offsetSeconds;
+}

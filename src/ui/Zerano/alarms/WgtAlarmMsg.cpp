@@ -22,20 +22,23 @@
 namespace {
 
 constexpr int kPageSize = AlarmMsgViewDelegate::kRowsPerPage * ModelAlarmMsg::kCardsPerRow;
-constexpr int kSearchTimeoutMs = 200'000;
 constexpr int kFieldHeight = 30;
-
-std::vector<StruAlarmMsgInfo> newestFirst(const _StruQueryAlarmInfo& query) {
-    std::vector<StruAlarmMsgInfo> records;
-    DatabaseInstance()->QueryAlarmInfo(query, records);
-    std::ranges::sort(records, std::greater(),
-                      [](const auto& alarm) { return std::tie(alarm.start_datetime, alarm.id); });
-    return records;
-}
 
 } // namespace
 
-WgtAlarmMsg::WgtAlarmMsg(QWidget* parent) : QWidget(parent), m_pages(new PageNavigator(this, 3)) {
+WgtAlarmMsg::Search WgtAlarmMsg::SearchLedger() {
+    return [](const _StruQueryAlarmInfo& query) {
+        std::vector<StruAlarmMsgInfo> records;
+        DatabaseInstance()->QueryAlarmInfo(query, records);
+        std::ranges::sort(records, std::greater(),
+                          [](const auto& alarm) { return std::tie(alarm.start_datetime, alarm.id); });
+        return records;
+    };
+}
+
+WgtAlarmMsg::WgtAlarmMsg(QWidget* parent, Search search, std::chrono::milliseconds searchTimeout)
+    : QWidget(parent), m_pages(new PageNavigator(this, 3)), m_searchAlarms(std::move(search)),
+      m_searchTimeout(searchTimeout) {
     m_pages->setObjectName("wgtPage");
     m_pages->setFixedHeight(48);
     auto* column = MakeLayout<QVBoxLayout>(this, {0, 0, 0, 12});
@@ -124,12 +127,14 @@ void WgtAlarmMsg::on_pBtnSearch_clicked() {
 
     const _StruQueryAlarmInfo query{m_type->currentIndex(), GetUserId(), m_start->text().toStdString(),
                                     m_end->text().toStdString()};
-    m_queries.start([query] { return newestFirst(query); },
+    // The answer comes back queued and never waits for this thread, so that a search that outlasts the waiting
+    // dialog cannot hang the window; it is dropped when it comes.
+    m_queries.start([query, search = m_searchAlarms] { return search(query); },
                     [this, search = ++m_search](const std::vector<StruAlarmMsgInfo>& records) {
                         if (search == m_search)
                             slotSearchEnd(records);
                     });
-    CommonUIProxy::Instance()->ShowWaiting(tr("Loading..."), kSearchTimeoutMs, this);
+    CommonUIProxy::Instance()->ShowWaiting(tr("Loading..."), static_cast<int>(m_searchTimeout.count()), this);
     ++m_search;
 }
 

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
+
 class AlarmMsgViewDelegate;
 class PageNavigator;
 class QCalendarDateTimeEdit;
@@ -16,7 +19,12 @@ class WgtAlarmMsg : public QWidget {
     Q_OBJECT
 
 public:
-    explicit WgtAlarmMsg(QWidget* parent);
+    /// Runs on a worker thread; gives the matching alarms, newest first.
+    using Search = std::function<std::vector<StruAlarmMsgInfo>(const _StruQueryAlarmInfo&)>;
+
+    /// By default the search reads the local database, and the user may wait 200 s for it.
+    explicit WgtAlarmMsg(QWidget* parent, Search search = SearchLedger(),
+                         std::chrono::milliseconds searchTimeout = std::chrono::seconds(200));
     ~WgtAlarmMsg() override;
 
     /// Searches with the conditions as they stand.
@@ -26,6 +34,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static Search SearchLedger();
+
     QWidget* buildConditions();
     QWidget* buildDeviceField();
     QCalendarDateTimeEdit* buildTimeField(const char* name, QTime timeOfToday);
@@ -41,6 +51,8 @@ private:
     AlarmMsgViewDelegate* m_cards = nullptr;
     PageNavigator* m_pages;
 
+    const Search m_searchAlarms;
+    const std::chrono::milliseconds m_searchTimeout;
     std::vector<StruAlarmMsgInfo> m_records;
     /// Numbers the searches, so that the answer to one that timed out is dropped.
     int m_search = 0;

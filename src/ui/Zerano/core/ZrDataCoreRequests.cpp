@@ -112,6 +112,11 @@ void ZrDataCore::slotStoreIdChange(const QModelIndex& node) {
 void ZrDataCore::updateDeviveTree() {
     kLog.info("updateDeviveTree");
     RequestStoreGetDevList({}, {}, m_store.id, true, m_models->deviceList.index(ModelDevList::kDeviceListRow, 0));
+    // The organisation tree holds its own copy of the list, whose count would wait for the node to load again. An
+    // organisation that was never opened loads its devices when it is.
+    const QModelIndex organization = m_models->stores.FindStoreNode(m_store.id);
+    if (const StoreTreeNode* node = StoreTreeNode::of(organization); node && !node->children.empty())
+        m_services->stores.loadDevices(organization);
 }
 
 void ZrDataCore::RequestStoreGetDevChild(const QModelIndex& device) {

@@ -42,6 +42,7 @@ Zerano::Zerano(QWidget* parent)
     setUpVideo();
     setUpPages();
     setUpClientSettings();
+    setUpCameraSettings();
 }
 
 Zerano::~Zerano() {

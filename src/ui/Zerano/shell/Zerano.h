@@ -15,6 +15,7 @@ class WgtMap;
 class WgtPageFrame;
 class WgtPageFramePlus;
 class WgtPlayBack;
+class WgtSettingsMain;
 class WgtTitleBar;
 class WgtUpdateManager;
 class WgtVideoDownload;
@@ -98,6 +99,12 @@ private:
     // screens/Settings.cpp
     void setUpClientSettings();
     void slotShowFeedback();
+    // screens/CameraSettings.cpp
+    void setUpCameraSettings();
+    void slotShowSettings(const std::string& deviceId, const std::string& channelNo, const std::string& token);
+
+    WgtSettingsMain* m_cameraSettings = nullptr;
+
     // screens/Alarms.cpp
     void setUpAlarms();
     void slotShowAlarmMsgTip(const std::shared_ptr<_StruAlarmMsgInfo>& alarm, bool withService);

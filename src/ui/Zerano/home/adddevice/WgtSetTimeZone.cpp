@@ -13,10 +13,7 @@ namespace {
 
 /// The first city in the machine's time zone, by whole hours: UTC-05:30 counts as -5.
 int proposedCity() {
-    constexpr int kSecondsPerHour = 3600;
-    const int hours = QDateTime::currentDateTime().offsetFromUtc() / kSecondsPerHour;
-    // The closing bracket keeps -1 from finding -11.
-    return GetIndexByTimeZone(QString::asprintf("(GMT%+d)", hours).toUtf8().constData());
+    return GetIndexByUtcOffset(QDateTime::currentDateTime().offsetFromUtc());
 }
 
 } // namespace

@@ -122,6 +122,8 @@ TEST_F(VideoPage, TheHiddenTestPanelDrivesThePlayer) {
     EXPECT_FALSE(panel->isVisible());
     QTest::keyClick(child(page, "wgt_VideoArea"), Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(panel->isVisible());
+    QTest::keyClick(child(page, "wgt_VideoArea"), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_FALSE(panel->isVisible());
 
     // Without a camera every snapshot fails, and says so.
     core->disconnect(child(page, "wgt_VideoArea"));
@@ -130,6 +132,24 @@ TEST_F(VideoPage, TheHiddenTestPanelDrivesThePlayer) {
     child<QLineEdit>(*panel, "lEdt_LoopTime")->setText("3");
     click(*panel, "pBtn_Combine");
     EXPECT_TRUE(test::waitUntil([&] { return snapshots == 3; }));
+}
+
+TEST_F(VideoWidgets, ATestPanelStartsNoRunWithoutAPlayerLoopsOrAPtzRun) {
+    WgtVideoItem item(nullptr, 3);
+    EnduranceRuns* runs = item.CreateTestPanel();
+    const auto* panel = child<WgtVideoTest>(item);
+    QSignalSpy downloads(panel, &WgtVideoTest::signalDownloadTest);
+    click(*panel, "pBtn_Download");
+    EXPECT_EQ(runs->activeRuns(), 0);
+    ASSERT_EQ(downloads.count(), 1);
+    EXPECT_EQ(downloads[0], (QList<QVariant>{1000, QVariant::fromValue<ZrInt64>(1562825936), 120}));
+
+    item.SetVideoManager(core->GetVideoManager(3));
+    click(*panel, "pBtn_Ptz");
+    EXPECT_EQ(runs->activeRuns(), 0);
+    child<QLineEdit>(*panel, "lEdt_LoopTime")->setText("0");
+    click(*panel, "pBtn_Record");
+    EXPECT_TRUE(test::waitUntil([&] { return runs->activeRuns() == 0; }));
 }
 
 TEST_F(VideoWidgets, ThePtzPadReportsSectorsAndReleasesWhenHidden) {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -15,11 +16,14 @@ class WgtVideoTest;
 /// when the application quits or the panel goes; the manager must last until then.
 class EnduranceRuns : public QObject {
 public:
-    EnduranceRuns(WgtVideoTest* panel, VideoManagerPlus* manager);
+    /// `manager` gives the tile's manager at the start of each run; without one the run does nothing.
+    EnduranceRuns(WgtVideoTest* panel, std::function<VideoManagerPlus*()> manager);
     ~EnduranceRuns() override { stopAll(); }
 
     /// What counts as a second in the pauses of later runs.
     void setSecond(std::chrono::milliseconds second) { m_second = second; }
+    /// The runs that have not yet done all their loops. Any thread.
+    int activeRuns() const { return m_activeRuns; }
 
 private:
     /// Writes `before` to the debug output, acts, writes `after`, and pauses.
@@ -31,18 +35,21 @@ private:
     };
     using Steps = std::vector<Step>;
 
-    Steps stopSteps() const;
-    Steps recordSteps() const;
-    Steps snapshotSteps() const;
-    Steps downloadSteps(ZrInt64 startSeconds, int totalSeconds) const;
-    Steps seekSteps(ZrInt64 startSeconds) const;
-    Steps talkSteps() const;
+    // What one loop of each run does with that manager.
+    static Steps stopSteps(VideoManagerPlus* manager);
+    static Steps recordSteps(VideoManagerPlus* manager);
+    static Steps snapshotSteps(VideoManagerPlus* manager);
+    static Steps downloadSteps(VideoManagerPlus* manager, ZrInt64 startSeconds, int totalSeconds);
+    static Steps seekSteps(VideoManagerPlus* manager, ZrInt64 startSeconds);
+    static Steps talkSteps(VideoManagerPlus* manager);
 
-    void start(int count, const std::vector<Steps>& parts);
-    void perform(const Step& step, int iteration) const;
+    using Plan = std::function<std::vector<Steps>(VideoManagerPlus* manager)>;
+    void start(int count, const Plan& plan);
+    static void perform(const Step& step, int playerIndex, int iteration);
     void stopAll() { m_threads.clear(); }
 
-    VideoManagerPlus* m_manager;
+    std::function<VideoManagerPlus*()> m_manager;
     std::chrono::milliseconds m_second{1000};
+    std::atomic<int> m_activeRuns{0};
     std::vector<std::jthread> m_threads;
 };

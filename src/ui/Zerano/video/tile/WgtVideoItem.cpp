@@ -86,7 +86,7 @@ bool WgtVideoItem::IsWaitingHidden() const {
 
 EnduranceRuns* WgtVideoItem::CreateTestPanel() {
     m_testPanel = new WgtVideoTest(this);
-    return new EnduranceRuns(m_testPanel, m_manager);
+    return new EnduranceRuns(m_testPanel, [this]() -> VideoManagerPlus* { return m_manager; });
 }
 
 void WgtVideoItem::SetTestPanelVisible(bool visible) {

@@ -116,6 +116,15 @@ TEST_F(Hub, LoadsBranchesAndRecorderChannelsAndFollowsTheSelection) {
     EXPECT_SOON(outline(stores), kRootTree);
 }
 
+TEST_F(Hub, AReloadOfTheDevicesShowsOnesAddedMeanwhileInBothTreesWithTheirCount) {
+    signInAndLoad();
+    standIn.control("add-device", json({{"id", "zzcaM_029999999999"}, {"name", "Back door"}, {"storeId", demo::kRootStore}}));
+    hub.updateDeviveTree();
+    EXPECT_SOON(outline(picker), HasSubstr("Back door"));
+    EXPECT_SOON(outline(stores), HasSubstr("Till, Back door]"));
+    EXPECT_EQ(StoreTreeNode::of(rowNamed(stores, "Devicelist"))->info.deviceCount, 4);
+}
+
 TEST_F(Hub, RemovesOwnDevicesAndCancelsShares) {
     signInAndLoad();
     hub.RequestSgRemoveDevice(open({"North", "Mill Lane"}, "Landlord's yard"));
