@@ -3,7 +3,6 @@
 #include "engine/plugins/StreamIntake/base/Factories.h"
 #include "engine/plugins/StreamIntake/parser/IBaseParser.h"
 #include "engine/plugins/StreamIntake/parser/ParserOpenParam.h"
-#include "flowrelay/include/FlowRelay.h"
 
 #include <algorithm>
 #include <array>
@@ -23,11 +22,6 @@ std::uint32_t fakeNow() {
 }
 
 } // namespace
-
-// The parsers never read from the transport themselves; the source that would is not linked.
-std::int32_t TRB::KX_player_read_data(TsHandle, unsigned char*, std::int32_t) {
-    return -1;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)

@@ -123,6 +123,18 @@ struct FragmentDefaults {
     std::uint32_t descriptionIndex = 1, duration = 0, size = 0, flags = 0;
 };
 
+/// What a PIFF sample-encryption box says of one sample: its IV and, where it has them, its subsamples.
+struct SampleEncryption {
+    static constexpr std::size_t kLongestIv = 16;
+    struct Subsample {
+        std::uint16_t clearBytes = 0;
+        std::uint32_t encryptedBytes = 0;
+    };
+    std::array<std::uint8_t, kLongestIv> iv{};
+    std::uint8_t ivLength = 0;
+    std::vector<Subsample> subsamples;
+};
+
 /// The samples of the one run of a track that is loaded.
 struct LoadedRun {
     std::vector<std::uint64_t> offsets;
@@ -138,6 +150,8 @@ struct LoadedRun {
     bool sizesKept = false;
     std::int64_t current = 0;
     std::int64_t syncIndex = -1;
+    /// Kept as the file has them, for a caller that decrypts; this reader never does.
+    std::vector<SampleEncryption> encryption;
 };
 
 struct Mp4Track {

@@ -13,6 +13,11 @@ constexpr std::uint32_t kFragmentTextSampleSize = 2048;
 constexpr std::uint32_t kFragmentAudioSampleSize = 16384;
 constexpr std::uint32_t kFrameSizeMargin = 1024;
 
+/// A rate worked out from a file's own counts, which may claim anything.
+std::uint32_t clampedRate(double value) {
+    return value >= static_cast<double>(UINT32_MAX) ? UINT32_MAX : static_cast<std::uint32_t>(value);
+}
+
 template <class Record>
 Record* recordOf(void* record, std::uint32_t* size, QM2Result& result) {
     if (!record || !size) {
@@ -42,6 +47,8 @@ QM2Result probe(const std::uint8_t* bytes, std::uint32_t* count) {
     std::uint32_t size = in.u32be();
     QM2FourCC type = in.u32be();
     if (type == box("skip")) {
+        if (size < 8 || size > UINT32_MAX - 8)
+            return QERR_UNSUPPORTED; // No count of more bytes could hold the box behind it.
         if (std::uint64_t{*count} < std::uint64_t{size} + 8) {
             *count = size + 8;
             return QERR_BUFFER_UNDERFLOW;
@@ -194,7 +201,7 @@ QM2Result getTrackInfo(Mp4Demuxer* demuxer, std::uint32_t id, void* record, std:
             info.frameRate = static_cast<float>(static_cast<double>(track->video->frameCount) * track->sampleCount *
                                                 1000.0 / trackMs);
             if (info.bitrate == 0)
-                info.bitrate = static_cast<std::uint32_t>(static_cast<double>(track->totalSize) * 8000.0 / trackMs);
+                info.bitrate = clampedRate(static_cast<double>(track->totalSize) * 8000.0 / trackMs);
         }
         info.width = track->video ? track->video->width : 0;
         info.height = track->video ? track->video->height : 0;
@@ -559,6 +566,16 @@ std::uint64_t Mp4Demuxer::tell() const {
 
 const SpliterFormat& Mp4SpliterFormat() {
     return kFormat;
+}
+
+std::array<std::uint32_t, 2> playedValues(const SpliterFormat& format, Mp4Demuxer* handle) {
+    std::array<std::uint32_t, 2> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::uint32_t value = 0, size = sizeof(value);
+        const std::uint32_t id = i == 0 ? SPLITER_CFG_PLAYED_FIRST : SPLITER_CFG_PLAYED_SECOND;
+        values[i] = handle && format.pfSpliterGetConfig(handle, id, &value, &size) == QM2_OK ? value : UINT32_MAX;
+    }
+    return values;
 }
 
 } // namespace intake::mp4

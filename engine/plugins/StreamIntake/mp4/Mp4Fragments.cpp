@@ -65,6 +65,17 @@ std::size_t trunFieldBytes(std::uint32_t flags) {
     return bytes;
 }
 
+/// A run whose samples take no bytes of the box has its count checked against the input instead: each sample takes
+/// at least a byte of it. Where the length is not known, no more than an hour of pictures at 300 a second.
+bool countFitsInput(const Mp4Demuxer& demuxer, std::uint32_t flags, std::uint32_t count, std::uint32_t defaultSize) {
+    constexpr std::uint64_t kMostSamplesOfUnknownInput = 300 * 3600;
+    if (trunFieldBytes(flags) != 0)
+        return true;
+    if (demuxer.length == kUnknownLength)
+        return count <= kMostSamplesOfUnknownInput;
+    return std::uint64_t{count} * std::max<std::uint32_t>(defaultSize, 1) <= demuxer.length;
+}
+
 QM2Result indexTrun(Mp4Track& track, const FragmentDefaults& defaults, ByteReader in, std::uint32_t flags,
                     std::uint32_t count) {
     RunRecord& run = track.runs.back();
@@ -329,6 +340,9 @@ QM2Result parseTrun(Mp4Demuxer& demuxer, ByteReader in) {
     const std::uint32_t count = in.u32be();
     const std::size_t fixed = ((flags & kDataOffset) ? 4 : 0) + ((flags & kFirstSampleFlags) ? 4 : 0);
     if (!in.ok() || in.remaining() < fixed || std::uint64_t{count} * trunFieldBytes(flags) > in.remaining() - fixed)
+        return MP4_ERR_BAD_FILE;
+    const std::uint32_t defaultSize = demuxer.indexing ? demuxer.scratch.size : track->defaults.size;
+    if (!countFitsInput(demuxer, flags, count, defaultSize))
         return MP4_ERR_BAD_FILE;
     if (demuxer.indexing)
         return track->runs.empty() ? QERR_UNSUPPORTED : indexTrun(*track, demuxer.scratch, in, flags, count);

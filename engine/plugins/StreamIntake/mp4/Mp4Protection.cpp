@@ -104,6 +104,40 @@ void parseTenc(Mp4Track& track, ByteReader in) {
     readKid(track.defaultKid, in);
 }
 
+namespace {
+
+/// The IVs and subsample lists of a run's samples. A box that claims more than it holds, or IVs longer than a sample
+/// keeps room for, leaves the run without them; it plays all the same.
+void readSampleEncryption(LoadedRun& run, ByteReader& in, std::uint32_t flags, std::uint32_t ivSize) {
+    constexpr std::uint32_t kSubsamples = 2;
+    constexpr std::size_t kSubsampleBytes = 6;
+    const std::uint32_t count = in.u32be();
+    const std::size_t leastPerSample = ivSize + ((flags & kSubsamples) ? 2 : 0);
+    if (!in.ok() || ivSize > SampleEncryption::kLongestIv || leastPerSample == 0 ||
+        count > in.remaining() / leastPerSample)
+        return;
+    std::vector<SampleEncryption> samples(count);
+    for (SampleEncryption& sample : samples) {
+        const ByteView iv = in.bytes(ivSize);
+        std::copy(iv.begin(), iv.end(), sample.iv.begin());
+        sample.ivLength = static_cast<std::uint8_t>(ivSize);
+        if (!(flags & kSubsamples))
+            continue;
+        const std::uint16_t entries = in.u16be();
+        if (!in.ok() || entries > in.remaining() / kSubsampleBytes)
+            return;
+        sample.subsamples.resize(entries);
+        for (SampleEncryption::Subsample& subsample : sample.subsamples) {
+            subsample.clearBytes = in.u16be();
+            subsample.encryptedBytes = in.u32be();
+        }
+    }
+    if (in.ok())
+        run.encryption = std::move(samples);
+}
+
+} // namespace
+
 QM2Result parseUuid(Mp4Demuxer& demuxer, Mp4Track* track, ByteReader in) {
     const Uuid type = uuidOf(in);
     if (type == kPiffProtectionHeader) {
@@ -126,7 +160,8 @@ QM2Result parseUuid(Mp4Demuxer& demuxer, Mp4Track* track, ByteReader in) {
             track->ivSize = in.u8();
             readKid(track->defaultKid, in);
         }
-        // The per-sample IVs and subsample lists are of no use to a reader that does not decrypt.
+        if (track->run.encryption.empty())
+            readSampleEncryption(track->run, in, flags, track->ivSize);
     }
     return QM2_OK;
 }

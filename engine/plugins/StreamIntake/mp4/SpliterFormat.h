@@ -149,6 +149,9 @@ enum SpliterConfigId : std::uint32_t {
     SPLITER_CFG_KEYFRAME_TABLE = 404,
     SPLITER_CFG_ROTATION = 406,
     SPLITER_CFG_PROTECTION = 409,
+    /// Two values that a format may keep of what has been played; this one keeps neither.
+    SPLITER_CFG_PLAYED_FIRST = 411,
+    SPLITER_CFG_PLAYED_SECOND = 418,
     SPLITER_CFG_BRANDS = 416,
     SPLITER_CFG_MOOV_SIZE = 422,
     SPLITER_CFG_LANGUAGE = 425,
@@ -277,5 +280,8 @@ inline constexpr std::uint32_t kSeekAfter = 1;
 inline constexpr std::uint32_t kNextKeyFrame = 0xFFFFFFFF;
 
 const SpliterFormat& Mp4SpliterFormat();
+
+/// The two played values of an open handle, first and second; all ones for a value that the format does not keep.
+std::array<std::uint32_t, 2> playedValues(const SpliterFormat& format, Mp4Demuxer* handle);
 
 } // namespace intake::mp4

@@ -6,6 +6,7 @@ namespace {
 using namespace mp4;
 
 constexpr std::size_t kProbeBytes = 65536;
+constexpr QM2Result kNotOpen = 5;
 
 } // namespace
 
@@ -97,7 +98,7 @@ QM2Result CPullLocalParser::ReadFrame(Track track, std::span<std::uint8_t> buffe
     const std::lock_guard lock(m_mutex);
     const auto id = idOf(track);
     if (!m_handle || !id)
-        return 5;
+        return kNotOpen;
     return sourceResult(m_format.pfSpliterReadFrame(m_handle, *id, buffer.data(),
                                                      static_cast<std::uint32_t>(buffer.size()), &frame));
 }
@@ -106,7 +107,7 @@ QM2Result CPullLocalParser::Seek(Track track, std::uint32_t& timeMs) {
     const std::lock_guard lock(m_mutex);
     const auto id = idOf(track);
     if (!m_handle || !id)
-        return 5;
+        return kNotOpen;
     return sourceResult(m_format.pfSpliterSeek(m_handle, *id, &timeMs, kSeekBefore));
 }
 
@@ -125,6 +126,18 @@ std::optional<std::uint32_t> CPullLocalParser::nextKeyFrameMs() {
     if (m_format.pfSpliterGetConfig(m_handle, SPLITER_CFG_NEXT_KEYFRAME, &next, &size) != QM2_OK)
         return std::nullopt;
     return next.timeMs;
+}
+
+QM2Result CPullLocalParser::demuxerConfig(std::uint32_t id, void* record, std::uint32_t size) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_handle)
+        return kNotOpen;
+    return m_format.pfSpliterGetConfig(m_handle, id, record, &size);
+}
+
+std::array<std::uint32_t, 2> CPullLocalParser::playedValues() {
+    const std::lock_guard lock(m_mutex);
+    return mp4::playedValues(m_format, m_handle);
 }
 
 } // namespace intake

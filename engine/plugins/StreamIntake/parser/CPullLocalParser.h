@@ -28,6 +28,9 @@ public:
     std::optional<std::uint32_t> maxFrameSize(Track track) const;
     /// After the current video position.
     std::optional<std::uint32_t> nextKeyFrameMs();
+    /// A record of the demultiplexer's by its id, with the demultiplexer's result; 5 before opening.
+    QM2Result demuxerConfig(std::uint32_t id, void* record, std::uint32_t size);
+    std::array<std::uint32_t, 2> playedValues();
     /// The first frame of each track, read while opening.
     const zr::Bytes& firstFrame(Track track) const { return m_first[static_cast<int>(track)]; }
 

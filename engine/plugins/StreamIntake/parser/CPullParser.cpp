@@ -483,4 +483,8 @@ QM2Result CPullParser::Seek(std::int64_t& positionMs) {
     return result;
 }
 
+std::array<std::uint32_t, 2> CPullParser::playedValues() const {
+    return m_piFormat ? mp4::playedValues(*m_piFormat, hParser) : IBaseParser::playedValues();
+}
+
 } // namespace intake

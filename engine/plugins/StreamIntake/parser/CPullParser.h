@@ -35,6 +35,7 @@ public:
     std::optional<std::int64_t> receivedLength() const override { return m_buffer.WritePos(); }
     std::optional<std::int64_t> seekOffset() const override { return m_buffer.WritePos(); }
     bool takeRepositionRequest() override { return std::exchange(m_repositionRequested, false); }
+    std::array<std::uint32_t, 2> playedValues() const override;
 
 private:
     struct TrackInfo {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ParserOpenParam.h"
+
+#include <array>
 #include "engine/plugins/StreamIntake/base/SourceLog.h"
 
 namespace intake {
@@ -35,6 +37,8 @@ public:
 
     /// Queries that the source passes through. An unknown one stays unanswered.
     virtual QM2Result GetConfig(const QM2Query&) { return QM2_OK; }
+    /// Two values that a container keeps of what has been played, first and second; all ones when it keeps none.
+    virtual std::array<std::uint32_t, 2> playedValues() const { return {UINT32_MAX, UINT32_MAX}; }
     /// An offset added to every time stamp.
     virtual void SetBasicTime(std::int64_t timeMs) { m_llBasicTime = timeMs; }
 

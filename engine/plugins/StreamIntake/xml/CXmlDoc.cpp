@@ -340,11 +340,11 @@ std::string CXmlDoc::childTagName() const {
     return m_child != 0 ? std::string(nameOf(m_elements[m_child])) : std::string{};
 }
 
-std::vector<std::pair<std::string, std::string>> CXmlDoc::attributes() const {
-    std::vector<std::pair<std::string, std::string>> list;
-    if (m_current == 0)
-        return list;
-    const Element& e = m_elements[m_current];
+std::vector<CXmlDoc::AttributeTokens> CXmlDoc::attributeTokens(std::uint32_t index) const {
+    std::vector<AttributeTokens> found;
+    if (index == 0)
+        return found;
+    const Element& e = m_elements[index];
     auto next = token(e.start + 1);
     for (next = next ? token(next->end()) : next; next && next->start < e.startTagEnd; next = token(next->end())) {
         const char c = m_text[next->start];
@@ -354,13 +354,23 @@ std::vector<std::pair<std::string, std::string>> CXmlDoc::attributes() const {
             break;
         const auto equals = token(next->end());
         const auto value = equals && m_text[equals->start] == '=' ? token(equals->end()) : std::nullopt;
-        if (!value || !value->quoted || value->length == 0)
+        if (!value || !value->quoted)
             continue;
-        std::string decoded(value->length + 1, '\0');
-        std::size_t size = decoded.size();
-        decode(value->start, value->start + value->length, decoded, size);
-        list.emplace_back(m_text.substr(next->start, next->length), decoded.c_str());
+        found.push_back({*next, *value});
         next = value;
+    }
+    return found;
+}
+
+std::vector<std::pair<std::string, std::string>> CXmlDoc::attributes() const {
+    std::vector<std::pair<std::string, std::string>> list;
+    for (const auto& [name, value] : attributeTokens(m_current)) {
+        if (value.length == 0)
+            continue;
+        std::string decoded(value.length + 1, '\0');
+        std::size_t size = decoded.size();
+        decode(value.start, value.start + value.length, decoded, size);
+        list.emplace_back(m_text.substr(name.start, name.length), decoded.c_str());
     }
     return list;
 }
@@ -396,6 +406,126 @@ std::string CXmlDoc::encodeEntities(std::string_view text, bool withQuotes) {
         }
     }
     return out;
+}
+
+// ---- Editing ----
+
+void CXmlDoc::shiftPositions(std::size_t at, std::ptrdiff_t by) {
+    for (std::size_t i = 1; i < m_elements.size(); ++i) {
+        Element& e = m_elements[i];
+        for (std::uint32_t* position : {&e.start, &e.startTagEnd, &e.contentEnd, &e.endTagEnd, &e.after}) {
+            if (*position >= at)
+                *position = static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(*position) + by);
+        }
+    }
+}
+
+std::uint32_t CXmlDoc::lastChild(std::uint32_t parent) const {
+    std::uint32_t last = 0;
+    for (std::uint32_t child = m_elements[parent].firstChild; child != 0; child = m_elements[child].nextSibling)
+        last = child;
+    return last;
+}
+
+bool CXmlDoc::AddElement(std::string_view name, std::string_view text, bool asChild) {
+    const bool badName = name.empty() || name.size() > kLongestName ||
+                         name.find_first_of(kSpace) != std::string_view::npos ||
+                         name.find_first_of(kStops) != std::string_view::npos || name[0] == '"' || name[0] == '\'';
+    if (badName || (asChild && m_current == 0))
+        return false;
+    const std::uint32_t parent = asChild ? m_current : m_parent;
+    if (parent == 0 && m_elements[0].firstChild != 0)
+        return false; // A document has one root.
+    std::uint32_t previous = asChild ? m_child : m_current;
+    if (previous == 0)
+        previous = lastChild(parent);
+
+    std::string markup = "<" + std::string(name);
+    markup += text.empty() ? "/>" : ">" + encodeEntities(text, false) + "</" + std::string(name) + ">";
+    markup += "\r\n";
+
+    std::size_t at = m_text.size();
+    std::size_t lead = 0; // Characters of the parent's own that go before the new element.
+    if (parent != 0) {
+        const Element p = m_elements[parent];
+        const bool empty = p.contentEnd + 1 == p.startTagEnd && m_text[p.contentEnd] == '/';
+        if (empty) {
+            // "<p/>" becomes "<p>\r\n<new/>\r\n</p>".
+            const std::string opened = ">\r\n";
+            const std::string closing = "</" + std::string(nameOf(p)) + ">";
+            const std::size_t slash = p.contentEnd;
+            m_text.replace(slash, 2, opened + markup + closing);
+            const auto inserted = static_cast<std::ptrdiff_t>(opened.size() + markup.size() + closing.size());
+            shiftPositions(slash + 2, inserted - 2);
+            Element& grown = m_elements[parent];
+            grown.startTagEnd = static_cast<std::uint32_t>(slash);
+            grown.contentEnd = static_cast<std::uint32_t>(slash + opened.size() + markup.size());
+            grown.endTagEnd = static_cast<std::uint32_t>(grown.contentEnd + closing.size() - 1);
+            at = slash + opened.size();
+        } else {
+            at = previous != 0 ? nextTag(m_elements[previous].endTagEnd + 1) : p.contentEnd;
+            if (previous == 0 && p.contentEnd == p.startTagEnd + 1) {
+                markup.insert(0, "\r\n");
+                lead = 2;
+            }
+            m_text.insert(at, markup);
+            shiftPositions(at, static_cast<std::ptrdiff_t>(markup.size()));
+        }
+    } else {
+        m_text.insert(at, markup);
+    }
+
+    Element added{.parent = parent};
+    added.start = static_cast<std::uint32_t>(at + lead);
+    const std::size_t startTagEnd = m_text.find('>', added.start);
+    added.startTagEnd = static_cast<std::uint32_t>(startTagEnd);
+    if (text.empty()) {
+        added.contentEnd = static_cast<std::uint32_t>(startTagEnd - 1);
+        added.endTagEnd = added.startTagEnd;
+    } else {
+        added.contentEnd = static_cast<std::uint32_t>(m_text.find('<', startTagEnd));
+        added.endTagEnd = static_cast<std::uint32_t>(m_text.find('>', added.contentEnd));
+    }
+    added.after = static_cast<std::uint32_t>(nextTag(added.endTagEnd + 1));
+    const auto index = static_cast<std::uint32_t>(m_elements.size());
+    if (previous != 0) {
+        added.nextSibling = m_elements[previous].nextSibling;
+        m_elements[previous].nextSibling = index;
+        m_elements[previous].after = added.start;
+    } else {
+        added.nextSibling = m_elements[parent].firstChild;
+        m_elements[parent].firstChild = index;
+    }
+    m_elements.push_back(added);
+    if (asChild) {
+        m_child = index;
+    } else {
+        m_current = index;
+        m_child = 0;
+    }
+    return true;
+}
+
+bool CXmlDoc::SetAttribute(std::string_view name, std::string_view value, bool ofChild) {
+    const std::uint32_t index = ofChild ? m_child : m_current;
+    if (index == 0 || name.empty())
+        return false;
+    const std::string encoded = encodeEntities(value, true);
+    for (const auto& [attribute, old] : attributeTokens(index)) {
+        if (!matches(attribute, name) || attribute.length != name.size())
+            continue;
+        m_text.replace(old.start, old.length, encoded);
+        shiftPositions(old.start + old.length,
+                       static_cast<std::ptrdiff_t>(encoded.size()) - static_cast<std::ptrdiff_t>(old.length));
+        return true;
+    }
+    const Element& e = m_elements[index];
+    // Before the '/' of an empty element, else before the '>'.
+    const std::size_t at = m_text[e.startTagEnd - 1] == '/' ? e.startTagEnd - 1 : e.startTagEnd;
+    const std::string inserted = " " + std::string(name) + "=\"" + encoded + "\"";
+    m_text.insert(at, inserted);
+    shiftPositions(at, static_cast<std::ptrdiff_t>(inserted.size()));
+    return true;
 }
 
 std::string CXmlDoc::text(bool wholeContent) const {

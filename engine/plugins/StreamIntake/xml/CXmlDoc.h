@@ -61,6 +61,19 @@ public:
     /// The five predefined entities for the characters that need them; quotes only with `withQuotes`.
     static std::string encodeEntities(std::string_view text, bool withQuotes);
 
+    // Editing. The index is kept in step with the text, so that the cursor and every query go on working; a copy of
+    // the document (copy construction or assignment) takes its text, its index and its three positions.
+    /// Adds "<name>text</name>" (or "<name/>" without text), on a line of its own: as a child of the current element
+    /// after the child position, or as a sibling after the current element. Without a child or current position it
+    /// goes last. A sibling at the top is allowed only while there is no root element. Afterwards it is the child
+    /// position (as a child) or the current one. False when it cannot be added.
+    bool AddElement(std::string_view name, std::string_view text, bool asChild);
+    /// Gives the current element (or the child element, with `ofChild`) the attribute, in place when it has one of
+    /// that name, else at the end of its start tag. False without such an element.
+    bool SetAttribute(std::string_view name, std::string_view value, bool ofChild = false);
+    /// The text, with the edits made to it.
+    const std::string& document() const { return m_text; }
+
 private:
     struct Element {
         std::uint32_t start = 0, startTagEnd = 0, contentEnd = 0, endTagEnd = 0, after = 0;
@@ -72,13 +85,22 @@ private:
         std::size_t end() const { return start + length + (quoted ? 1 : 0); }
     };
 
+    struct AttributeTokens {
+        Token name, value;
+    };
+
     std::optional<Token> token(std::size_t from) const;
+    /// The attributes of the element's start tag that have a quoted value.
+    std::vector<AttributeTokens> attributeTokens(std::uint32_t index) const;
     bool matches(const Token& token, std::string_view name) const;
     std::string_view nameOf(const Element& element) const;
     int parseElement(std::uint32_t parent, std::size_t& scan, std::uint32_t depth);
     int fail(std::string_view message, std::string_view name = {});
     QM2Result decode(std::size_t from, std::size_t to, std::span<char> buffer, std::size_t& size) const;
     std::size_t nextTag(std::size_t from) const;
+    /// Moves every position at or after `at` by `by`, for text inserted or removed there.
+    void shiftPositions(std::size_t at, std::ptrdiff_t by);
+    std::uint32_t lastChild(std::uint32_t parent) const;
 
     std::string m_text;
     std::string m_error;

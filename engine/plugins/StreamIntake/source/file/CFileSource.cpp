@@ -9,6 +9,8 @@ constexpr QM2Result kNoTrack = 1;
 constexpr QM2Result kNotOpen = 5;
 constexpr QM2Result kEnded = 0x400D;
 constexpr int kOpenAttempts = 3;
+/// The demultiplexer's id of the container's flags, which the MP4 one does not keep.
+constexpr std::uint32_t kContainerFlags = 10;
 
 } // namespace
 
@@ -99,6 +101,44 @@ QM2Result CFileSource::SeekVideoFrame(std::uint32_t& positionMs) {
 
 QM2Result CFileSource::SeekTextFrame(std::uint32_t& positionMs) {
     return seek(CPullLocalParser::Track::Text, positionMs);
+}
+
+QM2Result CFileSource::GetConfig(const QM2Query& query) {
+    const QM2ConfigId id = query.id();
+    const bool known = id == QM2_CFG_SPLITER_GETNEXTKEYTIME || id == QM2_CFG_SPLITER_CONTAINER_FLAGS ||
+                       id == QM2_CFG_SPLITER_TEXT_DESCRIPTION || id == QM2_CFG_SPLITER_AUDIO_STREAM_PARAM;
+    if (!known)
+        return QM2_ERR_UNSUPPORTED;
+    if (!m_parser)
+        return QM2_OK;
+    if (id == QM2_CFG_SPLITER_GETNEXTKEYTIME) {
+        const auto next = m_parser->nextKeyFrameMs();
+        return next ? query.answer(QM2_CFG_SPLITER_GETNEXTKEYTIME, *next) : kNoTrack;
+    }
+    if (id == QM2_CFG_SPLITER_CONTAINER_FLAGS) {
+        std::uint32_t flags = 0;
+        const QM2Result result = m_parser->demuxerConfig(kContainerFlags, &flags, sizeof(flags));
+        return result == QM2_OK ? query.answer(QM2_CFG_SPLITER_CONTAINER_FLAGS, flags) : result;
+    }
+    if (id == QM2_CFG_SPLITER_AUDIO_STREAM_PARAM) {
+        const auto played = m_parser->playedValues();
+        return query.answer(QM2_CFG_SPLITER_AUDIO_STREAM_PARAM, {.spare = played[1], .headerType = played[0]});
+    }
+    mp4::SpliterBrands brands;
+    if (const QM2Result result = m_parser->demuxerConfig(mp4::SPLITER_CFG_BRANDS, &brands, sizeof(brands));
+        result != QM2_OK)
+        return result;
+    zr::Bytes words;
+    const auto put = [&](std::uint32_t word) {
+        for (int shift = 0; shift < 32; shift += 8)
+            words.push_back(static_cast<std::uint8_t>(word >> shift));
+    };
+    put(brands.major);
+    put(brands.minorVersion);
+    put(brands.count);
+    for (std::uint32_t i = 0; i < brands.count; ++i)
+        put(brands.brands[i]);
+    return query.answer(QM2_CFG_SPLITER_TEXT_DESCRIPTION, std::move(words));
 }
 
 } // namespace intake

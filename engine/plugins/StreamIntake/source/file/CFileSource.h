@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/include/QM2Config.h"
 #include "engine/plugins/StreamIntake/io/IBaseIo.h"
 #include "engine/plugins/StreamIntake/parser/CPullLocalParser.h"
 
@@ -31,6 +32,11 @@ public:
     QM2Result SeekVideoFrame(std::uint32_t& positionMs);
     QM2Result SeekTextFrame(std::uint32_t& positionMs);
     std::optional<std::uint32_t> nextKeyFrameMs() { return m_parser ? m_parser->nextKeyFrameMs() : std::nullopt; }
+
+    /// The next key frame's time, the container's flags, its brands (little-endian words: major brand, minor
+    /// version, count, the compatible brands) and its two played values; other ids are not known here (4). Without a
+    /// parser these answer 0 and leave the value alone.
+    QM2Result GetConfig(const QM2Query& query);
 
 private:
     QM2Result read(CPullLocalParser::Track track, std::span<std::uint8_t> buffer, QM2FrameInfo& frame);

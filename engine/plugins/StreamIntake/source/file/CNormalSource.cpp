@@ -51,6 +51,20 @@ void CNormalSource::PacketOpenParserParam(const _tagCommandParam&, ParserOpenPar
         param.key = m_key;
 }
 
+void CNormalSource::PlayerStatusChanged(QM2SourceStatus status) {
+    if (status == QM2_SOURCESTATUS_OPENED && m_parser)
+        m_played = m_parser->playedValues();
+    IBaseSource::PlayerStatusChanged(status);
+}
+
+QM2Result CNormalSource::doGetConfig(const QM2Query& query) {
+    if (query.id() == QM2_CFG_SPLITER_AUDIO_STREAM_PARAM) {
+        // The value taken second goes first.
+        return query.answer(QM2_CFG_SPLITER_AUDIO_STREAM_PARAM, {.spare = m_played[1], .headerType = m_played[0]});
+    }
+    return IBaseSource::doGetConfig(query);
+}
+
 bool CNormalSource::IsReconnect() {
     const bool wanted = IBaseSource::IsReconnect();
     const std::int64_t position = m_parser ? m_parser->receivedLength().value_or(0) : 0;

@@ -22,12 +22,16 @@ private:
     QM2Result doSeekVideo(std::uint32_t& positionMs) override;
     void PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) override;
     bool IsReconnect() override;
+    void PlayerStatusChanged(QM2SourceStatus status) override;
+    QM2Result doGetConfig(const QM2Query& query) override;
 
     std::string m_urlCopy;
     std::string m_key;
     bool m_toolUrl = false;
     std::uint32_t m_noProgress = 0;
     std::int64_t m_lastPosition = -1;
+    /// What the parser keeps of what has been played, taken when the media opens; the first is unknown till then.
+    std::array<std::uint32_t, 2> m_played{UINT32_MAX, 0};
 };
 
 } // namespace intake

@@ -1,6 +1,7 @@
 // Local and HTTP media files through the splitter, as the player reads them.
 #include "FileServer.h"
 #include "Mp4Judge.h"
+#include "engine/plugins/StreamIntake/source/file/CNormalSource.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
 #include "src/common/ZrBase/Files.h"
 #include "tests/support/Environment.h"
@@ -90,6 +91,10 @@ TEST(FileReading, PlaysOurOwnRecordingsFromAFileAndOverHttp) {
         Playback playback;
         ASSERT_EQ(playback.open(url), QM2_OK);
         expectPlaysAlike(playback, ourRecording(), fourcc::kH264);
+        // Taken from the container once the media opened; an MP4 file keeps neither value.
+        const QM2AudioStreamParam played = playback.get(QM2_CFG_SPLITER_AUDIO_STREAM_PARAM);
+        EXPECT_EQ(played.spare, UINT32_MAX);
+        EXPECT_EQ(played.headerType, UINT32_MAX);
     }
 }
 
@@ -134,6 +139,20 @@ TEST(FileReading, AFileThatIsNoMediaFailsToOpen) {
     zr::writeFile(file, std::string(200'000, 'x'));
     Playback playback;
     EXPECT_NE(playback.open(file.string()), QM2_OK);
+}
+
+TEST(CNormalSource, KeepsTheKeyOfCardDataApartFromThePath) {
+    for (const auto& [url, path, key] :
+         {std::tuple{"sdcarddatatool:///card/a.sdv;key=0123abcd", "/card/a.sdv", "0123abcd"},
+          std::tuple{"rawdatatool:///tmp/b.raw", "/tmp/b.raw", ""}, std::tuple{"/tmp/c.mp4", "/tmp/c.mp4", ""}}) {
+        SCOPED_TRACE(url);
+        CNormalSource source(st_LocalFilePath);
+        source.SetGlobalConfig({});
+        EXPECT_TRUE(isAccepted(source.Open(url)));
+        EXPECT_EQ(source.mediaUrl(), path);
+        EXPECT_EQ(source.key(), key);
+        source.Close();
+    }
 }
 
 } // namespace

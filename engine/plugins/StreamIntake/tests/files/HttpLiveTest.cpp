@@ -9,6 +9,7 @@
 namespace intake::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
 TEST(M3u8Playlist, SlidesALivePlaylistWithItsSequenceNumber) {
@@ -93,6 +94,99 @@ TEST(CHttpLiveSource, FetchesTheMiddleVariantAndItsSegmentsInOrder) {
             fetched.push_back(path);
     }
     EXPECT_THAT(fetched, ElementsAre("/master.m3u8", "/mid.m3u8", "/seg0.mp4", "/seg1.mp4", "/seg2.mp4"));
+}
+
+/// Three variants of three three-second segments, each variant's segments under names of their own.
+struct Ladder {
+    Ladder() {
+        const fs::path clip = makeMp4(mp4Clips().front());
+        for (const char* level : {"low", "mid", "high"}) {
+            std::string variant = "#EXTM3U\n#EXT-X-VERSION:3\n";
+            for (int i = 0; i < 3; ++i) {
+                const std::string name = std::string(level) + "-seg" + std::to_string(i) + ".mp4";
+                server.url(clip, name);
+                variant += std::string(i ? "#EXT-X-DISCONTINUITY\n" : "") + "#EXTINF:3.0,\n" + name + "\n";
+            }
+            server.serve(std::string(level) + ".m3u8", variant + "#EXT-X-ENDLIST\n");
+        }
+        master = server.serve("master.m3u8", "#EXTM3U\n"
+                                             "#EXT-X-STREAM-INF:BANDWIDTH=300000,CODECS=\"avc1\"\nlow.m3u8\n"
+                                             "#EXT-X-STREAM-INF:BANDWIDTH=600000,CODECS=\"avc1\"\nmid.m3u8\n"
+                                             "#EXT-X-STREAM-INF:BANDWIDTH=900000,CODECS=\"avc1\"\nhigh.m3u8\n");
+    }
+
+    /// Each path once, in the order first asked for.
+    std::vector<std::string> fetched() const {
+        std::vector<std::string> paths;
+        for (const std::string& path : server.requests()) {
+            if (std::ranges::find(paths, path) == paths.end())
+                paths.push_back(path);
+        }
+        return paths;
+    }
+
+    FileServer server;
+    std::string master;
+};
+
+/// Reads the pictures to the end; `first` runs after the first one.
+bool readToEnd(CHttpLiveSource& source, std::vector<std::uint32_t>& times, const std::function<void()>& first) {
+    Bytes buffer(1 << 20);
+    return test::waitUntil([&] {
+        for (;;) {
+            QM2FrameInfo frame;
+            const QM2Result read = source.ReadVideoFrame(buffer, frame);
+            if (read == QM2_ERR_SPLITER_DATAEND)
+                return true;
+            if (read != QM2_OK)
+                return false;
+            times.push_back(frame.dwTimeStart);
+            if (times.size() == 1)
+                first();
+            Bytes audio(65536);
+            QM2FrameInfo sound;
+            while (source.ReadAudioFrame(audio, sound) == QM2_OK) {
+            }
+        }
+    });
+}
+
+TEST(CHttpLiveSource, SwitchesToTheVariantAskedForAndToTheFastestTheRateAllows) {
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "automatic" : "asked for");
+        Ladder ladder;
+        auto source = std::make_shared<CHttpLiveSource>(ParserType::Pull);
+        source->SetGlobalConfig({});
+        if (automatic) {
+            ASSERT_EQ(source->SetConfig({QM2_CFG_SPLITER_AUTO_BANDWIDTH, true}), QM2_OK);
+        }
+        ASSERT_TRUE(isAccepted(source->Open(ladder.master)));
+        std::vector<std::uint32_t> times;
+        ASSERT_TRUE(readToEnd(*source, times, [&] {
+            if (!automatic) {
+                EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 2u}), QM2_OK);
+            }
+        }));
+        source->Close();
+        EXPECT_EQ(source->currentVariant(), 2u);
+        // Loopback is far faster than the highest variant, which takes over at a segment's start.
+        const std::vector<std::string> fetched = ladder.fetched();
+        ASSERT_GE(fetched.size(), 5u);
+        EXPECT_THAT(std::vector(fetched.begin(), fetched.begin() + 3),
+                    ElementsAre("/master.m3u8", "/mid.m3u8", "/mid-seg0.mp4"));
+        const auto high = std::ranges::find(fetched, "/high.m3u8");
+        ASSERT_NE(high, fetched.end());
+        for (auto path = high + 1; path != fetched.end(); ++path)
+            EXPECT_TRUE(path->starts_with("/high-seg")) << *path << " after the switch";
+        EXPECT_EQ(fetched.back(), "/high-seg2.mp4");
+        // One timeline whatever the variant, to the end of the last segment. An automatic switch waits for the next
+        // segment, so its times never run back; one asked for fetches the segment under way again.
+        ASSERT_FALSE(times.empty());
+        EXPECT_EQ(times.back(), 8960u);
+        if (automatic) {
+            EXPECT_TRUE(std::ranges::is_sorted(times));
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Lists of media that play as one timeline, the XML they come in, and the list of units with advertisements.
+#include "FileServer.h"
 #include "Mp4Judge.h"
 #include "engine/plugins/StreamIntake/source/multi/CMulMediaNormalSource.h"
 #include "engine/plugins/StreamIntake/splitter/CMulStreamIntake.h"
@@ -8,6 +9,8 @@
 #include "tests/support/Wait.h"
 
 #include <gmock/gmock.h>
+
+#include <atomic>
 
 namespace intake::testing {
 namespace {
@@ -88,6 +91,55 @@ TEST(CXmlDoc, RefusesBrokenAndAbusiveTextsWithAReason) {
     EXPECT_FALSE(xml.LoadDocument("<a x='1"));
 }
 
+TEST(CXmlDoc, AddsElementsAndAttributesAndKeepsItsIndexInStep) {
+    CXmlDoc xml;
+    ASSERT_TRUE(xml.LoadDocument("<list><a/><b x=\"1\"></b></list>"));
+    ASSERT_TRUE(xml.SeekElement("list") && xml.EnterElement() && xml.SeekElement("a"));
+    ASSERT_TRUE(xml.AddElement("c", "1 < 2", true)) << "into an empty element, which opens";
+    EXPECT_EQ(xml.childText(), "1 < 2");
+    ASSERT_TRUE(xml.SetAttribute("y", "it's", true));
+    EXPECT_EQ(xml.childAttribute("y"), "it's");
+    EXPECT_EQ(xml.childText(), "1 < 2");
+    ASSERT_TRUE(xml.AddElement("d", "", false)) << "a sibling after a";
+    EXPECT_EQ(xml.tagName(), "d");
+    ASSERT_TRUE(xml.SeekElement("b"));
+    ASSERT_TRUE(xml.SetAttribute("x", "longer"));
+    ASSERT_TRUE(xml.SetAttribute("z", "&"));
+    EXPECT_EQ(xml.attribute("x"), "longer");
+    ASSERT_TRUE(xml.AddElement("e", "t", true)) << "into an element with empty content";
+    EXPECT_EQ(xml.document(), "<list><a>\r\n<c y=\"it&apos;s\">1 &lt; 2</c>\r\n</a><d/>\r\n"
+                              "<b x=\"longer\" z=\"&amp;\">\r\n<e>t</e>\r\n</b></list>");
+
+    // The edited index answers as an index of the text loaded afresh does; a copy goes its own way.
+    CXmlDoc fresh;
+    ASSERT_TRUE(fresh.LoadDocument(xml.document()));
+    ASSERT_TRUE(fresh.SeekElement("list") && fresh.EnterElement() && fresh.SeekElement("b"));
+    CXmlDoc edited = xml;
+    for (CXmlDoc* doc : {&edited, &fresh}) {
+        SCOPED_TRACE(doc == &fresh ? "fresh" : "edited");
+        EXPECT_EQ(doc->tagName(), "b");
+        EXPECT_EQ(doc->attributes().size(), 2u);
+        EXPECT_EQ(doc->outerMarkup("b"), "<b x=\"longer\" z=\"&amp;\">\r\n<e>t</e>\r\n</b>");
+        ASSERT_TRUE(doc->EnterElement());
+        if (doc == &fresh) {
+            ASSERT_TRUE(doc->SeekElement("e"));
+        }
+        EXPECT_EQ(doc->text(), "t");
+        ASSERT_TRUE(doc->LeaveElement() && doc->LeaveElement());
+        EXPECT_EQ(doc->tagName(), "list");
+        EXPECT_EQ(doc->text(true), "<a>\r\n<c y=\"it's\">1 < 2</c>\r\n</a><d/>\r\n<b x=\"longer\" z=\"&\">\r\n<e>t</e>\r\n</b>");
+    }
+    EXPECT_TRUE(xml.AddElement("f", "", false));
+    EXPECT_EQ(edited.document().find("<f/>"), std::string::npos);
+
+    CXmlDoc empty;
+    EXPECT_FALSE(empty.AddElement("a", "", true)) << "no current element";
+    ASSERT_TRUE(empty.AddElement("root", "", false));
+    EXPECT_TRUE(empty.isWellFormed());
+    EXPECT_FALSE(empty.AddElement("second", "", false)) << "one root only";
+    EXPECT_FALSE(empty.AddElement("a b", "", true));
+}
+
 // ---- Units ----
 
 MultiSourceUnit main(std::uint32_t duration, std::string url = "main") {
@@ -122,6 +174,15 @@ TEST(MultiSourceUnitList, MapsTimelinePositionsBackToTheMainMedium) {
     EXPECT_EQ(at.positionMs, 30000u);
     EXPECT_EQ(at.next, 1u);
     EXPECT_EQ(list.map(70000, place), 2);
+
+    // An advertisement exactly at the medium's end is no switch within it: it is simply what comes next.
+    MultiSourceUnitList atEnd;
+    atEnd.append(main(60000));
+    atEnd.append({.kind = MultiSourceUnit::Advertisement, .moff = 60000, .duration = 10000, .url = "ad"});
+    atEnd.recomputeOffsets();
+    const auto end = atEnd.switchPosition(0, 0);
+    EXPECT_EQ(end.positionMs, std::nullopt);
+    EXPECT_EQ(end.next, 1u);
 
     // An advertisement early in the medium maps to its start, never to a position that wraps.
     MultiSourceUnitList early;
@@ -226,6 +287,44 @@ TEST(MultiMediaSource, SeeksIntoTheOtherEntryAtItsKeyFrame) {
     UnitListRegistry::remove(id);
 }
 
+TEST(MultiMediaSource, TakesTheListItsServerHandsOutAndThenEveryFiveMinutes) {
+    const std::string film = makeMp4(mp4Clips().front()).string();
+    FileServer server;
+    const auto answer = [&](int count) {
+        std::string durations, sizes, urls;
+        for (int i = 0; i < count; ++i) {
+            durations += std::string(i ? "," : "") + "3";
+            sizes += std::string(i ? "," : "") + std::to_string(100 + i);
+            urls += std::string(i ? "[=]" : "") + film;
+        }
+        return "<response><duration>" + durations + "</duration><size>" + sizes + "</size><videoSource>" + urls +
+               "</videoSource></response>";
+    };
+    const std::string refresh = server.serve("list.xml", answer(3));
+    const fs::path file = test::scratchFile(".xml");
+    zr::writeFile(file, "<segmentvideo><duration>3</duration><size>10</size><videoSource><seg>" + film +
+                            "</seg></videoSource><ServerAPI>" + refresh + "</ServerAPI></segmentvideo>");
+    std::atomic<std::uint32_t> now = 0;
+    auto source = std::make_shared<CMulMediaNormalSource>([&] { return now.load(); });
+    source->SetGlobalConfig({});
+    ASSERT_TRUE(isAccepted(source->Open("playlist://file//" + file.string())));
+    // Fetched once on opening.
+    ASSERT_TRUE(test::waitUntil([&] { return source->entries().size() == 3; }));
+    EXPECT_EQ(source->durationMs(), 9000u);
+    EXPECT_EQ(source->entries()[2].size, 102u);
+    EXPECT_EQ(source->entries()[2].baseTimeMs, 6000u);
+
+    // Five minutes on, the answer has changed; one that cannot be read leaves nothing to follow.
+    server.serve("list.xml", answer(2));
+    now = CMulMediaNormalSource::kRefreshMs;
+    ASSERT_TRUE(test::waitUntil([&] { return source->entries().size() == 2; }));
+    server.serve("list.xml", "<response><duration>3,3</duration><size>1</size></response>");
+    now = 2 * CMulMediaNormalSource::kRefreshMs;
+    ASSERT_TRUE(test::waitUntil([&] { return source->entries().empty(); }));
+    EXPECT_EQ(source->durationMs(), 0u);
+    source->Close();
+}
+
 TEST(MultiMediaSource, RefusesListsItCannotUse) {
     for (const std::string url : {"playlist://http://multisrc=1;index=0", "playlist://http://multisrc=999999;index=0;num=1",
                                   "playlist://file:nowhere"}) {
@@ -243,63 +342,98 @@ TEST(MultiMediaSource, RefusesListsItCannotUse) {
 
 // ---- The multi-source splitter ----
 
+/// Plays a splitter as the player does: asks for its status, which finishes its set-up, and takes the frames.
 struct MultiSplitter {
     std::vector<std::uint32_t> times;
+    int handOvers = 0;         ///< Of the pictures.
+    QM2Result failure = QM2_OK;
+
+    QM2Result open(const std::string& url) {
+        splitter.SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, -1});
+        return splitter.Open(url);
+    }
+
+    QM2SourceStatus status() {
+        QM2SourceStatus status = QM2_SOURCESTATUS_NONE;
+        std::uint32_t percent = 0;
+        splitter.QueryStatus(status, percent);
+        return status;
+    }
 
     bool readToEnd() {
         Bytes buffer(1 << 20);
-        return test::waitUntil([&] {
+        const bool ended = test::waitUntil([&] {
+            status();
             for (;;) {
+                Bytes audio(65536);
+                QM2FrameInfo sound;
+                for (QM2Result heard = QM2_OK; heard == QM2_OK || heard == QM2_ERR_SPLITER_SOURCE_CHANGED;)
+                    heard = splitter.ReadAudioFrame(audio, sound);
                 QM2FrameInfo frame;
                 const QM2Result read = splitter.ReadVideoFrame(buffer, frame);
                 if (read == QM2_ERR_SPLITER_DATAEND)
                     return true;
-                if (read != QM2_OK && read != QM2_ERR_NOT_READY)
-                    return false;
-                if (read == QM2_OK)
-                    times.push_back(frame.dwTimeStart);
-                Bytes audio(65536);
-                QM2FrameInfo sound;
-                QM2Result heard = QM2_OK;
-                while ((heard = splitter.ReadAudioFrame(audio, sound)) == QM2_OK) {
-                }
                 if (read == QM2_ERR_NOT_READY)
                     return false;
+                if (read == QM2_ERR_SPLITER_SOURCE_CHANGED) {
+                    ++handOvers;
+                } else if (read == QM2_OK) {
+                    times.push_back(frame.dwTimeStart);
+                } else {
+                    failure = read;
+                    return true;
+                }
             }
         });
+        return ended && failure == QM2_OK;
     }
 
     CMulStreamIntake splitter;
 };
 
-/// A list of a three-second film with key frames every second, and a three-second advertisement at its first second.
-fs::path adInsideFilm() {
-    const fs::path film = makeMp4(mp4Clips().front());
-    const fs::path advert = makeMp4(mp4Clips().at(1));
+fs::path listFile(const std::string& videos, const std::string& advertisements) {
     const fs::path list = test::scratchFile(".xml");
-    zr::writeFile(list, "<mulitsrclist><videolist><seg duration=\"3000\">" + film.string() +
-                            "</seg></videolist><advlist><seg offset=\"1000\" duration=\"3000\">" + advert.string() +
-                            "</seg></advlist></mulitsrclist>");
+    zr::writeFile(list, "<mulitsrclist><videolist>" + videos + "</videolist><advlist>" + advertisements +
+                            "</advlist></mulitsrclist>");
     return list;
 }
 
-TEST(CMulStreamIntake, PlaysAnAdvertisementInsideTheMediumAndResumesItWhereItStopped) {
-    const fs::path list = adInsideFilm();
-    MultiSplitter player;
-    ASSERT_EQ(player.splitter.Open("multisource://" + list.string()), QM2_ERR_ASYNC_PROC);
-    const auto stretches = player.splitter.stretches();
-    ASSERT_EQ(stretches.size(), 3u);
-    EXPECT_EQ(stretches[0].switchMs, 1000u);
-    EXPECT_TRUE(stretches[1].advertisement);
-    EXPECT_EQ(stretches[1].baseTimeMs, 1000);
-    EXPECT_EQ(stretches[2].startMs, 1000u);
-    EXPECT_EQ(stretches[2].baseTimeMs, 3000);
+std::string seg(const fs::path& media, std::uint32_t durationMs, std::optional<std::uint32_t> offsetMs = {}) {
+    const std::string offset = offsetMs ? " offset=\"" + std::to_string(*offsetMs) + "\"" : "";
+    return "<seg" + offset + " duration=\"" + std::to_string(durationMs) + "\">" + media.string() + "</seg>";
+}
 
-    ASSERT_TRUE(player.readToEnd());
+/// Three-second clips with key frames every second: the film, and the advertisement.
+const fs::path& film() {
+    static const fs::path path = makeMp4(mp4Clips().front());
+    return path;
+}
+const fs::path& advert() {
+    static const fs::path path = makeMp4(mp4Clips().at(1));
+    return path;
+}
+
+void expectOneTimeline(const std::vector<std::uint32_t>& times, std::size_t pictures, std::uint32_t firstMs = 0) {
+    ASSERT_EQ(times.size(), pictures);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        ASSERT_EQ(times[i], firstMs + 40 * i) << "picture " << i;
+}
+
+TEST(CMulStreamIntake, PlaysAnAdvertisementInsideTheMediumAndResumesItWhereItStopped) {
+    MultiSplitter player;
+    ASSERT_EQ(player.open("multisource://" + listFile(seg(film(), 3000), seg(advert(), 3000, 1000)).string()),
+              QM2_ERR_ASYNC_PROC);
+    // The advertisement is opened ahead, to go on where the medium stops at its first second.
+    ASSERT_TRUE(test::waitUntil([&] { return player.splitter.slots().size() == 2; }));
+    const auto slots = player.splitter.slots();
+    EXPECT_FALSE(slots[0].advertisement);
+    EXPECT_TRUE(slots[1].advertisement);
+    EXPECT_EQ(slots[1].baseTimeMs, 1000);
+
+    ASSERT_TRUE(player.readToEnd()) << player.failure;
     // A second of the medium, the advertisement's three, the medium's last two: one timeline of six seconds.
-    ASSERT_EQ(player.times.size(), 150u);
-    for (std::size_t i = 0; i < player.times.size(); ++i)
-        ASSERT_EQ(player.times[i], 40 * i) << "picture " << i;
+    expectOneTimeline(player.times, 150);
+    EXPECT_EQ(player.handOvers, 2) << "to the advertisement, and back";
     QM2ClipInfo clip;
     EXPECT_EQ(player.splitter.GetClipInfo(clip), QM2_OK);
     EXPECT_EQ(clip.dwDuration, 6000u);
@@ -310,26 +444,129 @@ TEST(CMulStreamIntake, PlaysAnAdvertisementInsideTheMediumAndResumesItWhereItSto
     EXPECT_EQ(segments[1].dwTotalOffset, 1000u);
 }
 
-TEST(CMulStreamIntake, SeeksOnTheTimelineIntoTheMediumAfterItsAdvertisement) {
-    const fs::path list = adInsideFilm();
+TEST(CMulStreamIntake, OpensAdvertisementsAtOnePlaceAsOneSource) {
     MultiSplitter player;
-    ASSERT_EQ(player.splitter.Open("multisource://" + list.string()), QM2_ERR_ASYNC_PROC);
-    std::uint32_t position = 4500; // the medium's 1.5 s
-    ASSERT_EQ(player.splitter.SeekVideoFrame(true, position), QM2_ERR_ASYNC_PROC);
-    EXPECT_EQ(configValue(player.splitter, QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION), 4500u);
-    ASSERT_TRUE(player.readToEnd());
-    ASSERT_EQ(player.times.size(), 50u);
-    EXPECT_EQ(player.times.front(), 4000u) << "the key frame at the medium's first second";
-    EXPECT_EQ(player.times.back(), 5960u);
+    ASSERT_EQ(player.open("multisource://" +
+                          listFile(seg(film(), 3000), seg(advert(), 3000, 1000) + seg(film(), 3000, 1000)).string()),
+              QM2_ERR_ASYNC_PROC);
+    ASSERT_TRUE(test::waitUntil([&] { return player.splitter.slots().size() == 2; }));
+    EXPECT_EQ(player.splitter.slots()[1].units, 2u);
+    ASSERT_TRUE(player.readToEnd()) << player.failure;
+    expectOneTimeline(player.times, 225);
 }
 
-TEST(CMulStreamIntake, RefusesAListOfOneAndAMediumWithoutAdvertisements) {
-    const fs::path list = test::scratchFile(".xml");
-    zr::writeFile(list, "<mulitsrclist><videolist><seg duration=\"3000\">x</seg></videolist></mulitsrclist>");
+TEST(CMulStreamIntake, SeeksOnTheTimelineIntoTheMediumAfterItsAdvertisement) {
+    MultiSplitter player;
+    ASSERT_EQ(player.open("multisource://" + listFile(seg(film(), 3000), seg(advert(), 3000, 1000)).string()),
+              QM2_ERR_ASYNC_PROC);
+    ASSERT_TRUE(test::waitUntil([&] { return player.status() == QM2_SOURCESTATUS_PLAYING; }));
+    std::uint32_t position = 4500; // the medium's 1.5 s
+    ASSERT_EQ(player.splitter.SeekVideoFrame(true, position), QM2_ERR_ASYNC_PROC);
+    std::uint32_t landed = 0;
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return player.splitter.GetConfig({QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION, landed}) == QM2_OK; }));
+    EXPECT_EQ(landed, 4000u) << "the key frame at the medium's first second";
+    ASSERT_TRUE(player.readToEnd()) << player.failure;
+    expectOneTimeline(player.times, 50, 4000);
+    EXPECT_EQ(player.handOvers, 0) << "the advertisement behind the position does not play again";
+    std::uint32_t beyond = 6000;
+    EXPECT_EQ(player.splitter.SeekVideoFrame(true, beyond), 2);
+
+    // Closed, it opens another list afresh.
+    ASSERT_EQ(player.splitter.Close(), QM2_OK);
+    player.times.clear();
+    player.handOvers = 0;
+    ASSERT_EQ(player.open("multisource://" + listFile(seg(film(), 3000), seg(advert(), 3000, 1000)).string()),
+              QM2_ERR_ASYNC_PROC);
+    ASSERT_TRUE(player.readToEnd()) << player.failure;
+    expectOneTimeline(player.times, 150);
+}
+
+TEST(CMulStreamIntake, ASeekIntoAnAdvertisementPlaysItAgainFromItsStart) {
+    MultiSplitter player;
+    ASSERT_EQ(player.open("multisource://" + listFile(seg(film(), 3000), seg(advert(), 3000, 2000)).string()),
+              QM2_ERR_ASYNC_PROC);
+    ASSERT_TRUE(test::waitUntil([&] { return player.status() == QM2_SOURCESTATUS_PLAYING; }));
+    // Timeline 3.5 s lies in the advertisement, which starts at 2 s: the medium resumes before it, at its 0.5 s,
+    // which is its key frame at 0.
+    std::uint32_t position = 3500;
+    ASSERT_EQ(player.splitter.SeekVideoFrame(true, position), QM2_ERR_ASYNC_PROC);
+    std::uint32_t landed = 1;
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return player.splitter.GetConfig({QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION, landed}) == QM2_OK; }));
+    EXPECT_EQ(landed, 0u);
+    ASSERT_TRUE(player.readToEnd()) << player.failure;
+    expectOneTimeline(player.times, 150);
+    EXPECT_EQ(player.handOvers, 2);
+}
+
+TEST(CMulStreamIntake, CorrectsTheTimelineWhereTheMediumEndsEarly) {
+    // Where the film's last frame starts, as ffprobe sees it: 300 ms before 3300, within 100 ms of 3050.
+    const ProbedStreams judge = probePackets(film());
+    const auto last = static_cast<std::uint32_t>(std::max(judge.at(0).back().ms, judge.at(1).back().ms));
+    for (const auto& [declared, adStartsNear] : {std::pair{3300u, last}, std::pair{3050u, 3050u}}) {
+        SCOPED_TRACE(declared);
+        MultiSplitter player;
+        ASSERT_EQ(player.open("multisource://" +
+                              listFile(seg(film(), declared), seg(advert(), 3000, declared)).string()),
+                  QM2_ERR_ASYNC_PROC);
+        ASSERT_TRUE(player.readToEnd()) << player.failure;
+        ASSERT_EQ(player.times.size(), 150u);
+        EXPECT_NEAR(player.times[75], adStartsNear, 1) << "the advertisement's first picture";
+        const MultiSourceUnitList units = player.splitter.units();
+        EXPECT_NEAR(units.unit(1).moff, adStartsNear, 1);
+        EXPECT_EQ(units.totalDuration(), units.unit(0).duration + 3000);
+    }
+}
+
+/// An advertisement file with one three-second advertisement at `startSeconds`, which plays from `url`.
+fs::path advertisementFile(const std::string& url, const char* startSeconds) {
+    const fs::path file = test::scratchFile(".xml");
+    zr::writeFile(file, std::string("<root><InfoList><Info><StartTime>") + startSeconds +
+                            "</StartTime><AdList><Ad><VerID>v1</VerID><VerSRC>" + url +
+                            "</VerSRC><PlayTime>3</PlayTime><moretime>0</moretime><lesstime>0</lesstime>"
+                            "<TimeURL>none</TimeURL></Ad></AdList></Info></InfoList></root>");
+    return file;
+}
+
+TEST(CMulStreamIntake, PlaysAMediumAfterTheAdvertisementItsFileSetsBeforeIt) {
+    FileServer server;
+    const fs::path ads = advertisementFile(server.url(advert()), "0");
+    MultiSplitter player;
+    ASSERT_EQ(player.open("multisource://mediaurl=" + film().string() + ";mediaduration=3000;advpath=" +
+                          ads.string() + ";"),
+              QM2_ERR_ASYNC_PROC);
+    // Opening until the advertisement is current and the medium behind it has opened.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QM2SourceStatus status = player.status();
+        const auto slots = player.splitter.slots();
+        if (slots.size() < 2 || !slots[0].advertisement) {
+            EXPECT_EQ(status, QM2_SOURCESTATUS_OPENING);
+        }
+        return slots.size() == 2 && slots[0].advertisement && status != QM2_SOURCESTATUS_OPENING;
+    }));
+    EXPECT_EQ(player.splitter.slots()[1].baseTimeMs, 3000) << "the medium waits behind the advertisement";
+    ASSERT_TRUE(player.readToEnd()) << player.failure;
+    expectOneTimeline(player.times, 150);
+    EXPECT_EQ(player.handOvers, 1);
+
+    MultiSplitter noAdvertisements;
+    EXPECT_EQ(noAdvertisements.open("multisource://mediaurl=" + film().string() + ";mediaduration=3000"), QM2_OK)
+        << "no advertisement file: nothing plays";
+}
+
+TEST(CMulStreamIntake, RefusesAListOfOneAndWhatIsNoList) {
     CMulStreamIntake one;
-    EXPECT_EQ(one.Open("multisource://" + list.string()), QERR_UNKNOWN);
-    CMulStreamIntake bare;
-    EXPECT_EQ(bare.Open("multisource://mediaurl=x;mediaduration=3000"), QM2_OK) << "nothing to play";
+    EXPECT_EQ(one.Open("multisource://" + listFile(seg(film(), 3000), "").string()), QERR_UNKNOWN);
+    CMulStreamIntake missing;
+    EXPECT_EQ(missing.Open("multisource://" + (test::scratchFolder() / "none.xml").string()),
+              MultiSourceUnitList::kCannotOpen);
+    CMulStreamIntake tooLong;
+    EXPECT_EQ(tooLong.Open("multisource://" + std::string(CMulStreamIntake::kMaxUrlLength, 'x')), QERR_UNKNOWN);
+    MultiSplitter other;
+    EXPECT_EQ(other.open(film().string()), QM2_ERR_ASYNC_PROC) << "accepted, and nothing plays";
+    MQM2MediaSourceController* controller = nullptr;
+    EXPECT_EQ(other.splitter.GetSourceControl(controller), QM2_ERR_NOT_INIT);
 }
 
 } // namespace

@@ -1,14 +1,20 @@
 // The MP4 demultiplexer on its own, judged by ffprobe and ffmpeg.
 #include "Mp4Judge.h"
 #include "engine/plugins/StreamIntake/io/FileIo.h"
+#include "engine/plugins/StreamIntake/mp4/Mp4Demuxer.h"
+#include "engine/plugins/StreamIntake/parser/CPullParser.h"
 #include "engine/plugins/StreamIntake/source/file/CFileSource.h"
 #include "src/common/ZrBase/Files.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Media.h"
 #include "tests/support/Process.h"
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <random>
+#include <set>
+#include <sstream>
 
 namespace intake::testing {
 namespace {
@@ -190,12 +196,25 @@ TEST(CFileSource, ReadsEachTrackStraightFromTheFileOnTheCallersThread) {
     std::uint32_t position = 2300;
     ASSERT_EQ(source.SeekVideoFrame(position), QM2_OK);
     EXPECT_NEAR(position, probePackets(path).at(0).at(50).ms, 1);
+    std::uint32_t second = 1300;
+    ASSERT_EQ(source.SeekVideoFrame(second), QM2_OK);
+    EXPECT_EQ(configValue(source, QM2_CFG_SPLITER_GETNEXTKEYTIME), 2000u) << "key frames every second";
+    const QM2Blob brands = configValue(source, QM2_CFG_SPLITER_TEXT_DESCRIPTION);
+    ASSERT_GE(brands.size(), 12u);
+    EXPECT_EQ(std::string(brands.begin(), brands.begin() + 4), "mosi") << "the major brand, a little-endian word";
+    EXPECT_EQ(brands.size(), 12u + 4 * brands[8]);
+    EXPECT_EQ(configValue(source, QM2_CFG_SPLITER_AUDIO_STREAM_PARAM).headerType, UINT32_MAX);
+    std::uint32_t flags = 7;
+    EXPECT_EQ(source.GetConfig({QM2_CFG_SPLITER_CONTAINER_FLAGS, flags}), QERR_UNSUPPORTED) << "MP4 keeps none";
     EXPECT_EQ(CPullLocalParser::sourceResult(SOURCE_ERR_DATAEND), 0x400D);
     EXPECT_EQ(source.ReadTextFrame(buffer, frame), 1) << "no text track";
 
     CFileSource descriptor;
     EXPECT_EQ(descriptor.Open("fd://12?offset=0&length=100"), QM2_OK);
     EXPECT_EQ(descriptor.ReadVideoFrame(buffer, frame), 5) << "a descriptor opens and plays nothing";
+    std::uint32_t next = 7;
+    EXPECT_EQ(descriptor.GetConfig({QM2_CFG_SPLITER_GETNEXTKEYTIME, next}), QM2_OK);
+    EXPECT_EQ(next, 7u);
 }
 
 // ---- Inputs that must give an error code, never a crash, a hang or a huge allocation ----
@@ -303,6 +322,517 @@ TEST(Mp4Malformed, SeventeenTracksAreAllListed) {
     ASSERT_EQ(demuxed.readAll(), QM2_OK);
     EXPECT_EQ(demuxed.tracks.size(), 17u);
     EXPECT_EQ(demuxed.tracks[17].size(), 10u);
+}
+
+// ---- The private key-frame check ----
+
+std::uint32_t be32(const Bytes& bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+           bytes[at + 3];
+}
+
+void putBe32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+/// The file with `extra` at the end of its first track's sample table. Its `moov` must follow its `mdat`, so that
+/// no sample moves.
+Bytes withBoxInFirstSampleTable(Bytes file, const Bytes& extra) {
+    std::vector<std::size_t> grown;
+    std::size_t from = 0, end = file.size();
+    for (const std::string_view type : {"moov", "trak", "mdia", "minf", "stbl"}) {
+        std::size_t at = from;
+        while (at + 8 <= end && std::string_view(reinterpret_cast<const char*>(&file[at + 4]), 4) != type)
+            at += be32(file, at);
+        EXPECT_LT(at + 8, end) << type;
+        grown.push_back(at);
+        from = at + 8;
+        end = at + be32(file, at);
+    }
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(end), extra.begin(), extra.end());
+    for (const std::size_t at : grown)
+        putBe32(file, at, be32(file, at) + static_cast<std::uint32_t>(extra.size()));
+    return file;
+}
+
+/// Reads the first track frame by frame: the result of each read.
+std::vector<QM2Result> readResults(const Bytes& file) {
+    MemoryInput input(file);
+    DemuxedFile demuxed(input);
+    EXPECT_EQ(demuxed.opened, QM2_OK);
+    std::vector<QM2Result> results;
+    Bytes buffer(1 << 20);
+    for (;;) {
+        SpliterFrameInfo info;
+        const QM2Result result = demuxed.format.pfSpliterReadFrame(demuxed.handle, 1, buffer.data(),
+                                                                   static_cast<std::uint32_t>(buffer.size()), &info);
+        if (result == SOURCE_ERR_DATAEND || results.size() > 1000)
+            return results;
+        results.push_back(result);
+    }
+}
+
+TEST(Mp4Reader, ReportsKeyFramesThatDoNotMatchTheirCheckTable) {
+    const Bytes plain = fileBytes(makeMp4(mp4Clips().at(1))); // moov last; key frames at pictures 0, 25 and 50
+    // The key frames as stored, length fields and all.
+    std::vector<Bytes> keys;
+    {
+        MemoryInput input(plain);
+        DemuxedFile demuxed(input);
+        SpliterTrackValue keep{1, 1};
+        ASSERT_EQ(demuxed.format.pfSpliterSetConfig(demuxed.handle, SPLITER_CFG_KEEP_LENGTH_PREFIXES, &keep,
+                                                    sizeof(keep)),
+                  QM2_OK);
+        ASSERT_EQ(demuxed.readAll(), QM2_OK);
+        for (const Frame& frame : demuxed.tracks[1]) {
+            if (frame.key)
+                keys.push_back(frame.data);
+        }
+    }
+    ASSERT_EQ(keys.size(), 3u);
+    constexpr std::uint32_t kParameter = 499;
+    Bytes sts2(12, 0);
+    putBe32(sts2, 4, static_cast<std::uint32_t>(keys.size()));
+    for (const Bytes& key : keys) {
+        const std::uint32_t length = checkedLength(kParameter, static_cast<std::uint32_t>(key.size()));
+        ASSERT_LT(length + 8, key.size()) << "room for a change past the checked bytes";
+        Bytes entry(12, 0);
+        putBe32(entry, 4, kParameter);
+        putBe32(entry, 8, foldedDigest(ByteView(key).first(length)));
+        sts2.insert(sts2.end(), entry.begin(), entry.end());
+    }
+    Bytes box(8, 0);
+    putBe32(box, 0, static_cast<std::uint32_t>(sts2.size() + 8));
+    std::copy_n("sts2", 4, box.begin() + 4);
+    box.insert(box.end(), sts2.begin(), sts2.end());
+    Bytes checked = withBoxInFirstSampleTable(plain, box);
+    EXPECT_THAT(readResults(checked), ::testing::Each(QM2_OK));
+
+    // A byte changed inside the second key frame's checked part, and one past the third's.
+    const auto placeOf = [&](const Bytes& key) {
+        const auto found = std::search(checked.begin(), checked.end(), key.begin(), key.end());
+        EXPECT_NE(found, checked.end());
+        return static_cast<std::size_t>(found - checked.begin());
+    };
+    checked[placeOf(keys[1]) + checkedLength(kParameter, static_cast<std::uint32_t>(keys[1].size())) - 2] ^= 0x01;
+    checked[placeOf(keys[2]) + checkedLength(kParameter, static_cast<std::uint32_t>(keys[2].size())) + 2] ^= 0x01;
+    const std::vector<QM2Result> results = readResults(checked);
+    ASSERT_EQ(results.size(), 75u);
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_EQ(results[i], i >= 25 && i < 50 ? QERR_HTTP_DATA_NOT_READY : QM2_OK) << "picture " << i;
+}
+
+// ---- Sample encryption of PIFF, kept with the loaded run ----
+
+TEST(Mp4Reader, KeepsEachSamplesIvAndSubsamplesOfAPiffRun) {
+    const Bytes kUuid = {0xa2, 0x39, 0x4f, 0x52, 0x5a, 0x9b, 0x4f, 0x14, 0xa2, 0x44, 0x6c, 0x42, 0x7c, 0x64, 0x8d, 0xf4};
+    const auto body = [&](std::uint8_t flags, std::uint32_t count, const Bytes& samples, Bytes override = {}) {
+        Bytes bytes = kUuid;
+        bytes.insert(bytes.end(), {0, 0, 0, flags});
+        bytes.insert(bytes.end(), override.begin(), override.end());
+        bytes.insert(bytes.end(), {0, 0, 0, static_cast<std::uint8_t>(count)});
+        bytes.insert(bytes.end(), samples.begin(), samples.end());
+        return bytes;
+    };
+    const Bytes iv8 = {1, 2, 3, 4, 5, 6, 7, 8};
+    Bytes withSubsamples = iv8;
+    withSubsamples.insert(withSubsamples.end(), {0, 1, 0, 5, 0, 0, 1, 0}); // one subsample: 5 clear, 256 encrypted
+    withSubsamples.insert(withSubsamples.end(), iv8.begin(), iv8.end());
+    withSubsamples.insert(withSubsamples.end(), {0, 0});
+    const auto overrideWith = [](std::uint8_t ivSize) { // algorithm 1, the IV size and a KID
+        Bytes bytes = {0, 0, 1, ivSize};
+        bytes.insert(bytes.end(), 16, 0xAA);
+        return bytes;
+    };
+    const Bytes iv16(16, 9);
+
+    struct Case {
+        const char* what;
+        Bytes body;
+        std::size_t samples;
+        std::uint32_t ivSize;
+    };
+    const Case cases[] = {
+        {"IVs and subsamples", body(2, 2, withSubsamples), 2, 8},
+        {"IVs only", body(0, 2, [&] { Bytes b = iv8; b.insert(b.end(), iv8.begin(), iv8.end()); return b; }()), 2, 8},
+        {"the box's own IV size", body(1, 1, iv16, overrideWith(16)), 1, 16},
+        {"more samples than the box holds", body(0, 3, iv8), 0, 8},
+        {"a subsample count beyond the box", body(2, 1, {1, 2, 3, 4, 5, 6, 7, 8, 0, 9}), 0, 8},
+        {"IVs longer than a sample keeps", body(1, 1, Bytes(17, 0), overrideWith(17)), 0, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mp4Demuxer demuxer;
+        demuxer.tracks.resize(1);
+        Mp4Track& track = demuxer.tracks[0];
+        track.ivSize = 8;
+        track.loadedRun = 0;
+        EXPECT_EQ(parseUuid(demuxer, &track, ByteReader(c.body)), QM2_OK) << "the run plays all the same";
+        EXPECT_EQ(track.ivSize, c.ivSize);
+        ASSERT_EQ(track.run.encryption.size(), c.samples);
+        if (c.samples == 0)
+            continue;
+        EXPECT_EQ(track.run.encryption[0].ivLength, c.ivSize);
+        EXPECT_EQ(track.run.encryption[0].iv[0], c.ivSize == 16 ? 9 : 1);
+    }
+    Mp4Demuxer demuxer;
+    demuxer.tracks.resize(1);
+    Mp4Track& track = demuxer.tracks[0];
+    track.ivSize = 8;
+    track.loadedRun = 0;
+    ASSERT_EQ(parseUuid(demuxer, &track, ByteReader(cases[0].body)), QM2_OK);
+    ASSERT_EQ(track.run.encryption[0].subsamples.size(), 1u);
+    EXPECT_EQ(track.run.encryption[0].subsamples[0].clearBytes, 5u);
+    EXPECT_EQ(track.run.encryption[0].subsamples[0].encryptedBytes, 256u);
+    EXPECT_TRUE(track.run.encryption[1].subsamples.empty());
+    EXPECT_EQ(track.run.encryption[1].iv[7], 8);
+}
+
+// ---- Headers of version 1, and fragments that name their tracks ----
+
+/// The boxes of `bytes`, each passed to `change` with its type and body, containers after their children.
+Bytes rewriteBoxes(ByteView bytes, const std::function<void(std::string_view, Bytes&)>& change) {
+    static const std::set<std::string_view> kContainers = {"moov", "trak", "edts", "mdia", "minf", "stbl",
+                                                                   "mvex", "moof", "traf"};
+    Bytes out;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const Bytes whole(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+        const std::uint32_t size = be32(whole, 0);
+        if (size < 8 || size > whole.size())
+            break;
+        const std::string type(whole.begin() + 4, whole.begin() + 8);
+        const ByteView inside = ByteView(whole).subspan(8, size - 8);
+        Bytes body = kContainers.contains(type) ? rewriteBoxes(inside, change) : Bytes(inside.begin(), inside.end());
+        change(type, body);
+        Bytes header(8, 0);
+        putBe32(header, 0, static_cast<std::uint32_t>(body.size() + 8));
+        std::copy(type.begin(), type.end(), header.begin() + 4);
+        out.insert(out.end(), header.begin(), header.end());
+        out.insert(out.end(), body.begin(), body.end());
+        at += size;
+    }
+    return out;
+}
+
+/// Widens the 32-bit fields at `offsets` (after the version and flags, in order) to 64 bits, as version 1 has them.
+void widen(Bytes& body, std::initializer_list<std::size_t> offsets, bool signedFields = false) {
+    body[0] = 1;
+    std::size_t shift = 0;
+    for (const std::size_t offset : offsets) {
+        const std::size_t at = offset + shift;
+        const bool negative = signedFields && (body[at] & 0x80);
+        body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), 4, negative ? 0xFF : 0x00);
+        shift += 4;
+    }
+}
+
+Bytes toVersionOne(ByteView file, bool addMehd) {
+    return rewriteBoxes(file, [&](std::string_view type, Bytes& body) {
+        if (body.empty() || body[0] != 0)
+            return;
+        if (type == "mvhd" || type == "mdhd") {
+            widen(body, {4, 8, 16});
+        } else if (type == "tkhd") {
+            widen(body, {4, 8, 20});
+        } else if (type == "elst") {
+            const std::uint32_t count = be32(body, 4);
+            std::initializer_list<std::size_t> none{};
+            widen(body, none);
+            for (std::uint32_t i = count; i-- > 0;) // From the last entry, so that earlier offsets stay put.
+                widen(body, {8 + 12 * i, 8 + 12 * i + 4}, true);
+        } else if (type == "mvex" && addMehd) {
+            Bytes mehd = {0, 0, 0, 20, 'm', 'e', 'h', 'd', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            putBe32(mehd, 16, 4000); // ms, the movie's timescale
+            body.insert(body.begin(), mehd.begin(), mehd.end());
+        }
+    });
+}
+
+struct Described {
+    std::uint32_t videoMs = 0, audioMs = 0, width = 0, rotation = 0;
+    SpliterMovieTimes times;
+};
+
+Described describe(DemuxedFile& demuxed) {
+    Described d;
+    SpliterVideoInfo video;
+    SpliterAudioInfo audio;
+    EXPECT_EQ(demuxed.format.pfSpliterGetTrackInfo(demuxed.handle, 1, &video, sizeof(video)), QM2_OK);
+    EXPECT_EQ(demuxed.format.pfSpliterGetTrackInfo(demuxed.handle, 2, &audio, sizeof(audio)), QM2_OK);
+    SpliterTrackValue rotation{1};
+    std::uint32_t size = sizeof(rotation);
+    EXPECT_EQ(demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_ROTATION, &rotation, &size), QM2_OK);
+    size = sizeof(d.times);
+    demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_MOVIE_TIMES, &d.times, &size);
+    d.videoMs = video.durationMs;
+    d.audioMs = audio.durationMs;
+    d.width = video.width;
+    d.rotation = rotation.value;
+    return d;
+}
+
+TEST(Mp4Reader, ReadsHeadersOfVersionOneAsTheyAreLaidOut) {
+    for (const Mp4Clip& clip : {mp4Clips().at(1), mp4Clips().at(5)}) { // moov last; fragmented
+        SCOPED_TRACE(clip.name);
+        const Bytes plain = fileBytes(makeMp4(clip));
+        const fs::path wide = test::scratchFile(".mp4");
+        const Bytes widened = toVersionOne(plain, clip.fragmented);
+        zr::writeFile(wide, std::string(widened.begin(), widened.end()));
+        ASSERT_NE(test::outputOf({"sh", "-c", "ffprobe -v trace " + wide.string() + " 2>&1 | grep -c 'version = 1\\|ctype'"}),
+                  "0");
+        expectFileAgrees(wide, clip.codec);
+
+        MemoryInput before(plain), after(widened);
+        DemuxedFile was(before), is(after);
+        const Described expected = describe(was), got = describe(is);
+        EXPECT_EQ(got.videoMs, clip.fragmented ? 4000u : expected.videoMs) << "the fragments' duration from mehd";
+        EXPECT_EQ(got.audioMs, clip.fragmented ? 4000u : expected.audioMs);
+        EXPECT_EQ(got.width, expected.width);
+        EXPECT_EQ(got.rotation, 0u) << "the matrix read from its place";
+        EXPECT_EQ(got.times.creation, expected.times.creation);
+        EXPECT_EQ(got.times.modification, expected.times.modification);
+    }
+}
+
+TEST(Mp4Reader, MatchesFragmentsToTracksByTheirTrackId) {
+    // The same fragmented file, its picture track named 2 and its sound 1 while the boxes keep their order.
+    const Mp4Clip& clip = mp4Clips().at(5);
+    const auto swap = [](Bytes& body, std::size_t at) {
+        const std::uint32_t id = be32(body, at);
+        if (id == 1 || id == 2)
+            putBe32(body, at, 3 - id);
+    };
+    const Bytes swapped = rewriteBoxes(fileBytes(makeMp4(clip)), [&](std::string_view type, Bytes& body) {
+        if (type == "tkhd")
+            swap(body, body[0] == 1 ? 20 : 12);
+        else if (type == "trex" || type == "tfhd")
+            swap(body, 4);
+    });
+    const fs::path path = test::scratchFile(".mp4");
+    zr::writeFile(path, std::string(swapped.begin(), swapped.end()));
+    expectFileAgrees(path, clip.codec);
+}
+
+TEST(Mp4Reader, HandsOutPacketsInTheOrderTheyLieInTheFile) {
+    for (const Mp4Clip& clip : {mp4Clips().at(0), mp4Clips().at(5), mp4Clips().at(6)}) {
+        SCOPED_TRACE(clip.name);
+        const fs::path path = makeMp4(clip);
+        // ffprobe's packets by their place in the file: which stream each belongs to.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> placed;
+        std::istringstream lines(test::outputOf(
+            {"ffprobe", "-v", "error", "-show_entries", "packet=stream_index,pos", "-of", "csv=p=0", path.string()}));
+        for (std::string line; std::getline(lines, line);) {
+            const auto comma = line.find(',');
+            if (comma == std::string::npos)
+                continue; // the blank line after a packet with side data
+            placed.emplace_back(std::stoull(line.substr(comma + 1)), std::stoul(line.substr(0, comma)) + 1);
+        }
+        std::ranges::sort(placed);
+        std::vector<std::uint32_t> expected;
+        for (const auto& [position, track] : placed)
+            expected.push_back(track);
+
+        OpenFile file(path);
+        DemuxedFile demuxed(file.input);
+        std::vector<std::uint32_t> order;
+        Bytes buffer(1 << 20);
+        for (;;) {
+            SpliterFrameInfo info;
+            std::uint32_t id = 0;
+            if (demuxed.format.pfSpliterReadPacket(demuxed.handle, &id, buffer.data(),
+                                                   static_cast<std::uint32_t>(buffer.size()), &info) != QM2_OK)
+                break;
+            order.push_back(id);
+        }
+        EXPECT_EQ(order, expected);
+    }
+}
+
+TEST(Mp4Reader, ProbesTheFirstBoxesForAFileItReads) {
+    const auto boxHead = [](std::uint32_t size, const char (&type)[5]) {
+        Bytes bytes(8, 0);
+        putBe32(bytes, 0, size);
+        std::copy_n(type, 4, bytes.begin() + 4);
+        return bytes;
+    };
+    const auto joined = [](Bytes first, const Bytes& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    Bytes skipped = boxHead(100, "skip");
+    skipped.resize(100);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        QM2Result result;
+        std::uint32_t count; ///< Written back when more is needed.
+    };
+    const Case cases[] = {
+        {"mdat first", boxHead(16, "mdat"), QM2_OK, 0},
+        {"free first", boxHead(16, "free"), QERR_UNSUPPORTED, 0},
+        {"a skip box of 100 bytes, 50 of them there", Bytes(skipped.begin(), skipped.begin() + 50),
+         QERR_BUFFER_UNDERFLOW, 108},
+        {"a skip box, then ftyp", joined(skipped, boxHead(16, "ftyp")), QM2_OK, 0},
+        {"a skip box that claims what no count can hold", boxHead(0xFFFFFFFC, "skip"), QERR_UNSUPPORTED, 0},
+        {"a skip box shorter than its header", joined(boxHead(4, "skip"), boxHead(16, "ftyp")), QERR_UNSUPPORTED, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto count = static_cast<std::uint32_t>(c.bytes.size());
+        EXPECT_EQ(Mp4SpliterFormat().pfSpliterProbe(c.bytes.data(), &count), c.result);
+        if (c.result == QERR_BUFFER_UNDERFLOW) {
+            EXPECT_EQ(count, c.count);
+        }
+    }
+}
+
+TEST(Mp4Reader, TellsAPictureTracksRotationFromItsMatrix) {
+    const Bytes plain = fileBytes(makeMp4(mp4Clips().at(1))); // moov last, so that its growth moves no sample
+    struct Case {
+        std::int32_t a, b, c, d;
+        QM2Result result;
+        std::uint32_t degrees;
+    };
+    constexpr std::int32_t kOne = 0x10000;
+    for (const Case& c : {Case{kOne, 0, 0, kOne, QM2_OK, 0}, Case{0, kOne, -kOne, 0, QM2_OK, 90},
+                          Case{-kOne, 0, 0, -kOne, QM2_OK, 180}, Case{0, -kOne, kOne, 0, QM2_OK, 270},
+                          Case{-kOne, 0, 0, kOne, QERR_UNSUPPORTED, 0}}) {
+        SCOPED_TRACE(c.degrees);
+        bool first = true;
+        const Bytes turned = rewriteBoxes(plain, [&](std::string_view type, Bytes& body) {
+            if (type != "tkhd" || !std::exchange(first, false))
+                return;
+            const std::size_t matrix = body[0] == 1 ? 52 : 40;
+            putBe32(body, matrix, static_cast<std::uint32_t>(c.a));
+            putBe32(body, matrix + 4, static_cast<std::uint32_t>(c.b));
+            putBe32(body, matrix + 12, static_cast<std::uint32_t>(c.c));
+            putBe32(body, matrix + 16, static_cast<std::uint32_t>(c.d));
+        });
+        MemoryInput input(turned);
+        DemuxedFile demuxed(input);
+        ASSERT_EQ(demuxed.opened, QM2_OK);
+        SpliterTrackValue rotation{1};
+        std::uint32_t size = sizeof(rotation);
+        EXPECT_EQ(demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_ROTATION, &rotation, &size), c.result);
+        if (c.result == QM2_OK) {
+            EXPECT_EQ(rotation.value, c.degrees);
+        }
+    }
+}
+
+TEST(Mp4Reader, CutsUncompressedSoundIntoFramesOf1024Samples) {
+    const fs::path path = test::ffmpegMake("-f lavfi -i sine=440:sample_rate=8000 -ac 2 -t 1.5 -c:a pcm_s16le -f mov",
+                                           ".mov");
+    OpenFile file(path);
+    DemuxedFile demuxed(file.input);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    ASSERT_EQ(demuxed.readAll(), QM2_OK);
+    const std::vector<Frame>& frames = demuxed.tracks[1];
+    ASSERT_FALSE(frames.empty());
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].data.size(), 4096u) << "1024 samples of two 16-bit channels; frame " << i;
+        EXPECT_EQ(frames[i].startMs, 128 * i);
+        EXPECT_EQ(frames[i].spanMs, 128u);
+    }
+    // The bytes are the sound as ffmpeg copies it out, whole and in order.
+    Bytes ours;
+    for (const Frame& frame : frames)
+        ours.insert(ours.end(), frame.data.begin(), frame.data.end());
+    const std::string copied =
+        test::outputOf({"ffmpeg", "-v", "error", "-i", path.string(), "-c", "copy", "-f", "s16le", "-"});
+    EXPECT_EQ(ours.size(), 1.5 * 8000 * 4);
+    EXPECT_TRUE(ours == Bytes(copied.begin(), copied.end()));
+}
+
+// ---- The pull parser on its own ----
+
+struct Pulled {
+    FrameKind kind = FrameKind::Video;
+    std::uint32_t startMs = 0;
+    bool key = false;
+    std::optional<std::uint32_t> lostAtMs;
+};
+
+/// Feeds a whole file to the pull parser and takes every frame it hands out until it has nothing more.
+std::vector<Pulled> pullAll(const Bytes& file, ParserOpenParam param) {
+    CPullParser parser;
+    EXPECT_EQ(parser.Initialization(param), QM2_OK);
+    parser.setTotalLength(static_cast<std::int64_t>(file.size()));
+    std::size_t fed = 0;
+    const auto feed = [&] {
+        while (fed < file.size()) {
+            const std::span<std::uint8_t> room = parser.writeBuffer();
+            const std::size_t count = std::min(room.size(), file.size() - fed);
+            if (count == 0)
+                return;
+            std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(fed), count, room.begin());
+            parser.commit(count);
+            fed += count;
+        }
+        parser.Flush();
+    };
+    feed();
+    QM2Result opened = QERR_HTTP_DATA_NOT_READY;
+    for (int attempt = 0; attempt < 100 && opened == QERR_HTTP_DATA_NOT_READY; ++attempt) {
+        opened = parser.Open();
+        feed();
+    }
+    EXPECT_EQ(opened, QM2_OK);
+    std::vector<Pulled> frames;
+    // Frames dropped while waiting, and the end, both answer "not yet"; a long run of them with all fed is the end.
+    for (int idle = 0; idle < 1000;) {
+        ParsedFrame frame;
+        const QM2Result result = parser.ReadFrame(frame);
+        if (result == QM2_OK) {
+            frames.push_back({frame.kind, frame.startMs, frame.sync != 0, frame.lostAtMs});
+            idle = 0;
+        } else if (result == QERR_HTTP_DATA_NOT_READY) {
+            ++idle;
+            feed();
+        } else {
+            break;
+        }
+    }
+    return frames;
+}
+
+TEST(CPullParser, MarksAGapInTheSound) {
+    const fs::path path = test::ffmpegMake("-f lavfi -i sine=440:sample_rate=16000:duration=2 "
+                                           "-af asetpts='if(gte(T,1),PTS+6/TB,PTS)' -c:a aac -b:a 32k",
+                                           ".mp4");
+    const std::vector<Pulled> frames = pullAll(fileBytes(path), {});
+    ASSERT_FALSE(frames.empty());
+    std::vector<std::uint32_t> gaps;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].lostAtMs)
+            gaps.push_back(frames[i].startMs - frames[i - 1].startMs);
+    }
+    ASSERT_EQ(gaps.size(), 1u) << "only the frame after the six seconds of silence";
+    EXPECT_GT(gaps[0], 6000u);
+}
+
+TEST(CPullParser, WaitsForTheFirstKeyFrameWhenAsked) {
+    // The picture track of a file whose first picture is no key frame any more: its sync table loses its first entry.
+    const Bytes plain = fileBytes(test::ffmpegMake("-f lavfi -i testsrc2=rate=25:size=64x48 -t 3 -c:v libx264 "
+                                                   "-preset ultrafast -g 25 -bf 0",
+                                                   ".mp4"));
+    const Bytes file = rewriteBoxes(plain, [](std::string_view type, Bytes& body) {
+        if (type == "stss") {
+            putBe32(body, 4, be32(body, 4) - 1);
+            body.erase(body.begin() + 8, body.begin() + 12);
+        }
+    });
+    for (const bool waits : {false, true}) {
+        SCOPED_TRACE(waits);
+        ParserOpenParam param;
+        param.waitsForKeyFrame = waits;
+        const std::vector<Pulled> frames = pullAll(file, param);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.size(), waits ? 50u : 75u);
+        EXPECT_EQ(frames.front().startMs, waits ? 1000u : 0u);
+        EXPECT_EQ(frames.front().key, waits);
+    }
 }
 
 } // namespace

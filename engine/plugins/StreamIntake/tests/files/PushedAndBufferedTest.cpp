@@ -4,6 +4,7 @@
 #include "engine/plugins/StreamIntake/io/BufIo.h"
 #include "engine/plugins/StreamIntake/io/DescriptorIo.h"
 #include "engine/plugins/StreamIntake/io/ExternalBufIo.h"
+#include "engine/plugins/StreamIntake/parser/CPushExternalBufParser.h"
 #include "engine/plugins/StreamIntake/source/file/CExternalBufSource.h"
 #include "engine/plugins/StreamIntake/source/live/OlderLiveViewUrl.h"
 #include "src/common/ZrBase/Files.h"
@@ -68,6 +69,75 @@ TEST(ExternalBufSource, PlaysPushedG711InTwentyMillisecondFrames) {
     EXPECT_EQ(payloads[2][79], sound[399]);
     EXPECT_EQ(payloads[2][80], 0xD5);
     EXPECT_EQ(payloads[2][159], 0xD5);
+}
+
+TEST(CPushExternalBufParser, WaitsForAWholeRecordAndDescribesItsSound) {
+    CPushExternalBufParser parser;
+    ParserOpenParam param;
+    param.inputAudio = AudioFormat{.codec = fourcc::kAac, .channels = 2, .bitsPerSample = 16, .samplingRate = 44100};
+    param.framedInput = true;
+    ASSERT_EQ(parser.Initialization(param), QM2_OK);
+    ASSERT_EQ(parser.Open(), QM2_OK);
+    ASSERT_TRUE(parser.audio());
+    EXPECT_EQ(parser.audio()->data.info, (Bytes{0x02, 0x10})) << "the AAC configuration of 44.1 kHz stereo";
+    const auto push = [&](ByteView bytes) {
+        const std::span<std::uint8_t> room = parser.writeBuffer();
+        ASSERT_GE(room.size(), bytes.size());
+        std::copy(bytes.begin(), bytes.end(), room.begin());
+        parser.commit(bytes.size());
+    };
+    const auto record = [](std::uint32_t startMs, std::uint32_t spanMs, Bytes payload) {
+        Bytes bytes;
+        for (const std::uint32_t word : {static_cast<std::uint32_t>(8 + payload.size()), startMs, spanMs}) {
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+        }
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        return bytes;
+    };
+    const Bytes first = record(100, 23, {1, 2, 3, 4, 5});
+    push(ByteView(first).first(first.size() - 2));
+    ParsedFrame frame;
+    EXPECT_EQ(parser.ReadFrame(frame), QERR_HTTP_DATA_NOT_READY) << "two bytes of the record are still to come";
+    push(ByteView(first).last(2));
+    push(record(140, 23, {6}));
+    ASSERT_EQ(parser.ReadFrame(frame), QM2_OK);
+    EXPECT_EQ(frame.kind, FrameKind::Audio);
+    EXPECT_EQ(Bytes(frame.data.begin(), frame.data.end()), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ(frame.startMs, 0u) << "times count from the first frame's";
+    EXPECT_EQ(frame.spanMs, 23u);
+    ASSERT_EQ(parser.ReadFrame(frame), QM2_OK);
+    EXPECT_EQ(frame.startMs, 40u);
+    EXPECT_EQ(parser.ReadFrame(frame), QERR_HTTP_DATA_NOT_READY);
+}
+
+TEST(ExternalBufSource, TakesTheSoundFormatFromItsUrl) {
+    struct Case {
+        std::string url;
+        std::optional<std::uint32_t> samplingRate; ///< Of the sound described, if any.
+    };
+    const Case cases[] = {
+        {"mqtt://device?mediatype=AUDIO&audiotype=1&samplerate=16000&channel=1&bitspersample=16", 16000},
+        {"mqtt://device?mediatype=video&samplerate=16000", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        CExternalBufSource source;
+        EXPECT_TRUE(isAccepted(source.Open(c.url)));
+        ASSERT_EQ(source.inputAudio().has_value(), c.samplingRate.has_value());
+        if (c.samplingRate) {
+            EXPECT_EQ(source.inputAudio()->samplingRate, *c.samplingRate);
+        }
+        source.Close();
+    }
+    // Recorded ring sound is A-law at 8 kHz, whatever the URL says.
+    CExternalBufSource ring;
+    ASSERT_TRUE(isAccepted(ring.Open("ringrecdata:///x")));
+    EXPECT_EQ(ring.inputAudio()->samplingRate, 8000u);
+    EXPECT_EQ(ring.inputAudio()->codec, fourcc::kG711A);
+    EXPECT_EQ(ring.inputAudio()->channels, 1u);
+    EXPECT_EQ(ring.inputAudio()->bitsPerSample, 16u);
+    ring.Close();
 }
 
 TEST(ExternalBufSource, RefusesUrlsThatSayNoFormat) {
