@@ -69,6 +69,7 @@ TEST_P(Pages, ThePasswordPageChangesThePasswordAndClosesItself) {
     EXPECT_EQ(m_client.evaluate("document.querySelector('#username').value"), demo::kUsername);
     for (const auto& [field, text] : {std::pair{"#old", demo::kPassword}, {"#new", "fresh-one"}, {"#again", "fresh-one"}})
         type(field, text);
+    m_client.keepScreenshot(std::string("update-user-password-") + GetParam());
     press("#save");
     m_client.waitUntilGone("webView");
     EXPECT_EQ(lastForm("/pc/api/change-password")["newPassword"], "fresh-one");
