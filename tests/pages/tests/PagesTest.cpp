@@ -59,6 +59,8 @@ TEST_P(Pages, TheFeedbackPageTakesItsQueryAndClosesItselfWhenSent) {
     EXPECT_EQ(opened["clientVersion"], kVersion);
     EXPECT_EQ(opened["username"], demo::kUsername);
     EXPECT_THAT(opened["timestamp"].asString(), MatchesRegex("[0-9]{13}"));
+    // The form's last field keeps its "&" before the time.
+    EXPECT_THAT(m_service.requests("/pc/homepage/feedback")[0]["query"].asString(), HasSubstr("&&timestamp="));
     EXPECT_EQ(lastForm("/pc/api/feedback")["text"], kAwkward);
 }
 
@@ -193,6 +195,7 @@ TEST_P(Pages, TheCoordinatePagePlacesADeviceAndTheMapThenShowsIt) {
     EXPECT_EQ(asked["type"], "1");
     EXPECT_EQ(asked["name"], kAwkward);
     EXPECT_EQ(asked["version"], kVersion);
+    EXPECT_THAT(m_service.requests("/pc/homepage/coordinate")[0]["query"].asString(), EndsWith("&"));
     // Its window came after the map's.
     const std::string page = "webView[1]";
     m_client.waitForElement("#save", page);
@@ -253,6 +256,21 @@ TEST_P(Pages, ASilentServiceGivesTheStatedError) {
                                                ? "请求失败，请检查电脑的联网状态"
                                                : "The request failed. Please check the network status of the computer.");
     m_service.clearFaults();
+}
+
+TEST_P(Pages, APageLaterThanTheLimitGivesTheStatedErrorAndStillAppears) {
+    const std::string error = GetParam() == std::string("chinese")
+                                  ? "请求失败，请检查电脑的联网状态"
+                                  : "The request failed. Please check the network status of the computer.";
+    // The client waits 20 s for a page: the page in the window, and the map behind its waiting dialog.
+    for (const auto& [entry, path, view] : {std::tuple{"pBtn_PersonMgr", "/pc/homepage/system-manage", "WgtPageFramePlus webView"},
+                                            {"pBtn_Map", "/pc/homepage/map-view", "WgtMap webView"}}) {
+        SCOPED_TRACE(entry);
+        m_service.fault(path, json({{"delayMs", 24'000}, {"count", 1}}));
+        m_client.click(entry);
+        EXPECT_EQ(m_client.answerMessageBox(), error);
+        m_client.waitForElement(".pin.device", view);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Pages, Values("english", "chinese"), [](const auto& info) { return info.param; });
