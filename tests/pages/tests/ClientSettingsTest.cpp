@@ -158,6 +158,23 @@ TEST_P(ClientSettings, ChangedFoldersAndLanguageLastAcrossARestart) {
     m_client.emplace(Zdesk::Options{.language = {}});
     client().signIn();
     EXPECT_EQ(client().property("pBtnSetting", "text"), next.settingsEntry);
+
+    // Snapshots and recordings go to the folders chosen before.
+    const auto filesIn = [](const std::filesystem::path& folder) {
+        return std::ranges::count_if(std::filesystem::recursive_directory_iterator(folder),
+                                     [](const auto& entry) { return entry.is_regular_file(); });
+    };
+    client().openCamera(m_service.device(demo::cameraId(1))["name"].asString());
+    const Image still = client().picture("WgtVideoItem");
+    ASSERT_TRUE(waitUntil([&] { return client().picture("WgtVideoItem") != still; }));
+    client().click("pBtn_ScreenShot");
+    client().waitFor("WgtAlreadySave");
+    EXPECT_EQ(filesIn(snapshots), 1);
+    client().click("pBtn_Record");
+    EXPECT_TRUE(waitUntil([&] { return filesIn(recordings) == 1; }));
+    client().click("pBtn_Record");
+    EXPECT_EQ(filesIn(snapshots), 1);
+
     openFromMenu("pBtnSetting");
     client().waitUntilReachable("WgtPathConfig");
     EXPECT_EQ(client().property("editRecordPath", "text"), recordings.string());
