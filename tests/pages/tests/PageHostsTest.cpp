@@ -86,6 +86,14 @@ TEST_F(PageHosts, MalformedPlayAndMoveRequestsAreLoggedAndIgnored) {
     EXPECT_EQ(m_client.waitFor(kTile).area, wanted);
 }
 
+TEST_F(PageHosts, APageInTheWindowCannotCloseIt) {
+    openSystemPage();
+    // The bridge hands on the calls in order, so once the tile shows the close has been dealt with.
+    m_client.evaluate("QtBridge_CloseDialog(); QtBridge_ShowVideoWnd()", kSystemPage);
+    m_client.waitFor(kTile);
+    EXPECT_TRUE(m_client.shows(kSystemPage));
+}
+
 TEST_F(PageHosts, OnlyThePageThatAsksTakesTheWholeScreenAndGivesItBack) {
     // The add-device window keeps its two hosts, with their pages, once it has been open.
     m_client.reveal("pBtn_AddDevice");

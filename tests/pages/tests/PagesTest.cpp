@@ -133,6 +133,7 @@ TEST_P(Pages, TheAttendancePageIsOpenedWithTheUsersTokenAndProduct) {
 TEST_P(Pages, TheSystemPagePlaysACameraInItsFloatingTile) {
     m_client.click("pBtn_PersonMgr");
     press(".pin.device");
+    EXPECT_EQ(lastForm("/pc/homepage/system-manage")["version"], kVersion);
     // The tile may cover the middle of the page, where a click would reach the page itself.
     Rect screen;
     Widget tile;
@@ -164,6 +165,7 @@ TEST_P(Pages, TheMapShowsTheStoreAndPlaysAChosenCameraInTheGrid) {
     for (const char* key : {"rootStoreId", "storeId", "deviceId", "lon", "lat"})
         EXPECT_TRUE(opened.isMember(key)) << key;
     EXPECT_EQ(opened["rootStoreId"], demo::kRootStore);
+    EXPECT_EQ(opened["version"], kVersion);
     m_client.keepScreenshot(std::string("map-view-") + GetParam());
     m_client.click(pin);
     EXPECT_TRUE(waitUntil([&] { return m_client.property("pBtn_Org", "checked").asBool(); }));
