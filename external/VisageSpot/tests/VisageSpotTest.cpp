@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 using namespace testing;
 
@@ -119,6 +120,33 @@ TEST_F(Faces, GradesAsTheReferenceDoesAndWidensTheBox) {
         ASSERT_EQ(width, kSide - x - 1);
         EXPECT_THAT(result, FieldsAre(x, y, width, height, grade));
     }
+}
+
+TEST_F(Faces, FindsTheFaceInAPortraitPhotograph) {
+    // Eileen Collins, from NASA's archive, in the public domain: grey, 160 by 160, the face a little below the middle.
+    std::ifstream file(folder() / "portrait.pgm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, levels = 0;
+    file >> magic >> width >> height >> levels;
+    file.get();
+    ASSERT_EQ(magic, "P5");
+    ASSERT_EQ(width, kSide);
+    ASSERT_EQ(height, kSide);
+    std::string portrait(std::size_t(kSide) * kSide, '\0');
+    ASSERT_TRUE(file.read(portrait.data(), std::streamsize(portrait.size())));
+
+    makeModel(1);
+    const Detector detector(CreateVisageSpot(models.c_str()));
+    SetImgGradeThreshold(detector.get(), 1 << 20);
+    FaceBoxResult result{};
+    ASSERT_EQ(detect(detector, portrait, &result), FACE_OK);
+    // The widened box holds the face, from brow to chin and cheek to cheek, and is no bigger than the picture.
+    EXPECT_LE(result.x, 45);
+    EXPECT_LE(result.y, 60);
+    EXPECT_GE(result.x + result.width, 115);
+    EXPECT_GE(result.y + result.height, 130);
+    EXPECT_LT(result.x + result.width, kSide);
+    EXPECT_LT(result.y + result.height, kSide);
 }
 
 TEST_F(Faces, RefusesPicturesWithoutExactlyOneFaceAndShortModels) {

@@ -31,13 +31,10 @@ constexpr double kDoubleClickStep = 0.02;
 constexpr float kCruiseStep = 0.0021375f;
 
 enum CylinderSideStatus : size_t {
-    kTz = 80,
     kZAngle = 132,
     kZoomAngle = 180,
     kZoomTarget = 184,
     kZoomStep = 188,
-    kCruise = 192,
-    kCruiseVelocity = 200,
 };
 
 } // namespace
@@ -127,21 +124,21 @@ void CylinderSide::SetFishEyeCruiseState(bool state, float velocity) {
 }
 
 void CylinderSide::saveCurrentStatus(StatusRecord& record) {
-    record.put(kTz, m_tz);
+    record.put(DomeStatus::kTz, m_tz);
     record.put(kZAngle, m_zAngle);
     record.put(kZoomAngle, m_zoomAngle);
     record.put(kZoomTarget, m_zoomTarget);
     record.put(kZoomStep, m_zoomStep);
-    record.put(kCruise, m_cruise);
-    record.put(kCruiseVelocity, m_cruiseVelocity);
+    record.put(DomeStatus::kCruise, m_cruise);
+    record.put(DomeStatus::kCruiseVelocity, m_cruiseVelocity);
 }
 
 void CylinderSide::applyStatus(const StatusRecord& record) {
     m_zAngle = record.getFloat(kZAngle);
-    m_tz = record.getFloat(kTz);
+    m_tz = record.getFloat(DomeStatus::kTz);
     m_zoomAngle = record.getFloat(kZoomAngle);
-    m_cruise = record.getBool(kCruise);
-    m_cruiseVelocity = record.getFloat(kCruiseVelocity);
+    m_cruise = record.getBool(DomeStatus::kCruise);
+    m_cruiseVelocity = record.getFloat(DomeStatus::kCruiseVelocity);
     m_zoomTarget = record.getInt(kZoomTarget);
     m_zoomMoving = false;
     m_zoomStep = m_zoomTarget == 0 ? 1 : 0;

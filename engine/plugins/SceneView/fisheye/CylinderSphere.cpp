@@ -24,13 +24,8 @@ constexpr float kPinchStep = 0.077175f;
 constexpr double kCruiseStep = 0.039375;
 
 enum CylinderSphereStatus : size_t {
-    kCamZ = 0,
     kCamTranY = 48,
-    kTz = 80,
-    kZAngle = 96,
     kXAngle = 136,
-    kCruise = 192,
-    kCruiseVelocity = 200,
 };
 
 } // namespace
@@ -129,21 +124,21 @@ void CylinderSphere::StartAcceleratedVelocity(float velocityX, float) {
 }
 
 void CylinderSphere::saveCurrentStatus(StatusRecord& record) {
-    record.put(kCamZ, m_camZ);
+    record.put(DomeStatus::kCamZ, m_camZ);
     record.put(kCamTranY, m_camTranY);
-    record.put(kTz, m_tz);
-    record.put(kZAngle, m_zAngle);
+    record.put(DomeStatus::kTz, m_tz);
+    record.put(DomeStatus::kZAngle, m_zAngle);
     record.put(kXAngle, m_xAngle);
-    record.put(kCruise, m_cruise);
-    record.put(kCruiseVelocity, m_cruiseVelocity);
+    record.put(DomeStatus::kCruise, m_cruise);
+    record.put(DomeStatus::kCruiseVelocity, m_cruiseVelocity);
 }
 
 void CylinderSphere::applyStatus(const StatusRecord& record) {
-    m_camZ = record.getFloat(kCamZ);
+    m_camZ = record.getFloat(DomeStatus::kCamZ);
     m_camTranY = record.getFloat(kCamTranY);
-    m_tz = record.getFloat(kTz);
-    m_zAngle = record.getFloat(kZAngle);
+    m_tz = record.getFloat(DomeStatus::kTz);
+    m_zAngle = record.getFloat(DomeStatus::kZAngle);
     m_xAngle = record.getFloat(kXAngle);
-    m_cruise = record.getBool(kCruise);
-    m_cruiseVelocity = record.getFloat(kCruiseVelocity);
+    m_cruise = record.getBool(DomeStatus::kCruise);
+    m_cruiseVelocity = record.getFloat(DomeStatus::kCruiseVelocity);
 }

@@ -11,6 +11,20 @@
 /// Angles are wrapped by whole turns, towards zero, as the views keep them: 370 becomes 10, -370 becomes -10.
 float wrapTurns(float degrees);
 
+/// Where the dewarping views keep their shared fields in the view-status record, in bytes. A view of several cameras
+/// keeps the camera fields of its camera n (from 0) at 4 n bytes further. Each view adds fields of its own.
+struct DomeStatus {
+    static constexpr size_t kCamZ = 0;
+    static constexpr size_t kTranZ = 16;
+    static constexpr size_t kRotZ = 32;
+    static constexpr size_t kTranY = 48;
+    static constexpr size_t kAngleZ = 64;
+    static constexpr size_t kTz = 80;
+    static constexpr size_t kZAngle = 96;
+    static constexpr size_t kCruise = 192;
+    static constexpr size_t kCruiseVelocity = 200;
+};
+
 /// A view that draws one program, over the dome mesh unless it says otherwise.
 class FisheyeView : public GlesRenderEffect {
 protected:

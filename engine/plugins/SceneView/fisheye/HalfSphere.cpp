@@ -44,15 +44,6 @@ constexpr float kPinchStep = 0.07875f;
 constexpr float kNoDirection = -160.0f;
 
 enum HalfSphereStatus : size_t {
-    kCamZ = 0,
-    kTranZ = 16,
-    kRotZ = 32,
-    kTranY = 48,
-    kAngleZ = 64,
-    kTz = 80,
-    kZAngle = 96,
-    kCruise = 192,
-    kCruiseVelocity = 200,
     kRoamState = 208,
     kRoamInit = 220,
     kElastic = 256,
@@ -365,27 +356,27 @@ void HalfSphere::SetInitAnimalSts(bool animate) {
 }
 
 void HalfSphere::saveCurrentStatus(StatusRecord& record) {
-    record.put(kCamZ, m_camera.z);
-    record.put(kTranZ, m_camera.tranZ);
-    record.put(kRotZ, m_camera.rotZ);
-    record.put(kTranY, m_camera.tranY);
-    record.put(kAngleZ, m_camera.angleZ);
-    record.put(kTz, m_tz);
-    record.put(kZAngle, m_zAngle);
-    record.put(kCruise, m_cruise);
-    record.put(kCruiseVelocity, m_cruiseVelocity);
+    record.put(DomeStatus::kCamZ, m_camera.z);
+    record.put(DomeStatus::kTranZ, m_camera.tranZ);
+    record.put(DomeStatus::kRotZ, m_camera.rotZ);
+    record.put(DomeStatus::kTranY, m_camera.tranY);
+    record.put(DomeStatus::kAngleZ, m_camera.angleZ);
+    record.put(DomeStatus::kTz, m_tz);
+    record.put(DomeStatus::kZAngle, m_zAngle);
+    record.put(DomeStatus::kCruise, m_cruise);
+    record.put(DomeStatus::kCruiseVelocity, m_cruiseVelocity);
     record.put(kRoamState, m_roamState);
     record.put(kRoamInit, m_roamInit);
     record.put(kElastic, m_elastic);
 }
 
 void HalfSphere::applyStatus(const StatusRecord& record) {
-    m_camera = {record.getFloat(kCamZ), record.getFloat(kRotZ), record.getFloat(kTranZ), record.getFloat(kTranY),
-                record.getFloat(kAngleZ)};
-    m_tz = record.getFloat(kTz);
-    m_zAngle = record.getFloat(kZAngle);
-    m_cruise = record.getBool(kCruise);
-    m_cruiseVelocity = record.getFloat(kCruiseVelocity);
+    m_camera = {record.getFloat(DomeStatus::kCamZ), record.getFloat(DomeStatus::kRotZ), record.getFloat(DomeStatus::kTranZ), record.getFloat(DomeStatus::kTranY),
+                record.getFloat(DomeStatus::kAngleZ)};
+    m_tz = record.getFloat(DomeStatus::kTz);
+    m_zAngle = record.getFloat(DomeStatus::kZAngle);
+    m_cruise = record.getBool(DomeStatus::kCruise);
+    m_cruiseVelocity = record.getFloat(DomeStatus::kCruiseVelocity);
     m_roamState = record.getInt(kRoamState);
     m_roamInit = m_roamState == 1 ? 1 : m_roamState == 0 ? 0 : record.getInt(kRoamInit);
     m_elastic = record.getBool(kElastic);

@@ -27,14 +27,7 @@ constexpr float kCruiseStep = 0.043269236f;
 constexpr std::array kPanOffset{180.0f, 270.0f, 0.0f, 90.0f};
 
 enum MultiViewStatus : size_t {
-    kTranZ = 16,
-    kRotZ = 32,
-    kTranY = 48,
-    kTz = 80,
-    kZAngle = 96,
     kEnlarged = 172,
-    kCruise = 192,
-    kCruiseVelocity = 200,
     kBigIndex = 212,
     kCurrentIndex = 216,
     kTouring = 240,
@@ -181,16 +174,16 @@ void MultiView::SetFishEyeCruiseState(bool state, float velocity) {
 void MultiView::saveCurrentStatus(StatusRecord& record) {
     for (size_t i = 0; i < kQuadrants; ++i) {
         const Quadrant& quadrant = m_quadrants[i];
-        record.put(kTranZ + 4 * i, quadrant.tranZ);
-        record.put(kRotZ + 4 * i, quadrant.rotZ);
-        record.put(kTranY + 4 * i, quadrant.tranY);
-        record.put(kTz + 4 * i, quadrant.tz);
-        record.put(kZAngle + 4 * i, quadrant.zAngle);
+        record.put(DomeStatus::kTranZ + 4 * i, quadrant.tranZ);
+        record.put(DomeStatus::kRotZ + 4 * i, quadrant.rotZ);
+        record.put(DomeStatus::kTranY + 4 * i, quadrant.tranY);
+        record.put(DomeStatus::kTz + 4 * i, quadrant.tz);
+        record.put(DomeStatus::kZAngle + 4 * i, quadrant.zAngle);
         record.put(kTouring + 4 * i, quadrant.touring);
     }
     record.put(kEnlarged, m_enlarged);
-    record.put(kCruise, m_cruise);
-    record.put(kCruiseVelocity, m_cruiseVelocity);
+    record.put(DomeStatus::kCruise, m_cruise);
+    record.put(DomeStatus::kCruiseVelocity, m_cruiseVelocity);
     record.put(kBigIndex, int32_t{m_bigIndex});
     record.put(kCurrentIndex, int32_t{m_currentIndex});
 }
@@ -198,16 +191,16 @@ void MultiView::saveCurrentStatus(StatusRecord& record) {
 void MultiView::applyStatus(const StatusRecord& record) {
     for (size_t i = 0; i < kQuadrants; ++i) {
         Quadrant& quadrant = m_quadrants[i];
-        quadrant.tranZ = record.getFloat(kTranZ + 4 * i);
-        quadrant.rotZ = record.getFloat(kRotZ + 4 * i);
-        quadrant.tranY = record.getFloat(kTranY + 4 * i);
-        quadrant.tz = record.getFloat(kTz + 4 * i);
-        quadrant.zAngle = record.getFloat(kZAngle + 4 * i);
+        quadrant.tranZ = record.getFloat(DomeStatus::kTranZ + 4 * i);
+        quadrant.rotZ = record.getFloat(DomeStatus::kRotZ + 4 * i);
+        quadrant.tranY = record.getFloat(DomeStatus::kTranY + 4 * i);
+        quadrant.tz = record.getFloat(DomeStatus::kTz + 4 * i);
+        quadrant.zAngle = record.getFloat(DomeStatus::kZAngle + 4 * i);
         quadrant.touring = record.getBool(kTouring + 4 * i);
     }
     m_enlarged = record.getBool(kEnlarged);
-    m_cruise = record.getBool(kCruise);
-    m_cruiseVelocity = record.getFloat(kCruiseVelocity);
+    m_cruise = record.getBool(DomeStatus::kCruise);
+    m_cruiseVelocity = record.getFloat(DomeStatus::kCruiseVelocity);
     // A record from elsewhere must not index past the four quadrants.
     m_bigIndex = std::clamp(record.getInt(kBigIndex), 0, kQuadrants - 1);
     m_currentIndex = std::clamp(record.getInt(kCurrentIndex), 0, kQuadrants - 1);

@@ -15,18 +15,6 @@ constexpr float kMaxZoom = kRestTilt / -10;
 constexpr float kPullDownScale = 13.5f;
 constexpr float kMinZoom = static_cast<float>((double{kLowTilt} - kRestTilt) / kPullDownScale);
 
-enum MapStatus : size_t {
-    kCamZ = 0,
-    kTranZ = 16,
-    kRotZ = 32,
-    kTranY = 48,
-    kAngleZ = 64,
-    kTz = 80,
-    kZAngle = 96,
-    kCruise = 192,
-    kCruiseVelocity = 200,
-};
-
 } // namespace
 
 int MultiViewMap::Initialize(int, int) {
@@ -141,26 +129,26 @@ void MultiViewMap::SetFishEyeCruiseState(bool state, float velocity) {
 }
 
 void MultiViewMap::saveCurrentStatus(StatusRecord& record) {
-    record.put(kCamZ, m_camZ[0]);
-    record.put(kCamZ + 4, m_camZ[1]);
-    record.put(kTranZ, m_tranZ);
-    record.put(kRotZ, m_rotZ);
-    record.put(kTranY, m_tranY);
-    record.put(kAngleZ, m_angleZ);
-    record.put(kTz, m_tz);
-    record.put(kZAngle, m_zAngle);
-    record.put(kCruise, m_cruise);
-    record.put(kCruiseVelocity, m_cruiseVelocity);
+    record.put(DomeStatus::kCamZ, m_camZ[0]);
+    record.put(DomeStatus::kCamZ + 4, m_camZ[1]);
+    record.put(DomeStatus::kTranZ, m_tranZ);
+    record.put(DomeStatus::kRotZ, m_rotZ);
+    record.put(DomeStatus::kTranY, m_tranY);
+    record.put(DomeStatus::kAngleZ, m_angleZ);
+    record.put(DomeStatus::kTz, m_tz);
+    record.put(DomeStatus::kZAngle, m_zAngle);
+    record.put(DomeStatus::kCruise, m_cruise);
+    record.put(DomeStatus::kCruiseVelocity, m_cruiseVelocity);
 }
 
 void MultiViewMap::applyStatus(const StatusRecord& record) {
-    m_camZ = {record.getFloat(kCamZ), record.getFloat(kCamZ + 4)};
-    m_tranZ = record.getFloat(kTranZ);
-    m_rotZ = record.getFloat(kRotZ);
-    m_tranY = record.getFloat(kTranY);
-    m_angleZ = record.getFloat(kAngleZ);
-    m_tz = record.getFloat(kTz);
-    m_zAngle = record.getFloat(kZAngle);
-    m_cruise = record.getBool(kCruise);
-    m_cruiseVelocity = record.getFloat(kCruiseVelocity);
+    m_camZ = {record.getFloat(DomeStatus::kCamZ), record.getFloat(DomeStatus::kCamZ + 4)};
+    m_tranZ = record.getFloat(DomeStatus::kTranZ);
+    m_rotZ = record.getFloat(DomeStatus::kRotZ);
+    m_tranY = record.getFloat(DomeStatus::kTranY);
+    m_angleZ = record.getFloat(DomeStatus::kAngleZ);
+    m_tz = record.getFloat(DomeStatus::kTz);
+    m_zAngle = record.getFloat(DomeStatus::kZAngle);
+    m_cruise = record.getBool(DomeStatus::kCruise);
+    m_cruiseVelocity = record.getFloat(DomeStatus::kCruiseVelocity);
 }

@@ -53,15 +53,10 @@ constexpr float kTouchScale = 0.075f;
 constexpr float kCruisePan = 0.2f;
 
 enum WallStatus : size_t {
-    kCamZ = 0,
-    kTz = 80,
-    kZAngle = 96,
     kCamRotX = 112,
     kMaxState = 184,
     kMaxMinInit = 188,
-    kCruise = 192,
     kCruiseDirection = 196,
-    kCruiseVelocity = 200,
 };
 
 WallTuning wallOneTuning() {
@@ -345,25 +340,25 @@ void WallView::SetFishEyeCruiseState(bool state, float velocity) {
 }
 
 void WallView::saveCurrentStatus(StatusRecord& record) {
-    record.put(kCamZ, m_camZ);
-    record.put(kTz, m_tz);
-    record.put(kZAngle, m_zAngle);
+    record.put(DomeStatus::kCamZ, m_camZ);
+    record.put(DomeStatus::kTz, m_tz);
+    record.put(DomeStatus::kZAngle, m_zAngle);
     record.put(kCamRotX, m_camRotX);
     record.put(kMaxState, m_maxState);
     record.put(kMaxMinInit, m_maxMinInit);
-    record.put(kCruise, m_cruise);
+    record.put(DomeStatus::kCruise, m_cruise);
     record.put(kCruiseDirection, m_cruiseDirection);
-    record.put(kCruiseVelocity, m_cruiseVelocity);
+    record.put(DomeStatus::kCruiseVelocity, m_cruiseVelocity);
 }
 
 void WallView::applyStatus(const StatusRecord& record) {
-    m_camZ = record.getFloat(kCamZ);
-    m_tz = record.getFloat(kTz);
-    m_zAngle = record.getFloat(kZAngle);
+    m_camZ = record.getFloat(DomeStatus::kCamZ);
+    m_tz = record.getFloat(DomeStatus::kTz);
+    m_zAngle = record.getFloat(DomeStatus::kZAngle);
     m_camRotX = record.getFloat(kCamRotX);
     m_maxState = record.getInt(kMaxState);
     m_maxMinInit = record.getInt(kMaxMinInit);
-    m_cruise = record.getBool(kCruise);
+    m_cruise = record.getBool(DomeStatus::kCruise);
     m_cruiseDirection = record.getInt(kCruiseDirection) < 0 ? -1 : 1;
-    m_cruiseVelocity = record.getFloat(kCruiseVelocity);
+    m_cruiseVelocity = record.getFloat(DomeStatus::kCruiseVelocity);
 }

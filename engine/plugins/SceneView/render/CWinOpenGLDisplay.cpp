@@ -11,6 +11,13 @@ namespace {
 constexpr auto kFrameStep = std::chrono::milliseconds(10);
 /// How often an idle view looks whether its window changed size.
 constexpr auto kIdleLook = std::chrono::milliseconds(100);
+/// The caller's planes are counted apart from the work buffer's pictures, so that the two never share a number.
+constexpr uint64_t kCallerPictures = uint64_t{1} << 63;
+
+void run(const std::function<void()>& hook) {
+    if (hook)
+        hook();
+}
 
 } // namespace
 
@@ -48,10 +55,58 @@ void CWinOpenGLDisplay::Uninit() {
     wake();
     m_thread.join();
     m_thread = {};
+    // The caller's planes were lent for this run of the thread only.
+    m_callerPlanes.reset();
     PlatLogPrint("[VideoRender]CWinOpenGLDisplay::Uninit out");
 }
 
 void CWinOpenGLDisplay::render() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_callerPlanes.reset();
+    }
+    wake();
+}
+
+void CWinOpenGLDisplay::render(const Planes& picture) {
+    if (!picture.data[0] || !picture.data[1] || !picture.data[2] || !m_glInited)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_callerPlanes = picture;
+        ++m_callerSerial;
+    }
+    wake();
+}
+
+void CWinOpenGLDisplay::render(std::span<const uint8_t> data) {
+    PlatLogPrintVerbose("[VideoRender]CWinOpenGLDisplay::render [lsize =%zu,pid=%p]", data.size(),
+                        static_cast<void*>(this));
+}
+
+void CWinOpenGLDisplay::setRender(bool render) {
+    PlatLogPrint("[VideoRender]CWinOpenGLDisplay::setRender(): [pid %p] %d", static_cast<void*>(this), render);
+    if (m_glInited && !render)
+        Uninit();
+}
+
+void CWinOpenGLDisplay::Reset() {
+    PlatLogPrint("[VideoRender]CWinOpenGLDisplay::Reset(): [pid %p]", static_cast<void*>(this));
+    if (!m_glInited)
+        return;
+    PlatLogPrint("[VideoRender]CWinOpenGLDisplay::Update [pid %p]", static_cast<void*>(this));
+    request(Request::Update);
+}
+
+void CWinOpenGLDisplay::Show(bool show) {
+    {
+        const std::lock_guard serialise(m_requestLock);
+        m_shown = show;
+        PlatLogPrint("[VideoRender]CWinOpenGLDisplay::Show [pid %p] - %d", static_cast<void*>(this), show);
+    }
+    // A mode chosen while hidden is taken now.
+    if (show && m_modeWaits.exchange(false))
+        request(Request::ChangeMode);
     wake();
 }
 
@@ -80,14 +135,16 @@ void CWinOpenGLDisplay::Proc(std::stop_token stop) {
         bool kicked = false;
         {
             std::unique_lock lock(m_mutex);
-            const bool busy = m_glInited && (m_kicked || m_renderer.needsFrame());
+            const bool busy = m_glInited && m_shown && (m_kicked || m_renderer.needsFrame());
             const auto woken = [&] { return stop.stop_requested() || m_request != Request::None || m_kicked; };
             if (busy)
                 m_wake.wait_for(lock, kFrameStep, [&] { return stop.stop_requested() || m_request != Request::None; });
             else
                 m_wake.wait_for(lock, kIdleLook, woken);
             what = m_request;
-            kicked = std::exchange(m_kicked, false);
+            // A picture that came with a request is drawn after it.
+            if (what == Request::None)
+                kicked = std::exchange(m_kicked, false);
         }
         if (what != Request::None) {
             serve(what);
@@ -98,7 +155,7 @@ void CWinOpenGLDisplay::Proc(std::stop_token stop) {
             m_done.notify_all();
             continue;
         }
-        if (!m_glInited)
+        if (!m_glInited || !m_shown)
             continue;
         if (const auto now = std::chrono::steady_clock::now(); now >= nextLook) {
             m_renderer.checkSurfaceSize();
@@ -111,9 +168,21 @@ void CWinOpenGLDisplay::Proc(std::stop_token stop) {
 }
 
 void CWinOpenGLDisplay::draw() {
-    m_pictures->read([this](const Planes& planes, uint64_t serial) {
-        const uint32_t angle = m_rotationAngle;
-        const int rotation = static_cast<int>(angle != 0 ? angle : m_rotationDegree);
+    PlatLogPrintVerbose("[VideoRender]CWinOpenGLDisplay(%p)::Proc(), OP_BLIT", static_cast<void*>(this));
+    const uint32_t angle = m_rotationAngle;
+    const int rotation = static_cast<int>(angle != 0 ? angle : m_rotationDegree);
+    std::optional<Planes> callerPlanes;
+    uint64_t callerSerial = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        callerPlanes = m_callerPlanes;
+        callerSerial = m_callerSerial;
+    }
+    if (callerPlanes) {
+        m_renderer.Render(*callerPlanes, kCallerPictures | callerSerial, m_newScaleMode, rotation);
+        return;
+    }
+    m_pictures->read([&](const Planes& planes, uint64_t serial) {
         m_renderer.Render(planes, serial, m_newScaleMode, rotation);
     });
 }
@@ -121,28 +190,59 @@ void CWinOpenGLDisplay::draw() {
 void CWinOpenGLDisplay::serve(Request what) {
     switch (what) {
     case Request::Init: Internal_Init(); break;
-    case Request::Uninit:
-        m_glInited = false;
-        m_renderer.Uninitialize();
-        break;
-    case Request::ChangeMode:
-        m_renderer.SetFishEyeMode(m_fishEyeMode);
-        m_renderer.SetDisBackGroundSts(m_cloud, m_stars);
-        m_renderer.SetInitAnimalSts(m_animation);
-        break;
-    case Request::Capture:
-        m_snapshot = {};
-        if (m_glInited && m_renderer.CaptureCurEffect(m_snapshot) != QM2_OK)
-            m_snapshot = {};
-        break;
+    case Request::Uninit: Internal_Uninit(); break;
+    case Request::Update: Internal_Update(); break;
+    case Request::ChangeMode: Internal_ChangeMode(); break;
+    case Request::Capture: Internal_CaptureFrame(); break;
     case Request::None: break;
     }
 }
 
+void CWinOpenGLDisplay::Internal_Uninit() {
+    m_glInited = false;
+    m_renderer.Uninitialize();
+    run(m_hooks.destroy);
+}
+
+void CWinOpenGLDisplay::Internal_Update() {
+    m_glInited = false;
+    m_renderer.Uninitialize();
+    run(m_hooks.uninit);
+    run(m_hooks.update);
+}
+
+void CWinOpenGLDisplay::Internal_ChangeMode() {
+    PlatLogPrint("[VideoRender] CWinOpenGLDisplay::Internal_ChangeMode m_lFishEyeMode:%d", m_fishEyeMode);
+    if (!m_shown) {
+        PlatLogPrint("[VideoRender] CWinOpenGLDisplay::Internal_ChangeMode show is disabled");
+        m_modeWaits = true;
+        return;
+    }
+    m_renderer.SetFishEyeMode(m_fishEyeMode);
+    m_renderer.SetDisBackGroundSts(m_cloud, m_stars);
+    m_renderer.SetInitAnimalSts(m_animation);
+}
+
+void CWinOpenGLDisplay::Internal_CaptureFrame() {
+    PlatLogPrint("[VideoRender] CWinOpenGLDisplay::Internal_CaptureFrame m_lFishEyeMode:%d", m_fishEyeMode);
+    m_snapshot = {};
+    if (!m_shown) {
+        PlatLogPrint("[VideoRender] CWinOpenGLDisplay::Internal_CaptureFrame show is disabled");
+        return;
+    }
+    if (m_glInited && m_renderer.CaptureCurEffect(m_snapshot) != QM2_OK)
+        m_snapshot = {};
+}
+
 void CWinOpenGLDisplay::Internal_Init() {
     PlatLogPrint("[VideoRender] OPENGLD: Internal_Init [pid %p]", static_cast<void*>(this));
-    const QM2Result result = m_renderer.Initialize(m_window, static_cast<int>(m_pictureSize.dwWidth),
-                                                   static_cast<int>(m_pictureSize.dwHeight));
+    const int created = m_hooks.create ? m_hooks.create() : 0;
+    PlatLogPrint("[VideoRender] mDisplayContext.fnCreateCallback res = %d, m_lFishEyeMode:%d, m_bNeedFEBgCloud:%d, "
+                 "m_bEnableAnimation:%d",
+                 created, m_fishEyeMode, m_cloud, m_animation);
+    const QM2Result result = created != 0 ? QM2_ERR_DISPLAY_INIT
+                                          : m_renderer.Initialize(m_window, static_cast<int>(m_pictureSize.dwWidth),
+                                                                  static_cast<int>(m_pictureSize.dwHeight));
     if (result != QM2_OK) {
         PlatLogPrint("[VideoRender] OPENGLD: Init failed res:%u", result);
         m_lastError = QM2_ERR_DISPLAY_INIT;
@@ -202,6 +302,11 @@ QM2Result CWinOpenGLDisplay::setConfig(const QM2Setting& setting) {
         return QM2_OK;
     }
     switch (setting.id()) {
+    case QM2_CFG_DISPLAY_OPENGLES_DISPLAYCONTEXT: {
+        const std::lock_guard serialise(m_requestLock);
+        m_hooks = setting.get(QM2_CFG_DISPLAY_OPENGLES_DISPLAYCONTEXT);
+        break;
+    }
     case QM2_CFG_DISPLAY_NEW_SCALE_MODE: m_newScaleMode = setting.get(QM2_CFG_DISPLAY_NEW_SCALE_MODE); break;
     case QM2_CFG_DISPLAY_ROTATION_ANGLE: m_rotationAngle = setting.get(QM2_CFG_DISPLAY_ROTATION_ANGLE); break;
     case QM2_CFG_DISPLAY_FISHEYE_MODE:

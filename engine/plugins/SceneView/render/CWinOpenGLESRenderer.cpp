@@ -7,6 +7,7 @@
 
 #include <EGL/egl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,6 +106,7 @@ void CWinOpenGLESRenderer::Uninitialize() {
     makeCurrent();
     for (auto& effect : m_effects)
         effect.reset();
+    PlatLogPrintVerbose("[VideoRender] Uninitialize() [pid %p]", nullptr);
     for (gles::Texture& plane : m_planes)
         plane.reset();
     m_displayWidth = m_displayHeight = 0;
@@ -166,10 +168,17 @@ void CWinOpenGLESRenderer::checkSurfaceSize() {
         querySurfaceSize();
 }
 
-void CWinOpenGLESRenderer::uploadPlanes(const Planes& picture) {
-    const auto width = static_cast<int>(picture.size.dwWidth), height = static_cast<int>(picture.size.dwHeight);
+void CWinOpenGLESRenderer::uploadPlanes(const Planes& given) {
+    const auto width = static_cast<int>(given.size.dwWidth), height = static_cast<int>(given.size.dwHeight);
     const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
-    // The window layer hands planes whose rows follow each other unpadded.
+    // GLES 2 reads rows back to back, so planes with longer rows are packed first, into a buffer that only grows.
+    Planes picture = given;
+    if (given.lumaStride != given.size.dwWidth || given.chromaStride != static_cast<uint32_t>(chromaWidth)) {
+        if (m_repack.size() < given.packedBytes())
+            m_repack.resize(given.packedBytes());
+        given.packInto(m_repack.data());
+        picture = Planes::ofPacked(m_repack.data(), given.size);
+    }
     gles::uploadPlane(m_planes[0].get(), picture.data[0], width, height, m_planeSizes[0]);
     for (const int chroma : {1, 2})
         gles::uploadPlane(m_planes[chroma].get(), picture.data[chroma], chromaWidth, chromaHeight,
@@ -239,9 +248,8 @@ QM2Result CWinOpenGLESRenderer::CaptureCurEffect(QM2Snapshot& snapshot) {
     querySurfaceSize();
     // What the back buffer holds after a swap is undefined: draw the frame again and read it before showing it.
     drawEffect(m_lastScaleMode, m_lastRotation);
-    GLint viewport[4]{};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const int width = viewport[2], height = viewport[3];
+    // The whole window: a view of several panels leaves the viewport of the panel it drew last.
+    const int width = m_displayWidth, height = m_displayHeight;
     snapshot.pixels.resize(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, snapshot.pixels.data());
@@ -261,7 +269,12 @@ bool CWinOpenGLESRenderer::needsFrame() const {
 void CWinOpenGLESRenderer::SetFishEyeMode(int mode) {
     PlatLogPrint("[VideoRender] CWinOpenGLESRenderer::SetFishEyeMode %d", mode);
     const std::lock_guard lock(m_lock);
-    if (static_cast<unsigned>(mode) > kMaxMode || mode == m_mode)
+    if (static_cast<unsigned>(mode) > kMaxMode) {
+        PlatLogPrint("[VideoRender] CWinOpenGLESRenderer::SetFishEyeMode %d refused, the modes end at %d", mode,
+                     kMaxMode);
+        return;
+    }
+    if (mode == m_mode)
         return;
     if (const GlesRenderEffect* effect = current(); effect && effect->GetFishEyeCruiseState() >= 0)
         m_cruise = effect->GetFishEyeCruiseState() == 1;
@@ -277,6 +290,22 @@ void CWinOpenGLESRenderer::SetFishEyeMode(int mode) {
         // The cylinder and the bowl are seen from outside, so their far side must stay hidden.
         effect->SetEnableGLDepth(mode == 5 || mode == 6);
     }
+}
+
+bool CWinOpenGLESRenderer::cycleModes() {
+    struct Stop {
+        int count;
+        int mode;
+    };
+    static constexpr std::array<Stop, 3> kStops{{{400, 2}, {800, 1}, {1200, 3}}};
+    ++m_cycleCount;
+    const auto stop = std::ranges::find(kStops, m_cycleCount, &Stop::count);
+    if (stop == kStops.end())
+        return false;
+    if (stop == kStops.end() - 1)
+        m_cycleCount = 0;
+    SetFishEyeMode(stop->mode);
+    return true;
 }
 
 int CWinOpenGLESRenderer::fishEyeMode() const {
@@ -316,8 +345,14 @@ void CWinOpenGLESRenderer::SetInitAnimalSts(bool animate) {
     m_dirty = true;
 }
 
+void CWinOpenGLESRenderer::logTouch(const char* operation, float x, float y) const {
+    PlatLogPrintVerbose("[VideoRender] CWinOpenGLESRenderer::%s (%f, %f) in %dx%d", operation, x, y, m_displayWidth,
+                        m_displayHeight);
+}
+
 void CWinOpenGLESRenderer::OnTouchDown(float x, float y) {
     const std::lock_guard lock(m_lock);
+    logTouch("OnTouchDown", x, y);
     m_lastTouch = {x, y};
     if (GlesRenderEffect* effect = current())
         effect->OnTouchDown(x, y);
@@ -326,6 +361,7 @@ void CWinOpenGLESRenderer::OnTouchDown(float x, float y) {
 
 void CWinOpenGLESRenderer::OnTouchUp(float x, float y) {
     const std::lock_guard lock(m_lock);
+    logTouch("OnTouchUp", x, y);
     if (GlesRenderEffect* effect = current())
         effect->OnTouchUp(x, y);
     m_lastTouch = {x, y};
@@ -334,6 +370,7 @@ void CWinOpenGLESRenderer::OnTouchUp(float x, float y) {
 
 void CWinOpenGLESRenderer::OnDoubleClick(float x, float y) {
     const std::lock_guard lock(m_lock);
+    logTouch("OnDoubleClick", x, y);
     if (GlesRenderEffect* effect = current())
         effect->OnDoubleClick(x, y);
     m_lastTouch = {x, y};
@@ -342,6 +379,8 @@ void CWinOpenGLESRenderer::OnDoubleClick(float x, float y) {
 
 void CWinOpenGLESRenderer::OnTouchMove(float prevX, float prevY, float curX, float curY) {
     const std::lock_guard lock(m_lock);
+    logTouch("OnTouchMove from", prevX, prevY);
+    logTouch("OnTouchMove to", curX, curY);
     if (GlesRenderEffect* effect = current())
         effect->OnTouchMove(prevX, prevY, curX, curY);
     m_lastTouch = {curX, curY};
@@ -350,6 +389,8 @@ void CWinOpenGLESRenderer::OnTouchMove(float prevX, float prevY, float curX, flo
 
 void CWinOpenGLESRenderer::OnTouchPinch(float zoomRate, float midX, float midY) {
     const std::lock_guard lock(m_lock);
+    PlatLogPrintVerbose("[VideoRender] CWinOpenGLESRenderer::OnTouchPinch rate %f", zoomRate);
+    logTouch("OnTouchPinch", midX, midY);
     if (GlesRenderEffect* effect = current())
         effect->OnTouchPinch(zoomRate, static_cast<float>((double{midX} - m_lastTouch[0]) * 0.1),
                              static_cast<float>((double{midY} - m_lastTouch[1]) * 0.1));
@@ -359,6 +400,7 @@ void CWinOpenGLESRenderer::OnTouchPinch(float zoomRate, float midX, float midY) 
 
 void CWinOpenGLESRenderer::OnTouchMoveVelocity(float velocityX, float velocityY) {
     const std::lock_guard lock(m_lock);
+    logTouch("OnTouchMoveVelocity", velocityX, velocityY);
     m_velocityX = velocityX;
     m_velocityY = velocityY;
     m_inertia = std::abs(velocityX) > kInertiaStart || std::abs(velocityY) > kInertiaStart;
@@ -377,10 +419,16 @@ QM2Result CWinOpenGLESRenderer::setConfig(const QM2Setting& setting) {
         break;
     case QM2_CFG_DISPLAY_DISTORTION_PARAM:
         m_distortion = setting.get(QM2_CFG_DISPLAY_DISTORTION_PARAM);
+        PlatLogPrint("CWinOpenGLESRenderer::setConfig, QM2_CFG_DISPLAY_DISTORTION_PARAM in, count:%zu\r\n",
+                     m_distortion->size());
         if (effect)
             effect->setDistortion(&*m_distortion);
         break;
-    case QM2_CFG_DISPLAY_UICALLBACK: m_uiCallback = setting.get(QM2_CFG_DISPLAY_UICALLBACK); break;
+    case QM2_CFG_DISPLAY_UICALLBACK:
+        m_uiCallback = setting.get(QM2_CFG_DISPLAY_UICALLBACK);
+        PlatLogPrint("CWinOpenGLESRenderer::setConfig, QM2_CFG_DISPLAY_UICALLBACK in, set:%d\r\n",
+                     static_cast<bool>(m_uiCallback));
+        break;
     case QM2_CFG_DISPLAY_FE_CURRENTSTATUS:
         if (!effect) {
             PlatLogPrint("CWinOpenGLESRenderer set QM2_CFG_DISPLAY_FE_CURRENTSTATUS m_RenderEffect[m_FishEyeMode] == "
@@ -388,13 +436,19 @@ QM2Result CWinOpenGLESRenderer::setConfig(const QM2Setting& setting) {
             break;
         }
         m_status.bytes = setting.get(QM2_CFG_DISPLAY_FE_CURRENTSTATUS);
+        PlatLogPrint("CWinOpenGLESRenderer set QM2_CFG_DISPLAY_FE_CURRENTSTATUS, written in mode %d, shown in %d",
+                     m_status.getInt(StatusRecord::kMode), m_mode);
         // A record is the layout of the view that wrote it, and means nothing to another.
         if (m_status.getInt(StatusRecord::kMode) == m_mode) {
             m_status.put(StatusRecord::kRestoreFlag, int32_t{1});
             effect->restoreStatus(m_status.bytes);
         }
         break;
-    case QM2_CFG_DISPLAY_OPENGL_FULLVIEW: m_fullView = setting.get(QM2_CFG_DISPLAY_OPENGL_FULLVIEW); break;
+    case QM2_CFG_DISPLAY_OPENGL_FULLVIEW:
+        m_fullView = setting.get(QM2_CFG_DISPLAY_OPENGL_FULLVIEW);
+        PlatLogPrint("CWinOpenGLESRenderer::setConfig, QM2_CFG_DISPLAY_OPENGL_FULLVIEW in, m_bOpenglFullView:%d\r\n",
+                     m_fullView);
+        break;
     case QM2_CFG_DISPLAY_SCALE_RATIO:
         if (effect) {
             m_scaleRatio = static_cast<float>(setting.get(QM2_CFG_DISPLAY_SCALE_RATIO)) / 100;
@@ -428,6 +482,7 @@ QM2Result CWinOpenGLESRenderer::GetConfig(const QM2Query& query) {
             m_status.bytes = effect->saveStatus();
             m_status.put(StatusRecord::kMode, int32_t{m_mode});
         }
+        PlatLogPrint("CWinOpenGLESRenderer get QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS, mode %d", m_mode);
         query.answer(QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS, m_status.bytes);
         break;
     default: break;

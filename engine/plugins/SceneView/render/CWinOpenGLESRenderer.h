@@ -30,7 +30,8 @@ public:
     QM2Result Initialize(unsigned long window, int videoWidth, int videoHeight);
     void Uninitialize();
 
-    /// Draws a frame and shows it. `serial` tells a new picture, which alone is uploaded.
+    /// Draws a frame and shows it. `serial` tells a new picture, which alone is uploaded; its rows may be longer than
+    /// the picture is wide.
     void Render(const Planes& picture, uint64_t serial, bool newScaleMode, int rotation);
     /// Draws the last picture again and reads it back before showing it; an error when there is no context.
     QM2Result CaptureCurEffect(QM2Snapshot& snapshot);
@@ -41,6 +42,9 @@ public:
 
     /// Modes above 10 are refused.
     void SetFishEyeMode(int mode);
+    /// A demonstration of the views, one call a frame: the side view at the 400th call, the half sphere at the
+    /// 800th, the four-way view at the 1200th, and then again. True when it switched.
+    bool cycleModes();
     int fishEyeMode() const;
     void SetFishEyeCruiseState(bool state);
     void SetFishEyeCruiseVelocity(float velocity);
@@ -79,11 +83,13 @@ private:
     void drawEffect(bool newScaleMode, int rotation);
     void stepInertia();
     void reportCruiseState();
+    void logTouch(const char* operation, float x, float y) const;
 
     mutable std::mutex m_lock;
     std::unique_ptr<Egl> m_egl;
     int m_videoWidth = 0, m_videoHeight = 0;
     int m_displayWidth = 0, m_displayHeight = 0;
+    std::vector<uint8_t> m_repack;
     std::array<gles::Texture, 3> m_planes;
     std::array<std::array<int, 2>, 3> m_planeSizes{};
     uint64_t m_uploadedSerial = 0;
@@ -105,6 +111,7 @@ private:
     float m_scaleRatio = 1.0f, m_maxScale = 4.0f;
     std::optional<std::vector<double>> m_distortion;
     std::array<float, 2> m_lastTouch{};
+    int m_cycleCount = 0;
 
     bool m_dirty = true;
     bool m_settled = false;

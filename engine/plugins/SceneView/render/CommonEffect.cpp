@@ -48,7 +48,6 @@ void main() {
 }
 )";
 
-constexpr std::array<float, 12> kQuad{-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
 constexpr size_t kDistortionCount = 13;
 /// Lens correction cuts the picture's height to this share.
 constexpr float kCorrectedHeight = 0.83f;
@@ -78,6 +77,12 @@ CommonEffect::CommonEffect() {
 
 CommonEffect::~CommonEffect() = default;
 
+void CommonEffect::setQuad(float halfWidth, float halfHeight, float centreX, float centreY) {
+    const float left = centreX - halfWidth, right = centreX + halfWidth;
+    const float bottom = centreY - halfHeight, top = centreY + halfHeight;
+    m_vertices = {left, bottom, 0, right, bottom, 0, left, top, 0, right, top, 0};
+}
+
 std::array<float, 8> CommonEffect::texCoordsFor(int rotation) {
     switch (rotationIndex(rotation)) {
     case 1: return {1, 1, 1, 0, 0, 1, 0, 0};
@@ -95,10 +100,17 @@ int CommonEffect::Initialize(int width, int height) {
 }
 
 void CommonEffect::setDistortion(const std::vector<double>* parameters) {
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_DISTORTION_PARAM m_pDistortionParam.dwCount: %zu.\r\n",
+                 parameters ? parameters->size() : 0);
     if (parameters)
         m_pendingDistortion = *parameters;
     else
         m_pendingDistortion = std::vector<double>();
+}
+
+void CommonEffect::setUiCallback(const QM2DisplayUiCallback* callback) {
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_UICALLBACK in.\r\n");
+    m_uiCallback = callback;
 }
 
 void CommonEffect::setLogo(const QM2VideoLogo& logo) {
@@ -201,7 +213,7 @@ void CommonEffect::Render_frame(const EffectFrame& frame) {
     const GLint position = glGetAttribLocation(program, "vPosition");
     const GLint texture = glGetAttribLocation(program, "a_texCoord");
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 0, kQuad.data());
+    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 0, m_vertices.data());
     glEnableVertexAttribArray(position);
     glVertexAttribPointer(texture, 2, GL_FLOAT, GL_FALSE, 0, texCoords.data());
     glEnableVertexAttribArray(texture);
@@ -216,7 +228,7 @@ void CommonEffect::Render_frame(const EffectFrame& frame) {
 
     const std::array<float, 8> markTexCoords = texCoordsFor(frame.rotation);
     if (m_logo && m_logo->hasPicture()) {
-        m_logo->Draw(kQuad, markTexCoords, mvp);
+        m_logo->Draw(m_vertices, markTexCoords, mvp);
     } else if (m_distortionMark) {
         // A fifth of the window wide, in the picture's bottom-right corner, in the mark's own proportion.
         const float left = 1 - 0.4f * m_frustumX;
@@ -351,11 +363,13 @@ float CommonEffect::GetScaleRatio() const {
 
 void CommonEffect::setScaleRatio(float ratio) {
     m_scaleRatio = std::max(std::min(ratio, m_maxScale), 1.0f);
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_SCALE_RATIO mScaleRatio:%f.\r\n", m_scaleRatio);
 }
 
 void CommonEffect::setMaxScale(float ratio) {
     if (ratio > 0)
         m_maxScale = ratio;
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_MAX_SCALE mScaleRatio:%f.\r\n", m_scaleRatio);
 }
 
 namespace {

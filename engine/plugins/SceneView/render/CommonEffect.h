@@ -27,7 +27,7 @@ public:
     void setMaxScale(float ratio) override;
     /// Thirteen values: k1, k2, k3, p1, p2, fx, fy, ox, oy and four crops; another count turns correction off.
     void setDistortion(const std::vector<double>* parameters) override;
-    void setUiCallback(const QM2DisplayUiCallback* callback) override { m_uiCallback = callback; }
+    void setUiCallback(const QM2DisplayUiCallback* callback) override;
 
     void setLogo(const QM2VideoLogo& logo);
     void setFontPath(const std::string& path) { m_fontPath = path.size() >= 2 ? path : std::string(); }
@@ -36,6 +36,10 @@ public:
     void setFaceOption(uint32_t option) { m_faceOption = option; }
     /// The faces of the frames to come, in picture pixels.
     void setFaces(std::vector<FaceRecord> faces) { m_faces = std::move(faces); }
+
+    /// Places the picture quad, which otherwise fills the view from -1 to 1, around a centre in view units.
+    void setQuad(float halfWidth, float halfHeight, float centreX, float centreY);
+    const QuadOverlay::Quad& quad() const { return m_vertices; }
 
     float scaleRatio() const { return m_scaleRatio; }
     std::array<float, 2> translation() const { return {m_transX, m_transY}; }
@@ -60,6 +64,8 @@ private:
 
     gles::Program m_program;
     RotTranMatrix m_matrix;
+    /// Bottom-left, bottom-right, top-left, top-right: a triangle strip.
+    QuadOverlay::Quad m_vertices{-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
     float m_projectNear = 1.0f;
     float m_projectFar = 30.0f;
     float m_transX = 0, m_transY = 0;

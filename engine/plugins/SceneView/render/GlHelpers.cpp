@@ -40,10 +40,12 @@ GLuint buildShader(const char* source, GLenum type) {
         glDeleteShader(shader);
         return 0;
     }
+    PlatLogPrintVerbose("[VideoRender] buildProgram, buildShader() out, shaderHandle = %u.\r\n", shader);
     return shader;
 }
 
 GLuint buildProgram(const char* vertexSource, const char* fragmentSource) {
+    PlatLogPrintVerbose("[VideoRender] buildProgram, buildProgram() in\r\n");
     const GLuint vertexShader = buildShader(vertexSource, GL_VERTEX_SHADER);
     const GLuint fragmentShader = buildShader(fragmentSource, GL_FRAGMENT_SHADER);
     GLuint program = glCreateProgram();
@@ -65,6 +67,7 @@ GLuint buildProgram(const char* vertexSource, const char* fragmentSource) {
     for (const GLuint shader : {vertexShader, fragmentShader})
         if (shader != 0)
             glDeleteShader(shader);
+    PlatLogPrintVerbose("[VideoRender] buildProgram, buildProgram() end\r\n");
     return program;
 }
 
@@ -74,19 +77,24 @@ void uploadPlane(GLuint texture, const uint8_t* data, int width, int height, std
         return;
     }
     glBindTexture(GL_TEXTURE_2D, texture);
+    checkGlError("glBindTexture");
     // Planes arrive with rows exactly as wide as the picture, of any width.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (specifiedSize != std::array{width, height}) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        checkGlError("glTexImage2D");
+        for (const auto& [parameter, value] : {std::pair{GL_TEXTURE_MIN_FILTER, GL_LINEAR},
+                                              {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+                                              {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
+                                              {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}}) {
+            glTexParameteri(GL_TEXTURE_2D, parameter, value);
+            checkGlError("glTexParameteri");
+        }
         specifiedSize = {width, height};
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
+        checkGlError("glTexSubImage2D");
     }
-    checkGlError("glTexImage2D");
 }
 
 void deleteProgram(GLuint name) {

@@ -39,6 +39,11 @@ public:
         return QM2_OK;
     }
     QM2Result getConfig(const QM2Query&) override { return QM2_OK; }
+    void render(const Planes&) override {}
+    void render(std::span<const uint8_t>) override {}
+    void setRender(bool) override {}
+    void Reset() override {}
+    void Show(bool) override {}
 
 private:
     Rendered& m_record;

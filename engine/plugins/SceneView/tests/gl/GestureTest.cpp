@@ -250,6 +250,40 @@ TEST_F(Gestures, WallViewAnimatesBetweenItsStates) {
     EXPECT_FLOAT_EQ(floatAt(kWallCamZ), 6.0f);
 }
 
+TEST_F(Gestures, PlainScaleReadsBackWithinItsLimitsAndOutlivesOtherModes) {
+    const auto scale = [&] {
+        uint32_t percent = 0;
+        m_view.renderer.GetConfig({QM2_CFG_DISPLAY_SCALE_RATIO, percent});
+        return percent;
+    };
+    for (const auto& [given, read] : {std::pair{150u, 150u}, {50u, 100u}, {900u, 400u}, {200u, 200u}}) {
+        m_view.renderer.setConfig({QM2_CFG_DISPLAY_SCALE_RATIO, given});
+        EXPECT_EQ(scale(), read) << given;
+    }
+    const QM2FishEyeStatus plain = status();
+
+    // A record of the plain view means nothing to the side view; the plain view keeps its zoom meanwhile.
+    show(2);
+    const QM2FishEyeStatus side = status();
+    m_view.renderer.setConfig({QM2_CFG_DISPLAY_FE_CURRENTSTATUS, plain});
+    m_view.frame();
+    EXPECT_EQ(status(), side);
+    for (const int refused : {11, -1}) {
+        m_view.renderer.SetFishEyeMode(refused);
+        EXPECT_EQ(m_view.renderer.fishEyeMode(), 2) << refused;
+    }
+    show(0);
+    EXPECT_EQ(scale(), 200u);
+}
+
+TEST_F(Gestures, ModeCycleShowsTheSideViewTheHalfSphereAndTheFourWayViewInTurn) {
+    std::vector<int> switches; // call count and the mode it switched to
+    for (int call = 1; call <= 1600; ++call)
+        if (m_view.renderer.cycleModes())
+            switches.push_back(call * 100 + m_view.renderer.fishEyeMode());
+    EXPECT_THAT(switches, testing::ElementsAre(40002, 80001, 120003, 160002));
+}
+
 TEST_F(Gestures, ASavedViewStateRestoresTheSamePicture) {
     for (const int mode : {3, 5, 9}) {
         show(mode);

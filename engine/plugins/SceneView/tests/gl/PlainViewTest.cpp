@@ -2,6 +2,7 @@
 #include "engine/include/QM2Config.h"
 #include "engine/plugins/SceneView/display/CQM2SceneView.h"
 #include "engine/plugins/SceneView/render/CWinOpenGLDisplay.h"
+#include "engine/plugins/SceneView/render/CommonEffect.h"
 
 #include <gmock/gmock.h>
 
@@ -91,23 +92,53 @@ TEST_F(PlainView, FitsThePictureAgainWhenItTurns) {
     EXPECT_LE(difference.largest, kLevels) << "at " << difference.x << "," << difference.y;
 }
 
+TEST(PlainQuad, IsPlacedWhereItsCentreAndHalfSizesSay) {
+    // A white picture of the window's shape, so that it fills the view from -1 to 1 until the quad is moved.
+    gltest::YuvPicture white{640, 360, std::vector<uint8_t>(640 * 360 * 3 / 2, 128)};
+    std::fill_n(white.bytes.begin(), 640 * 360, uint8_t{235});
+    gltest::DirectRenderer view({100, 100, 640, 360}, white);
+    view.frame();
+    view.renderer.withPlainEffect([](CommonEffect& plain) { plain.setQuad(0.5f, 0.5f, 0.5f, 0.5f); });
+    // The top-right quarter of the window, and nothing else.
+    const auto isPlaced = [](const test::Image& screen) {
+        return test::distance(screen.crop({330, 10, 300, 160}).average(), {255, 255, 255}) <= 3 &&
+               screen.crop({0, 0, 310, 360}).average() == test::Rgb{0, 0, 0} &&
+               screen.crop({320, 190, 320, 170}).average() == test::Rgb{0, 0, 0};
+    };
+    EXPECT_TRUE(isPlaced(view.frameUntil(isPlaced)));
+}
+
+/// The snapshot turned into a screenshot: it comes bottom row first, four bytes a pixel.
+test::Image imageOf(const QM2Snapshot& snapshot) {
+    const auto width = static_cast<int>(snapshot.dwWidth), height = static_cast<int>(snapshot.dwHeight);
+    test::Image shot{width, height, std::string(static_cast<size_t>(width) * height * 3, '\0')};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int component = 0; component < 3; ++component)
+                shot.pixels[(static_cast<size_t>(y) * width + x) * 3 + component] = static_cast<char>(
+                    snapshot.pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 4 + component]);
+    return shot;
+}
+
 TEST_F(PlainView, TakesASnapshotOfWhatTheScreenShows) {
     open({100, 100, 640, 360});
     const auto bars = YuvPicture::make("testsrc2=size=640x360");
-    showAndCompare(YuvPicture::load(bars), test::Image::load(bars));
+    const YuvPicture picture = YuvPicture::load(bars);
+    showAndCompare(picture, test::Image::load(bars));
     QM2Snapshot snapshot;
     m_display.GetDisplayParam({QM2_CFG_DISPLAY_GL_SNAPSHOT, snapshot});
     ASSERT_EQ(snapshot.dwCSType, CWinOpenGLESRenderer::kSnapshotRgba);
     ASSERT_EQ(snapshot.dwWidth, 640u);
     ASSERT_EQ(snapshot.dwHeight, 360u);
-    // Bottom row first, four bytes a pixel.
-    test::Image shot{640, 360, std::string(640 * 360 * 3, '\0')};
-    for (int y = 0; y < 360; ++y)
-        for (int x = 0; x < 640; ++x)
-            for (int component = 0; component < 3; ++component)
-                shot.pixels[(static_cast<size_t>(y) * 640 + x) * 3 + component] =
-                    static_cast<char>(snapshot.pixels[(static_cast<size_t>(359 - y) * 640 + x) * 4 + component]);
-    EXPECT_EQ(shot, m_window->screenshot());
+    EXPECT_EQ(imageOf(snapshot), m_window->screenshot());
+
+    // A view of four panels is taken whole too, not only the panel drawn last.
+    m_display.SetDisplayParam({QM2_CFG_DISPLAY_FISHEYE_MODE, 3});
+    EXPECT_TRUE(test::waitUntil([&] {
+        m_display.DrawFrame(picture.picture(), false);
+        m_display.GetDisplayParam({QM2_CFG_DISPLAY_GL_SNAPSHOT, snapshot});
+        return snapshot.dwWidth == 640 && snapshot.dwHeight == 360 && imageOf(snapshot) == m_window->screenshot();
+    }));
 }
 
 } // namespace
