@@ -223,6 +223,7 @@ public slots:
 private:
     ZrDataCore();
     void slotUserLoginFinish(ZrStatus status);
+    void reloadTreeDevices(const QModelIndex& organization);
 
     struct Models;
     struct Services;
