@@ -52,8 +52,6 @@ WgtPassengerFlowSetting::WgtPassengerFlowSetting(QWidget* parent) : QWidget(pare
     pairChoices();
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &WgtPassengerFlowSetting::retryThumbnail);
-    connect(ZrDataCore::Instance()->GetMgrDevThumbnail(), &MgrDevThumbnail::signalAddThumbnail, this,
-            &WgtPassengerFlowSetting::onThumbnail);
 }
 
 WgtPassengerFlowSetting::~WgtPassengerFlowSetting() = default;
@@ -114,8 +112,8 @@ void WgtPassengerFlowSetting::pairChoices() {
     connect(m_off, &QCheckBox::stateChanged, this, [this](int state) { m_on->setChecked(state != Qt::Checked); });
 }
 
-void WgtPassengerFlowSetting::SetCurrentSettings(std::shared_ptr<zr::DEVICE_CURRENT_SETTING_NEEDED> settings) {
-    const std::vector<zr::PERSON_REGION_ITEM>& regions = settings->personRegion.value;
+void WgtPassengerFlowSetting::SetCurrentSettings(const zr::DEVICE_CURRENT_SETTING_NEEDED& settings) {
+    const std::vector<zr::PERSON_REGION_ITEM>& regions = settings.personRegion.value;
     if (regions.empty()) {
         // Else the last camera's region would be shown, and saved for this one.
         m_drawRegion->SetRegion(0, 0, 0, 0);
@@ -124,14 +122,14 @@ void WgtPassengerFlowSetting::SetCurrentSettings(std::shared_ptr<zr::DEVICE_CURR
         m_drawRegion->SetRegion(region.x, region.y, region.width, region.height);
     }
 
-    const std::vector<zr::TURN_OFF_SCHEDULE_ITEM>& schedules = settings->personSchedules.value;
+    const std::vector<zr::TURN_OFF_SCHEDULE_ITEM>& schedules = settings.personSchedules.value;
     const auto timeOfDay = [&](ZrInt64 zr::TURN_OFF_SCHEDULE_ITEM::*end) {
         return schedules.empty() ? QTime(0, 0) : QDateTime::fromSecsSinceEpoch(schedules.front().*end).time();
     };
     showTime(m_startTime, timeOfDay(&zr::TURN_OFF_SCHEDULE_ITEM::start));
     showTime(m_endTime, timeOfDay(&zr::TURN_OFF_SCHEDULE_ITEM::end));
 
-    const bool on = settings->personStatus.value == zr::PERSON_STATUS_ON;
+    const bool on = settings.personStatus.value == zr::PERSON_STATUS_ON;
     (on ? m_on : m_off)->setChecked(true);
 
     m_thumbnailDevice = QString::fromStdString(MgrPcSetting::instance()->GetDeviceId());
@@ -139,7 +137,17 @@ void WgtPassengerFlowSetting::SetCurrentSettings(std::shared_ptr<zr::DEVICE_CURR
     m_retryWhenShown = false;
     m_retryTimer.stop();
     m_drawRegion->SetSnapshot({});
+    followThumbnails();
     requestThumbnail();
+}
+
+void WgtPassengerFlowSetting::followThumbnails() {
+    MgrDevThumbnail* const thumbnails = ZrDataCore::Instance()->GetMgrDevThumbnail();
+    if (thumbnails == m_thumbnails)
+        return;
+    m_thumbnails = thumbnails;
+    if (thumbnails)
+        connect(thumbnails, &MgrDevThumbnail::signalAddThumbnail, this, &WgtPassengerFlowSetting::onThumbnail);
 }
 
 void WgtPassengerFlowSetting::showEvent(QShowEvent* event) {

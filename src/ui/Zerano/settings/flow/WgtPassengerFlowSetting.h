@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
-#include <memory>
 
+class MgrDevThumbnail;
 class QCalendarTimeEdit;
 class QCheckBox;
 class QDrawRegionWgt;
@@ -34,7 +35,7 @@ public:
     ~WgtPassengerFlowSetting() override;
 
     /// Fills the page from a camera's settings, which the window has just read, and asks for its picture.
-    void SetCurrentSettings(std::shared_ptr<zr::DEVICE_CURRENT_SETTING_NEEDED> settings);
+    void SetCurrentSettings(const zr::DEVICE_CURRENT_SETTING_NEEDED& settings);
     void SetThumbnailRetry(ThumbnailRetry retry) { m_retry = retry; }
 
 signals:
@@ -52,6 +53,7 @@ private:
 
     void buildForm();
     void pairChoices();
+    void followThumbnails();
     void requestThumbnail();
     void onThumbnail(const QString& deviceId, const QPixmap& picture, bool ok);
     void retryThumbnail();
@@ -63,6 +65,8 @@ private:
     QDrawRegionWgt* m_drawRegion;
 
     ThumbnailRetry m_retry;
+    /// The data hub's, taken when a picture is first wanted: the page may be built before the hub has one.
+    QPointer<MgrDevThumbnail> m_thumbnails;
     /// The camera whose picture is awaited; the thumbnail manager also answers for other screens.
     QString m_thumbnailDevice;
     int m_thumbnailRetries = 0;
