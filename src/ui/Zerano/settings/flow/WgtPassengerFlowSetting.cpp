@@ -69,6 +69,14 @@ void WgtPassengerFlowSetting::buildForm() {
     // The period on the left, the region on the right.
     auto* sides = MakeLayout<QHBoxLayout>(nullptr, {}, 40);
     column->addLayout(sides);
+    buildPeriod(sides);
+    buildRegion(sides);
+    sides->addStretch();
+    column->addStretch();
+    buildButtons(column);
+}
+
+void WgtPassengerFlowSetting::buildPeriod(QBoxLayout* sides) {
     auto* period = MakeLayout<QVBoxLayout>(nullptr, {}, 8);
     sides->addLayout(period);
     const auto addTime = [period](const char* labelName, const QString& caption, const char* pickerName) {
@@ -80,7 +88,9 @@ void WgtPassengerFlowSetting::buildForm() {
     m_startTime = addTime("label", tr("开始统计时间"), "editStartTime");
     m_endTime = addTime("label_3", tr("结束统计时间"), "editEndTime");
     period->addStretch();
+}
 
+void WgtPassengerFlowSetting::buildRegion(QBoxLayout* sides) {
     auto* region = MakeLayout<QVBoxLayout>(nullptr, {}, 0);
     sides->addLayout(region);
     auto* strip = MakeNamed<QWidget>("wgtOperator", this, {kDrawingSize.width(), kToolStripHeight});
@@ -93,9 +103,9 @@ void WgtPassengerFlowSetting::buildForm() {
     tools->addStretch();
     m_drawRegion = MakeNamed<QDrawRegionWgt>("wgtDrawRegion", this, kDrawingSize);
     region->addWidget(m_drawRegion);
-    sides->addStretch();
-    column->addStretch();
+}
 
+void WgtPassengerFlowSetting::buildButtons(QBoxLayout* column) {
     auto* buttons = MakeLayout<QHBoxLayout>(nullptr, {}, 24);
     column->addLayout(buttons);
     buttons->addStretch();

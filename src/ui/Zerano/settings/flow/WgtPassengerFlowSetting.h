@@ -7,6 +7,7 @@
 #include <chrono>
 
 class MgrDevThumbnail;
+class QBoxLayout;
 class QCalendarTimeEdit;
 class QCheckBox;
 class QDrawRegionWgt;
@@ -52,6 +53,9 @@ private:
     void on_pBtnCancel_clicked();
 
     void buildForm();
+    void buildPeriod(QBoxLayout* sides);
+    void buildRegion(QBoxLayout* sides);
+    void buildButtons(QBoxLayout* column);
     void pairChoices();
     void followThumbnails();
     void requestThumbnail();
