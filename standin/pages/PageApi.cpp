@@ -96,6 +96,15 @@ Device& deviceOf(Records& records, const std::string& id) {
     return *device;
 }
 
+/// The service lists a device under an item id of its own, which is also how its pages name it.
+Device& deviceOfItem(Records& records, const std::string& itemId) {
+    const auto found =
+        std::ranges::find(records.devices, itemId, [](const Device& device) { return std::to_string(device.number); });
+    if (found == records.devices.end())
+        throw Refusal{404, "no such device"};
+    return *found;
+}
+
 Json::Value renameStore(Records& records, const Form& form) {
     storeOf(records, required(form, "id")).name = required(form, "name");
     return {};
@@ -133,7 +142,7 @@ Json::Value placeThing(Records& records, const Form& form) {
     const double longitude = coordinate(form, "lon", 180);
     const double latitude = coordinate(form, "lat", 90);
     if (form["type"] == "1") {
-        Device& device = deviceOf(records, required(form, "id"));
+        Device& device = deviceOfItem(records, required(form, "id"));
         device.longitude = longitude;
         device.latitude = latitude;
     } else {

@@ -52,7 +52,9 @@ Json::Value device(Call& call) {
 Json::Value addDevice(Call& call) {
     require(!call.records.device(call.text("id")), kBadArgument, "the id is taken");
     const Store& store = call.store(call.json.get("storeId", call.records.stores.front().id).asString());
-    const Device& added = call.records.addCamera(call.text("id"), call.text("name"), store);
+    Device& added = call.records.addCamera(call.text("id"), call.text("name"), store);
+    take(call, "lon", added.longitude);
+    take(call, "lat", added.latitude);
     call.changed(Change::Kind::Added, added);
     return describe(call, added);
 }
@@ -162,7 +164,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"device", "{id, name, online, p2p, cloudDays, settings} changes what is given; answers the record", device},
-    {"add-device", "{id, name, storeId} adds a camera", addDevice},
+    {"add-device", "{id, name, storeId, lon, lat} adds a camera, by default where its store is", addDevice},
     {"remove-device", "{id} removes a device", removeDevice},
     {"alarm", "{id, type, time, eventId} records an event of a device and announces it", alarm},
     {"timeline", "{id, sections} answers a device's spans; sections, as [[start, end]], replace its recordings",

@@ -26,7 +26,8 @@ const auto* const kPrivateNetwork = testing::AddGlobalTestEnvironment(new Privat
 
 Command commandLine(const Zdesk::Options& options) {
     desktop();
-    if (!zr::writeFile(zr::configFolder() / "appconfig.ini", "[Config]\nLanguage=" + options.language + "\n"))
+    if (!options.language.empty() &&
+        !zr::writeFile(zr::configFolder() / "appconfig.ini", "[Config]\nLanguage=" + options.language + "\n"))
         throw std::runtime_error("cannot set the language");
     Command command = options.launcher;
     command.push_back(options.program);

@@ -31,6 +31,7 @@ struct Widget {
 class Zdesk {
 public:
     struct Options {
+        /// Written where the client reads it at start; empty leaves the language that the client stored last.
         std::string language = "english";
         std::vector<std::string> environment;
         /// Goes before the command line, as NetworkHost::wrap({}).

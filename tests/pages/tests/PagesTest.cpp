@@ -59,6 +59,8 @@ TEST_P(Pages, TheFeedbackPageTakesItsQueryAndClosesItselfWhenSent) {
     EXPECT_EQ(opened["clientVersion"], kVersion);
     EXPECT_EQ(opened["username"], demo::kUsername);
     EXPECT_THAT(opened["timestamp"].asString(), MatchesRegex("[0-9]{13}"));
+    // The form's last field keeps its "&" before the time.
+    EXPECT_THAT(m_service.requests("/pc/homepage/feedback")[0]["query"].asString(), HasSubstr("&&timestamp="));
     EXPECT_EQ(lastForm("/pc/api/feedback")["text"], kAwkward);
 }
 
@@ -69,6 +71,7 @@ TEST_P(Pages, ThePasswordPageChangesThePasswordAndClosesItself) {
     EXPECT_EQ(m_client.evaluate("document.querySelector('#username').value"), demo::kUsername);
     for (const auto& [field, text] : {std::pair{"#old", demo::kPassword}, {"#new", "fresh-one"}, {"#again", "fresh-one"}})
         type(field, text);
+    m_client.keepScreenshot(std::string("update-user-password-") + GetParam());
     press("#save");
     m_client.waitUntilGone("webView");
     EXPECT_EQ(lastForm("/pc/api/change-password")["newPassword"], "fresh-one");
@@ -99,9 +102,38 @@ TEST_P(Pages, ClosingThePagesOfStoresAndToursReloadsWhatTheyChanged) {
     m_client.waitForRow("treeView_PollingTask", kAwkward);
 }
 
+TEST_P(Pages, TheEditPageOfATourOpensOnThatTour) {
+    m_client.click("pBtn_PollingTask");
+    m_client.click(m_client.waitForRow("treeView_PollingTask", "Main store"), 3);
+    m_client.click("pBtn_ModifyPolling");
+    m_client.waitForElement("#devices input");
+    EXPECT_EQ(m_client.evaluate("document.querySelector('#name').value"), "Main store");
+    // The add and edit pages share a path.
+    const Json::Value opened = m_service.requests("/pc/homepage/device-poll");
+    ASSERT_EQ(opened.size(), 1U);
+    EXPECT_THAT(opened[0]["query"].asString(), EndsWith(std::string("&id=") + demo::kMainStorePlan));
+    m_client.keepScreenshot(std::string("device-poll-edit-") + GetParam());
+    type("#name", kAwkward);
+    press("#save");
+    m_client.waitUntilGone("webView");
+    EXPECT_EQ(lastForm("/pc/api/save-plan")["id"], demo::kMainStorePlan);
+    m_client.waitForRow("treeView_PollingTask", kAwkward);
+}
+
+TEST_P(Pages, TheAttendancePageIsOpenedWithTheUsersTokenAndProduct) {
+    m_client.reveal("pBtn_Attendance");
+    m_client.click("pBtn_Attendance");
+    // The page names the user only when the service took both.
+    EXPECT_THAT(m_client.waitForElement("h1:not(:empty)").text,
+                HasSubstr(GetParam() == std::string("chinese") ? "考勤，查看人：" : "Attendance, seen by "));
+    EXPECT_EQ(lastForm("/pc/homepage/attendance/check")["version"], kVersion);
+    m_client.keepScreenshot(std::string("attendance-") + GetParam());
+}
+
 TEST_P(Pages, TheSystemPagePlaysACameraInItsFloatingTile) {
     m_client.click("pBtn_PersonMgr");
     press(".pin.device");
+    EXPECT_EQ(lastForm("/pc/homepage/system-manage")["version"], kVersion);
     // The tile may cover the middle of the page, where a click would reach the page itself.
     Rect screen;
     Widget tile;
@@ -133,10 +165,58 @@ TEST_P(Pages, TheMapShowsTheStoreAndPlaysAChosenCameraInTheGrid) {
     for (const char* key : {"rootStoreId", "storeId", "deviceId", "lon", "lat"})
         EXPECT_TRUE(opened.isMember(key)) << key;
     EXPECT_EQ(opened["rootStoreId"], demo::kRootStore);
+    EXPECT_EQ(opened["version"], kVersion);
     m_client.keepScreenshot(std::string("map-view-") + GetParam());
     m_client.click(pin);
     EXPECT_TRUE(waitUntil([&] { return m_client.property("pBtn_Org", "checked").asBool(); }));
     m_client.waitFor("WgtVideoItem0");
+}
+
+TEST_P(Pages, TheCoordinatePagePlacesADeviceAndTheMapThenShowsIt) {
+    const std::string camera = std::string("zzcaM_") + "MAP0001";
+    m_service.control("add-device", json({{"id", camera}, {"name", kAwkward}, {"lat", 10000}}));
+    m_client.click("pBtn_Map");
+    m_client.waitForElement(".pin.device");
+    const Json::Value first = lastForm("/pc/homepage/map-view");
+    EXPECT_EQ(first["rootStoreId"], demo::kRootStore);
+    EXPECT_EQ(first["storeId"], demo::kRootStore);
+    EXPECT_EQ(first["deviceId"], "");
+    EXPECT_THAT(m_service.requests("/pc/homepage/map-view")[0]["query"].asString(), EndsWith("&"));
+
+    // The root store's own devices, asked for again so that they include the new one.
+    const std::vector<std::string> tree = m_client.rows("treeView_SelectOrg");
+    ASSERT_GT(tree.size(), 1U);
+    m_client.click(m_client.waitForRow("treeView_SelectOrg", tree[1]), 3);
+    m_client.click("PopupDeviceListFeature pBtn_Videotape");
+    m_client.click(m_client.waitForRow("treeView_SelectOrg", tree[1]));
+
+    m_client.click(m_client.waitForRow("treeView_SelectOrg", kAwkward), 3);
+    m_client.click("PopupDeviceFeature pBtn_ConfCoordinate");
+    const Json::Value asked = lastForm("/pc/homepage/coordinate");
+    const std::string itemId = asked["id"].asString(); // the service's number for the camera
+    EXPECT_EQ(asked["type"], "1");
+    EXPECT_EQ(asked["name"], kAwkward);
+    EXPECT_EQ(asked["version"], kVersion);
+    EXPECT_THAT(m_service.requests("/pc/homepage/coordinate")[0]["query"].asString(), EndsWith("&"));
+    // Its window came after the map's.
+    const std::string page = "webView[1]";
+    m_client.waitForElement("#save", page);
+    m_client.keepScreenshot(std::string("coordinate-") + GetParam());
+    const auto mapsAsked = [&] { return m_service.requests("/pc/homepage/map-view").size(); };
+    const size_t before = mapsAsked();
+    press("#save", page);
+    const Json::Value placed = lastForm("/pc/api/place");
+    EXPECT_EQ(placed["id"], itemId);
+    // The new place reloads the map at once...
+    EXPECT_TRUE(waitUntil([&] { return mapsAsked() > before; }));
+
+    // ...and, chosen now, the device is where the map looks.
+    m_client.doubleClick(m_client.waitForRow("treeView_SelectOrg", kAwkward));
+    Json::Value shown;
+    EXPECT_TRUE(waitUntil([&] { return (shown = lastForm("/pc/homepage/map-view"))["deviceId"] == camera; }))
+        << m_service.requests("/pc/homepage/map-view").toStyledString();
+    EXPECT_NEAR(std::stod(shown["lat"].asString()), std::stod(placed["lat"].asString()), 1e-6);
+    EXPECT_NEAR(std::stod(shown["lon"].asString()), std::stod(placed["lon"].asString()), 1e-6);
 }
 
 TEST_P(Pages, TheAddDeviceWindowAddsACameraThroughTheWiredPage) {
@@ -178,6 +258,21 @@ TEST_P(Pages, ASilentServiceGivesTheStatedError) {
                                                ? "请求失败，请检查电脑的联网状态"
                                                : "The request failed. Please check the network status of the computer.");
     m_service.clearFaults();
+}
+
+TEST_P(Pages, APageLaterThanTheLimitGivesTheStatedErrorAndStillAppears) {
+    const std::string error = GetParam() == std::string("chinese")
+                                  ? "请求失败，请检查电脑的联网状态"
+                                  : "The request failed. Please check the network status of the computer.";
+    // The client waits 20 s for a page: the page in the window, and the map behind its waiting dialog.
+    for (const auto& [entry, path, view] : {std::tuple{"pBtn_PersonMgr", "/pc/homepage/system-manage", "WgtPageFramePlus webView"},
+                                            {"pBtn_Map", "/pc/homepage/map-view", "WgtMap webView"}}) {
+        SCOPED_TRACE(entry);
+        m_service.fault(path, json({{"delayMs", 24'000}, {"count", 1}}));
+        m_client.click(entry);
+        EXPECT_EQ(m_client.answerMessageBox(), error);
+        m_client.waitForElement(".pin.device", view);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Pages, Values("english", "chinese"), [](const auto& info) { return info.param; });

@@ -55,7 +55,7 @@ MgrLanDevice* ZrDataCore::GetMgrLanDevice() const {
 }
 
 MgrDevThumbnail* ZrDataCore::GetMgrDevThumbnail() const {
-    return &m_services->thumbnails;
+    return m_services ? &m_services->thumbnails : nullptr;
 }
 
 void ZrDataCore::RequestStoreListRoot() {
