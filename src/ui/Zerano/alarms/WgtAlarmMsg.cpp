@@ -2,6 +2,7 @@
 
 #include "AlarmMsgViewDelegate.h"
 #include "PageNavigator.h"
+#include "src/common/ZrJournal/LogQt.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/core/ZrSettingsHub/LocalConfig.h"
 #include "src/net/UserSession.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kPageSize = AlarmMsgViewDelegate::kRowsPerPage * ModelAlarmMsg::kCardsPerRow;
 constexpr int kFieldHeight = 30;
+constexpr zr::Logger kLog{"ZrUiCommon"};
 
 } // namespace
 
@@ -148,9 +150,11 @@ void WgtAlarmMsg::slotSearchEnd(std::vector<StruAlarmMsgInfo> records) {
 }
 
 void WgtAlarmMsg::slotShowAlarmMsgByPage(int page) {
+    kLog.debug("slotShowAlarmMsgByPage start");
     QQueue<StruAlarmMsgInfo> shown;
     for (int i = (page - 1) * kPageSize; i < std::min(page * kPageSize, int(m_records.size())); ++i)
         shown.enqueue(m_records[i]);
     ZrDataCore::Instance()->slotClearAlarmMsg();
     ZrDataCore::Instance()->slotAddAlarmMsg(shown);
+    kLog.debug("slotShowAlarmMsgByPage end");
 }

@@ -22,7 +22,9 @@ constexpr QSize kSize{318, 64};
 constexpr int kTop = 60;
 constexpr int kMessageWidth = 248;
 constexpr int kSlideMs = 2000;
-constexpr auto kLifetime = 6s;
+constexpr auto kLifeCheckPeriod = 1s;
+/// The pop-up goes on the first check at least this many whole seconds after it came.
+constexpr qint64 kLifetimeSeconds = 6;
 constexpr int kClipSecondsBefore = 65;
 constexpr int kClipSecondsAfter = 30;
 
@@ -41,9 +43,10 @@ void completeAndStore(StruAlarmMsgInfo alarm) {
 
 } // namespace
 
-WgtAlarmTip::WgtAlarmTip(QWidget* parent)
+WgtAlarmTip::WgtAlarmTip(QWidget* parent, Clock secondsNow)
     // Past the window manager, which would take the keyboard for it and keep it from starting beyond the screen's edge.
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint),
+      m_secondsNow(std::move(secondsNow)), m_createdSeconds(m_secondsNow()) {
     setObjectName("WgtAlarmTip");
     setFixedSize(kSize);
     setCursor(Qt::PointingHandCursor);
@@ -60,7 +63,18 @@ WgtAlarmTip::WgtAlarmTip(QWidget* parent)
     grid->addWidget(m_time, 0, 1);
     grid->addWidget(m_message, 1, 1);
 
-    QTimer::singleShot(kLifetime, this, &QWidget::close);
+    // Ticks on while a modal window, such as the clip opened from here, runs its own loop.
+    connect(&m_lifeTimer, &QTimer::timeout, this, &WgtAlarmTip::checkLifetime);
+    m_lifeTimer.start(kLifeCheckPeriod);
+}
+
+qint64 WgtAlarmTip::wallClockSeconds() {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+void WgtAlarmTip::checkLifetime() {
+    if (m_secondsNow() - m_createdSeconds >= kLifetimeSeconds)
+        close();
 }
 
 void WgtAlarmTip::SetTimeText(const QString& text) {

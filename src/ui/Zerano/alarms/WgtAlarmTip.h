@@ -2,16 +2,23 @@
 
 #include "src/core/ZrLedger/LedgerRecords.h"
 
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 
-/// The small pop-up that slides in at the top right of the screen for one alarm, and goes after six seconds.
+/// The small pop-up that slides in at the top right of the screen for one alarm, and closes itself about six seconds
+/// later. GUI thread only.
 class WgtAlarmTip : public QWidget {
     Q_OBJECT
 
 public:
-    explicit WgtAlarmTip(QWidget* parent = nullptr);
+    /// Whole seconds of the wall clock.
+    using Clock = std::function<qint64()>;
+
+    explicit WgtAlarmTip(QWidget* parent = nullptr, Clock secondsNow = wallClockSeconds);
 
     void SetTimeText(const QString& text);
     /// The whole message, which is cut to fit.
@@ -35,9 +42,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    static qint64 wallClockSeconds();
+    void checkLifetime();
+
     QLabel* m_icon;
     QLabel* m_time;
     QLabel* m_message;
     StruAlarmMsgInfo m_alarm;
+    Clock m_secondsNow;
+    QTimer m_lifeTimer;
+    const qint64 m_createdSeconds;
     bool m_hasService = true;
 };

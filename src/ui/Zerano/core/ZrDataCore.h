@@ -85,6 +85,7 @@ public:
     void BindStoreView(QAbstractItemView* view) const;
     ModelStore* GetModelStore() const;
     MgrLanDevice* GetMgrLanDevice() const;
+    /// Null outside Initialize() and UnInitialize(); a new one after each Initialize().
     MgrDevThumbnail* GetMgrDevThumbnail() const;
 
     // The organisation tree; the indexes are ModelStore's.
@@ -223,6 +224,7 @@ public slots:
 private:
     ZrDataCore();
     void slotUserLoginFinish(ZrStatus status);
+    void reloadTreeDevices(const QModelIndex& organization);
 
     struct Models;
     struct Services;

@@ -55,7 +55,7 @@ MgrLanDevice* ZrDataCore::GetMgrLanDevice() const {
 }
 
 MgrDevThumbnail* ZrDataCore::GetMgrDevThumbnail() const {
-    return &m_services->thumbnails;
+    return m_services ? &m_services->thumbnails : nullptr;
 }
 
 void ZrDataCore::RequestStoreListRoot() {
@@ -112,9 +112,12 @@ void ZrDataCore::slotStoreIdChange(const QModelIndex& node) {
 void ZrDataCore::updateDeviveTree() {
     kLog.info("updateDeviveTree");
     RequestStoreGetDevList({}, {}, m_store.id, true, m_models->deviceList.index(ModelDevList::kDeviceListRow, 0));
-    // The organisation tree holds its own copy of the list, whose count would wait for the node to load again. An
-    // organisation that was never opened loads its devices when it is.
-    const QModelIndex organization = m_models->stores.FindStoreNode(m_store.id);
+    reloadTreeDevices(m_models->stores.FindStoreNode(m_store.id));
+}
+
+/// The organisation tree holds its own copy of an organisation's devices, whose counts would wait for the node to load
+/// again. An organisation that was never opened loads its devices, and its counts, when it is.
+void ZrDataCore::reloadTreeDevices(const QModelIndex& organization) {
     if (const StoreTreeNode* node = StoreTreeNode::of(organization); node && !node->children.empty())
         m_services->stores.loadDevices(organization);
 }
@@ -251,8 +254,12 @@ void ZrDataCore::RequestBindCameraInfo(const QStringList& deviceIds, const QStri
             });
         },
         [this, token, wanted = deviceIds.size()](auto boundCount) {
-            if (boundCount > 0 && IsLogin() && token == m_store.shortToken)
-                emit signalRefreshDeviceTree();
+            if (boundCount > 0 && IsLogin()) {
+                if (token == m_store.shortToken)
+                    emit signalRefreshDeviceTree();
+                else // another organisation's list in the tree takes its new cameras too
+                    reloadTreeDevices(m_models->stores.FindStoreNodeByShortToken(token));
+            }
             emit signalBindCameraInfoFinish(wanted - static_cast<int>(boundCount));
         });
 }

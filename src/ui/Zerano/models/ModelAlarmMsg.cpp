@@ -1,12 +1,12 @@
 #include "ModelAlarmMsg.h"
 
 #include "CardRows.h"
+#include "CoreLog.h"
 #include "adapters/host/Folders.h"
 #include "src/common/ZrBase/Files.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 
@@ -21,10 +21,6 @@ QString newPicturePath(const std::string& eventId) {
     return folder.filePath(QStringLiteral("%1_%2.jpg").arg(now, QString::fromStdString(zr::safeFileName(eventId))));
 }
 
-void trace(const char* step) {
-    qDebug() << step << QDateTime::currentDateTime();
-}
-
 } // namespace
 
 ModelAlarmMsg::ModelAlarmMsg(QObject* parent) : QAbstractListModel(parent) {
@@ -33,19 +29,19 @@ ModelAlarmMsg::ModelAlarmMsg(QObject* parent) : QAbstractListModel(parent) {
 }
 
 void ModelAlarmMsg::AddAlarmMsg(const QQueue<StruAlarmMsgInfo>& records) {
-    trace("AddAlarmMsg start");
+    kLog.debug("AddAlarmMsg start");
     QList<ALARMMSG_ITEM_INFO> added;
     for (const StruAlarmMsgInfo& record : records)
         added.append(
             {.picturePath = record.event_id.empty() ? QString() : newPicturePath(record.event_id), .info = record});
 
-    trace("AddAlarmMsg mid");
+    kLog.debug("AddAlarmMsg mid");
     beginResetModel();
     m_items.append(added);
     endResetModel();
     for (const ALARMMSG_ITEM_INFO& item : qAsConst(added))
         emit signalAlarmAdded(item);
-    trace("AddAlarmMsg end");
+    kLog.debug("AddAlarmMsg end");
 }
 
 QString ModelAlarmMsg::CompleteAlarmMsg(const StruAlarmMsgInfo& record) {
@@ -65,7 +61,7 @@ QString ModelAlarmMsg::CompleteAlarmMsg(const StruAlarmMsgInfo& record) {
 }
 
 void ModelAlarmMsg::ClearAlarmMsg() {
-    trace("ClearAlarmMsg start");
+    kLog.debug("ClearAlarmMsg start");
     beginResetModel();
     for (const ALARMMSG_ITEM_INFO& item : qAsConst(m_items)) {
         if (!item.picturePath.isEmpty())
@@ -73,7 +69,7 @@ void ModelAlarmMsg::ClearAlarmMsg() {
     }
     m_items.clear();
     endResetModel();
-    trace("ClearAlarmMsg end");
+    kLog.debug("ClearAlarmMsg end");
 }
 
 bool ModelAlarmMsg::ShowsPicture(const QString& path) const {

@@ -72,6 +72,7 @@ void ModelStore::UpdateStoreList(const QModelIndex& parent, const iot::api::GetS
     if (StoreTreeNode& node = *StoreTreeNode::of(parent); node.info.kind == StoreItemKind::Organization) {
         node.info.onlineCount = store.deviceonlinecount();
         node.info.deviceCount = store.devicecount();
+        node.info.devicesLoaded = false;
         announceChange(node);
     }
     replaceChildren(parent, std::move(children));
@@ -81,11 +82,16 @@ void ModelStore::UpdateStoreList(const QModelIndex& parent, const iot::api::GetS
 void ModelStore::UpdateDeviceListByTree(const QModelIndex& index, const iot::api::DeviceListByStoreResp& reply) {
     if (!index.isValid())
         return;
-    if (isKind(index, StoreItemKind::DeviceList)) {
+    const QModelIndex owner = isKind(index, StoreItemKind::DeviceList) ? index.parent() : index;
+    const ListCounts before = listCounts(owner);
+    if (isKind(index, StoreItemKind::DeviceList))
         fillDeviceList(index, reply);
-        return;
-    }
+    else
+        fillOwnerList(index, reply);
+    followListCounts(owner, before);
+}
 
+void ModelStore::fillOwnerList(const QModelIndex& index, const iot::api::DeviceListByStoreResp& reply) {
     const bool hasList = isKind(this->index(0, 0, index), StoreItemKind::DeviceList);
     if (reply.data().empty()) {
         if (hasList)
@@ -97,6 +103,28 @@ void ModelStore::UpdateDeviceListByTree(const QModelIndex& index, const iot::api
         prependChild(index, deviceListInfo());
     }
     fillDeviceList(this->index(0, 0, index), reply);
+}
+
+ModelStore::ListCounts ModelStore::listCounts(const QModelIndex& owner) const {
+    const QModelIndex list = index(0, 0, owner);
+    if (!isKind(list, StoreItemKind::DeviceList))
+        return {};
+    const _STORE_ITEM_INFO& info = StoreTreeNode::of(list)->info;
+    return {.devices = info.deviceCount, .online = info.onlineCount};
+}
+
+/// An organisation's own counts come from the service with its store list, its devices counted in. A later list of its
+/// devices, after cameras were added or removed elsewhere, changes them by what it changed.
+void ModelStore::followListCounts(const QModelIndex& owner, ListCounts before) {
+    if (!isKind(owner, StoreItemKind::Organization))
+        return;
+    _STORE_ITEM_INFO& store = StoreTreeNode::of(owner)->info;
+    if (std::exchange(store.devicesLoaded, true)) {
+        const ListCounts after = listCounts(owner);
+        store.deviceCount = std::max(store.deviceCount + after.devices - before.devices, 0);
+        store.onlineCount = std::max(store.onlineCount + after.online - before.online, 0);
+        announceChange(*StoreTreeNode::of(owner));
+    }
 }
 
 void ModelStore::fillDeviceList(const QModelIndex& list, const iot::api::DeviceListByStoreResp& reply) {
@@ -143,11 +171,19 @@ void ModelStore::ClearModel() {
 }
 
 QModelIndex ModelStore::FindStoreNode(const QString& storeId) const {
+    return findOrganization(&_STORE_ITEM_INFO::storeId, storeId);
+}
+
+QModelIndex ModelStore::FindStoreNodeByShortToken(const QString& shortToken) const {
+    return findOrganization(&_STORE_ITEM_INFO::shortToken, shortToken);
+}
+
+QModelIndex ModelStore::findOrganization(QString _STORE_ITEM_INFO::*field, const QString& value) const {
     QModelIndex found;
     walk([&](StoreTreeNode& node) {
         if (node.info.kind != StoreItemKind::Organization)
             return Walk::Skip;
-        if (node.info.storeId != storeId)
+        if (node.info.*field != value)
             return Walk::Descend;
         found = indexOf(node);
         return Walk::Stop;

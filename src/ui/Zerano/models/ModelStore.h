@@ -30,6 +30,8 @@ public:
 
     /// The organisation with this id; invalid when it is not in the tree.
     QModelIndex FindStoreNode(const QString& storeId) const;
+    /// The organisation whose account has this short token; invalid when it is not in the tree.
+    QModelIndex FindStoreNodeByShortToken(const QString& shortToken) const;
     /// The organisation at `index`, or the nearest one above it.
     static QModelIndex organizationOf(QModelIndex index);
 
@@ -43,6 +45,15 @@ signals:
     void signalGetDeviceList(const QModelIndex& index);
 
 private:
+    struct ListCounts {
+        int devices = 0;
+        int online = 0;
+    };
+
+    QModelIndex findOrganization(QString _STORE_ITEM_INFO::*field, const QString& value) const;
+    void fillOwnerList(const QModelIndex& owner, const iot::api::DeviceListByStoreResp& reply);
     void fillDeviceList(const QModelIndex& list, const iot::api::DeviceListByStoreResp& reply);
     void recount(StoreTreeNode& list);
+    ListCounts listCounts(const QModelIndex& owner) const;
+    void followListCounts(const QModelIndex& owner, ListCounts before);
 };

@@ -45,9 +45,11 @@ struct _STORE_ITEM_INFO {
     QString virtualUserPK;
     QString longitude;
     QString latitude;
-    bool hasChildren = false;   ///< The node can be expanded.
-    bool devicesLoaded = false; ///< A device-list node has been filled at least once.
-    _DEVICE_ITEM_INFO device;   ///< Of device nodes only.
+    bool hasChildren = false; ///< The node can be expanded.
+    /// A device-list node has been filled at least once; an organisation's devices have been listed since the service
+    /// last counted them.
+    bool devicesLoaded = false;
+    _DEVICE_ITEM_INFO device; ///< Of device nodes only.
 };
 
 /// The root, a group or a device of the follow list.

@@ -34,8 +34,14 @@ WgtLanAddDevice::WgtLanAddDevice(QWidget* parent) : QWidget(parent), m_picker(ne
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &WgtLanAddDevice::showDeviceCount);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &WgtLanAddDevice::showDeviceCount);
     connect(m_model, &QAbstractItemModel::modelReset, this, &WgtLanAddDevice::showDeviceCount);
+    connect(this, &WgtLanAddDevice::signalClearCheck, m_model, &ModelLanAddDevice::slotChangeCheckAll);
     connect(m_picker->m_pWidget, &WgtSelectOrg::signalChangeOrg, this, &WgtLanAddDevice::slotChangeOrg);
-    connect(ZrDataCore::Instance(), &ZrDataCore::signalBindCameraInfoFinish, this, &WgtLanAddDevice::reportBinding, Qt::QueuedConnection);
+    connect(ZrDataCore::Instance(), &ZrDataCore::signalBindCameraInfoFinish, this, &WgtLanAddDevice::reportBinding,
+            Qt::QueuedConnection);
+}
+
+WgtLanAddDevice::~WgtLanAddDevice() {
+    emit signalClearCheck(false);
 }
 
 QBoxLayout* WgtLanAddDevice::buildTopRow() {
@@ -84,8 +90,10 @@ QWidget* WgtLanAddDevice::buildButtons() {
     bottom->setFixedHeight(62);
     auto* row = MakeLayout<QHBoxLayout>(bottom, {}, 16);
     row->addStretch();
-    connect(AddTextButton(row, "pBtn_Add", kButtonSize, tr("Add")), &QPushButton::clicked, this, &WgtLanAddDevice::slotAddDevcie);
-    connect(AddTextButton(row, "pBtn_Cancel", kButtonSize, tr("Cancel")), &QPushButton::clicked, this, &WgtLanAddDevice::signalClose);
+    connect(AddTextButton(row, "pBtn_Add", kButtonSize, tr("Add")), &QPushButton::clicked, this,
+            &WgtLanAddDevice::slotAddDevcie);
+    connect(AddTextButton(row, "pBtn_Cancel", kButtonSize, tr("Cancel")), &QPushButton::clicked, this,
+            &WgtLanAddDevice::signalClose);
     row->addStretch();
     return bottom;
 }

@@ -16,11 +16,14 @@ class WgtLanAddDevice : public QWidget {
 
 public:
     explicit WgtLanAddDevice(QWidget* parent);
+    /// Unticks every row: the list outlives the page.
+    ~WgtLanAddDevice() override;
 
     /// Makes the client's current organisation the one that receives the cameras.
     void InitTargetStore();
 
 signals:
+    void signalClearCheck(bool checked);
     void signalClose();
 
 private:

@@ -70,6 +70,25 @@ TEST_F(StoreTree, CountsFollowRemovalsAndEmptyReplies) {
     EXPECT_EQ(counts("Devicelist"), std::pair(0, 0));
 }
 
+TEST_F(StoreTree, AnOrganisationsOwnCountsFollowALaterListOfItsDevices) {
+    // The service's counts already hold the devices of the list that follows them.
+    EXPECT_EQ(counts("Root"), std::pair(2, 3));
+    const char* const withTwoMore = R"(data { deviceId: "d1" onlineStatus: "available" } data { deviceId: "d2" }
+        data { deviceId: "d3" onlineStatus: "available" } data { deviceId: "d4" onlineStatus: "available" }
+        data { deviceId: "d5" })";
+    model.UpdateDeviceListByTree(root(), message<DeviceListByStoreResp>(withTwoMore));
+    EXPECT_EQ(counts("Root"), std::pair(3, 5));
+    model.UpdateDeviceListByTree(root(), {});
+    EXPECT_EQ(counts("Root"), std::pair(0, 0));
+
+    // Counted afresh by the service, here with a branch's devices among them, and kept as they come.
+    model.UpdateStoreList(root(), message<GetStoreListResp>(R"(data { devicecount: 4 deviceOnlineCount: 3 })"));
+    model.UpdateDeviceListByTree(root(), message<DeviceListByStoreResp>(kThreeDevices));
+    EXPECT_EQ(counts("Root"), std::pair(3, 4));
+    model.UpdateDeviceListByTree(rowNamed(model, "Devicelist"), message<DeviceListByStoreResp>(withTwoMore));
+    EXPECT_EQ(counts("Root"), std::pair(4, 6));
+}
+
 TEST_F(StoreTree, AsksForTheDevicesOfABranchWithoutBranches) {
     QSignalSpy asked(&model, &ModelStore::signalGetDeviceList);
     model.UpdateStoreList(rowNamed(model, "North"), {});

@@ -338,8 +338,12 @@ void WgtBaseSetting::slotChangeName() {
         return;
     }
     emit MgrPcSetting::instance()->signalModifyCameraTitle(name);
-    m_nameStack->setCurrentIndex(kShowName);
     m_nameLabel->setText(name);
+    ResetNameRow();
+}
+
+void WgtBaseSetting::ResetNameRow() {
+    m_nameStack->setCurrentIndex(kShowName);
     m_changeName->setProperty("save", false);
     m_changeName->setText(tr("Edit Name"));
 }

@@ -38,9 +38,8 @@ public:
     /// Shows a camera's settings without sending any of them back.
     void SetCurrentSettings(const zr::DEVICE_CURRENT_SETTING_NEEDED& settings);
 
-    /// The name row, which the settings window puts back into display mode before each opening.
-    QStackedWidget* stgWgt_CameraName() const { return m_nameStack; }
-    QPushButton* pBtn_ChangeName() const { return m_changeName; }
+    /// Puts the name row back into display mode, as the settings window does before each opening.
+    void ResetNameRow();
 
 signals:
     /// The camera was restarted or deleted, so its settings window should close.

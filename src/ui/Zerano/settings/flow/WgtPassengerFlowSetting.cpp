@@ -52,8 +52,6 @@ WgtPassengerFlowSetting::WgtPassengerFlowSetting(QWidget* parent) : QWidget(pare
     pairChoices();
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &WgtPassengerFlowSetting::retryThumbnail);
-    connect(ZrDataCore::Instance()->GetMgrDevThumbnail(), &MgrDevThumbnail::signalAddThumbnail, this,
-            &WgtPassengerFlowSetting::onThumbnail);
 }
 
 WgtPassengerFlowSetting::~WgtPassengerFlowSetting() = default;
@@ -71,6 +69,14 @@ void WgtPassengerFlowSetting::buildForm() {
     // The period on the left, the region on the right.
     auto* sides = MakeLayout<QHBoxLayout>(nullptr, {}, 40);
     column->addLayout(sides);
+    buildPeriod(sides);
+    buildRegion(sides);
+    sides->addStretch();
+    column->addStretch();
+    buildButtons(column);
+}
+
+void WgtPassengerFlowSetting::buildPeriod(QBoxLayout* sides) {
     auto* period = MakeLayout<QVBoxLayout>(nullptr, {}, 8);
     sides->addLayout(period);
     const auto addTime = [period](const char* labelName, const QString& caption, const char* pickerName) {
@@ -82,7 +88,9 @@ void WgtPassengerFlowSetting::buildForm() {
     m_startTime = addTime("label", tr("开始统计时间"), "editStartTime");
     m_endTime = addTime("label_3", tr("结束统计时间"), "editEndTime");
     period->addStretch();
+}
 
+void WgtPassengerFlowSetting::buildRegion(QBoxLayout* sides) {
     auto* region = MakeLayout<QVBoxLayout>(nullptr, {}, 0);
     sides->addLayout(region);
     auto* strip = MakeNamed<QWidget>("wgtOperator", this, {kDrawingSize.width(), kToolStripHeight});
@@ -95,9 +103,9 @@ void WgtPassengerFlowSetting::buildForm() {
     tools->addStretch();
     m_drawRegion = MakeNamed<QDrawRegionWgt>("wgtDrawRegion", this, kDrawingSize);
     region->addWidget(m_drawRegion);
-    sides->addStretch();
-    column->addStretch();
+}
 
+void WgtPassengerFlowSetting::buildButtons(QBoxLayout* column) {
     auto* buttons = MakeLayout<QHBoxLayout>(nullptr, {}, 24);
     column->addLayout(buttons);
     buttons->addStretch();
@@ -114,8 +122,8 @@ void WgtPassengerFlowSetting::pairChoices() {
     connect(m_off, &QCheckBox::stateChanged, this, [this](int state) { m_on->setChecked(state != Qt::Checked); });
 }
 
-void WgtPassengerFlowSetting::SetCurrentSettings(std::shared_ptr<zr::DEVICE_CURRENT_SETTING_NEEDED> settings) {
-    const std::vector<zr::PERSON_REGION_ITEM>& regions = settings->personRegion.value;
+void WgtPassengerFlowSetting::SetCurrentSettings(const zr::DEVICE_CURRENT_SETTING_NEEDED& settings) {
+    const std::vector<zr::PERSON_REGION_ITEM>& regions = settings.personRegion.value;
     if (regions.empty()) {
         // Else the last camera's region would be shown, and saved for this one.
         m_drawRegion->SetRegion(0, 0, 0, 0);
@@ -124,14 +132,14 @@ void WgtPassengerFlowSetting::SetCurrentSettings(std::shared_ptr<zr::DEVICE_CURR
         m_drawRegion->SetRegion(region.x, region.y, region.width, region.height);
     }
 
-    const std::vector<zr::TURN_OFF_SCHEDULE_ITEM>& schedules = settings->personSchedules.value;
+    const std::vector<zr::TURN_OFF_SCHEDULE_ITEM>& schedules = settings.personSchedules.value;
     const auto timeOfDay = [&](ZrInt64 zr::TURN_OFF_SCHEDULE_ITEM::*end) {
         return schedules.empty() ? QTime(0, 0) : QDateTime::fromSecsSinceEpoch(schedules.front().*end).time();
     };
     showTime(m_startTime, timeOfDay(&zr::TURN_OFF_SCHEDULE_ITEM::start));
     showTime(m_endTime, timeOfDay(&zr::TURN_OFF_SCHEDULE_ITEM::end));
 
-    const bool on = settings->personStatus.value == zr::PERSON_STATUS_ON;
+    const bool on = settings.personStatus.value == zr::PERSON_STATUS_ON;
     (on ? m_on : m_off)->setChecked(true);
 
     m_thumbnailDevice = QString::fromStdString(MgrPcSetting::instance()->GetDeviceId());
@@ -139,7 +147,17 @@ void WgtPassengerFlowSetting::SetCurrentSettings(std::shared_ptr<zr::DEVICE_CURR
     m_retryWhenShown = false;
     m_retryTimer.stop();
     m_drawRegion->SetSnapshot({});
+    followThumbnails();
     requestThumbnail();
+}
+
+void WgtPassengerFlowSetting::followThumbnails() {
+    MgrDevThumbnail* const thumbnails = ZrDataCore::Instance()->GetMgrDevThumbnail();
+    if (thumbnails == m_thumbnails)
+        return;
+    m_thumbnails = thumbnails;
+    if (thumbnails)
+        connect(thumbnails, &MgrDevThumbnail::signalAddThumbnail, this, &WgtPassengerFlowSetting::onThumbnail);
 }
 
 void WgtPassengerFlowSetting::showEvent(QShowEvent* event) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
-#include <memory>
 
+class MgrDevThumbnail;
+class QBoxLayout;
 class QCalendarTimeEdit;
 class QCheckBox;
 class QDrawRegionWgt;
@@ -34,7 +36,7 @@ public:
     ~WgtPassengerFlowSetting() override;
 
     /// Fills the page from a camera's settings, which the window has just read, and asks for its picture.
-    void SetCurrentSettings(std::shared_ptr<zr::DEVICE_CURRENT_SETTING_NEEDED> settings);
+    void SetCurrentSettings(const zr::DEVICE_CURRENT_SETTING_NEEDED& settings);
     void SetThumbnailRetry(ThumbnailRetry retry) { m_retry = retry; }
 
 signals:
@@ -51,7 +53,11 @@ private:
     void on_pBtnCancel_clicked();
 
     void buildForm();
+    void buildPeriod(QBoxLayout* sides);
+    void buildRegion(QBoxLayout* sides);
+    void buildButtons(QBoxLayout* column);
     void pairChoices();
+    void followThumbnails();
     void requestThumbnail();
     void onThumbnail(const QString& deviceId, const QPixmap& picture, bool ok);
     void retryThumbnail();
@@ -63,6 +69,8 @@ private:
     QDrawRegionWgt* m_drawRegion;
 
     ThumbnailRetry m_retry;
+    /// The data hub's, taken when a picture is first wanted: the page may be built before the hub has one.
+    QPointer<MgrDevThumbnail> m_thumbnails;
     /// The camera whose picture is awaited; the thumbnail manager also answers for other screens.
     QString m_thumbnailDevice;
     int m_thumbnailRetries = 0;

@@ -232,5 +232,6 @@ void MgrPcSetting::markBeingDeleted(const std::string& deviceId, bool beingDelet
 }
 
 void MgrPcSetting::slotGetThumbnail(const Camera& camera) {
-    ZrDataCore::Instance()->GetMgrDevThumbnail()->RequestAddSelfThumbnail(QString::fromStdString(camera.id));
+    if (MgrDevThumbnail* thumbnails = ZrDataCore::Instance()->GetMgrDevThumbnail())
+        thumbnails->RequestAddSelfThumbnail(QString::fromStdString(camera.id));
 }

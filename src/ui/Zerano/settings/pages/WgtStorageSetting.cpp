@@ -18,6 +18,7 @@ constexpr QSize kPageSize{717, 497};
 constexpr QSize kFieldSize{264, 32};
 constexpr int kFormatTimeoutMs = 120000;
 constexpr double kRedAbovePercent = 70;
+constexpr int kPlaceholderUsedPercent = 24;
 constexpr double kBytesPerGigabyte = 1024.0 * 1024.0 * 1024.0;
 /// The mode that the combo box's first item stands for; the camera counts them from 1.
 constexpr int kFirstRecordMode = 1;
@@ -96,7 +97,9 @@ void WgtStorageSetting::buildCapacityRow(QGridLayout* grid) {
     m_loading->setMovie(spinner);
     spinner->start();
     grid->addWidget(m_loading, 4, 2, Qt::AlignLeft | Qt::AlignTop);
-    ShowCapacity(0, 0);
+    // What the form shows until the first card query starts.
+    m_volume->setText(tr("28.9GB used/the remaining available space is"));
+    m_used->setValue(kPlaceholderUsedPercent);
 }
 
 void WgtStorageSetting::buildRecordingRows(QGridLayout* grid) {

@@ -12,7 +12,6 @@
 #include "src/ui/Zerano/widgets/Styling.h"
 #include "src/ui/Zerano/widgets/dialogs/CommonUIProxy.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -94,9 +93,7 @@ void WgtSettingsMain::connectManager() {
 void WgtSettingsMain::ResetPages() {
     m_tabs->SelectBasicSetting();
     show();
-    m_base->stgWgt_CameraName()->setCurrentIndex(0);
-    m_base->pBtn_ChangeName()->setProperty("save", false);
-    m_base->pBtn_ChangeName()->setText(QCoreApplication::translate("WgtBaseSetting", "Edit Name"));
+    m_base->ResetNameRow();
 }
 
 void WgtSettingsMain::ShowSettings(const std::string& deviceId, const std::string& channelNo,
@@ -136,7 +133,7 @@ void WgtSettingsMain::slotFinishGetDeviceCurrentSettings(ZrStatus status,
     m_base->SetCurrentSettings(settings);
     m_sensitivity->SetCurrentSettings(settings);
     m_storage->SetCurrentSettings(settings);
-    m_passengerFlow->SetCurrentSettings(std::make_shared<zr::DEVICE_CURRENT_SETTING_NEEDED>(settings));
+    m_passengerFlow->SetCurrentSettings(settings);
 }
 
 void WgtSettingsMain::slotFinishChangeSetting(ZrStatus status) {

@@ -113,8 +113,9 @@ void EnduranceRuns::start(int count, const Plan& plan) {
 }
 
 void EnduranceRuns::perform(const Step& step, int playerIndex, int iteration) {
-    qDebug() << "@@##index:" << playerIndex << step.before << iteration;
+    // The step's text in quotes, so that its leading blank shows.
+    qDebug() << "@@##index:" << playerIndex << QString(step.before) << iteration;
     step.action(iteration);
     if (step.after)
-        qDebug() << "@@##index:" << playerIndex << step.after << iteration;
+        qDebug() << "@@##index:" << playerIndex << QString(step.after) << iteration;
 }

@@ -118,11 +118,28 @@ TEST_F(Hub, LoadsBranchesAndRecorderChannelsAndFollowsTheSelection) {
 
 TEST_F(Hub, AReloadOfTheDevicesShowsOnesAddedMeanwhileInBothTreesWithTheirCount) {
     signInAndLoad();
-    standIn.control("add-device", json({{"id", "zzcaM_029999999999"}, {"name", "Back door"}, {"storeId", demo::kRootStore}}));
+    standIn.control("add-device",
+                    json({{"id", "zzcaM_029999999999"}, {"name", "Back door"}, {"storeId", demo::kRootStore}}));
     hub.updateDeviveTree();
     EXPECT_SOON(outline(picker), HasSubstr("Back door"));
     EXPECT_SOON(outline(stores), HasSubstr("Till, Back door]"));
     EXPECT_EQ(StoreTreeNode::of(rowNamed(stores, "Devicelist"))->info.deviceCount, 4);
+    EXPECT_EQ(StoreTreeNode::of(rowNamed(stores, "Harbour Coffee"))->info.deviceCount, 4);
+}
+
+TEST_F(Hub, CamerasBoundToAnotherOpenedOrganisationJoinItsListAndCount) {
+    signInAndLoad();
+    const QModelIndex north = open({"North"}, "Mill Lane").parent();
+    const _STORE_ITEM_INFO& store = StoreTreeNode::of(north)->info;
+    const int countBefore = store.deviceCount;
+    const QString camera = QString::fromStdString(demo::lanCameraMac(7));
+
+    const Heard<int> finished(&hub, &ZrDataCore::signalBindCameraInfoFinish);
+    hub.RequestBindCameraInfo({camera}, store.shortToken, store.userName);
+    ASSERT_SOON(finished.all, ElementsAre(std::tuple(0)));
+    EXPECT_SOON(outline(stores), HasSubstr("Camera " + camera.toStdString()));
+    EXPECT_SOON(StoreTreeNode::of(rowNamed(stores, "North"))->info.deviceCount, countBefore + 1);
+    EXPECT_THAT(outline(picker), Not(HasSubstr("Camera ")));
 }
 
 TEST_F(Hub, RemovesOwnDevicesAndCancelsShares) {

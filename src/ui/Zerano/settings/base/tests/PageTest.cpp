@@ -136,8 +136,6 @@ TEST_F(BasePage, ANameIsSentAsTypedUnlessItIsBlank) {
     settings.title = {1, "门口 camera"};
     m_page.SetCurrentSettings(settings);
     EXPECT_EQ(child<QLabel>("lab_CameraName")->text(), "门口 camera");
-    EXPECT_EQ(m_page.stgWgt_CameraName(), stack);
-    EXPECT_EQ(m_page.pBtn_ChangeName(), button);
 
     button->click();
     EXPECT_EQ(stack->currentIndex(), 1);
@@ -160,6 +158,15 @@ TEST_F(BasePage, ANameIsSentAsTypedUnlessItIsBlank) {
     EXPECT_EQ(child<QLabel>("lab_CameraName")->text(), " Back door ");
     EXPECT_EQ(button->text(), "Edit name");
     EXPECT_FALSE(button->property("save").toBool());
+
+    // Left in the middle of an edit, the row starts the next opening in display mode, and sends nothing.
+    button->click();
+    m_page.ResetNameRow();
+    EXPECT_EQ(stack->currentIndex(), 0);
+    EXPECT_EQ(button->text(), "Edit name");
+    button->click();
+    EXPECT_EQ(stack->currentIndex(), 1);
+    EXPECT_THAT(m_requests.lines, ElementsAre("CameraTitle [ Back door ]"));
 }
 
 TEST_F(BasePage, TheDetailRowShowsTheMacAddressWhateverTheStatusAndItsDialogTheWholeDetail) {

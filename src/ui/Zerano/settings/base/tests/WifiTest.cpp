@@ -3,6 +3,7 @@
 #include "src/ui/Zerano/settings/base/wifi/WgtWifiList.h"
 #include "src/ui/Zerano/settings/base/wifi/WgtWifiSignal.h"
 #include "src/ui/Zerano/settings/manager/MgrPcSetting.h"
+#include "tests/support/Wait.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +123,41 @@ TEST_F(WifiList, ARequestThatCouldNotBeSentIsReportedAtOnce) {
     EXPECT_EQ(tip, "The camera's Wi-Fi networks could not be read, please try again later!");
     EXPECT_EQ(closes.count(), 1);
     EXPECT_FALSE(loading());
+}
+
+TEST_F(WifiList, GivesUpWhenTheCameraDoesNotAnswer) {
+    using namespace std::chrono_literals;
+    m_list.SetAnswerTimeout(20ms);
+
+    // No list: the dialog says so and closes.
+    QSignalSpy closes(&m_list, &WgtWifiList::signalClose);
+    QString listTip;
+    test::readNextModal(listTip);
+    m_list.ShowWifiList();
+    ASSERT_TRUE(test::waitUntil([&] { return closes.count() == 1; }));
+    EXPECT_EQ(listTip, "The camera's Wi-Fi networks could not be read, please try again later!");
+    EXPECT_FALSE(loading());
+
+    // A list that came in time is not followed by the tip.
+    m_list.ShowWifiList();
+    receiveThree();
+    QSignalSpy quiet(&m_list, &WgtWifiList::signalClose);
+    EXPECT_FALSE(quiet.wait(100));
+
+    // No outcome of a connection: the waiting dialog closes and the connection has failed.
+    list()->setCurrentRow(0);
+    QString waiting;
+    QString connectTip;
+    test::onNextModal([&](QWidget* dialog) {
+        waiting = test::labelTexts(dialog);
+        test::readNextModal(connectTip);
+    });
+    row(0)->findChild<QPushButton*>("pBtn_Connect")->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !connectTip.isEmpty(); }));
+    EXPECT_EQ(waiting, "Connecting to Wi-Fi");
+    EXPECT_EQ(connectTip, "Could not connect");
+    EXPECT_FALSE(marked(row(0)));
+    EXPECT_TRUE(marked(row(1)));
 }
 
 /// The darkest grey of arc `arc` (0 the innermost) of a 21-pixel icon.

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kWidth = 378;
-constexpr int kConnectTimeoutMs = 90000;
 constexpr QSize kSignalSize{21, 21};
 constexpr QSize kPasswordSize{163, 30};
 constexpr int kStripIndent = 36;
@@ -52,7 +51,7 @@ WgtWifiItem::WgtWifiItem(QWidget* parent)
     setFixedHeight(kHeight);
 
     m_connectTimer.setSingleShot(true);
-    m_connectTimer.setInterval(kConnectTimeoutMs);
+    m_connectTimer.setInterval(kAnswerTimeout);
     connect(connectButton, &QPushButton::clicked, this, &WgtWifiItem::slotConnectWiFi);
     connect(MgrPcSetting::instance(), &MgrPcSetting::signalFinishConnectWiFi, this,
             &WgtWifiItem::slotFinishConnectWiFi);
@@ -96,7 +95,7 @@ void WgtWifiItem::slotConnectWiFi() {
     emit MgrPcSetting::instance()->signalConnectWifi(m_network.bssid, m_network.encryption, m_network.ssid,
                                                      m_password->text().toStdString());
     m_connectTimer.start();
-    CommonUIProxy::Instance()->ShowWaiting(tr("Connecting WiFi"), kConnectTimeoutMs, parentWidget());
+    CommonUIProxy::Instance()->ShowWaiting(tr("Connecting WiFi"), m_connectTimer.interval(), parentWidget());
 }
 
 void WgtWifiItem::slotFinishConnectWiFi(const QString&, const QString&, ZrStatus status) {

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+
 class QLabel;
 class QLineEdit;
 class WgtWifiSignal;
@@ -18,6 +20,7 @@ class WgtWifiItem : public QWidget {
 public:
     static constexpr int kHeight = 69;
     static constexpr int kSelectedHeight = 96;
+    static constexpr std::chrono::milliseconds kAnswerTimeout{90000};
 
     explicit WgtWifiItem(QWidget* parent = nullptr);
 
@@ -25,6 +28,8 @@ public:
     void SetSelected(bool selected);
     void SetConnected(bool connected);
     bool IsConnected() const { return m_network.bConnected; }
+    /// How long a connection is waited for before it counts as failed.
+    void SetConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimer.setInterval(timeout); }
 
     QSize sizeHint() const override;
 

@@ -16,7 +16,6 @@ namespace {
 constexpr QSize kDialogSize{380, 420};
 constexpr int kTitleHeight = 48;
 constexpr QSize kLoadingSize{48, 48};
-constexpr int kListTimeoutMs = 90000;
 constexpr QSize kRowHint{60, WgtWifiItem::kHeight};
 
 WgtWifiItem* rowOf(QListWidget* list, QListWidgetItem* item) {
@@ -28,7 +27,8 @@ WgtWifiItem* rowOf(QListWidget* list, QListWidgetItem* item) {
 WgtWifiList::WgtWifiList(QWidget* parent)
     : QFrame(parent), m_title(MakeNamed<QFrame>("fm_Title", this)), m_list(MakeNamed<QListWidget>("lstWgt_Wifi", this)),
       m_loading(MakeNamed<QLabel>("lab_Loading", this, kLoadingSize)),
-      m_movie(new QMovie(":/UICommon/Assert/Image/ico_loading.gif", {}, this)) {
+      m_movie(new QMovie(":/UICommon/Assert/Image/ico_loading.gif", {}, this)),
+      m_answerTimeout(WgtWifiItem::kAnswerTimeout) {
     setObjectName("WgtWifiList");
     setFixedSize(kDialogSize);
 
@@ -43,7 +43,6 @@ WgtWifiList::WgtWifiList(QWidget* parent)
     m_loading->setMovie(m_movie);
     m_loading->hide();
     m_listTimer.setSingleShot(true);
-    m_listTimer.setInterval(kListTimeoutMs);
 
     connect(close, &QPushButton::clicked, this, &WgtWifiList::signalClose);
     connect(m_list, &QListWidget::currentItemChanged, this, &WgtWifiList::slotCurrentWifiItemChange);
@@ -60,7 +59,7 @@ void WgtWifiList::ShowWifiList() {
     m_loading->show();
     m_loading->raise();
     m_movie->start();
-    m_listTimer.start();
+    m_listTimer.start(m_answerTimeout);
 }
 
 void WgtWifiList::stopLoading() {
@@ -75,6 +74,7 @@ void WgtWifiList::slotGetFinishGetWifiList(const std::list<WIFI_NETWORK_ITEM>& n
         auto* item = new QListWidgetItem(m_list);
         item->setSizeHint(kRowHint);
         auto* row = new WgtWifiItem;
+        row->SetConnectTimeout(m_answerTimeout);
         row->SetWifiItem(network);
         m_list->setItemWidget(item, row);
         connect(row, &WgtWifiItem::signalConnectWiFiChange, this, &WgtWifiList::slotConnectWiFiChanged);

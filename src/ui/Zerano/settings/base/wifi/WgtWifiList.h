@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QTimer>
 
+#include <chrono>
 #include <list>
 
 class QLabel;
@@ -13,7 +14,8 @@ class QListWidgetItem;
 class QMovie;
 
 /// The dialog content that lists the Wi-Fi networks the camera sees, in the camera's order, and moves the camera to
-/// another one. The list is asked for by `ShowWifiList` and waited for 90 seconds. GUI thread only.
+/// another one. The list is asked for by `ShowWifiList`; it and each connection are waited for 90 seconds. GUI thread
+/// only.
 class WgtWifiList : public QFrame {
     Q_OBJECT
 
@@ -23,6 +25,8 @@ public:
     /// Empties the list and asks the camera for its networks.
     void ShowWifiList();
     QWidget* GetTitleWidget() const { return m_title; }
+    /// How long the list, and the outcome of a connection, are waited for. Applies to the next opening.
+    void SetAnswerTimeout(std::chrono::milliseconds timeout) { m_answerTimeout = timeout; }
 
 signals:
     void signalClose();
@@ -45,4 +49,5 @@ private:
     QLabel* m_loading;
     QMovie* m_movie;
     QTimer m_listTimer;
+    std::chrono::milliseconds m_answerTimeout;
 };

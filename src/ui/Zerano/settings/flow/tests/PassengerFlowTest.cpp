@@ -45,30 +45,58 @@ Region region(const QList<QVariant>& sent) {
     return {sent.at(0).toInt(), sent.at(1).toInt(), sent.at(2).toInt(), sent.at(3).toInt()};
 }
 
-std::shared_ptr<Settings> flowSettings(std::vector<zr::PERSON_REGION_ITEM> regions, int status = zr::PERSON_STATUS_ON,
-                                       std::vector<std::pair<int, int>> hours = {}) {
-    auto settings = std::make_shared<Settings>();
-    settings->personStatus = {1, status};
-    settings->personRegion.value = std::move(regions);
+Settings flowSettings(std::vector<zr::PERSON_REGION_ITEM> regions, int status = zr::PERSON_STATUS_ON,
+                      std::vector<std::pair<int, int>> hours = {}) {
+    Settings settings;
+    settings.personStatus = {1, status};
+    settings.personRegion.value = std::move(regions);
     for (const auto& [start, end] : hours) {
         zr::TURN_OFF_SCHEDULE_ITEM item;
         item.repeatType = 1;
         item.start = secondsAt({2024, 3, 1}, start);
         item.end = secondsAt({2024, 3, 1}, end);
-        settings->personSchedules.value.push_back(item);
+        settings.personSchedules.value.push_back(item);
     }
     return settings;
+}
+
+void startHub() {
+    static const bool started = [] {
+        InitializeCurl();
+        ZrDataCore::Instance()->Initialize(ZrDataCore::LanDiscovery::Off);
+        // Without a token the manager runs no request: the page's signals are all there is to see.
+        MgrPcSetting::instance()->SetCurrentDevice(kCamera.toStdString(), "1", "");
+        return true;
+    }();
+    (void)started;
+}
+
+bool waitingForPicture(const WgtPassengerFlowSetting& page) {
+    return page.findChild<QLabel*>("lab_Waiting")->isVisible();
+}
+
+// Declared first, so that it runs before the hub has ever been started.
+TEST(FlowPageBeforeTheHub, TakesItsPictureFromTheHubStartedAfterIt) {
+    zr::InstallAssets("en");
+    ASSERT_EQ(ZrDataCore::Instance()->GetMgrDevThumbnail(), nullptr);
+    WgtPassengerFlowSetting page(nullptr);
+    page.show();
+    startHub();
+
+    page.SetCurrentSettings(flowSettings({}));
+    EXPECT_TRUE(waitingForPicture(page));
+    QPixmap picture(64, 36);
+    picture.fill(Qt::gray);
+    emit ZrDataCore::Instance()->GetMgrDevThumbnail()->signalAddThumbnail(kCamera, picture, true);
+    EXPECT_FALSE(waitingForPicture(page));
 }
 
 /// The page in a window of its own, fed as the settings window feeds it, with the manager's requests recorded.
 class FlowPage : public Test {
 protected:
     static void SetUpTestSuite() {
-        InitializeCurl();
         zr::InstallAssets("en");
-        ZrDataCore::Instance()->Initialize(ZrDataCore::LanDiscovery::Off);
-        // Without a token the manager runs no request: the page's signals are all there is to see.
-        MgrPcSetting::instance()->SetCurrentDevice(kCamera.toStdString(), "1", "");
+        startHub();
     }
 
     FlowPage() {
@@ -89,7 +117,7 @@ protected:
     }
 
     QDrawRegionWgt& surface() const { return *child<QDrawRegionWgt>("wgtDrawRegion"); }
-    bool waiting() const { return surface().findChild<QLabel*>("lab_Waiting")->isVisible(); }
+    bool waiting() const { return waitingForPicture(page); }
 
     void drag(QPoint from, QPoint to) const {
         QTest::mousePress(&surface(), Qt::LeftButton, {}, from);

@@ -1,5 +1,6 @@
 #include "src/common/ZrBase/Files.h"
 #include "src/core/ZrSettingsHub/LocalConfig.h"
+#include "src/ui/Zerano/core/support/MetaTypes.h"
 #include "src/ui/Zerano/core/tests/play/PlayTest.h"
 #include "src/ui/Zerano/video/tile/EnduranceRuns.h"
 #include "src/ui/Zerano/video/tile/WgtVideoItem.h"
@@ -7,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace test;
 using testing::Ge;
@@ -44,6 +46,30 @@ protected:
 };
 
 } // namespace
+
+TEST(TestPanelFields, EachButtonReadsTheFieldsAsTheyStandAndATextReadsAsNothing) {
+    zr::registerCoreMetaTypes();
+    WgtVideoTest panel(nullptr);
+    QSignalSpy downloads(&panel, &WgtVideoTest::signalDownloadTest);
+    QSignalSpy seeks(&panel, &WgtVideoTest::signalSeekTest);
+    QSignalSpy ptz(&panel, &WgtVideoTest::signalPtzTest);
+
+    // As it opens: two minutes from 2019-07-11 06:18:56 UTC, a thousand times.
+    panel.findChild<QPushButton*>("pBtn_Download")->click();
+    ASSERT_EQ(downloads.count(), 1);
+    const QList<QVariant>& download = downloads.at(0);
+    EXPECT_EQ(std::tuple(download[0].toInt(), download[1].toLongLong(), download[2].toInt()),
+              std::tuple(1000, 1562825936LL, 120));
+
+    panel.findChild<QLineEdit*>("lEdt_LoopTime")->setText("");
+    panel.findChild<QLineEdit*>("lEdt_StartTime")->setText("1700000000");
+    panel.findChild<QPushButton*>("pBtn_PlayBack")->click();
+    ASSERT_EQ(seeks.count(), 1);
+    EXPECT_EQ(std::pair(seeks.at(0)[0].toInt(), seeks.at(0)[1].toLongLong()), std::pair(0, 1700000000LL));
+
+    panel.findChild<QPushButton*>("pBtn_Ptz")->click();
+    EXPECT_EQ(ptz.count(), 1);
+}
 
 TEST_F(TestPanel, AStopRunStopsAndRetriesThePlayerEachLoopAndLeavesItPlaying) {
     ASSERT_TRUE(showsLive(0, kBlue));
