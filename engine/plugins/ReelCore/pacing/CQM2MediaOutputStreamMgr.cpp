@@ -7,9 +7,8 @@
 namespace {
 
 constexpr uint32_t kSetTopBoxUnitMs = 240;
-/// Whatever is queued adds to the delay of a live view, so it queues few units and short ones.
+/// Whatever is queued adds to the delay of a live view.
 constexpr size_t kLiveUnits = 2;
-constexpr uint32_t kLiveUnitMs = 40;
 constexpr size_t kUsualUnits = 5;
 
 /// The faster the play, the more sound one step has to read ahead.
@@ -101,8 +100,7 @@ QM2Result CQM2MediaOutputStreamMgr::InitialAudio() {
 }
 
 void CQM2MediaOutputStreamMgr::ReallocAudioBuffer() {
-    m_live = configValue(m_stream, QM2_CFG_SPLITTER_IS_LIVE);
-    size_t units = m_live ? kLiveUnits : kUsualUnits;
+    size_t units = configValue(m_stream, QM2_CFG_SPLITTER_IS_LIVE) ? kLiveUnits : kUsualUnits;
     for (const auto& row : kUnitsByFactor) {
         if (m_fForwardFactor > row.above) units = std::max(units, row.units);
     }
@@ -137,8 +135,7 @@ QM2Result CQM2MediaOutputStreamMgr::ReadAudio() {
 }
 
 QM2Result CQM2MediaOutputStreamMgr::readAudioUnit() {
-    const uint32_t unitMs = m_dwSTBModel == 1 ? kSetTopBoxUnitMs : m_live ? std::min(kLiveUnitMs, m_dwABufferUnitLenMin)
-                                                                 : m_dwABufferUnitLenMin;
+    const uint32_t unitMs = m_dwSTBModel == 1 ? kSetTopBoxUnitMs : m_dwABufferUnitLenMin;
     m_unit.pcm.resize(std::max(m_audioFormat.bytesFor(audio::milliseconds(unitMs)), m_audioFormat.frameBytes()));
 
     QM2FrameInfo frame;

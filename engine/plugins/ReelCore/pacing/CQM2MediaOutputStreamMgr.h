@@ -95,5 +95,4 @@ private:
     bool m_freeRunning = false;
     uint32_t m_dwSTBModel = 0;
     uint32_t m_dwABufferUnitLenMin = 80;
-    bool m_live = false;
 };
