@@ -7,9 +7,6 @@ namespace intake {
 /// How much a source buffers before it plays and before it stops reading: in ms, or in frames when not `timeBased`.
 struct BufferLevels {
     static constexpr std::uint32_t kDefaultCanPlay = 600;
-    /// What a live view buffers before it plays, when it buffers at all. Its pictures reach the screen that much
-    /// after the camera sent them, so it starts short: stalls lengthen it, and a lead beyond it is played faster.
-    static constexpr std::uint32_t kLiveCanPlay = 200;
     static constexpr std::uint32_t kDefaultCanBuffer = 100;
     static constexpr std::uint32_t kDefaultMaxMs = 20000;
 

@@ -181,9 +181,6 @@ protected:
     bool m_waitsForCodecData = false;
     bool m_suppressesEnd = false;
 
-    /// A live view that buffers starts with a short buffer; a recording keeps its levels either way.
-    QM2Result setLiveBuffering(bool need);
-
 private:
     // IBaseSource.cpp: the worker.
     unsigned Run() override;
@@ -260,6 +257,7 @@ private:
 
     // SourceConfig.cpp
     void dropDisabledTracks();
+    QM2Result setLiveBuffering(bool need);
     QM2Result answerStatistics(const QM2Query& query);
     QM2Result answerBufferQuery(const QM2Query& query);
     std::uint32_t GetStatusCode() const;

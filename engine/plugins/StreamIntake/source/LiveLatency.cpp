@@ -39,12 +39,6 @@ std::uint32_t LiveLatency::flushLimitMs() const {
 bool LiveLatency::setNeedBuffer(bool need) {
     if (!need && (_bLiveNeedBufferDecode || _dwBufferLen4IFrame != 0))
         return false;
-    if (need && !_bLiveNeedBuffer) {
-        m_levels.setCanPlay(std::max(BufferLevels::kLiveCanPlay, _dwBufferLen4IFrame));
-        // Below so short a buffer the usual low mark is crossed by every sound frame taken, and each time play would
-        // wait for it to fill again. A live view waits only once a track has run dry.
-        m_levels.setCanBuffer(0);
-    }
     _bLiveNeedBuffer = need;
     m_levels._bReadFrameImmediately = !need;
     if (need) {
@@ -147,14 +141,16 @@ void LiveLatency::adaptToKeyFrames(std::uint32_t now, std::uint32_t gopSpanMs) {
 void LiveLatency::growBuffer() {
     if (m_levels._dwAArrayCanPlayLen >= _dwMaxLiveDynamicBufLen)
         return;
-    m_levels.setCanPlay(std::min(m_levels._dwAArrayCanPlayLen + kGrowMs, _dwMaxLiveDynamicBufLen));
+    m_levels._dwAArrayCanPlayLen += kGrowMs;
+    m_levels._dwVArrayCanPlayLen += kGrowMs;
 }
 
 void LiveLatency::shrinkBuffer() {
-    const std::uint32_t shortest = std::max(BufferLevels::kLiveCanPlay, _dwBufferLen4IFrame);
-    if (m_levels._dwAArrayCanPlayLen > shortest) {
-        for (std::uint32_t* length : {&m_levels._dwAArrayCanPlayLen, &m_levels._dwVArrayCanPlayLen})
-            *length = std::max(*length - std::min(*length, kShrinkMs), shortest);
+    if (m_levels._dwAArrayCanPlayLen > BufferLevels::kDefaultCanPlay) {
+        for (std::uint32_t* length : {&m_levels._dwAArrayCanPlayLen, &m_levels._dwVArrayCanPlayLen}) {
+            if (*length > std::max(_dwBufferLen4IFrame, kShrinkMs))
+                *length -= kShrinkMs;
+        }
     } else if (setNeedBuffer(false)) {
         _dwFastPlayTimeBegin = kAfterBuffering.beginMs;
         _dwFastPlayTimeStop = kAfterBuffering.stopMs;

@@ -140,11 +140,11 @@ void IBaseSource::dropDisabledTracks() {
 }
 
 QM2Result IBaseSource::setLiveBuffering(bool need) {
-    const BufferLevels levels = m_levels;
+    const bool readImmediately = m_levels._bReadFrameImmediately;
     const bool done = m_latency.setNeedBuffer(need);
     // A recording is buffered whatever is wanted for the live view.
     if (!m_live)
-        m_levels = levels;
+        m_levels._bReadFrameImmediately = readImmediately;
     return done ? QM2_OK : QM2_ERR_UNSUPPORTED;
 }
 

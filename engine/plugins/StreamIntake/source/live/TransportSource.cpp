@@ -28,7 +28,7 @@ QM2Result TransportSource::openStream(_tagCommandParam start) {
     m_handle = static_cast<std::int32_t>(numberAfter(start.url, "tcphandle=").value_or(0));
     m_countsStalls = m_config.liveDynamicBuffer;
     if (m_config.liveNeedBuffer)
-        setLiveBuffering(true);
+        m_latency.setNeedBuffer(true);
 
     const QM2Result result = IBaseSource::doOpen(start.url);
     if (isAccepted(result))
@@ -70,8 +70,6 @@ void TransportSource::UpdateTimelineInfo(const QM2Timeline& timeline) {
     const auto [start, end] = timeline.front();
     m_live = start == 0 || end == 0;
     m_levels._bReadFrameImmediately = m_live && !m_latency.needsBuffer();
-    if (m_latency.needsBuffer())
-        m_levels.setCanPlay(m_live ? BufferLevels::kLiveCanPlay : BufferLevels::kDefaultCanPlay);
     m_timelineMoved = true;
     if (m_live || start != end)
         m_eventDurationMs = m_live ? 0 : static_cast<std::uint32_t>(end - start);

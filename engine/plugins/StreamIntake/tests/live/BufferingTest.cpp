@@ -77,16 +77,14 @@ TEST_F(Latency, BuffersMoreAfterRepeatedStallsAndLessAfterCalm) {
     EXPECT_TRUE(levels._bReadFrameImmediately) << "never four within five seconds";
     stall(1);
     EXPECT_FALSE(levels._bReadFrameImmediately);
-    EXPECT_EQ(levels._dwVArrayCanPlayLen, 200U) << "a live view starts with a short buffer";
     stall(4);
-    EXPECT_EQ(levels._dwVArrayCanPlayLen, 800U);
+    EXPECT_EQ(levels._dwVArrayCanPlayLen, 1200U);
     stall(40);
-    EXPECT_EQ(levels._dwVArrayCanPlayLen, 3000U) << "the maximum";
+    EXPECT_EQ(levels._dwVArrayCanPlayLen, 3000U);
 
-    for (int spell = 0; spell < 10; ++spell)
+    for (int spell = 0; spell < 8; ++spell)
         pass(30001);
-    EXPECT_EQ(levels._dwVArrayCanPlayLen, 200U);
-    EXPECT_EQ(levels._dwAArrayCanPlayLen, 200U);
+    EXPECT_EQ(levels._dwVArrayCanPlayLen, 600U);
     EXPECT_FALSE(levels._bReadFrameImmediately);
     pass(30001);
     EXPECT_TRUE(levels._bReadFrameImmediately);
@@ -102,12 +100,12 @@ TEST_F(Latency, KeepsABufferForGoodWhenEveryKeyFrameStalls) {
 }
 
 TEST_F(Latency, SpeedsUpOnceWhenBehindForTwoSecondsAndBackOnce) {
-    latency.setNeedBuffer(true); // A buffer of 200 ms: between 266 and 300 nothing changes.
-    const std::pair<std::uint32_t, std::uint32_t> spans[] = {{0, 300}, {1500, 265}, {1600, 300}, {3600, 350}};
+    latency.setNeedBuffer(true); // Between 800 and 900 nothing changes.
+    const std::pair<std::uint32_t, std::uint32_t> spans[] = {{0, 900}, {1500, 799}, {1600, 900}, {3600, 950}};
     for (const auto& [tick, span] : spans)
         latency.adaptSpeed(tick, span, 1000);
     EXPECT_TRUE(messages.empty());
-    for (const std::uint32_t span : {350, 350, 280, 265, 200})
+    for (const std::uint32_t span : {950, 950, 850, 799, 700})
         latency.adaptSpeed(3601, span, 1000);
     EXPECT_EQ(messages, (std::vector<std::uint32_t>{QM2_MESSAGE_AUDIO_SPEED_UP, QM2_MESSAGE_AUDIO_SPEED_NORMAL}));
 }

@@ -191,27 +191,6 @@ TEST_F(LiveSplitter, AsksForFasterPlayWhileBehindAndReportsAStall) {
     EXPECT_EQ(playback.messageCount(QM2_MESSAGE_BUFFERING_START), 1U);
 }
 
-TEST_F(LiveSplitter, BuffersAFifthOfASecondOfALiveViewButMoreOfACardRecording) {
-    const struct {
-        std::optional<QM2TimeRange> timeline;
-        std::uint32_t enoughMs;
-    } cases[] = {{std::nullopt, 200}, {kOpenEnded, 600}};
-    for (const auto& [timeline, enoughMs] : cases) {
-        SCOPED_TRACE(enoughMs);
-        FakeCamera source;
-        Playback player;
-        player.set(QM2_CFG_SPLITTER_LIVE_NEED_BUFFER, true);
-        if (timeline)
-            player.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {*timeline});
-        source.send(Stream().configs(clip, true).play(clip, 0, true, enoughMs / 40));
-        ASSERT_EQ(player.open(source.url()), QM2_OK);
-        ASSERT_TRUE(test::waitUntil([&] { return player.get(QM2_CFG_SPLITER_BUFFERED_SPAN) >= enoughMs - 40; }));
-        EXPECT_NE(player.status(), QM2_SOURCESTATUS_PLAYING);
-        source.send(Stream().play(clip, enoughMs, true, 1));
-        EXPECT_TRUE(player.awaitStatus(QM2_SOURCESTATUS_PLAYING));
-    }
-}
-
 TEST_F(LiveSplitter, PlaysACardRecordingBufferedAndToItsEnd) {
     playback.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {kOpenEnded});
     buffer(Stream().configs(clip, true).play(clip, 0, true, 3), 80);
