@@ -20,10 +20,8 @@ bool Scaler::prepare(const PictureFormat& from, const PictureFormat& to) {
     if (m_context && from == m_from && to == m_to)
         return true;
     sws_freeContext(m_context);
-    // A tile is mostly smaller than the camera's picture. Averaging shrinks it without aliasing, for four fifths of the
-    // bilinear filter's work; the fast filters that skip pixels alias.
     m_context = sws_getContext(from.size.width, from.size.height, from.pixels, to.size.width, to.size.height, to.pixels,
-                               SWS_AREA, nullptr, nullptr, nullptr);
+                               SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_context)
         return false;
     constexpr int kUnchanged = 1 << 16; // contrast and saturation, in 16.16 fixed point

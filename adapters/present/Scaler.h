@@ -6,8 +6,7 @@ struct SwsContext;
 
 namespace present {
 
-/// Converts pictures from one size and format to another: averaging over the area of each new pixel when it shrinks
-/// them, bilinearly when it enlarges them. It sets itself up again whenever either changes.
+/// Converts pictures from one size and format to another, bilinearly. It sets itself up again whenever either changes.
 class Scaler {
 public:
     Scaler() = default;
