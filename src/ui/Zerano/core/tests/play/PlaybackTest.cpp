@@ -78,6 +78,8 @@ TEST_F(Playback, PlaysTheCloudsRecordingsToTheirEnd) {
 
     ASSERT_SOON(position(), within(later)) << testing::PrintToString(announced(kPlace));
     core.slotChangeVideoSpeed(VIDEO_SPEED_QUADRUPLE);
+    // The speed is taken once the camera has accepted it, which under a slow build can be after the seek below.
+    ASSERT_SOON(player.GetVideoSetting().videoSpeed, VIDEO_SPEED_QUADRUPLE);
     core.SetCurrentPlaybackTime(later.endTime - 4000, false);
     EXPECT_SOON(shown(kPlace), Shown{PLAY_STATUS_FINISHED});
     EXPECT_EQ(player.GetVideoSetting().videoSpeed, VIDEO_SPEED_QUADRUPLE);
