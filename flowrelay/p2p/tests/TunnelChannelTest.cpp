@@ -218,7 +218,9 @@ TEST(TunnelChannel, AMalformedFrameCostsOnlyItself) {
 
     const std::string after = textOf(500);
     EXPECT_EQ(rig.channels[0]->sendData(bytesOf(after), after.size(), 0, opened.session, 20000), 500);
-    EXPECT_TRUE(waitUntil([&] { return rig.owners[1].read(&RecordingOwner::received) == after; }));
+    // Under a random session key the foreign block decrypts to a valid padding about once in 256 runs, and then it is
+    // data like any other: what matters is that the frames after it arrive whole.
+    EXPECT_TRUE(waitUntil([&] { return rig.owners[1].read(&RecordingOwner::received).ends_with(after); }));
     EXPECT_EQ(rig.channels[1]->state(), tunnelChannel::connConnected);
 }
 
