@@ -41,12 +41,13 @@ struct Recorder : messageHandler {
 TEST(MessageQueue, HandsOutImmediateMessagesInOrderThenDueDelayedOnes) {
     messageQueue queue;
     Recorder handler;
+    // Taken before the post, since the delay counts from there.
+    const std::uint32_t start = timeMs();
     queue.postDelayed(40, &handler, 3);
     queue.postDelayed(0, &handler, 2);
     queue.post(&handler, 1);
     message msg;
     std::vector<std::uint32_t> order;
-    const std::uint32_t start = timeMs();
     while (order.size() < 3 && queue.get(msg, 1000))
         order.push_back(msg.id);
     EXPECT_EQ(order, (std::vector<std::uint32_t>{1, 2, 3}));
