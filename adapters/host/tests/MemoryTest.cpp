@@ -34,9 +34,6 @@ void cycleLikeATour(int cycles) {
 }
 
 TEST(Memory, PlayersThatCloseGiveTheirBuffersBack) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's allocator holds on to freed memory by design";
-#endif
     zr::ReturnFreedMemoryToTheSystem();
     const std::size_t before = test::residentAnonymousBytes();
     cycleLikeATour(6);
