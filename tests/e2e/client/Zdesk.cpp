@@ -17,6 +17,7 @@ namespace test {
 namespace {
 
 constexpr size_t kLogTailBytes = 4000;
+constexpr const char* kOrganisationTree = "treeView_SelectOrg";
 
 /// The client looks for cameras on every network that it finds.
 struct PrivateNetwork : testing::Environment {
@@ -113,16 +114,25 @@ void Zdesk::signIn() {
     waitUntilReachable("lab_Account");
 }
 
-void Zdesk::openCamera(const std::string& name) {
-    const std::string tree = "treeView_SelectOrg";
+Widget Zdesk::deviceListRow() {
     std::vector<std::string> texts;
     await("the root store's devices", [&] {
-        texts = rows(tree);
+        texts = rows(kOrganisationTree);
         return texts.size() > 1 && (texts[1] == "Device list" || texts[1] == "设备列表");
     });
-    if (std::ranges::find(texts, name) == texts.end())
-        click(waitForRow(tree, texts[1]));
-    doubleClick(waitForRow(tree, name));
+    return waitForRow(kOrganisationTree, texts[1]);
+}
+
+Widget Zdesk::cameraRow(const std::string& name) {
+    const Widget list = deviceListRow();
+    const std::vector<std::string> shown = rows(kOrganisationTree);
+    if (std::ranges::find(shown, name) == shown.end())
+        click(list);
+    return waitForRow(kOrganisationTree, name);
+}
+
+void Zdesk::openCamera(const std::string& name) {
+    doubleClick(cameraRow(name));
 }
 
 std::optional<int> Zdesk::quit() {

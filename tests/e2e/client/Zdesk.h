@@ -47,6 +47,10 @@ public:
     /// Fills in the sign-in page. `signIn` then also waits until the window is signed in.
     void submitLoginPage(const std::string& account, const std::string& password);
     void signIn();
+    /// The row of the root store's device list in the organisation tree, once the tree has it.
+    Widget deviceListRow();
+    /// A camera's row among the root store's devices in the organisation tree, opening their list if need be.
+    Widget cameraRow(const std::string& name);
     /// Double-clicks a camera of the root store in the organisation tree.
     void openCamera(const std::string& name);
     /// Closes the window by its button and returns the exit status; nothing if the client hangs.

@@ -44,11 +44,8 @@ protected:
 TEST_P(Pages, FollowingAndUnfollowingReachTheServiceInCardAndListMode) {
     const std::string counter = demo::cameraId(2);
     ASSERT_FALSE(followed(counter));
-    const std::string tree = "treeView_SelectOrg";
-    ASSERT_TRUE(waitUntil([&] { return m_client->rows(tree).size() > 1; }));
-    m_client->click(m_client->waitForRow(tree, m_client->rows(tree)[1]));
     // The menu finds out whether the device is followed before it offers to change that.
-    Zdesk::click(m_client->waitForRow(tree, "Counter"), 3);
+    Zdesk::click(m_client->cameraRow("Counter"), 3);
     const std::string follow = "PopupDeviceFeature pBtn_FollowDevice";
     m_client->waitUntilReachable(follow);
     screenshot("device-menu");

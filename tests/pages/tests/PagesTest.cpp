@@ -184,11 +184,9 @@ TEST_P(Pages, TheCoordinatePagePlacesADeviceAndTheMapThenShowsIt) {
     EXPECT_THAT(m_service.requests("/pc/homepage/map-view")[0]["query"].asString(), EndsWith("&"));
 
     // The root store's own devices, asked for again so that they include the new one.
-    const std::vector<std::string> tree = m_client.rows("treeView_SelectOrg");
-    ASSERT_GT(tree.size(), 1U);
-    m_client.click(m_client.waitForRow("treeView_SelectOrg", tree[1]), 3);
+    m_client.click(m_client.deviceListRow(), 3);
     m_client.click("PopupDeviceListFeature pBtn_Videotape");
-    m_client.click(m_client.waitForRow("treeView_SelectOrg", tree[1]));
+    m_client.click(m_client.deviceListRow());
 
     m_client.click(m_client.waitForRow("treeView_SelectOrg", kAwkward), 3);
     m_client.click("PopupDeviceFeature pBtn_ConfCoordinate");

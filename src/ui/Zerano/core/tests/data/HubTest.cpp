@@ -131,6 +131,8 @@ TEST_F(Hub, CamerasBoundToAnotherOpenedOrganisationJoinItsListAndCount) {
     signInAndLoad();
     const QModelIndex north = open({"North"}, "Mill Lane").parent();
     const _STORE_ITEM_INFO& store = StoreTreeNode::of(north)->info;
+    // The organisation's devices are asked for after its stores; its count settles once they are in.
+    EXPECT_SOON(store.devicesLoaded, true);
     const int countBefore = store.deviceCount;
     const QString camera = QString::fromStdString(demo::lanCameraMac(7));
 
