@@ -231,14 +231,7 @@ QM2Result CPullParser::describeVideo(TrackInfo& track) {
     size = sizeof(rotation);
     m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_ROTATION, &rotation, &size);
     m_dwCurVideoTraceid = track.id;
-    VideoFormat format{.codec = info.codec,
-                       .durationMs = info.durationMs,
-                       .width = info.width,
-                       .height = info.height,
-                       .frameRate = info.frameRate,
-                       .bitrate = info.bitrate,
-                       .maxFrameSize = info.maxFrameSize,
-                       .rotationDegrees = rotation.value};
+    VideoFormat format{info, rotation.value};
     format.data.info.assign(config.data, config.data + config.length);
     m_video = format;
     track.maxFrameSize = info.maxFrameSize;
