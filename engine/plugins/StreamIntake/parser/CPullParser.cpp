@@ -249,17 +249,11 @@ QM2Result CPullParser::describeAudio(TrackInfo& track) {
     if (m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_DECODER_CONFIG, &config, &size) != QM2_OK)
         m_log.error("CPullParser::ParserSplitter:Audio, Err, pfSpliterGetConfig\r\n");
     m_dwCurAudioTraceid = track.id;
-    AudioFormat format{.codec = info.codec,
-                       .durationMs = info.durationMs,
-                       .channels = info.channels,
-                       .bitsPerSample = info.bitsPerSample,
-                       .samplingRate = info.sampleRate,
-                       .bitrate = info.bitrate,
-                       .maxFrameSize = info.maxSampleSize};
+    AudioFormat format{info};
     if (config.data)
         format.data.info.assign(config.data, config.data + config.length);
     m_audio = format;
-    track.maxFrameSize = info.maxSampleSize;
+    track.maxFrameSize = info.maxFrameSize;
     return QM2_OK;
 }
 
