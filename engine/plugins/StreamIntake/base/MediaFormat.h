@@ -2,7 +2,7 @@
 #pragma once
 
 #include "SourceCodes.h"
-#include "TrackFacts.h"
+#include "VideoTrack.h"
 #include "engine/include/QM2Config.h"
 #include "src/common/ZrBase/Bytes.h"
 
@@ -19,8 +19,15 @@ using zr::ByteView;
 
 inline constexpr std::uint32_t kMaxAudioFrameSize = 0x40000;
 
-struct AudioFormat : AudioTrackFacts {
+struct AudioFormat {
+    QM2FourCC codec = 0;
+    std::uint32_t durationMs = 0;
+    std::uint32_t channels = 0;
+    std::uint32_t bitsPerSample = 0;
     std::uint32_t blockAlign = 0;
+    std::uint32_t samplingRate = 0;
+    std::uint32_t bitrate = 0;
+    std::uint32_t maxFrameSize = 0;
     QM2SpecData data;
 
     bool soundsLike(const AudioFormat& other) const {
@@ -35,7 +42,7 @@ constexpr std::uint8_t silentByteOf(QM2FourCC codec) {
     return codec == fourcc::kG711A ? 0xD5 : codec == fourcc::kG711U ? 0xFF : 0x00;
 }
 
-struct VideoFormat : VideoTrackFacts {
+struct VideoFormat : VideoTrack {
     std::uint32_t rotationDegrees = 0;
     QM2SpecData data;
 

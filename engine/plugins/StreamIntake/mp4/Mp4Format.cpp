@@ -219,12 +219,12 @@ QM2Result getTrackInfo(Mp4Demuxer* demuxer, std::uint32_t id, void* record, std:
         info.bitrate = track->averageBitrate != 0 || !track->audio ? track->averageBitrate : track->maxBitrate;
         info.zero = 0;
         const auto config = static_cast<std::uint32_t>(track->decoderConfig.size());
-        info.maxFrameSize = demuxer->fragmented ? config + kFragmentAudioSampleSize : track->maxSampleSize + config;
+        info.maxSampleSize = demuxer->fragmented ? config + kFragmentAudioSampleSize : track->maxSampleSize + config;
         info.durationMs = durationMs;
         if (track->audio) {
             info.channels = track->audio->channels;
             info.bitsPerSample = track->audio->bitsPerSample;
-            info.samplingRate = track->audio->sampleRate;
+            info.sampleRate = track->audio->sampleRate;
         }
     } else if (track->isText()) {
         if (size < sizeof(SpliterTextInfo))

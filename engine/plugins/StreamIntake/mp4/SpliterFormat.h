@@ -7,7 +7,7 @@
 
 #include "engine/include/QM2FourCC.h"
 #include "engine/plugins/StreamIntake/base/SourceCodes.h"
-#include "engine/plugins/StreamIntake/base/TrackFacts.h"
+#include "engine/plugins/StreamIntake/base/VideoTrack.h"
 #include "engine/plugins/StreamIntake/io/ISplitterIoInterface.h"
 
 #include <array>
@@ -37,12 +37,19 @@ struct SpliterFrameInfo {
     SpliterTextStyle* pTextStyle = nullptr; ///< For text tracks, when the caller wants the style.
 };
 
-struct SpliterVideoInfo : VideoTrackFacts {
+struct SpliterVideoInfo : VideoTrack {
     std::uint32_t callerWords[2]{};
 };
 
-struct SpliterAudioInfo : AudioTrackFacts {
+struct SpliterAudioInfo {
+    QM2FourCC codec = 0;
+    std::uint32_t durationMs = 0;
+    std::uint32_t channels = 0;
+    std::uint32_t bitsPerSample = 0;
     std::uint32_t zero = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint32_t bitrate = 0;
+    std::uint32_t maxSampleSize = 0;
     std::uint32_t callerWord = 0;
 };
 

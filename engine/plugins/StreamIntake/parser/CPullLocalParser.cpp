@@ -58,7 +58,7 @@ QM2Result CPullLocalParser::Open(ISplitterIoInterface& input) {
         if (slot == 1 && m_format.pfSpliterGetTrackInfo(m_handle, id, &video, sizeof(video)) == QM2_OK)
             m_maxSizes[slot] = video.maxFrameSize;
         else if (slot == 0 && m_format.pfSpliterGetTrackInfo(m_handle, id, &audio, sizeof(audio)) == QM2_OK)
-            m_maxSizes[slot] = audio.maxFrameSize;
+            m_maxSizes[slot] = audio.maxSampleSize;
         else if (slot == 2 && m_format.pfSpliterGetTrackInfo(m_handle, id, &text, sizeof(text)) == QM2_OK)
             m_maxSizes[slot] = text.maxSampleSize;
     }

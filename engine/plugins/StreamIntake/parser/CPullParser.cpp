@@ -247,11 +247,17 @@ QM2Result CPullParser::describeAudio(TrackInfo& track) {
     if (!config)
         m_log.error("CPullParser::ParserSplitter:Audio, Err, pfSpliterGetConfig\r\n");
     m_dwCurAudioTraceid = track.id;
-    AudioFormat format{info};
+    AudioFormat format{.codec = info.codec,
+                       .durationMs = info.durationMs,
+                       .channels = info.channels,
+                       .bitsPerSample = info.bitsPerSample,
+                       .samplingRate = info.sampleRate,
+                       .bitrate = info.bitrate,
+                       .maxFrameSize = info.maxSampleSize};
     if (config)
         format.data.info.assign(config->begin(), config->end());
     m_audio = format;
-    track.maxFrameSize = info.maxFrameSize;
+    track.maxFrameSize = info.maxSampleSize;
     return QM2_OK;
 }
 

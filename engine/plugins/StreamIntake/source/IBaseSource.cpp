@@ -326,11 +326,11 @@ void IBaseSource::adoptPresetTracks() {
                 .width = video.dwPicWidth,
                 .height = video.dwPicHeight,
                 .maxFrameSize = video.dwPicWidth * video.dwPicHeight * 3 / 2}};
-    m_audio = {{.codec = audio.dwAudioType,
-                .channels = audio.dwChannel,
-                .bitsPerSample = audio.dwBitsPerSample,
-                .samplingRate = audio.dwSamplingRate,
-                .maxFrameSize = kMaxAudioFrameSize}};
+    m_audio = {.codec = audio.dwAudioType,
+               .channels = audio.dwChannel,
+               .bitsPerSample = audio.dwBitsPerSample,
+               .samplingRate = audio.dwSamplingRate,
+               .maxFrameSize = kMaxAudioFrameSize};
     m_hasVideo = video.dwVideoType != 0;
     m_hasAudio = audio.dwAudioType != 0;
 }

@@ -37,10 +37,10 @@ QM2Result CExternalBufSource::BuildIOParam(std::string_view url) {
             const auto number = [&](std::string_view key) {
                 return static_cast<std::uint32_t>(numberAfter(url, key).value_or(0));
             };
-            m_inputAudio = AudioFormat{{.codec = number("audiotype="),
-                                        .channels = number("channel="),
-                                        .bitsPerSample = number("bitspersample="),
-                                        .samplingRate = number("samplerate=")}};
+            m_inputAudio = AudioFormat{.codec = number("audiotype="),
+                                       .channels = number("channel="),
+                                       .bitsPerSample = number("bitspersample="),
+                                       .samplingRate = number("samplerate=")};
         }
         return QM2_OK;
     }
@@ -61,7 +61,7 @@ QM2Result CExternalBufSource::doOpen(const std::string& url) {
     constexpr std::string_view kRing = "ringrecdata://";
     if (const auto at = url.find(kRing); at != std::string::npos) {
         m_bRingRecData = true;
-        m_inputAudio = AudioFormat{{.codec = fourcc::kG711A, .channels = 1, .bitsPerSample = 16, .samplingRate = 8000}};
+        m_inputAudio = AudioFormat{.codec = fourcc::kG711A, .channels = 1, .bitsPerSample = 16, .samplingRate = 8000};
         m_urlCopy = url.substr(at + kRing.size());
         m_levels._bReadFrameImmediately = false;
         m_live = false;

@@ -74,7 +74,7 @@ TEST(ExternalBufSource, PlaysPushedG711InTwentyMillisecondFrames) {
 TEST(CPushExternalBufParser, WaitsForAWholeRecordAndDescribesItsSound) {
     CPushExternalBufParser parser;
     ParserOpenParam param;
-    param.inputAudio = AudioFormat{{.codec = fourcc::kAac, .channels = 2, .bitsPerSample = 16, .samplingRate = 44100}};
+    param.inputAudio = AudioFormat{.codec = fourcc::kAac, .channels = 2, .bitsPerSample = 16, .samplingRate = 44100};
     param.framedInput = true;
     ASSERT_EQ(parser.Initialization(param), QM2_OK);
     ASSERT_EQ(parser.Open(), QM2_OK);
