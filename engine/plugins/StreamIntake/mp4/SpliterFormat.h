@@ -53,6 +53,10 @@ struct SpliterAudioInfo {
     std::uint32_t callerWord = 0;
 };
 
+// Callers hand these in as nine 32-bit words.
+static_assert(sizeof(SpliterVideoInfo) == 36);
+static_assert(sizeof(SpliterAudioInfo) == 36);
+
 struct SpliterTextInfo {
     std::uint32_t callerWord = 0;
     std::uint32_t language = 0; ///< As stored in `mdhd`.
