@@ -2,6 +2,7 @@
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/tests/support/FakeDatagramPath.h"
 #include "flowrelay/p2p/tests/support/LogCapture.h"
+#include "flowrelay/p2p/tests/support/OnThread.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -161,15 +162,7 @@ TEST(PseudoTcpChannel, CarriesAStreamAndEndsWhenItsTransportGoes) {
     pair.startPump();
 
     // The session's channel is made on the stream thread, as the tunnel channel does it.
-    auto onStream = [&](std::function<void()> work) {
-        struct job : TRBBase::messageHandler {
-            std::function<void()> work;
-            void onMessage(TRBBase::message&) override { work(); }
-        } handler;
-        handler.work = std::move(work);
-        stream.send(&handler, 0);
-    };
-    onStream([&] {
+    onThread(stream, [&] {
         for (int side = 0; side < 2; ++side) {
             channels[side]->connect();
             sessions[side].channel()->becomeWritable();
@@ -195,11 +188,11 @@ TEST(PseudoTcpChannel, CarriesAStreamAndEndsWhenItsTransportGoes) {
     ASSERT_TRUE(waitUntil([&] { return users[1]->received().size() == sent.size(); }));
     EXPECT_EQ(users[1]->received(), sent);
 
-    onStream([&] { sessions[1].destroyTransportChannel(); });
+    onThread(stream, [&] { sessions[1].destroyTransportChannel(); });
     ASSERT_TRUE(waitUntil([&] { return users[1]->closedWith >= 0; }));
     EXPECT_EQ(users[1]->closedWith, 0);
     EXPECT_TRUE(waitUntil([&] { return log.count("end destroy pseudoTcpChannel") == 1; }));
-    onStream([&] { sessions[0].destroyTransportChannel(); });
+    onThread(stream, [&] { sessions[0].destroyTransportChannel(); });
     EXPECT_TRUE(waitUntil([&] { return log.count("end destroy pseudoTcpChannel") == 2; }));
 }
 

@@ -1,5 +1,6 @@
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/tests/support/LogCapture.h"
+#include "flowrelay/p2p/tests/support/OnThread.h"
 #include "flowrelay/p2p/tunnel/signal/Session.h"
 #include "flowrelay/p2p/tunnel/signal/SessionManager.h"
 #include "src/common/ZrBase/Json.h"
@@ -42,14 +43,7 @@ public:
         outgoing.push_back(message);
     }
 
-    void run(const std::function<void()>& work) {
-        struct job : TRBBase::messageHandler {
-            const std::function<void()>* work;
-            void onMessage(TRBBase::message&) override { (*work)(); }
-        } handler;
-        handler.work = &work;
-        thread.send(&handler, 0);
-    }
+    void run(const std::function<void()>& work) { onThread(thread, work); }
     void receive(const std::string& text) {
         run([&] { manager.onIncomingMessage(zr::parseJson(text)); });
     }

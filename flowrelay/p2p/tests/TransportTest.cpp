@@ -64,6 +64,14 @@ void connectBoth(Endpoint& a, Endpoint& b) {
     EXPECT_EQ(a.connectionStates().front(), TRBP2P::transport::STATE_CONNECTED);
 }
 
+// Endpoints on either side of a direct link, connected over their host candidates.
+struct DirectPair {
+    DirectPair() { connectBoth(a, b); }
+    DirectLink link;
+    Endpoint a{nullptr, {}, {}, {}};
+    Endpoint b{&link.peer, {}, {}, {}};
+};
+
 bool signalled(Endpoint& side, const std::string& type, const std::string& address) {
     for (const Json::Value& each : side.sentCandidates())
         if (each["type"].asString() == type && each["address"].asString() == address)
@@ -82,11 +90,8 @@ protected:
 TEST_F(Transport, ConnectsDirectlyOverHostCandidates) {
     if (!inPrivateNetwork())
         return;
-    DirectLink link;
-    Endpoint a(nullptr, {}, {}, {});
-    Endpoint b(&link.peer, {}, {}, {});
-    connectBoth(a, b);
-    const auto pair = a.selected();
+    DirectPair both;
+    const auto pair = both.a.selected();
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->local.type, TRBP2P::LOCAL_PORT_TYPE);
     EXPECT_EQ(pair->remote.address.ip().toString(), "10.9.0.2");
@@ -159,10 +164,8 @@ TEST_F(Transport, GetsNoRelayedCandidateWithAWrongPassword) {
 TEST_F(Transport, SendsSafelyWhileTheWorkerDropsItsPairs) {
     if (!inPrivateNetwork())
         return;
-    DirectLink link;
-    Endpoint a(nullptr, {}, {}, {});
-    Endpoint b(&link.peer, {}, {}, {});
-    connectBoth(a, b);
+    DirectPair both;
+    Endpoint& a = both.a;
     std::atomic<bool> stop{false};
     std::atomic<int> refused{0};
     std::thread sender([&] {

@@ -1,6 +1,7 @@
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/tests/support/FakeDatagramPath.h"
 #include "flowrelay/p2p/tests/support/LogCapture.h"
+#include "flowrelay/p2p/tests/support/OnThread.h"
 #include "flowrelay/p2p/tunnel/channel/TunnelChannel.h"
 #include "flowrelay/p2p/tunnel/channel/TunnelSession.h"
 #include "tests/support/Wait.h"
@@ -87,16 +88,6 @@ public:
 private:
     std::mutex m_mutex;
 };
-
-// Runs a job on a library thread and waits for it.
-void onThread(TRBBase::thread& thread, const std::function<void()>& work) {
-    struct job : TRBBase::messageHandler {
-        const std::function<void()>* work;
-        void onMessage(TRBBase::message&) override { (*work)(); }
-    } handler;
-    handler.work = &work;
-    thread.send(&handler, 0);
-}
 
 // Two channels, as two processes would hold them, connected through a pseudo-TCP stream in memory.
 struct ChannelPair {

@@ -38,10 +38,13 @@ for (const button of document.querySelectorAll('button.close'))
   button.onclick = closeDialog;
 
 
-// A button that gives the thing `id` the name in `field`, and says in #problem when the service refuses.
-function renameButton(path, id, field) {
+// A field with the name of the thing `id`, and a button that gives it the name in the field and says in #problem
+// when the service refuses.
+function nameEditor(path, id, name) {
+  const field = make('input');
+  field.value = name;
   const button = make('button', say('Rename', '重命名'));
   button.onclick = () => ask(path, {id, name: field.value}).then(() => $('#problem').textContent = '')
                                                           .catch(error => $('#problem').textContent = error.message);
-  return button;
+  return [field, button];
 }

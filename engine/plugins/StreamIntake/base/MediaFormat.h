@@ -2,6 +2,7 @@
 #pragma once
 
 #include "SourceCodes.h"
+#include "VideoTrack.h"
 #include "engine/include/QM2Config.h"
 #include "src/common/ZrBase/Bytes.h"
 
@@ -41,14 +42,7 @@ constexpr std::uint8_t silentByteOf(QM2FourCC codec) {
     return codec == fourcc::kG711A ? 0xD5 : codec == fourcc::kG711U ? 0xFF : 0x00;
 }
 
-struct VideoFormat {
-    QM2FourCC codec = 0;
-    std::uint32_t durationMs = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    float frameRate = 0;
-    std::uint32_t bitrate = 0;
-    std::uint32_t maxFrameSize = 0;
+struct VideoFormat : VideoTrack {
     std::uint32_t rotationDegrees = 0;
     QM2SpecData data;
 

@@ -7,6 +7,7 @@
 
 #include "engine/include/QM2FourCC.h"
 #include "engine/plugins/StreamIntake/base/SourceCodes.h"
+#include "engine/plugins/StreamIntake/base/VideoTrack.h"
 #include "engine/plugins/StreamIntake/io/ISplitterIoInterface.h"
 
 #include <array>
@@ -36,14 +37,7 @@ struct SpliterFrameInfo {
     SpliterTextStyle* pTextStyle = nullptr; ///< For text tracks, when the caller wants the style.
 };
 
-struct SpliterVideoInfo {
-    QM2FourCC codec = 0;
-    std::uint32_t durationMs = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    float frameRate = 0;
-    std::uint32_t bitrate = 0;
-    std::uint32_t maxFrameSize = 0;
+struct SpliterVideoInfo : VideoTrack {
     std::uint32_t callerWords[2]{};
 };
 
@@ -58,6 +52,10 @@ struct SpliterAudioInfo {
     std::uint32_t maxSampleSize = 0;
     std::uint32_t callerWord = 0;
 };
+
+// Callers hand these in as nine 32-bit words.
+static_assert(sizeof(SpliterVideoInfo) == 36);
+static_assert(sizeof(SpliterAudioInfo) == 36);
 
 struct SpliterTextInfo {
     std::uint32_t callerWord = 0;

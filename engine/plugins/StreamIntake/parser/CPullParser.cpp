@@ -221,25 +221,17 @@ QM2Result CPullParser::describeVideo(TrackInfo& track) {
     SpliterVideoInfo info;
     if (m_piFormat->pfSpliterGetTrackInfo(hParser, track.id, &info, sizeof(info)) != QM2_OK)
         return 0x3032;
-    SpliterDecoderConfig config{track.id};
-    std::uint32_t size = sizeof(config);
-    if (m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_DECODER_CONFIG, &config, &size) != QM2_OK) {
+    const std::optional<ByteView> config = decoderConfig(track.id);
+    if (!config) {
         m_log.error("CPullParser::ParserSplitter:Video, Err, pfSpliterGetConfig\r\n");
         return QERR_NO_MEMORY;
     }
     SpliterTrackValue rotation{track.id};
-    size = sizeof(rotation);
+    std::uint32_t size = sizeof(rotation);
     m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_ROTATION, &rotation, &size);
     m_dwCurVideoTraceid = track.id;
-    VideoFormat format{.codec = info.codec,
-                       .durationMs = info.durationMs,
-                       .width = info.width,
-                       .height = info.height,
-                       .frameRate = info.frameRate,
-                       .bitrate = info.bitrate,
-                       .maxFrameSize = info.maxFrameSize,
-                       .rotationDegrees = rotation.value};
-    format.data.info.assign(config.data, config.data + config.length);
+    VideoFormat format{info, rotation.value};
+    format.data.info.assign(config->begin(), config->end());
     m_video = format;
     track.maxFrameSize = info.maxFrameSize;
     return QM2_OK;
@@ -251,9 +243,8 @@ QM2Result CPullParser::describeAudio(TrackInfo& track) {
         return 0x3032;
     if (info.codec == fourcc::kG711A || info.codec == fourcc::kG711U)
         info.bitsPerSample = 16;
-    SpliterDecoderConfig config{track.id};
-    std::uint32_t size = sizeof(config);
-    if (m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_DECODER_CONFIG, &config, &size) != QM2_OK)
+    const std::optional<ByteView> config = decoderConfig(track.id);
+    if (!config)
         m_log.error("CPullParser::ParserSplitter:Audio, Err, pfSpliterGetConfig\r\n");
     m_dwCurAudioTraceid = track.id;
     AudioFormat format{.codec = info.codec,
@@ -263,11 +254,19 @@ QM2Result CPullParser::describeAudio(TrackInfo& track) {
                        .samplingRate = info.sampleRate,
                        .bitrate = info.bitrate,
                        .maxFrameSize = info.maxSampleSize};
-    if (config.data)
-        format.data.info.assign(config.data, config.data + config.length);
+    if (config)
+        format.data.info.assign(config->begin(), config->end());
     m_audio = format;
     track.maxFrameSize = info.maxSampleSize;
     return QM2_OK;
+}
+
+std::optional<ByteView> CPullParser::decoderConfig(std::uint32_t trackId) const {
+    SpliterDecoderConfig config{trackId};
+    std::uint32_t size = sizeof(config);
+    if (m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_DECODER_CONFIG, &config, &size) != QM2_OK)
+        return std::nullopt;
+    return ByteView(config.data, config.length);
 }
 
 void CPullParser::describeText(TrackInfo& track) {

@@ -49,6 +49,8 @@ private:
     QM2Result describeVideo(TrackInfo& track);
     QM2Result describeAudio(TrackInfo& track);
     void describeText(TrackInfo& track);
+    /// The track's decoder configuration as the demultiplexer keeps it, valid until the handle is closed.
+    std::optional<ByteView> decoderConfig(std::uint32_t trackId) const;
     QM2Result readPacket(std::uint32_t& trackId, mp4::SpliterFrameInfo& info);
     QM2Result takeVideo(mp4::SpliterFrameInfo& info);
     QM2Result takeAudio(mp4::SpliterFrameInfo& info, ParsedFrame& frame);

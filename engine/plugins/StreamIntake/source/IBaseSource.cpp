@@ -322,10 +322,10 @@ void IBaseSource::adoptPresetTracks() {
     const QM2VideoInfo& video = m_config.videoInfo;
     const QM2AudioInfo& audio = m_config.audioInfo;
     m_fileType = kTransportStream;
-    m_video = {.codec = video.dwVideoType,
-               .width = video.dwPicWidth,
-               .height = video.dwPicHeight,
-               .maxFrameSize = video.dwPicWidth * video.dwPicHeight * 3 / 2};
+    m_video = {{.codec = video.dwVideoType,
+                .width = video.dwPicWidth,
+                .height = video.dwPicHeight,
+                .maxFrameSize = video.dwPicWidth * video.dwPicHeight * 3 / 2}};
     m_audio = {.codec = audio.dwAudioType,
                .channels = audio.dwChannel,
                .bitsPerSample = audio.dwBitsPerSample,

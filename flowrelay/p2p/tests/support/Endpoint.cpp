@@ -1,4 +1,5 @@
 #include "Endpoint.h"
+#include "OnThread.h"
 
 #include "flowrelay/p2p/ice/Connection.h"
 #include "flowrelay/p2p/ice/P2PTransportChannel.h"
@@ -7,15 +8,6 @@
 #include <stdexcept>
 
 namespace test {
-namespace {
-
-struct Task : TRBBase::messageHandler {
-    explicit Task(const std::function<void()>& work) : run(work) {}
-    void onMessage(TRBBase::message&) override { run(); }
-    const std::function<void()>& run;
-};
-
-} // namespace
 
 Endpoint::Endpoint(const NetworkHost* host, const TRBBase::socketAddress& stun,
                    const std::vector<TRBBase::socketAddress>& relays,
@@ -63,8 +55,7 @@ void Endpoint::start() {
 }
 
 void Endpoint::onWorker(const std::function<void()>& task) {
-    Task handler(task);
-    m_worker.send(&handler, 0);
+    onThread(m_worker, task);
 }
 
 bool Endpoint::allocationComplete() {

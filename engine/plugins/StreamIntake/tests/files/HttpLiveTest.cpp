@@ -2,7 +2,6 @@
 #include "FileServer.h"
 #include "Mp4Judge.h"
 #include "engine/plugins/StreamIntake/source/hls/CHttpLiveSource.h"
-#include "tests/support/Wait.h"
 
 #include <gmock/gmock.h>
 
@@ -64,24 +63,10 @@ TEST(CHttpLiveSource, FetchesTheMiddleVariantAndItsSegmentsInOrder) {
     auto source = std::make_shared<CHttpLiveSource>(ParserType::Pull);
     source->SetGlobalConfig({});
     ASSERT_TRUE(isAccepted(source->Open(master)));
-    std::vector<std::uint32_t> times;
-    Bytes buffer(1 << 20);
-    ASSERT_TRUE(test::waitUntil([&] {
-        for (;;) {
-            QM2FrameInfo frame;
-            const QM2Result read = source->ReadVideoFrame(buffer, frame);
-            if (read == QM2_ERR_SPLITER_DATAEND)
-                return true;
-            if (read != QM2_OK)
-                return false;
-            times.push_back(frame.dwTimeStart);
-            Bytes audio(65536);
-            QM2FrameInfo sound;
-            while (source->ReadAudioFrame(audio, sound) == QM2_OK) {
-            }
-        }
-    }));
+    SourceReading reading;
+    ASSERT_TRUE(readSourceToEnd(*source, reading));
     source->Close();
+    const Times& times = reading.times;
     EXPECT_EQ(source->variantCount(), 3u);
     EXPECT_EQ(source->currentVariant(), 1u);
     ASSERT_EQ(times.size(), 3u * 75);
@@ -129,28 +114,6 @@ struct Ladder {
     std::string master;
 };
 
-/// Reads the pictures to the end; `first` runs after the first one.
-bool readToEnd(CHttpLiveSource& source, std::vector<std::uint32_t>& times, const std::function<void()>& first) {
-    Bytes buffer(1 << 20);
-    return test::waitUntil([&] {
-        for (;;) {
-            QM2FrameInfo frame;
-            const QM2Result read = source.ReadVideoFrame(buffer, frame);
-            if (read == QM2_ERR_SPLITER_DATAEND)
-                return true;
-            if (read != QM2_OK)
-                return false;
-            times.push_back(frame.dwTimeStart);
-            if (times.size() == 1)
-                first();
-            Bytes audio(65536);
-            QM2FrameInfo sound;
-            while (source.ReadAudioFrame(audio, sound) == QM2_OK) {
-            }
-        }
-    });
-}
-
 TEST(CHttpLiveSource, SwitchesToTheVariantAskedForAndToTheFastestTheRateAllows) {
     for (const bool automatic : {false, true}) {
         SCOPED_TRACE(automatic ? "automatic" : "asked for");
@@ -161,13 +124,14 @@ TEST(CHttpLiveSource, SwitchesToTheVariantAskedForAndToTheFastestTheRateAllows) 
             ASSERT_EQ(source->SetConfig({QM2_CFG_SPLITER_AUTO_BANDWIDTH, true}), QM2_OK);
         }
         ASSERT_TRUE(isAccepted(source->Open(ladder.master)));
-        std::vector<std::uint32_t> times;
-        ASSERT_TRUE(readToEnd(*source, times, [&] {
-            if (!automatic) {
+        SourceReading reading;
+        ASSERT_TRUE(readSourceToEnd(*source, reading, [&] {
+            if (!automatic && reading.times.size() == 1) {
                 EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 2u}), QM2_OK);
             }
         }));
         source->Close();
+        const Times& times = reading.times;
         EXPECT_EQ(source->currentVariant(), 2u);
         // Loopback is far faster than the highest variant, which takes over at a segment's start.
         const std::vector<std::string> fetched = ladder.fetched();

@@ -213,38 +213,17 @@ TEST(MultiSourceUnitList, ReadsAnAdvertisementFileForTheMainMediumsLength) {
 
 // ---- A list with an advertisement plays as one timeline ----
 
-struct ListPlayer {
+struct ListPlayer : SourceReading {
     explicit ListPlayer(const std::string& url) {
         source->SetGlobalConfig({});
         result = source->Open(url);
     }
     ~ListPlayer() { source->Close(); }
 
-    /// Reads the video until the end.
-    bool readToEnd() {
-        Bytes buffer(1 << 20);
-        return test::waitUntil([&] {
-            for (;;) {
-                QM2FrameInfo frame;
-                const QM2Result read = source->ReadVideoFrame(buffer, frame);
-                if (read == QM2_ERR_SPLITER_DATAEND)
-                    return true;
-                if (read != QM2_OK)
-                    return false;
-                times.push_back(frame.dwTimeStart);
-                keys.push_back(frame.bIsSync != 0);
-                Bytes audio(65536);
-                QM2FrameInfo sound;
-                while (source->ReadAudioFrame(audio, sound) == QM2_OK)
-                    audioTimes.push_back(sound.dwTimeStart);
-            }
-        });
-    }
+    bool readToEnd() { return readSourceToEnd(*source, *this); }
 
     std::shared_ptr<CMulMediaNormalSource> source = std::make_shared<CMulMediaNormalSource>();
     QM2Result result = QM2_OK;
-    std::vector<std::uint32_t> times, audioTimes;
-    std::vector<bool> keys;
 };
 
 TEST(MultiMediaSource, PlaysAMainMediumAndItsAdvertisementAsOneTimeline) {

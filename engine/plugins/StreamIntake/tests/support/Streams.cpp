@@ -1,9 +1,11 @@
 #include "Streams.h"
 
 #include "engine/common/bitstream/AnnexB.h"
+#include "engine/plugins/StreamIntake/source/IBaseSource.h"
 #include "src/common/ZrBase/ByteWriter.h"
 #include "src/common/ZrBase/Files.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,28 @@ Bytes mutated(Bytes bytes, std::mt19937& random) {
     if (random() % 4 == 0)
         bytes.resize(1 + random() % bytes.size());
     return bytes;
+}
+
+bool readSourceToEnd(IBaseSource& source, SourceReading& reading, const std::function<void()>& afterPicture) {
+    Bytes picture(1 << 20);
+    Bytes sound(65536);
+    return test::waitUntil([&] {
+        for (;;) {
+            QM2FrameInfo frame;
+            const QM2Result read = source.ReadVideoFrame(picture, frame);
+            if (read == QM2_ERR_SPLITER_DATAEND)
+                return true;
+            if (read != QM2_OK)
+                return false;
+            reading.times.push_back(frame.dwTimeStart);
+            reading.keys.push_back(frame.bIsSync != 0);
+            if (afterPicture)
+                afterPicture();
+            QM2FrameInfo heard;
+            while (source.ReadAudioFrame(sound, heard) == QM2_OK)
+                reading.audioTimes.push_back(heard.dwTimeStart);
+        }
+    });
 }
 
 } // namespace intake::testing

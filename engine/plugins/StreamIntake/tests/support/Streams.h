@@ -4,7 +4,12 @@
 #include "engine/plugins/StreamIntake/parser/IBaseParser.h"
 #include "tests/support/Media.h"
 
+#include <functional>
 #include <random>
+
+namespace intake {
+class IBaseSource;
+}
 
 namespace intake::testing {
 
@@ -79,6 +84,17 @@ public:
 private:
     bool m_open = false;
 };
+
+/// What a source gave as its pictures were read to the end: their times and key flags, and the times of its sound.
+struct SourceReading {
+    Times times;
+    std::vector<bool> keys;
+    Times audioTimes;
+};
+
+/// Reads the pictures of an open source until it ends, and after each one the sound it has by then; `afterPicture`
+/// runs after each picture. A read that gives nothing is tried again; false when the end does not come in time.
+bool readSourceToEnd(IBaseSource& source, SourceReading& reading, const std::function<void()>& afterPicture = {});
 
 /// Spoils a few bytes, most of them near the front where the headers are dense, and sometimes cuts the end off.
 Bytes mutated(Bytes bytes, std::mt19937& random);
