@@ -20,8 +20,8 @@ bool CYuvPresenter::InitSurface(uint32_t window) {
     return m_surface != nullptr;
 }
 
-// Scaling first and converting to RGB afterwards keeps both steps on libswscale's vector code. Asked for both at once,
-// it takes a third longer, and up to ten times as long for a window of odd width.
+// Stretching first and converting to RGB afterwards keeps the conversion on libswscale's vector code, which takes up to
+// ten times as long for a window of odd width when it has to scale as well.
 bool CYuvPresenter::DrawYUV(const Picture& picture) {
     const Picture* backBuffer = m_surface ? m_surface->acquire() : nullptr;
     if (!backBuffer)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scaler.h"
+#include "Stretch.h"
 #include "WindowSurface.h"
 
 #include <filesystem>
@@ -20,7 +20,7 @@ public:
 
 private:
     std::unique_ptr<present::WindowSurface> m_surface;
-    present::Scaler m_resize;
+    present::Stretch m_resize;
     present::PictureBuffer m_resized;
     present::Scaler m_toRgb;
 };
