@@ -54,6 +54,14 @@ void blendLines(const uint8_t* upper, const uint8_t* lower, int lowerWeight, uin
         out[x] = static_cast<uint16_t>(upper[x] * upperWeight + lower[x] * weight);
 }
 
+/// Asks for the lines of a row of the tile ahead of time: a wall of cameras decodes so much between the decoding of a
+/// picture and its drawing that the picture is no longer in the cache by then.
+void prefetch(const uint8_t* line, int width) {
+    constexpr int kCacheLine = 64;
+    for (int x = 0; x < width; x += kCacheLine)
+        __builtin_prefetch(line + x);
+}
+
 /// Interpolates a line across at each column's tap. Its values are pixels times `kLineScale`.
 template <uint32_t kLineScale, typename Value>
 void sampleAcross(const Value* line, const std::vector<Stretch::Tap>& columns, uint8_t* out) {
@@ -124,15 +132,22 @@ bool Stretch::prepare(const PictureFormat& from, const PictureFormat& to) {
 // that falls on a source line takes it as it is.
 void Stretch::stretch(const Plane& plane, const uint8_t* from, int fromStride, uint8_t* to, int toStride) {
     m_line.resize(static_cast<size_t>(plane.from.width));
+    const auto line = [&](int row) { return from + ptrdiff_t{row} * fromStride; };
     for (int y = 0; y < plane.to.height; ++y) {
         const Tap& row = plane.rows[static_cast<size_t>(y)];
-        const uint8_t* upper = from + ptrdiff_t{row.first} * fromStride;
+        if (y + 1 < plane.to.height) {
+            const Tap& next = plane.rows[static_cast<size_t>(y + 1)];
+            prefetch(line(next.first), plane.from.width);
+            if (next.weight != 0)
+                prefetch(line(next.second), plane.from.width);
+        }
+        const uint8_t* upper = line(row.first);
         uint8_t* out = to + ptrdiff_t{y} * toStride;
         if (row.weight == 0) {
             sampleAcross<1>(upper, plane.columns, out);
             continue;
         }
-        blendLines(upper, from + ptrdiff_t{row.second} * fromStride, row.weight, m_line.data(), m_line.size());
+        blendLines(upper, line(row.second), row.weight, m_line.data(), m_line.size());
         sampleAcross<kOne>(m_line.data(), plane.columns, out);
     }
 }
