@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scaler.h"
 #include "Stretch.h"
 #include "WindowSurface.h"
 
@@ -20,7 +21,8 @@ public:
 
 private:
     std::unique_ptr<present::WindowSurface> m_surface;
-    present::Stretch m_resize;
+    present::Stretch m_stretch;
+    present::Scaler m_scale;
     present::PictureBuffer m_resized;
     present::Scaler m_toRgb;
 };
