@@ -12,6 +12,13 @@ Picture withPadding(Picture picture) {
     return picture;
 }
 
+/// The stretch reads one or two source lines for each line that it writes, which pays where a picture shrinks to a
+/// small tile, such as one of a wall of sixteen. Nearer the picture's own size libswscale's vector code is quicker.
+bool stretchPays(present::Size from, present::Size to) {
+    constexpr int kShrink = 3;
+    return to.width * kShrink <= from.width && to.height * kShrink <= from.height;
+}
+
 } // namespace
 
 bool CYuvPresenter::InitSurface(uint32_t window) {
@@ -20,16 +27,18 @@ bool CYuvPresenter::InitSurface(uint32_t window) {
     return m_surface != nullptr;
 }
 
-// Scaling first and converting to RGB afterwards keeps both steps on libswscale's vector code. Asked for both at once,
-// it takes a third longer, and up to ten times as long for a window of odd width.
+// Resizing first and converting to RGB afterwards keeps the conversion on libswscale's vector code, which takes up to
+// ten times as long for a window of odd width when it has to scale as well.
 bool CYuvPresenter::DrawYUV(const Picture& picture) {
     const Picture* backBuffer = m_surface ? m_surface->acquire() : nullptr;
     if (!backBuffer)
         return false;
     const Picture* resized = m_resized.reshape(
         {backBuffer->format.size, AV_PIX_FMT_YUV422P, picture.format.colours, picture.format.fullRange});
-    if (!resized || !m_resize.convert(picture, *resized) ||
-        !m_toRgb.convert(withPadding(*resized), withPadding(*backBuffer)))
+    const bool stretched =
+        resized && (stretchPays(picture.format.size, resized->format.size) ? m_stretch.convert(picture, *resized)
+                                                                           : m_scale.convert(picture, *resized));
+    if (!stretched || !m_toRgb.convert(withPadding(*resized), withPadding(*backBuffer)))
         return false;
     m_surface->present();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scaler.h"
+#include "Stretch.h"
 #include "WindowSurface.h"
 
 #include <filesystem>
@@ -20,7 +21,8 @@ public:
 
 private:
     std::unique_ptr<present::WindowSurface> m_surface;
-    present::Scaler m_resize;
+    present::Stretch m_stretch;
+    present::Scaler m_scale;
     present::PictureBuffer m_resized;
     present::Scaler m_toRgb;
 };
