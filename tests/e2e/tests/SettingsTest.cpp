@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 namespace {
 
 using namespace test;
@@ -305,7 +307,17 @@ TEST_F(CameraSettings, APassengerFlowRegionSavedUntouchedStaysAsItWas) {
     m_client.answerMessageBox("pBtn_Confirm");
     EXPECT_EQ(m_client.waitFor("ZrTip lab_Desc").text, "Update setting succeed!");
     EXPECT_EQ(m_service.device(demo::cameraId(1))["settings"]["personRegion"], region);
-    EXPECT_EQ(m_service.requests(kSavePath).size(), 3U);
+    // One save of each part; a request that the client sent again after a failed attempt carries the same body.
+    const Json::Value saves = m_service.requests(kSavePath);
+    std::set<std::string> bodies;
+    std::multiset<std::string> parts;
+    for (const Json::Value& save : saves) {
+        if (bodies.insert(save["body"].asString()).second)
+            parts.insert(save["json"]["paths"][0]["path"].asString());
+    }
+    EXPECT_THAT(parts, testing::UnorderedElementsAre("profile/general/personStatus", "profile/general/personSchedules",
+                                                     "profile/general/personRegion"))
+        << saves.toStyledString();
 }
 
 TEST_F(CameraSettings, TheStoragePageShowsTheCardAndFormatsIt) {

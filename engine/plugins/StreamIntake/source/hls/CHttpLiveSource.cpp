@@ -108,7 +108,9 @@ QM2Result CHttpLiveSource::takePlaylist() {
     }
     const M3u8Playlist& playing = list();
     m_dwUrlNum = playing.currentSequence + static_cast<std::int64_t>(playing.segments.size()) - playing.firstSequence;
-    if (m_dwCurUrlIndex + 1 == before || m_dwCurUrlIndex < 0 || std::exchange(m_switchPending, false))
+    // A switch ends here whatever else holds, or the next segment would wait for it for ever.
+    const bool switched = std::exchange(m_switchPending, false);
+    if (switched || m_dwCurUrlIndex < 0 || m_dwCurUrlIndex + 1 == before)
         _pushcommand({SourceCommand::OpenNext}, true);
     return QM2_OK;
 }
@@ -166,6 +168,9 @@ _tagCommandParam CHttpLiveSource::startCommand(std::size_t index, std::optional<
 
 QM2Result CHttpLiveSource::OpenNext(const _tagCommandParam&) {
     const std::lock_guard lock(m_listMutex);
+    // The variant switched to has no segments until its playlist is in, and that playlist starts the next one.
+    if (m_switchPending)
+        return QM2_OK;
     if (const auto variant = chooseByRate(); variant && m_dwCurUrlIndex >= 0) {
         m_log.info("CHttpLiveSource::OpenNext, AUTO Change bandwidth from %zu to %zu \r\n", m_variant, *variant);
         m_variant = *variant;
@@ -190,7 +195,7 @@ QM2Result CHttpLiveSource::doSeekVideo(std::uint32_t& positionMs) {
     const std::lock_guard lock(m_listMutex);
     if (list().live)
         return positionMs == 0 || positionMs == QM2_TIME_UNKNOWN ? QM2_OK : QERR_NO_MEMORY;
-    if (positionMs > list().durationMs)
+    if (positionMs > list().durationMs || list().segments.empty())
         return QERR_UNKNOWN;
     const std::uint32_t wanted = positionMs;
     const QM2Result result = IBaseSource::doSeekVideo(positionMs);

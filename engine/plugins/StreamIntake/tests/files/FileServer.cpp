@@ -4,8 +4,10 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace intake::testing {
 
@@ -14,6 +16,8 @@ struct FileServer::State {
     std::map<std::string, std::string> files;
     std::map<std::string, std::string> texts;
     std::vector<std::string> requests;
+    std::set<std::string> held;
+    std::condition_variable released;
 };
 
 FileServer::FileServer() : m_server(std::make_unique<httplib::Server>()), m_state(std::make_shared<State>()) {
@@ -21,17 +25,27 @@ FileServer::FileServer() : m_server(std::make_unique<httplib::Server>()), m_stat
         const std::lock_guard lock(state->mutex);
         state->requests.push_back(request.path);
         const std::string name = request.matches[1];
-        if (const auto text = state->texts.find(name); text != state->texts.end()) {
-            response.set_content(text->second, "application/octet-stream");
-            return;
-        }
+        const auto text = state->texts.find(name);
         const auto file = state->files.find(name);
-        if (file == state->files.end()) {
+        if (text == state->texts.end() && file == state->files.end()) {
             response.status = 404;
             return;
         }
-        // The library answers a range request from the whole body.
-        response.set_content(file->second, "video/mp4");
+        const auto& [body, type] = text != state->texts.end() ? std::pair(text->second, "application/octet-stream")
+                                                               : std::pair(file->second, "video/mp4");
+        if (!state->held.contains(name)) {
+            // The library answers a range request from the whole body.
+            response.set_content(body, type);
+            return;
+        }
+        // The head goes out at once; the body waits.
+        response.set_content_provider(body.size(), type,
+                                      [state, name, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                          std::unique_lock wait(state->mutex);
+                                          state->released.wait(wait, [&] { return !state->held.contains(name); });
+                                          wait.unlock();
+                                          return sink.write(body.data() + offset, length);
+                                      });
     });
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
@@ -40,6 +54,11 @@ FileServer::FileServer() : m_server(std::make_unique<httplib::Server>()), m_stat
 }
 
 FileServer::~FileServer() {
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->held.clear();
+    }
+    m_state->released.notify_all();
     m_server->stop();
     m_thread.join();
 }
@@ -61,6 +80,19 @@ std::string FileServer::serve(const std::string& name, std::string text) {
 std::vector<std::string> FileServer::requests() const {
     const std::lock_guard lock(m_state->mutex);
     return m_state->requests;
+}
+
+void FileServer::hold(const std::string& name) {
+    const std::lock_guard lock(m_state->mutex);
+    m_state->held.insert(name);
+}
+
+void FileServer::release(const std::string& name) {
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->held.erase(name);
+    }
+    m_state->released.notify_all();
 }
 
 } // namespace intake::testing

@@ -153,5 +153,33 @@ TEST(CHttpLiveSource, SwitchesToTheVariantAskedForAndToTheFastestTheRateAllows) 
     }
 }
 
+TEST(CHttpLiveSource, AVariantAskedForWhosePlaylistIsLateTakesOverOnceItIsIn) {
+    // The first segment is asked for and held; the switch comes in it, and the segment ends before the new variant's
+    // playlist is in.
+    Ladder ladder;
+    ladder.server.hold("mid-seg0.mp4");
+    ladder.server.hold("high.m3u8");
+    auto source = std::make_shared<CHttpLiveSource>(ParserType::Pull);
+    source->SetGlobalConfig({});
+    ASSERT_TRUE(isAccepted(source->Open(ladder.master)));
+    ASSERT_TRUE(test::waitUntil([&] { return ladder.fetched().size() == 3; }));
+    EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 2u}), QM2_OK);
+    std::uint32_t position = 0;
+    EXPECT_NE(source->SeekVideoFrame(position), QM2_OK) << "no seek in a variant whose segments are not known yet";
+    ladder.server.release("mid-seg0.mp4");
+    SourceReading reading;
+    ASSERT_TRUE(readSourceToEnd(*source, reading, [&] {
+        if (reading.times.size() == 75)
+            ladder.server.release("high.m3u8");
+    }));
+    source->Close();
+    EXPECT_EQ(source->currentVariant(), 2u);
+    EXPECT_THAT(ladder.fetched(), ElementsAre("/master.m3u8", "/mid.m3u8", "/mid-seg0.mp4", "/high.m3u8", "/high-seg0.mp4",
+                                              "/high-seg1.mp4", "/high-seg2.mp4"));
+    ASSERT_EQ(reading.times.size(), 4u * 75) << "the segment under way, then the new variant's from its start";
+    EXPECT_EQ(reading.times[75], 0u);
+    EXPECT_EQ(reading.times.back(), 8960u);
+}
+
 } // namespace
 } // namespace intake::testing
