@@ -4,6 +4,7 @@
 #include "engine/plugins/StreamIntake/io/BufIo.h"
 #include "engine/plugins/StreamIntake/io/DescriptorIo.h"
 #include "engine/plugins/StreamIntake/io/ExternalBufIo.h"
+#include "engine/plugins/StreamIntake/io/FileIo.h"
 #include "engine/plugins/StreamIntake/parser/CPushExternalBufParser.h"
 #include "engine/plugins/StreamIntake/source/file/CExternalBufSource.h"
 #include "engine/plugins/StreamIntake/source/live/OlderLiveViewUrl.h"
@@ -188,6 +189,45 @@ TEST(FileBufIo, ReadsAheadInBlocksAndSeeksBackWithoutTheDisk) {
     EXPECT_EQ(input.lowerReads() - before, 4u) << "three straight into the caller's buffer, one for the rest";
     ASSERT_EQ(input.IoSeek({SeekOrigin::End, 0}), QM2_OK);
     EXPECT_EQ(input.IoRead(small), IBaseIo::kReadEnd);
+}
+
+TEST(FileInputs, ReadAFileOfThreeGibibytesToItsLastBytesAndASmallOneAlike) {
+    // Sparse, so that the disk keeps only the bytes written: a marker before 2 GiB and one at the end.
+    constexpr std::int64_t kLarge = std::int64_t{3} << 30;
+    const Bytes marker{'e', 'n', 'd', ' ', 'h', 'e', 'r', 'e'};
+    const auto fileOf = [&](std::int64_t size) {
+        const fs::path file = test::scratchFile(".bin");
+        zr::writeFile(file, {});
+        fs::resize_file(file, static_cast<std::uintmax_t>(size));
+        std::FILE* stream = std::fopen(file.c_str(), "r+b");
+        for (const std::int64_t at : {size / 3, size - 8}) {
+            fseeko(stream, at, SEEK_SET);
+            std::fwrite(marker.data(), 1, marker.size(), stream);
+        }
+        std::fclose(stream);
+        return file;
+    };
+    const auto readsBothMarkers = [&](IBaseIo& input, const fs::path& file, std::int64_t size) {
+        ASSERT_EQ(input.IoOpen({.url = file.string()}), QM2_OK);
+        EXPECT_EQ(input.EndPosition(), size);
+        Bytes read(8);
+        for (const auto& [origin, offset] : {std::pair(SeekOrigin::Begin, size / 3), std::pair(SeekOrigin::End, std::int64_t{-8})}) {
+            ASSERT_EQ(input.IoSeek({origin, offset}), QM2_OK);
+            ASSERT_EQ(input.IoRead(read), 8);
+            EXPECT_EQ(read, marker);
+        }
+        EXPECT_EQ(input.IoRead(read), IBaseIo::kReadEnd);
+        input.IoClose();
+    };
+    for (const std::int64_t size : {kLarge, std::int64_t{100}}) {
+        SCOPED_TRACE(size);
+        const fs::path file = fileOf(size);
+        FileIo plain;
+        readsBothMarkers(plain, file, size);
+        FileBufIo buffered;
+        readsBothMarkers(buffered, file, size);
+        fs::remove(file);
+    }
 }
 
 TEST(DescriptorInputs, NameADescriptorAndItsRangeButDeliverNothing) {
