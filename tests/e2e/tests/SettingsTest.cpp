@@ -1,8 +1,10 @@
+#include "adapters/host/Folders.h"
+#include "src/common/ZrBase/Files.h"
+#include "src/common/ZrBase/Json.h"
 #include "tests/e2e/client/Zdesk.h"
 
 #include <gmock/gmock.h>
-
-#include <set>
+#include <json/value.h>
 
 namespace {
 
@@ -118,6 +120,18 @@ Setting turnOffSchedule() {
             .element = "scheduleTurnOff"};
 }
 
+/// A live tile that starts to show chooses its clarity by its size and stores that with the camera's settings, at a
+/// moment of its own: such a save would be counted as one of the form's, or take a fault meant for one.
+struct FixedClarity {
+    FixedClarity() {
+        const std::filesystem::path file = zr::configFolder() / "player_config.json";
+        Json::Value config = zr::parseJsonObject(zr::readFile(file).value_or(""));
+        config["AutoHDSD"] = 0;
+        if (!zr::writeFile(file, zr::toCompactJson(config)))
+            throw std::runtime_error("the player's configuration cannot be written");
+    }
+};
+
 class CameraSettings : public testing::Test {
 protected:
     explicit CameraSettings(const std::string& language = "english") : m_client({.language = language}) {
@@ -167,6 +181,7 @@ protected:
     size_t changesSent() const { return m_service.requests(kSavePath).size() + m_service.requests(kRenamePath).size(); }
 
     StandIn m_service{{"--cameras", "2"}};
+    FixedClarity m_fixedClarity;
     Zdesk m_client;
 };
 
@@ -307,14 +322,11 @@ TEST_F(CameraSettings, APassengerFlowRegionSavedUntouchedStaysAsItWas) {
     m_client.answerMessageBox("pBtn_Confirm");
     EXPECT_EQ(m_client.waitFor("ZrTip lab_Desc").text, "Update setting succeed!");
     EXPECT_EQ(m_service.device(demo::cameraId(1))["settings"]["personRegion"], region);
-    // One save of each part; a request that the client sent again after a failed attempt carries the same body.
+    // One save of each part.
     const Json::Value saves = m_service.requests(kSavePath);
-    std::set<std::string> bodies;
-    std::multiset<std::string> parts;
-    for (const Json::Value& save : saves) {
-        if (bodies.insert(save["body"].asString()).second)
-            parts.insert(save["json"]["paths"][0]["path"].asString());
-    }
+    std::vector<std::string> parts;
+    for (const Json::Value& save : saves)
+        parts.push_back(save["json"]["paths"][0]["path"].asString());
     EXPECT_THAT(parts, testing::UnorderedElementsAre("profile/general/personStatus", "profile/general/personSchedules",
                                                      "profile/general/personRegion"))
         << saves.toStyledString();

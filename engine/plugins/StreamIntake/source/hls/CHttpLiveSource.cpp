@@ -92,7 +92,8 @@ QM2Result CHttpLiveSource::Active() {
 QM2Result CHttpLiveSource::takePlaylist() {
     const std::lock_guard lock(m_listMutex);
     const bool master = m_lists.size() == 1 && !m_lists.front().variantsFixed;
-    M3u8Playlist& target = master ? m_lists.front() : list();
+    const std::size_t fetched = master ? m_variant : fetchedVariant();
+    M3u8Playlist& target = master ? m_lists.front() : m_lists[std::min(fetched, m_lists.size() - 1)];
     const std::int64_t before = m_dwUrlNum;
     if (const QM2Result result = target.ParseM3U8File(m_playlistText, m_playlistUrl, m_localPlaylist); result != QM2_OK)
         return result;
@@ -106,6 +107,8 @@ QM2Result CHttpLiveSource::takePlaylist() {
         _pushcommand({.id = SourceCommand::UpdateUrl, .url = variants[m_variant].url});
         return QM2_OK;
     }
+    if (fetched != m_variant)
+        return QM2_OK; // the playlist of the variant switched to since is on its way
     const M3u8Playlist& playing = list();
     m_dwUrlNum = playing.currentSequence + static_cast<std::int64_t>(playing.segments.size()) - playing.firstSequence;
     // A switch ends here whatever else holds, or the next segment would wait for it for ever.
@@ -113,6 +116,15 @@ QM2Result CHttpLiveSource::takePlaylist() {
     if (switched || m_dwCurUrlIndex < 0 || m_dwCurUrlIndex + 1 == before)
         _pushcommand({SourceCommand::OpenNext}, true);
     return QM2_OK;
+}
+
+std::size_t CHttpLiveSource::fetchedVariant() const {
+    // A switch asked for while the playlist of an earlier one was on its way leaves that playlist behind.
+    const auto& variants = m_lists.front().variants;
+    if (m_variant >= variants.size() || variants[m_variant].url == m_playlistUrl)
+        return m_variant;
+    const auto named = std::ranges::find(variants, m_playlistUrl, &_tagM3UVariant::url);
+    return named != variants.end() ? static_cast<std::size_t>(named - variants.begin()) : m_variant;
 }
 
 bool CHttpLiveSource::IsHasNextMedia() {
@@ -232,8 +244,9 @@ QM2Result CHttpLiveSource::doSetConfig(const QM2Setting& setting) {
     m_autoBandwidth = false;
     if (variant < m_lists.front().variants.size() && variant != m_variant) {
         m_variant = variant;
-        m_switchPending = true;
-        --m_dwCurUrlIndex; // The segment that plays is fetched again from the new variant.
+        // The segment under way is fetched again from the new variant, once however often the choice changes.
+        if (!std::exchange(m_switchPending, true))
+            --m_dwCurUrlIndex;
         _pushcommand({.id = SourceCommand::UpdateUrl, .url = m_lists.front().variants[variant].url});
     }
     return QM2_OK;

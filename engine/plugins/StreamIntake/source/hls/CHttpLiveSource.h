@@ -31,6 +31,8 @@ private:
     void doInterrupt() override;
 
     QM2Result takePlaylist();
+    /// The variant whose playlist was fetched last.
+    std::size_t fetchedVariant() const;
     M3u8Playlist& list();
     const M3u8Playlist& list() const;
     std::int64_t baseTimeOf(std::size_t index) const;

@@ -154,30 +154,76 @@ TEST(CHttpLiveSource, SwitchesToTheVariantAskedForAndToTheFastestTheRateAllows) 
 }
 
 TEST(CHttpLiveSource, AVariantAskedForWhosePlaylistIsLateTakesOverOnceItIsIn) {
-    // The first segment is asked for and held; the switch comes in it, and the segment ends before the new variant's
-    // playlist is in.
+    // The switch comes while the first segment is held, and that segment ends before the new variant's playlist is
+    // in. The test runs the source's steps itself, so that it knows the segment's end has been dealt with.
     Ladder ladder;
     ladder.server.hold("mid-seg0.mp4");
     ladder.server.hold("high.m3u8");
+    const std::size_t sounds = probePackets(makeMp4(mp4Clips().front())).at(1).size();
     auto source = std::make_shared<CHttpLiveSource>(ParserType::Pull);
     source->SetGlobalConfig({});
+    source->setDriver([] {});
+    ASSERT_EQ(source->SetConfig({QM2_CFG_SPLITER_READ_IMMEDIATELY, true}), QM2_OK);
     ASSERT_TRUE(isAccepted(source->Open(ladder.master)));
-    ASSERT_TRUE(test::waitUntil([&] { return ladder.fetched().size() == 3; }));
+    SourceReading reading;
+    Bytes room(1 << 20);
+    const auto step = [&] {
+        const IBaseSource::Step outcome = source->RunStep();
+        QM2FrameInfo frame;
+        while (source->ReadVideoFrame(room, frame) == QM2_OK)
+            reading.times.push_back(frame.dwTimeStart);
+        while (source->ReadAudioFrame(room, frame) == QM2_OK)
+            reading.audioTimes.push_back(frame.dwTimeStart);
+        return outcome;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return step() == IBaseSource::Step::Idle && ladder.fetched().size() == 3; }));
     EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 2u}), QM2_OK);
     std::uint32_t position = 0;
     EXPECT_NE(source->SeekVideoFrame(position), QM2_OK) << "no seek in a variant whose segments are not known yet";
     ladder.server.release("mid-seg0.mp4");
-    SourceReading reading;
-    ASSERT_TRUE(readSourceToEnd(*source, reading, [&] {
-        if (reading.times.size() == 75)
-            ladder.server.release("high.m3u8");
+    ASSERT_TRUE(test::waitUntil([&] {
+        return step() == IBaseSource::Step::Idle && reading.times.size() == 75 && reading.audioTimes.size() == sounds;
+    }));
+    ASSERT_EQ(step(), IBaseSource::Step::Idle) << "the segment's end was dealt with";
+
+    ladder.server.release("high.m3u8");
+    ASSERT_TRUE(test::waitUntil([&] {
+        step();
+        QM2FrameInfo frame;
+        return source->ReadVideoFrame(room, frame) == QM2_ERR_SPLITER_DATAEND;
     }));
     source->Close();
     EXPECT_EQ(source->currentVariant(), 2u);
     EXPECT_THAT(ladder.fetched(), ElementsAre("/master.m3u8", "/mid.m3u8", "/mid-seg0.mp4", "/high.m3u8", "/high-seg0.mp4",
                                               "/high-seg1.mp4", "/high-seg2.mp4"));
     ASSERT_EQ(reading.times.size(), 4u * 75) << "the segment under way, then the new variant's from its start";
+    EXPECT_EQ(reading.times[74], 2960u);
     EXPECT_EQ(reading.times[75], 0u);
+    EXPECT_EQ(reading.times.back(), 8960u);
+}
+
+TEST(CHttpLiveSource, OfTwoVariantsAskedForInQuickSuccessionTheSecondPlaysFromTheSegmentUnderWay) {
+    Ladder ladder;
+    ladder.server.hold("mid-seg1.mp4");
+    auto source = std::make_shared<CHttpLiveSource>(ParserType::Pull);
+    source->SetGlobalConfig({});
+    ASSERT_TRUE(isAccepted(source->Open(ladder.master)));
+    ASSERT_TRUE(test::waitUntil([&] { return ladder.fetched().size() == 4; }));
+    EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 2u}), QM2_OK);
+    EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 0u}), QM2_OK);
+    ladder.server.release("mid-seg1.mp4");
+    SourceReading reading;
+    ASSERT_TRUE(readSourceToEnd(*source, reading));
+    source->Close();
+    EXPECT_EQ(source->currentVariant(), 0u);
+    std::vector<std::string> segments;
+    for (const std::string& path : ladder.fetched()) {
+        if (path.ends_with(".mp4"))
+            segments.push_back(path);
+    }
+    EXPECT_THAT(segments, ElementsAre("/mid-seg0.mp4", "/mid-seg1.mp4", "/low-seg1.mp4", "/low-seg2.mp4"));
+    ASSERT_GE(reading.times.size(), 75u + 150);
+    EXPECT_EQ(reading.times[74], 2960u);
     EXPECT_EQ(reading.times.back(), 8960u);
 }
 
