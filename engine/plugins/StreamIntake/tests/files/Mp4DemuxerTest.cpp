@@ -362,7 +362,7 @@ std::vector<QM2Result> readResults(const Bytes& file) {
     DemuxedFile demuxed(input);
     EXPECT_EQ(demuxed.opened, QM2_OK);
     std::vector<QM2Result> results;
-    Bytes buffer(1 << 20);
+    Bytes buffer(4 << 20);
     for (;;) {
         SpliterFrameInfo info;
         const QM2Result result = demuxed.format.pfSpliterReadFrame(demuxed.handle, 1, buffer.data(),
@@ -373,32 +373,32 @@ std::vector<QM2Result> readResults(const Bytes& file) {
     }
 }
 
-TEST(Mp4Reader, ReportsKeyFramesThatDoNotMatchTheirCheckTable) {
-    const Bytes plain = fileBytes(makeMp4(mp4Clips().at(1))); // moov last; key frames at pictures 0, 25 and 50
-    // The key frames as stored, length fields and all.
+/// The key frames of the first track as stored, length fields and all.
+std::vector<Bytes> storedKeyFrames(const Bytes& file) {
+    MemoryInput input(file);
+    DemuxedFile demuxed(input);
+    SpliterTrackValue keep{1, 1};
+    EXPECT_EQ(demuxed.format.pfSpliterSetConfig(demuxed.handle, SPLITER_CFG_KEEP_LENGTH_PREFIXES, &keep, sizeof(keep)),
+              QM2_OK);
+    EXPECT_EQ(demuxed.readAll(), QM2_OK);
     std::vector<Bytes> keys;
-    {
-        MemoryInput input(plain);
-        DemuxedFile demuxed(input);
-        SpliterTrackValue keep{1, 1};
-        ASSERT_EQ(demuxed.format.pfSpliterSetConfig(demuxed.handle, SPLITER_CFG_KEEP_LENGTH_PREFIXES, &keep,
-                                                    sizeof(keep)),
-                  QM2_OK);
-        ASSERT_EQ(demuxed.readAll(), QM2_OK);
-        for (const Frame& frame : demuxed.tracks[1]) {
-            if (frame.key)
-                keys.push_back(frame.data);
-        }
+    for (const Frame& frame : demuxed.tracks[1]) {
+        if (frame.key)
+            keys.push_back(frame.data);
     }
-    ASSERT_EQ(keys.size(), 3u);
-    constexpr std::uint32_t kParameter = 499;
+    return keys;
+}
+
+constexpr std::uint32_t kCheckParameter = 499;
+
+/// The file with a check table whose entries match `keys`.
+Bytes withCheckTable(const Bytes& file, const std::vector<Bytes>& keys) {
     Bytes sts2(12, 0);
     putBe32(sts2, 4, static_cast<std::uint32_t>(keys.size()));
     for (const Bytes& key : keys) {
-        const std::uint32_t length = checkedLength(kParameter, static_cast<std::uint32_t>(key.size()));
-        ASSERT_LT(length + 8, key.size()) << "room for a change past the checked bytes";
+        const std::uint32_t length = checkedLength(kCheckParameter, static_cast<std::uint32_t>(key.size()));
         Bytes entry(12, 0);
-        putBe32(entry, 4, kParameter);
+        putBe32(entry, 4, kCheckParameter);
         putBe32(entry, 8, foldedDigest(ByteView(key).first(length)));
         sts2.insert(sts2.end(), entry.begin(), entry.end());
     }
@@ -406,21 +406,51 @@ TEST(Mp4Reader, ReportsKeyFramesThatDoNotMatchTheirCheckTable) {
     putBe32(box, 0, static_cast<std::uint32_t>(sts2.size() + 8));
     std::copy_n("sts2", 4, box.begin() + 4);
     box.insert(box.end(), sts2.begin(), sts2.end());
-    Bytes checked = withBoxInFirstSampleTable(plain, box);
+    return withBoxInFirstSampleTable(file, box);
+}
+
+/// Where a key frame's bytes lie in the file.
+std::size_t placeOf(const Bytes& file, const Bytes& key) {
+    const auto found = std::search(file.begin(), file.end(), key.begin(), key.end());
+    EXPECT_NE(found, file.end());
+    return static_cast<std::size_t>(found - file.begin());
+}
+
+TEST(Mp4Reader, ReportsKeyFramesThatDoNotMatchTheirCheckTable) {
+    const Bytes plain = fileBytes(makeMp4(mp4Clips().at(1))); // moov last; key frames at pictures 0, 25 and 50
+    const std::vector<Bytes> keys = storedKeyFrames(plain);
+    ASSERT_EQ(keys.size(), 3u);
+    for (const Bytes& key : keys)
+        ASSERT_LT(checkedLength(kCheckParameter, static_cast<std::uint32_t>(key.size())) + 8, key.size())
+            << "room for a change past the checked bytes";
+    Bytes checked = withCheckTable(plain, keys);
     EXPECT_THAT(readResults(checked), ::testing::Each(QM2_OK));
 
     // A byte changed inside the second key frame's checked part, and one past the third's.
-    const auto placeOf = [&](const Bytes& key) {
-        const auto found = std::search(checked.begin(), checked.end(), key.begin(), key.end());
-        EXPECT_NE(found, checked.end());
-        return static_cast<std::size_t>(found - checked.begin());
+    const auto lengthOf = [](const Bytes& key) {
+        return checkedLength(kCheckParameter, static_cast<std::uint32_t>(key.size()));
     };
-    checked[placeOf(keys[1]) + checkedLength(kParameter, static_cast<std::uint32_t>(keys[1].size())) - 2] ^= 0x01;
-    checked[placeOf(keys[2]) + checkedLength(kParameter, static_cast<std::uint32_t>(keys[2].size())) + 2] ^= 0x01;
+    checked[placeOf(checked, keys[1]) + lengthOf(keys[1]) - 2] ^= 0x01;
+    checked[placeOf(checked, keys[2]) + lengthOf(keys[2]) + 2] ^= 0x01;
     const std::vector<QM2Result> results = readResults(checked);
     ASSERT_EQ(results.size(), 75u);
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_EQ(results[i], i >= 25 && i < 50 ? QERR_HTTP_DATA_NOT_READY : QM2_OK) << "picture " << i;
+}
+
+TEST(Mp4Reader, LeavesKeyFramesLargerThanItsCollectionBufferUnchecked) {
+    // Lossless noise: every picture is a key frame of more than 1 MiB.
+    const Bytes plain =
+        fileBytes(test::ffmpegMake("-f lavfi -i nullsrc=size=1280x720:rate=25,geq=lum='random(1)*255':cb=128:cr=128 "
+                                   "-frames:v 2 -c:v libx264 -preset ultrafast -qp 0 -g 1 -pix_fmt yuv420p",
+                                   ".mp4"));
+    const std::vector<Bytes> keys = storedKeyFrames(plain);
+    ASSERT_EQ(keys.size(), 2u);
+    ASSERT_GT(keys[0].size(), 1u << 20);
+    ASSERT_GT(checkedLength(kCheckParameter, static_cast<std::uint32_t>(keys[0].size())), 101u);
+    Bytes checked = withCheckTable(plain, keys);
+    checked[placeOf(checked, keys[0]) + 100] ^= 0x01;
+    EXPECT_THAT(readResults(checked), ::testing::ElementsAre(QM2_OK, QM2_OK));
 }
 
 // ---- Sample encryption of PIFF, kept with the loaded run ----
