@@ -215,7 +215,10 @@ std::uint32_t foldedDigest(ByteView message) {
 
 void checkKeyFrame(Mp4Track& track, ByteView stored) {
     const std::uint32_t ordinal = track.cursor.syncIndex;
-    if (!track.check.present || ordinal >= track.check.entries.size() || stored.size() > kCollectedSampleLimit)
+    // The table counts the samples of the sync-sample box; a track without one has no ordinals to check by.
+    const bool listed = ordinal < track.syncTimes.size() && track.syncTimes[ordinal] == track.cursor.decodeTime;
+    if (!track.check.present || !listed || ordinal >= track.check.entries.size() ||
+        stored.size() > kCollectedSampleLimit)
         return;
     const KeyFrameCheck::Entry& entry = track.check.entries[ordinal];
     const auto length = std::min<std::size_t>(checkedLength(entry.parameter, static_cast<std::uint32_t>(stored.size())),

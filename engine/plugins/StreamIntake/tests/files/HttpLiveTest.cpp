@@ -2,6 +2,9 @@
 #include "FileServer.h"
 #include "Mp4Judge.h"
 #include "engine/plugins/StreamIntake/source/hls/CHttpLiveSource.h"
+#include "src/common/ZrBase/Files.h"
+#include "tests/support/Environment.h"
+#include "tests/support/Wait.h"
 
 #include <gmock/gmock.h>
 
@@ -81,23 +84,34 @@ TEST(CHttpLiveSource, FetchesTheMiddleVariantAndItsSegmentsInOrder) {
     EXPECT_THAT(fetched, ElementsAre("/master.m3u8", "/mid.m3u8", "/seg0.mp4", "/seg1.mp4", "/seg2.mp4"));
 }
 
-/// Three variants of three three-second segments, each variant's segments under names of their own.
+/// Three variants of three three-second segments, each variant's segments under names of their own. The playlists are
+/// served too, or with `localPlaylists` written to a folder, where the source reads each at once in one step.
 struct Ladder {
-    Ladder() {
+    explicit Ladder(bool localPlaylists = false) {
         const fs::path clip = makeMp4(mp4Clips().front());
+        const fs::path folder = test::scratchFile("-ladder");
+        if (localPlaylists)
+            fs::create_directory(folder);
+        const auto publish = [&](const std::string& name, const std::string& text) {
+            if (!localPlaylists)
+                return server.serve(name, text);
+            zr::writeFile(folder / name, text);
+            return (folder / name).string();
+        };
         for (const char* level : {"low", "mid", "high"}) {
             std::string variant = "#EXTM3U\n#EXT-X-VERSION:3\n";
             for (int i = 0; i < 3; ++i) {
                 const std::string name = std::string(level) + "-seg" + std::to_string(i) + ".mp4";
-                server.url(clip, name);
-                variant += std::string(i ? "#EXT-X-DISCONTINUITY\n" : "") + "#EXTINF:3.0,\n" + name + "\n";
+                const std::string url = server.url(clip, name);
+                variant += std::string(i ? "#EXT-X-DISCONTINUITY\n" : "") + "#EXTINF:3.0,\n" +
+                           (localPlaylists ? url : name) + "\n";
             }
-            server.serve(std::string(level) + ".m3u8", variant + "#EXT-X-ENDLIST\n");
+            publish(std::string(level) + ".m3u8", variant + "#EXT-X-ENDLIST\n");
         }
-        master = server.serve("master.m3u8", "#EXTM3U\n"
-                                             "#EXT-X-STREAM-INF:BANDWIDTH=300000,CODECS=\"avc1\"\nlow.m3u8\n"
-                                             "#EXT-X-STREAM-INF:BANDWIDTH=600000,CODECS=\"avc1\"\nmid.m3u8\n"
-                                             "#EXT-X-STREAM-INF:BANDWIDTH=900000,CODECS=\"avc1\"\nhigh.m3u8\n");
+        master = publish("master.m3u8", "#EXTM3U\n"
+                                        "#EXT-X-STREAM-INF:BANDWIDTH=300000,CODECS=\"avc1\"\nlow.m3u8\n"
+                                        "#EXT-X-STREAM-INF:BANDWIDTH=600000,CODECS=\"avc1\"\nmid.m3u8\n"
+                                        "#EXT-X-STREAM-INF:BANDWIDTH=900000,CODECS=\"avc1\"\nhigh.m3u8\n");
     }
 
     /// Each path once, in the order first asked for.
@@ -109,9 +123,48 @@ struct Ladder {
         }
         return paths;
     }
+    /// The segments among them.
+    std::vector<std::string> segments() const {
+        std::vector<std::string> paths = fetched();
+        std::erase_if(paths, [](const std::string& path) { return !path.ends_with(".mp4"); });
+        return paths;
+    }
 
     FileServer server;
     std::string master;
+};
+
+/// Runs a source's steps on the test's thread, and after each takes every picture and sound that it has.
+struct Stepping {
+    explicit Stepping(IBaseSource& source) : source(source) {
+        source.SetGlobalConfig({});
+        source.setDriver([] {});
+        EXPECT_EQ(source.SetConfig({QM2_CFG_SPLITER_READ_IMMEDIATELY, true}), QM2_OK);
+    }
+    IBaseSource::Step step() {
+        const IBaseSource::Step outcome = source.RunStep();
+        QM2FrameInfo frame;
+        while (source.ReadVideoFrame(room, frame) == QM2_OK)
+            reading.times.push_back(frame.dwTimeStart);
+        while (source.ReadAudioFrame(room, frame) == QM2_OK)
+            reading.audioTimes.push_back(frame.dwTimeStart);
+        return outcome;
+    }
+    /// Steps until `done` holds after an idle step.
+    [[nodiscard]] bool stepUntil(const std::function<bool()>& done) {
+        return test::waitUntil([&] { return step() == IBaseSource::Step::Idle && done(); });
+    }
+    [[nodiscard]] bool stepToTheEnd() {
+        return test::waitUntil([&] {
+            step();
+            QM2FrameInfo frame;
+            return source.ReadVideoFrame(room, frame) == QM2_ERR_SPLITER_DATAEND;
+        });
+    }
+
+    IBaseSource& source;
+    SourceReading reading;
+    Bytes room = Bytes(1 << 20);
 };
 
 TEST(CHttpLiveSource, SwitchesToTheVariantAskedForAndToTheFastestTheRateAllows) {
@@ -155,47 +208,29 @@ TEST(CHttpLiveSource, SwitchesToTheVariantAskedForAndToTheFastestTheRateAllows) 
 
 TEST(CHttpLiveSource, AVariantAskedForWhosePlaylistIsLateTakesOverOnceItIsIn) {
     // The switch comes while the first segment is held, and that segment ends before the new variant's playlist is
-    // in. The test runs the source's steps itself, so that it knows the segment's end has been dealt with.
+    // in: every picture and sound of it has been read and the source is idle before that playlist is let through.
     Ladder ladder;
     ladder.server.hold("mid-seg0.mp4");
     ladder.server.hold("high.m3u8");
     const std::size_t sounds = probePackets(makeMp4(mp4Clips().front())).at(1).size();
     auto source = std::make_shared<CHttpLiveSource>(ParserType::Pull);
-    source->SetGlobalConfig({});
-    source->setDriver([] {});
-    ASSERT_EQ(source->SetConfig({QM2_CFG_SPLITER_READ_IMMEDIATELY, true}), QM2_OK);
+    Stepping stepping(*source);
     ASSERT_TRUE(isAccepted(source->Open(ladder.master)));
-    SourceReading reading;
-    Bytes room(1 << 20);
-    const auto step = [&] {
-        const IBaseSource::Step outcome = source->RunStep();
-        QM2FrameInfo frame;
-        while (source->ReadVideoFrame(room, frame) == QM2_OK)
-            reading.times.push_back(frame.dwTimeStart);
-        while (source->ReadAudioFrame(room, frame) == QM2_OK)
-            reading.audioTimes.push_back(frame.dwTimeStart);
-        return outcome;
-    };
-    ASSERT_TRUE(test::waitUntil([&] { return step() == IBaseSource::Step::Idle && ladder.fetched().size() == 3; }));
+    ASSERT_TRUE(stepping.stepUntil([&] { return ladder.fetched().size() == 3; }));
     EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 2u}), QM2_OK);
     std::uint32_t position = 0;
     EXPECT_NE(source->SeekVideoFrame(position), QM2_OK) << "no seek in a variant whose segments are not known yet";
     ladder.server.release("mid-seg0.mp4");
-    ASSERT_TRUE(test::waitUntil([&] {
-        return step() == IBaseSource::Step::Idle && reading.times.size() == 75 && reading.audioTimes.size() == sounds;
-    }));
-    ASSERT_EQ(step(), IBaseSource::Step::Idle) << "the segment's end was dealt with";
+    const SourceReading& reading = stepping.reading;
+    ASSERT_TRUE(stepping.stepUntil([&] { return reading.times.size() == 75 && reading.audioTimes.size() == sounds; }));
+    ASSERT_EQ(stepping.step(), IBaseSource::Step::Idle) << "the segment's end was dealt with";
 
     ladder.server.release("high.m3u8");
-    ASSERT_TRUE(test::waitUntil([&] {
-        step();
-        QM2FrameInfo frame;
-        return source->ReadVideoFrame(room, frame) == QM2_ERR_SPLITER_DATAEND;
-    }));
+    ASSERT_TRUE(stepping.stepToTheEnd());
     source->Close();
     EXPECT_EQ(source->currentVariant(), 2u);
-    EXPECT_THAT(ladder.fetched(), ElementsAre("/master.m3u8", "/mid.m3u8", "/mid-seg0.mp4", "/high.m3u8", "/high-seg0.mp4",
-                                              "/high-seg1.mp4", "/high-seg2.mp4"));
+    EXPECT_THAT(ladder.fetched(), ElementsAre("/master.m3u8", "/mid.m3u8", "/mid-seg0.mp4", "/high.m3u8",
+                                              "/high-seg0.mp4", "/high-seg1.mp4", "/high-seg2.mp4"));
     ASSERT_EQ(reading.times.size(), 4u * 75) << "the segment under way, then the new variant's from its start";
     EXPECT_EQ(reading.times[74], 2960u);
     EXPECT_EQ(reading.times[75], 0u);
@@ -203,28 +238,25 @@ TEST(CHttpLiveSource, AVariantAskedForWhosePlaylistIsLateTakesOverOnceItIsIn) {
 }
 
 TEST(CHttpLiveSource, OfTwoVariantsAskedForInQuickSuccessionTheSecondPlaysFromTheSegmentUnderWay) {
-    Ladder ladder;
+    // The first one's playlist comes in after the second was asked for, and is left behind.
+    Ladder ladder(true);
     ladder.server.hold("mid-seg1.mp4");
     auto source = std::make_shared<CHttpLiveSource>(ParserType::Pull);
-    source->SetGlobalConfig({});
+    Stepping stepping(*source);
     ASSERT_TRUE(isAccepted(source->Open(ladder.master)));
-    ASSERT_TRUE(test::waitUntil([&] { return ladder.fetched().size() == 4; }));
+    ASSERT_TRUE(stepping.stepUntil([&] { return ladder.segments().size() == 2; }));
     EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 2u}), QM2_OK);
+    stepping.step(); // opens the high variant's playlist; the next step reads it whole
     EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 0u}), QM2_OK);
     ladder.server.release("mid-seg1.mp4");
-    SourceReading reading;
-    ASSERT_TRUE(readSourceToEnd(*source, reading));
+    ASSERT_TRUE(stepping.stepToTheEnd());
     source->Close();
     EXPECT_EQ(source->currentVariant(), 0u);
-    std::vector<std::string> segments;
-    for (const std::string& path : ladder.fetched()) {
-        if (path.ends_with(".mp4"))
-            segments.push_back(path);
-    }
-    EXPECT_THAT(segments, ElementsAre("/mid-seg0.mp4", "/mid-seg1.mp4", "/low-seg1.mp4", "/low-seg2.mp4"));
-    ASSERT_GE(reading.times.size(), 75u + 150);
-    EXPECT_EQ(reading.times[74], 2960u);
-    EXPECT_EQ(reading.times.back(), 8960u);
+    EXPECT_THAT(ladder.segments(), ElementsAre("/mid-seg0.mp4", "/mid-seg1.mp4", "/low-seg1.mp4", "/low-seg2.mp4"));
+    const Times& times = stepping.reading.times;
+    ASSERT_GE(times.size(), 75u + 150);
+    EXPECT_EQ(times[74], 2960u);
+    EXPECT_EQ(times.back(), 8960u);
 }
 
 } // namespace

@@ -439,10 +439,10 @@ TEST(Mp4Reader, ReportsKeyFramesThatDoNotMatchTheirCheckTable) {
 }
 
 TEST(Mp4Reader, LeavesKeyFramesLargerThanItsCollectionBufferUnchecked) {
-    // Lossless noise: every picture is a key frame of more than 1 MiB.
+    // Lossless noise: key frames of more than 1 MiB at pictures 0 and 2.
     const Bytes plain =
         fileBytes(test::ffmpegMake("-f lavfi -i nullsrc=size=1280x720:rate=25,geq=lum='random(1)*255':cb=128:cr=128 "
-                                   "-frames:v 2 -c:v libx264 -preset ultrafast -qp 0 -g 1 -pix_fmt yuv420p",
+                                   "-frames:v 3 -c:v libx264 -preset ultrafast -qp 0 -g 2 -pix_fmt yuv420p",
                                    ".mp4"));
     const std::vector<Bytes> keys = storedKeyFrames(plain);
     ASSERT_EQ(keys.size(), 2u);
@@ -450,7 +450,17 @@ TEST(Mp4Reader, LeavesKeyFramesLargerThanItsCollectionBufferUnchecked) {
     ASSERT_GT(checkedLength(kCheckParameter, static_cast<std::uint32_t>(keys[0].size())), 101u);
     Bytes checked = withCheckTable(plain, keys);
     checked[placeOf(checked, keys[0]) + 100] ^= 0x01;
-    EXPECT_THAT(readResults(checked), ::testing::ElementsAre(QM2_OK, QM2_OK));
+    EXPECT_THAT(readResults(checked), ::testing::Each(QM2_OK));
+}
+
+TEST(Mp4Reader, ChecksNoKeyFrameOfATrackWithoutASyncSampleBox) {
+    // Every picture a key frame, so the file has no sync-sample box to count them by.
+    const Bytes plain = fileBytes(test::ffmpegMake("-f lavfi -i testsrc2=rate=25:size=160x96 -frames:v 3 -c:v libx264 "
+                                                   "-preset ultrafast -g 1 -pix_fmt yuv420p",
+                                                   ".mp4"));
+    const std::vector<Bytes> keys = storedKeyFrames(plain);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_THAT(readResults(withCheckTable(plain, keys)), ::testing::Each(QM2_OK));
 }
 
 // ---- Sample encryption of PIFF, kept with the loaded run ----
