@@ -6,8 +6,8 @@
 #include "flowrelay/peer/PeerClient.h"
 #include "flowrelay/session/Session.h"
 #include "flowrelay/session/SessionRegistry.h"
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Json.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,5 +1,5 @@
 #include "Modules.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 #include "standin/business/Business.h"
 #include "standin/business/Demo.h"
 #include "standin/business/DemoRecords.h"

@@ -1,11 +1,11 @@
 #include "CrashReport.h"
 
 #include "adapters/host/HostFacts.h"
-#include "src/common/ZrBase/Bytes.h"
-#include "src/common/ZrBase/CHandle.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Bytes.h"
+#include "base/CHandle.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "base/Text.h"
 
 #include <cstring>
 #include <cxxabi.h>

@@ -1,7 +1,7 @@
 #include "FatalSignals.h"
 
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "CrashReport.h"
 #include "FatalSignals.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 
 #include <dlfcn.h>
 #include <iostream>

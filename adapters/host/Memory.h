@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/common/ZrBase/Export.h"
+#include "base/Export.h"
 
 /// How the process's allocator treats memory that is freed.
 namespace zr {

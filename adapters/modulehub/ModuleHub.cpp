@@ -4,7 +4,7 @@
 #include "engine/common/ini/IniDocument.h"
 #include "engine/platform/PlatFile.h"
 #include "engine/platform/PlatLog.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 
 #include <atomic>
 #include <deque>

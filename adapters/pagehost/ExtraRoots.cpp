@@ -1,6 +1,6 @@
 #include "ExtraRoots.h"
 
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <openssl/x509v3.h>
 

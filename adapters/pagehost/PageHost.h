@@ -3,7 +3,7 @@
 // The embedded browser engine, on Qt WebEngine. The client loads it by name and resolves these functions (PageApi.h).
 // GUI thread only, while the application object lives. Texts are UTF-8. No callback runs inside one of these calls.
 
-#include "src/common/ZrBase/Export.h"
+#include "base/Export.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Jpeg.h"
 
 #include "Scaler.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 
 namespace present {
 namespace {

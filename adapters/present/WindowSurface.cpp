@@ -1,7 +1,7 @@
 #include "WindowSurface.h"
 
 #include "adapters/window/XServer.h"
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <algorithm>
 #include <cstdlib>

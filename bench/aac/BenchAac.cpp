@@ -3,8 +3,8 @@
 #include "adapters/present/Libav.h"
 #include "engine/plugins/SoundUnpack/aac/AacDec.h"
 #include "engine/plugins/SoundUnpack/aac/config/Adts.h"
-#include "src/common/ZrBase/Bytes.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Bytes.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 

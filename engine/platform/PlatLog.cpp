@@ -2,7 +2,7 @@
 
 #include "CMLog.h"
 #include "PlatString.h"
-#include "src/common/ZrBase/Redact.h"
+#include "base/Redact.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
 #include "GradeModel.h"
 
 #include "Descriptor.h"
-#include "src/common/ZrBase/ByteReader.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/ByteReader.h"
+#include "base/Files.h"
 
 #include <algorithm>
 #include <bit>

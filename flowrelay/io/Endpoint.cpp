@@ -1,6 +1,6 @@
 #include "Endpoint.h"
 
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <cstring>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "MessageFraming.h"
 
 #include "flowrelay/proto/RelayMessage.pb.h"
-#include "src/common/ZrBase/ByteReader.h"
+#include "base/ByteReader.h"
 
 namespace TRB {
 namespace {

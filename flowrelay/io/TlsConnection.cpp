@@ -1,6 +1,6 @@
 #include "TlsConnection.h"
 
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <array>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "Endpoint.h"
 #include "MessageFraming.h"
 #include "flowrelay/include/FlowRelayTypes.h"
-#include "src/common/ZrBase/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 #include <memory>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "flowrelay/io/MessageFraming.h"
 #include "flowrelay/proto/RelayMessage.pb.h"
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 
 #include <algorithm>
 #include <cstring>

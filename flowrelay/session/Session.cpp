@@ -2,8 +2,8 @@
 
 #include "flowrelay/Log.h"
 #include "flowrelay/link/RelayLookup.h"
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Json.h"
+#include "base/Text.h"
 
 #include <json/value.h>
 

@@ -1,8 +1,8 @@
 #include "Client.h"
 
-#include "src/common/ZrBase/Bytes.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Bytes.h"
+#include "base/Files.h"
+#include "base/Json.h"
 #include "tests/support/Environment.h"
 
 #include <gtest/gtest.h>

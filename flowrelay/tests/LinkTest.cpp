@@ -1,6 +1,6 @@
 // Lookup, login, reconnection and the life of handles.
 #include "Client.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 #include "tests/support/Network.h"

@@ -1,9 +1,9 @@
 // Queries, messages, talk and pushes over the relay.
 #include "Client.h"
 #include "adapters/voicetap/VoiceTap.h"
-#include "src/common/ZrBase/Bytes.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Bytes.h"
+#include "base/Files.h"
+#include "base/Json.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 

@@ -1,7 +1,7 @@
 // Live view and playback through the exported functions, from the stand-in's cameras.
 #include "Client.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Files.h"
+#include "base/Text.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 

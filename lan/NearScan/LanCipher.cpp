@@ -1,8 +1,8 @@
 #include "LanCipher.h"
 
 #include "NearScan.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Keys.h"
+#include "base/Crypto.h"
+#include "adapters/host/Keys.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "LanMessages.h"
 
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 
 #include <ctime>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/common/ZrBase/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 #include <chrono>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "services/RegionWalk.h"
 #include "services/SmbApi.h"
 #include "services/UpdateApi.h"
-#include "src/common/ZrBase/Keys.h"
+#include "adapters/host/Keys.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 #include "src/common/ZrClientUtil/Utility.h"
 #include "src/common/ZrJournal/Log.h"

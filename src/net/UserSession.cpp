@@ -1,6 +1,6 @@
 #include "UserSession.h"
 
-#include "src/common/ZrBase/Keys.h"
+#include "adapters/host/Keys.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 
 using Field = UserSession::Field;

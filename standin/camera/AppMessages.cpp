@@ -2,7 +2,7 @@
 
 #include "Cameras.h"
 #include "flowrelay/proto/RelayMessage.pb.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 
 #include <algorithm>
 

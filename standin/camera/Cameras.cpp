@@ -1,6 +1,6 @@
 #include "Cameras.h"
 
-#include "src/common/ZrBase/Crypto.h"
+#include "base/Crypto.h"
 
 namespace standin {
 

@@ -1,6 +1,6 @@
 #include "Certificates.h"
 
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <openssl/pem.h>
 #include <openssl/rand.h>

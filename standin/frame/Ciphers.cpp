@@ -1,7 +1,7 @@
 #include "Ciphers.h"
 
-#include "src/common/ZrBase/CHandle.h"
-#include "src/common/ZrBase/Keys.h"
+#include "base/CHandle.h"
+#include "adapters/host/Keys.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

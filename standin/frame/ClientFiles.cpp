@@ -1,7 +1,7 @@
 #include "ClientFiles.h"
 
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 
 namespace standin {
 

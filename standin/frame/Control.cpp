@@ -1,8 +1,8 @@
 #include "Control.h"
 
 #include "Listener.h"
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/UniqueFd.h"
+#include "base/Json.h"
+#include "base/UniqueFd.h"
 
 #include <fcntl.h>
 #include <httplib.h>

@@ -3,7 +3,7 @@
 #include "Ciphers.h"
 #include "Listener.h"
 #include "RequestLog.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 
 #include <httplib.h>
 

@@ -1,8 +1,8 @@
 #include "LanCipher.h"
 
-#include "src/common/ZrBase/Bytes.h"
-#include "src/common/ZrBase/CHandle.h"
-#include "src/common/ZrBase/Keys.h"
+#include "base/Bytes.h"
+#include "base/CHandle.h"
+#include "adapters/host/Keys.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "Connection.h"
 
 #include "flowrelay/proto/RelayMessage.pb.h"
-#include "src/common/ZrBase/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <array>
 #include <iostream>

@@ -5,8 +5,8 @@
 #include "flowrelay/p2p/tunnel/channel/TunnelSession.h"
 #include "flowrelay/p2p/tunnel/client/ClientSetUp.h"
 #include "flowrelay/proto/RelayMessage.pb.h"
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/Keys.h"
+#include "base/Json.h"
+#include "adapters/host/Keys.h"
 #include "standin/camera/CameraSession.h"
 
 #include <arpa/inet.h>

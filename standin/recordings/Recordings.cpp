@@ -1,7 +1,7 @@
 #include "Recordings.h"
 
 #include "Segment.h"
-#include "src/common/ZrBase/Crypto.h"
+#include "base/Crypto.h"
 
 #include <json/value.h>
 

@@ -1,7 +1,7 @@
 #include "Pushes.h"
 
 #include "flowrelay/proto/RelayMessage.pb.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 #include "standin/business/Demo.h"
 
 namespace standin {

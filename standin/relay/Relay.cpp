@@ -1,8 +1,8 @@
 #include "Relay.h"
 
 #include "flowrelay/proto/RelayMessage.pb.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Crypto.h"
+#include "base/Json.h"
 #include "standin/camera/AppMessages.h"
 #include "standin/camera/CameraSession.h"
 

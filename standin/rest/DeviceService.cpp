@@ -1,5 +1,5 @@
 #include "Services.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 #include "src/proto/api/CasApi.pb.h"
 #include "src/proto/api/EsdApi.pb.h"
 #include "standin/frame/Ciphers.h"

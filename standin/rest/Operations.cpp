@@ -1,6 +1,6 @@
 #include "Operations.h"
 
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 #include "standin/frame/Ciphers.h"
 
 #include <google/protobuf/message.h>

@@ -1,5 +1,5 @@
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/standin/StandIn.h"
 #include "tests/support/Environment.h"
 

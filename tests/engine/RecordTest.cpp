@@ -1,6 +1,6 @@
 // Recording what a player plays, through all of the engine's plug-ins.
 #include "Rig.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 using namespace test;

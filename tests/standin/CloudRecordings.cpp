@@ -1,6 +1,6 @@
 #include "CloudRecordings.h"
 
-#include "src/common/ZrBase/Crypto.h"
+#include "base/Crypto.h"
 
 namespace test {
 

@@ -1,8 +1,8 @@
 #include "Desktop.h"
 
 #include "Environment.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Files.h"
+#include "base/Text.h"
 
 #include <csignal>
 

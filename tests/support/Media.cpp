@@ -1,8 +1,8 @@
 #include "Media.h"
 
 #include "Environment.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Crypto.h"
+#include "base/Text.h"
 
 #include <sstream>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <condition_variable>
 #include <memory>

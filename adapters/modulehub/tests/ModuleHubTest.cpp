@@ -1,6 +1,6 @@
 #include "Sample.h"
 #include "adapters/modulehub/Component.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 #include <gmock/gmock.h>

@@ -3,8 +3,8 @@
 
 #include "engine/include/QM2FourCC.h"
 #include "flowrelay/tests/Client.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 #include "tests/support/Sound.h"

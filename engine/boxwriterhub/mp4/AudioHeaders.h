@@ -1,7 +1,7 @@
 // The two ways in which a stream tells the format of its sound (ISO/IEC 14496-3).
 #pragma once
 
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 
 #include <optional>
 

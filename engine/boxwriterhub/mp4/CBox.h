@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CMFPacker.h"
-#include "src/common/ZrBase/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 #include <initializer_list>
 

@@ -1,7 +1,7 @@
 // What a writer of media files offers. Times are in units of 100 ns.
 #pragma once
 
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 
 #include <array>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "CTrackBox.h"
 #include "VendorBoxes.h"
-#include "src/common/ZrBase/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 #include <string>
 

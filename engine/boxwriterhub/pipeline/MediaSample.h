@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/common/audio/Mpeg4Audio.h"
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 
 #include <chrono>
 

@@ -4,7 +4,7 @@
 #include "VideoConfig.h"
 #include "engine/platform/PlatLog.h"
 #include "flowrelay/include/StreamFrameHeader.h"
-#include "src/common/ZrBase/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <fstream>
 

@@ -2,7 +2,7 @@
 
 #include "engine/common/bitstream/AnnexB.h"
 #include "engine/common/bitstream/ParameterSets.h"
-#include "src/common/ZrBase/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 #include <algorithm>
 

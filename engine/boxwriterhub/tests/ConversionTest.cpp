@@ -1,6 +1,6 @@
 #include "Feed.h"
-#include "src/common/ZrBase/ByteWriter.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/ByteWriter.h"
+#include "base/Files.h"
 
 namespace test {
 namespace {

@@ -1,6 +1,6 @@
 #include "Feed.h"
 
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Judge.h"
 
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 
 #include <algorithm>
 #include <csignal>

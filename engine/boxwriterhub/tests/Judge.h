@@ -1,7 +1,7 @@
 // For the tests of all that writes MP4 files.
 #pragma once
 
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 

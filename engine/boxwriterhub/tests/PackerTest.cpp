@@ -2,8 +2,8 @@
 #include "Judge.h"
 #include "engine/boxwriterhub/mp4/CH265.h"
 #include "engine/boxwriterhub/mp4/CMP4MFPacker.h"
-#include "src/common/ZrBase/ByteReader.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/ByteReader.h"
+#include "base/Files.h"
 
 #include <map>
 

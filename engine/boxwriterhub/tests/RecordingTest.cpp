@@ -1,6 +1,6 @@
 // The muxer as its producers use it, judged by ffmpeg.
 #include "Feed.h"
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <random>
 

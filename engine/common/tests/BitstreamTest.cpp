@@ -1,7 +1,7 @@
 #include "engine/common/bitstream/AnnexB.h"
 #include "engine/common/bitstream/H264Probe.h"
 #include "engine/common/bitstream/ParameterSets.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 

@@ -2,7 +2,7 @@
 #include "engine/common/buffers/CMQueueBuffer.h"
 #include "engine/common/buffers/CMRingBuffer.h"
 #include "engine/common/buffers/CMemPool.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "engine/common/system/HostHelpers.h"
 #include "engine/common/system/Random.h"
 #include "engine/common/system/WallClock.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "MuxerType.h"
 
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "engine/boxwriterhub/Mp4MuxProxy.h"
 #include "engine/include/QM2DumpConvert.h"
 #include "engine/include/QM2Spliter.h"
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <optional>
 

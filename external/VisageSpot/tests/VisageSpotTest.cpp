@@ -1,7 +1,7 @@
 #include "external/VisageSpot/VisageSpot.h"
 #include "adapters/visagescan/VisageScan.h"
-#include "src/common/ZrBase/Bytes.h"
-#include "src/common/ZrBase/CHandle.h"
+#include "base/Bytes.h"
+#include "base/CHandle.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Process.h"
 

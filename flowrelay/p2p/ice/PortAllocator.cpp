@@ -5,7 +5,7 @@
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/ice/Connection.h"
 #include "flowrelay/p2p/ice/Port.h"
-#include "src/common/ZrBase/Keys.h"
+#include "adapters/host/Keys.h"
 
 #include <algorithm>
 

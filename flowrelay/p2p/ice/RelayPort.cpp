@@ -4,8 +4,8 @@
 #include "flowrelay/p2p/ice/Connection.h"
 #include "flowrelay/p2p/ice/PortAllocator.h"
 #include "flowrelay/p2p/ice/Port.h"
-#include "src/common/ZrBase/ByteReader.h"
-#include "src/common/ZrBase/ByteWriter.h"
+#include "base/ByteReader.h"
+#include "base/ByteWriter.h"
 
 #include <cerrno>
 #include <sys/socket.h>

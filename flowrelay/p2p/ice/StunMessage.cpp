@@ -1,9 +1,9 @@
 #include "flowrelay/p2p/ice/StunMessage.h"
 
 #include "flowrelay/p2p/base/Random.h"
-#include "src/common/ZrBase/ByteReader.h"
-#include "src/common/ZrBase/ByteWriter.h"
-#include "src/common/ZrBase/Crypto.h"
+#include "base/ByteReader.h"
+#include "base/ByteWriter.h"
+#include "base/Crypto.h"
 
 #include <array>
 #include <cstring>

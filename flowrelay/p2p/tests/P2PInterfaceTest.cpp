@@ -1,7 +1,7 @@
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/tests/support/LogCapture.h"
 #include "flowrelay/p2p/tunnel/client/P2PInterface.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 #include "tests/support/Network.h"
 #include "tests/support/TurnServer.h"
 #include "tests/support/Wait.h"

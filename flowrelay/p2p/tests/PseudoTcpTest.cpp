@@ -1,6 +1,6 @@
 #include "flowrelay/p2p/tests/support/SimulatedLink.h"
-#include "src/common/ZrBase/ByteReader.h"
-#include "src/common/ZrBase/ByteWriter.h"
+#include "base/ByteReader.h"
+#include "base/ByteWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "flowrelay/p2p/tunnel/cipher/Encrypt.h"
-#include "src/common/ZrBase/Crypto.h"
+#include "base/Crypto.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>

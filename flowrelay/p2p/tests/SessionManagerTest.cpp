@@ -3,7 +3,7 @@
 #include "flowrelay/p2p/tests/support/OnThread.h"
 #include "flowrelay/p2p/tunnel/signal/Session.h"
 #include "flowrelay/p2p/tunnel/signal/SessionManager.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>

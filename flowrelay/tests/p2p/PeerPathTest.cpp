@@ -3,8 +3,8 @@
 // its cameras answer the channels; Debian's coturn is the STUN and TURN server.
 #include "flowrelay/tests/Client.h"
 #include "tests/driver/PlayerDriver.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Keys.h"
+#include "base/Files.h"
+#include "adapters/host/Keys.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 #include "tests/support/NatLab.h"

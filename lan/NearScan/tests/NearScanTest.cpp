@@ -1,10 +1,10 @@
 // NearScan in a private network: against a scripted camera whose cipher is the openssl tool, and against the stand-in.
 #include "lan/NearScan/NearScan.h"
 
-#include "src/common/ZrBase/CHandle.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/UniqueFd.h"
+#include "base/CHandle.h"
+#include "base/Crypto.h"
+#include "base/Json.h"
+#include "base/UniqueFd.h"
 #include "tests/standin/StandIn.h"
 #include "tests/support/Network.h"
 

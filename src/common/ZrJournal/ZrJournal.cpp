@@ -3,9 +3,9 @@
 #include "Log.h"
 #include "adapters/host/Folders.h"
 #include "adapters/host/HostFacts.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Redact.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Files.h"
+#include "base/Redact.h"
+#include "base/Text.h"
 
 #include <mutex>
 #include <spdlog/logger.h>

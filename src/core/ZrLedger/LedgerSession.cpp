@@ -1,9 +1,9 @@
 #include "LedgerSession.h"
 
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Keys.h"
-#include "src/common/ZrBase/UniqueFd.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "adapters/host/Keys.h"
+#include "base/UniqueFd.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LedgerSession.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LedgerRecords.h"
-#include "src/common/ZrBase/Export.h"
+#include "base/Export.h"
 
 #include <QString>
 #include <filesystem>

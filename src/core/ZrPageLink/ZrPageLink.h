@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/common/ZrBase/Export.h"
+#include "base/Export.h"
 
 #include <QObject>
 

@@ -2,8 +2,8 @@
 
 #include "LocalConfig.h"
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Files.h"
+#include "base/Text.h"
 #include "src/common/ZrJournal/Log.h"
 
 #include <QXmlStreamReader>

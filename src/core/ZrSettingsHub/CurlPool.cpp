@@ -1,7 +1,7 @@
 #include "CurlPool.h"
 
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <condition_variable>
 #include <curl/curl.h>

@@ -1,6 +1,6 @@
 #include "JsonFile.h"
 
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 
 namespace zr {
 

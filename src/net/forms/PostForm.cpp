@@ -2,8 +2,8 @@
 
 #include "FormCall.h"
 #include "ZrPostFieldOutputArchive.h"
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Json.h"
+#include "base/Text.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 #include "src/core/ZrSettingsHub/CurlPool.h"
 #include "src/net/LeadingDecimal.h"

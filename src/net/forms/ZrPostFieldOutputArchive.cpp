@@ -1,6 +1,6 @@
 #include "ZrPostFieldOutputArchive.h"
 
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 
 namespace cereal {
 

@@ -1,7 +1,7 @@
 #include "HttpClient.h"
 
 #include "Trace.h"
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 #include "src/common/ZrJournal/Log.h"
 #include "src/core/ZrSettingsHub/CurlPool.h"
 #include "src/net/RestStatus.h"

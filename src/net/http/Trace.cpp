@@ -1,6 +1,6 @@
 #include "Trace.h"
 
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 #include "src/common/ZrJournal/Log.h"
 
 namespace zr {

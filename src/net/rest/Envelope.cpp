@@ -1,7 +1,7 @@
 #include "Envelope.h"
 
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Json.h"
+#include "base/Text.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 #include "src/common/ZrJournal/Log.h"
 #include "src/net/RestStatus.h"

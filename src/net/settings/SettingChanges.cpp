@@ -2,7 +2,7 @@
 
 #include "ModeWords.h"
 #include "adapters/host/HostFacts.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 #include "src/common/ZrJournal/Log.h"
 #include "src/net/CRestApi.h"
 #include "src/proto/api/EsdApi.pb.h"

@@ -1,9 +1,9 @@
 #include "src/net/http/HttpClient.h"
 #include "CloudTest.h"
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Files.h"
+#include "base/Json.h"
+#include "base/Text.h"
 #include "tests/support/Environment.h"
 
 #include <future>

@@ -1,5 +1,5 @@
 #include "CloudTest.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 #include "src/proto/api/CdsApi.pb.h"
 
 #include <set>

@@ -1,8 +1,8 @@
 // The operations against the stand-in, which checks every signature: what is written must read back.
 
 #include "CloudTest.h"
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Json.h"
+#include "base/Text.h"
 #include "src/proto/api/CasApi.pb.h"
 #include "src/proto/api/EsdApi.pb.h"
 #include "src/proto/api/LookupApi.pb.h"

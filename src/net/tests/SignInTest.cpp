@@ -1,6 +1,6 @@
 #include "CloudTest.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Files.h"
+#include "base/Json.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 #include "src/net/UserSession.h"
 #include "src/net/forms/PostForm.h"

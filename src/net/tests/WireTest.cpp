@@ -1,9 +1,9 @@
 // What leaves the client, judged by openssl, and what hand-written replies become.
 
 #include "CloudTest.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Crypto.h"
+#include "base/Json.h"
+#include "base/Text.h"
 #include "src/net/UserSession.h"
 #include "src/net/http/HttpClient.h"
 #include "src/net/rest/Envelope.h"

@@ -1,8 +1,8 @@
 #include "Ffmpeg.h"
 
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/UniqueFd.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "base/UniqueFd.h"
 
 #include <array>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "Studio.h"
 
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Json.h"
+#include "base/Text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Track.h"
 
-#include "src/common/ZrBase/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <algorithm>
 #include <stdexcept>

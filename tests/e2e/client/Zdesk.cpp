@@ -1,9 +1,9 @@
 #include "Zdesk.h"
 
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Json.h"
-#include "src/common/ZrBase/UniqueFd.h"
+#include "base/Files.h"
+#include "base/Json.h"
+#include "base/UniqueFd.h"
 #include "tests/support/Network.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/e2e/client/Zdesk.h"
 #include "tests/support/Environment.h"
 

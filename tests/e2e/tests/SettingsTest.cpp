@@ -1,6 +1,6 @@
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Files.h"
+#include "base/Json.h"
 #include "tests/e2e/client/Zdesk.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/e2e/client/Zdesk.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 #include "tests/e2e/client/Zdesk.h"
 
 #include <gmock/gmock.h>

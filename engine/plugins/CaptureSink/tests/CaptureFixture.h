@@ -3,7 +3,7 @@
 #include "adapters/modulehub/Component.h"
 #include "engine/include/QM2Recorder.h"
 #include "engine/plugins/CaptureSink/CaptureResult.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 #include <gtest/gtest.h>

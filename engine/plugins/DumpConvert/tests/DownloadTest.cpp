@@ -2,7 +2,7 @@
 #include "engine/boxwriterhub/tests/Judge.h"
 #include "engine/include/QM2DumpConvert.h"
 #include "engine/include/QM2FourCC.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/driver/PlayerDriver.h"
 #include "tests/standin/CloudRecordings.h"
 #include "tests/support/Wait.h"

@@ -1,6 +1,6 @@
 #include "ReaderFixture.h"
 #include "engine/include/QM2Display.h"
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 #include "tests/support/Desktop.h"
 
 #include <thread>

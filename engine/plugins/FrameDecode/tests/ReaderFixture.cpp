@@ -1,8 +1,8 @@
 #include "ReaderFixture.h"
 
 #include "engine/common/bitstream/AnnexB.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
 
 using namespace bitstream;
 

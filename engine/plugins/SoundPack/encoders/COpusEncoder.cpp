@@ -1,7 +1,7 @@
 #include "COpusEncoder.h"
 
 #include "engine/common/audio/OpusFormat.h"
-#include "src/common/ZrBase/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 #include <cstring>
 #include <opus.h>

@@ -2,7 +2,7 @@
 
 #include "adapters/modulehub/Component.h"
 #include "engine/include/QM2Codec.h"
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 

@@ -1,5 +1,5 @@
 #include "Decoding.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 
 #include <algorithm>
 #include <opus.h>

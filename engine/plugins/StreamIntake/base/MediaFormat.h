@@ -4,7 +4,7 @@
 #include "SourceCodes.h"
 #include "VideoTrack.h"
 #include "engine/include/QM2Config.h"
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IBaseIo.h"
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 
 #include <mutex>
 

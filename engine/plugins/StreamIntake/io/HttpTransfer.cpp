@@ -1,6 +1,6 @@
 #include "HttpTransfer.h"
 
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <algorithm>
 #include <filesystem>

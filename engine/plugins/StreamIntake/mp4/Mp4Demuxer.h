@@ -2,7 +2,7 @@
 #pragma once
 
 #include "SpliterFormat.h"
-#include "src/common/ZrBase/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <optional>
 #include <string>

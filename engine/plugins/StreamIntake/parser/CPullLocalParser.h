@@ -2,7 +2,7 @@
 
 #include "engine/plugins/StreamIntake/io/ISplitterIoInterface.h"
 #include "engine/plugins/StreamIntake/mp4/SpliterFormat.h"
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 
 #include <mutex>
 #include <optional>

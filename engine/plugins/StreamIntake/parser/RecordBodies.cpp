@@ -1,6 +1,6 @@
 #include "RecordBodies.h"
 
-#include "src/common/ZrBase/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <algorithm>
 #include <cstring>

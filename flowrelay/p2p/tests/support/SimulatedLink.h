@@ -3,7 +3,7 @@
 #pragma once
 
 #include "flowrelay/p2p/tunnel/stream/PseudoTcp.h"
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 
 #include <cstdint>
 #include <functional>

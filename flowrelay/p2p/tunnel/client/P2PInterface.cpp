@@ -1,7 +1,7 @@
 #include "P2PInterface.h"
 
 #include "flowrelay/p2p/base/Log.h"
-#include "src/common/ZrBase/Json.h"
+#include "base/Json.h"
 
 #include <json/reader.h>
 

@@ -8,7 +8,7 @@
 #include "flowrelay/p2p/tunnel/channel/TunnelSession.h"
 #include "flowrelay/p2p/tunnel/frame/TunnelFrame.h"
 #include "flowrelay/p2p/tunnel/signal/Session.h"
-#include "src/common/ZrBase/Redact.h"
+#include "base/Redact.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "TunnelFrame.h"
 
 #include "flowrelay/p2p/base/Log.h"
-#include "src/common/ZrBase/ByteReader.h"
-#include "src/common/ZrBase/ByteWriter.h"
+#include "base/ByteReader.h"
+#include "base/ByteWriter.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 // The two kinds order their session ids differently; both peers of the system do so.
 #pragma once
 
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 
 #include <cstdint>
 #include <optional>

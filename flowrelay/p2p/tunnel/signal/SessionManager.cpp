@@ -3,7 +3,7 @@
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/tunnel/signal/Session.h"
-#include "src/common/ZrBase/Redact.h"
+#include "base/Redact.h"
 
 #include <json/writer.h>
 

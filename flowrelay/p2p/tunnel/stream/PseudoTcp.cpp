@@ -1,7 +1,7 @@
 #include "PseudoTcp.h"
 
 #include "flowrelay/p2p/base/Log.h"
-#include "src/common/ZrBase/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <algorithm>
 #include <cerrno>

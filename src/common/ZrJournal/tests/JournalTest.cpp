@@ -1,5 +1,5 @@
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/common/ZrJournal/Log.h"
 #include "src/common/ZrJournal/ZrJournal.h"
 

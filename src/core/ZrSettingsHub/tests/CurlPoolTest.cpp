@@ -1,6 +1,6 @@
 #include "src/core/ZrSettingsHub/CurlPool.h"
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Process.h"
 

@@ -1,5 +1,5 @@
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/core/ZrSettingsHub/CityConfig.h"
 #include "src/core/ZrSettingsHub/HostConfig.h"
 #include "src/core/ZrSettingsHub/LocalConfig.h"

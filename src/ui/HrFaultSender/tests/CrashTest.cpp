@@ -1,5 +1,5 @@
 #include "adapters/crash/WatchDogMemory.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Network.h"
 #include "tests/support/Process.h"

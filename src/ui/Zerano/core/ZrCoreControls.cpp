@@ -1,7 +1,7 @@
 // ZrCore's view state, the playback day, and the controls of the current tile.
 
 #include "ZrCore.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/core/ZrSettingsHub/LocalConfig.h"
 #include "src/ui/Zerano/core/alarms/AlarmCloud.h"
 #include "src/ui/Zerano/core/play/CoreParts.h"

@@ -3,7 +3,7 @@
 #include "CardRows.h"
 #include "CoreLog.h"
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 
 #include <QDateTime>

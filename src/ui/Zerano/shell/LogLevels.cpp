@@ -1,7 +1,7 @@
 #include "LogLevels.h"
 
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/core/ZrSettingsHub/JsonFile.h"
 
 LogLevels LogLevels::load() {

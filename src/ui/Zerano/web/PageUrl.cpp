@@ -1,6 +1,6 @@
 #include "PageUrl.h"
 
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 #include "src/common/ZrClientUtil/Utility.h"
 
 PageUrl::PageUrl(zr::_H5URL_TYPE_E type) {

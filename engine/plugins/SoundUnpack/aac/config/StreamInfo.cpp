@@ -1,7 +1,7 @@
 #include "StreamInfo.h"
 
 #include "Adts.h"
-#include "src/common/ZrBase/ByteReader.h"
+#include "base/ByteReader.h"
 
 namespace aac {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/plugins/SoundUnpack/aac/syntax/Codebook.h"
-#include "src/common/ZrBase/Bytes.h"
+#include "base/Bytes.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "CPushLiveRTPParser.h"
 
-#include "src/common/ZrBase/ByteReader.h"
+#include "base/ByteReader.h"
 
 namespace intake {
 namespace {

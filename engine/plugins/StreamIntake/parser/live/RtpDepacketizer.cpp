@@ -1,7 +1,7 @@
 #include "RtpDepacketizer.h"
 
 #include "engine/common/bitstream/AnnexB.h"
-#include "src/common/ZrBase/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <algorithm>
 #include <utility>

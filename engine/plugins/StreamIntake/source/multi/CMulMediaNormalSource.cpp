@@ -1,7 +1,7 @@
 #include "CMulMediaNormalSource.h"
 #include "engine/plugins/StreamIntake/base/Factories.h"
 #include "engine/plugins/StreamIntake/xml/CXmlDoc.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #include "MultiSourceUnitList.h"
 #include "engine/plugins/StreamIntake/xml/CXmlDoc.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
 // MP4 files through all of the engine's plug-ins, driven as the client drives them.
 #include "engine/plugins/StreamIntake/tests/files/FileServer.h"
 #include "engine/plugins/StreamIntake/tests/files/Mp4Judge.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/driver/PlayerDriver.h"
 #include "tests/support/Media.h"

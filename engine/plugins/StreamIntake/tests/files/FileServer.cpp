@@ -1,5 +1,5 @@
 #include "FileServer.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Wait.h"
 
 #include <httplib.h>

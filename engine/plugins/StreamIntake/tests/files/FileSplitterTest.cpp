@@ -3,7 +3,7 @@
 #include "Mp4Judge.h"
 #include "engine/plugins/StreamIntake/source/file/CNormalSource.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 #include "FileServer.h"
 #include "Mp4Judge.h"
 #include "engine/plugins/StreamIntake/source/hls/CHttpLiveSource.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 

@@ -4,7 +4,7 @@
 #include "engine/plugins/StreamIntake/source/multi/CMulMediaNormalSource.h"
 #include "engine/plugins/StreamIntake/splitter/CMulStreamIntake.h"
 #include "engine/plugins/StreamIntake/xml/CXmlDoc.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 

@@ -4,7 +4,7 @@
 #include "engine/plugins/StreamIntake/mp4/Mp4Demuxer.h"
 #include "engine/plugins/StreamIntake/parser/CPullParser.h"
 #include "engine/plugins/StreamIntake/source/file/CFileSource.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 #include "tests/support/Process.h"

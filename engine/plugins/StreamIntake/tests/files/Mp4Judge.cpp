@@ -1,7 +1,7 @@
 #include "Mp4Judge.h"
 #include "engine/boxwriterhub/tests/Feed.h"
-#include "src/common/ZrBase/CHandle.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/CHandle.h"
+#include "base/Text.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>

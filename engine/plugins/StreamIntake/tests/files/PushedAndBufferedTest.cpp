@@ -8,7 +8,7 @@
 #include "engine/plugins/StreamIntake/parser/CPushExternalBufParser.h"
 #include "engine/plugins/StreamIntake/source/file/CExternalBufSource.h"
 #include "engine/plugins/StreamIntake/source/live/OlderLiveViewUrl.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 

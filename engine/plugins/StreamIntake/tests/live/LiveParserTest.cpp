@@ -3,7 +3,7 @@
 #include "engine/plugins/StreamIntake/parser/VideoSpec.h"
 #include "engine/plugins/StreamIntake/parser/live/CPushLiveViewParser.h"
 #include "engine/plugins/StreamIntake/tests/support/Streams.h"
-#include "src/common/ZrBase/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 #include <gtest/gtest.h>
 

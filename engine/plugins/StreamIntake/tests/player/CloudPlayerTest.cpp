@@ -1,5 +1,5 @@
 // Cloud recordings through all of the engine's plug-ins, driven as the client drives them.
-#include "src/common/ZrBase/Crypto.h"
+#include "base/Crypto.h"
 #include "tests/driver/PlayerDriver.h"
 #include "tests/standin/CloudRecordings.h"
 #include "tests/support/Media.h"

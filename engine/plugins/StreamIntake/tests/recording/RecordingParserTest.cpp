@@ -2,7 +2,7 @@
 #include "engine/plugins/StreamIntake/parser/cloud/CPushDRMRecordViewParser.h"
 #include "engine/plugins/StreamIntake/parser/live/CPushSDCardDataParser.h"
 #include "engine/plugins/StreamIntake/tests/support/Streams.h"
-#include "src/common/ZrBase/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 #include <numeric>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "src/common/ZrBase/Bytes.h"
-#include "src/common/ZrBase/UniqueFd.h"
+#include "base/Bytes.h"
+#include "base/UniqueFd.h"
 
 #include <mutex>
 #include <string>

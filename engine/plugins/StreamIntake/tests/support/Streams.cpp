@@ -2,8 +2,8 @@
 
 #include "engine/common/bitstream/AnnexB.h"
 #include "engine/plugins/StreamIntake/source/IBaseSource.h"
-#include "src/common/ZrBase/ByteWriter.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/ByteWriter.h"
+#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 

@@ -1,6 +1,6 @@
 #include "AlarmCloud.h"
 
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 #include "src/core/ZrSettingsHub/HostConfig.h"
 #include "src/net/CRestApi.h"
 #include "src/net/UserSession.h"

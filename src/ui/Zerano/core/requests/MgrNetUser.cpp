@@ -2,7 +2,7 @@
 
 #include "CloudCalls.h"
 #include "adapters/host/HostFacts.h"
-#include "src/common/ZrBase/Keys.h"
+#include "adapters/host/Keys.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 #include "src/common/ZrClientUtil/Utility.h"
 #include "src/net/CRestApi.h"

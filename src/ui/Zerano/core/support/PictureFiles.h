@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "StreamRoutes.h"
 
-#include "src/common/ZrBase/Crypto.h"
+#include "base/Crypto.h"
 #include "src/net/CRestApi.h"
 #include "src/net/UserSession.h"
 #include "src/proto/api/CasApi.pb.h"

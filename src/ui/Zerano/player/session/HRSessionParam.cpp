@@ -2,8 +2,8 @@
 
 #include "HRPlayerSdkConfig.h"
 #include "adapters/host/HostFacts.h"
-#include "src/common/ZrBase/Keys.h"
-#include "src/common/ZrBase/Text.h"
+#include "adapters/host/Keys.h"
+#include "base/Text.h"
 #include "src/core/ZrSettingsHub/HostConfig.h"
 #include "src/net/UserSession.h"
 #include "src/ui/Zerano/devices/DeviceInfo.h"

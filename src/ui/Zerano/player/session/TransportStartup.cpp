@@ -3,7 +3,7 @@
 #include "HRPlayerSdkConfig.h"
 #include "adapters/host/Folders.h"
 #include "flowrelay/include/FlowRelay.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/ui/Zerano/player/messages/Json.h"
 
 #include <arpa/inet.h>

@@ -1,5 +1,5 @@
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/ui/Zerano/devices/DeviceInfo.h"
 #include "src/ui/Zerano/player/PlayerSdk.h"
 #include "src/ui/Zerano/player/session/HRPlayerSdkConfig.h"

@@ -1,7 +1,7 @@
 #include "SignedInTest.h"
 
 #include "adapters/host/HostFacts.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/ui/Zerano/player/CameraNotices.h"
 #include "src/ui/Zerano/player/DeviceCalls.h"
 #include "src/ui/Zerano/player/PlayerSdk.h"

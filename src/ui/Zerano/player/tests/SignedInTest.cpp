@@ -1,7 +1,7 @@
 #include "SignedInTest.h"
 
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/net/CRestApi.h"
 #include "src/net/UserSession.h"
 #include "src/ui/Zerano/devices/CameraInfo.h"

@@ -1,6 +1,6 @@
 #include "MgrPcSetting.h"
 
-#include "src/common/ZrBase/Text.h"
+#include "base/Text.h"
 #include "src/common/ZrJournal/Log.h"
 #include "src/net/CRestApi.h"
 #include "src/net/UserSession.h"

@@ -1,5 +1,5 @@
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/ui/Zerano/shell/DownloadName.h"
 #include "src/ui/Zerano/shell/LogLevels.h"
 #include "src/ui/Zerano/shell/update/UpdateOffer.h"

@@ -1,7 +1,7 @@
 #include "EnduranceRuns.h"
 
 #include "WgtVideoTest.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/core/ZrSettingsHub/LocalConfig.h"
 #include "src/ui/Zerano/core/tile/VideoManagerPlus.h"
 

@@ -1,6 +1,6 @@
 #include "SystemDrag.h"
 
-#include "src/common/ZrBase/CHandle.h"
+#include "base/CHandle.h"
 
 #include <QWindow>
 #include <QX11Info>

@@ -1,7 +1,7 @@
 #include "ClientTest.h"
 
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/core/ZrSettingsHub/CurlPool.h"
 #include "src/net/UserSession.h"

@@ -1,7 +1,7 @@
 #include "PlayTest.h"
 
 #include "adapters/host/Folders.h"
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "tests/support/Media.h"
 
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "src/common/ZrBase/Files.h"
+#include "base/Files.h"
 #include "src/core/ZrSettingsHub/LocalConfig.h"
 #include "src/ui/Zerano/core/support/MetaTypes.h"
 #include "src/ui/Zerano/core/tests/play/PlayTest.h"

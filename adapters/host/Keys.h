@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Export.h"
+
 #include <string>
 #include <string_view>
 
@@ -7,6 +9,6 @@ namespace zr {
 
 /// The built-in key, password or credential of that name in config/keys.json; empty when the file has none. The file
 /// is read once. Any thread.
-const std::string& builtInKey(std::string_view name);
+ZR_EXPORT const std::string& builtInKey(std::string_view name);
 
 } // namespace zr

@@ -1,8 +1,8 @@
 #include "Keys.h"
 
-#include "Files.h"
-#include "Json.h"
-#include "adapters/host/Folders.h"
+#include "Folders.h"
+#include "base/Files.h"
+#include "base/Json.h"
 
 #include <json/value.h>
 #include <map>

@@ -1,9 +1,9 @@
-#include "src/common/ZrBase/ByteReader.h"
-#include "src/common/ZrBase/ByteWriter.h"
-#include "src/common/ZrBase/Crypto.h"
-#include "src/common/ZrBase/Files.h"
-#include "src/common/ZrBase/Redact.h"
-#include "src/common/ZrBase/Text.h"
+#include "base/ByteReader.h"
+#include "base/ByteWriter.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "base/Redact.h"
+#include "base/Text.h"
 #include "tests/support/Environment.h"
 
 #include <csignal>
