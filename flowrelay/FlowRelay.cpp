@@ -2,12 +2,12 @@
 #include "flowrelay/include/FlowRelay.h"
 
 #include "Log.h"
+#include "base/Json.h"
+#include "base/Text.h"
 #include "flowrelay/link/RelayLookup.h"
 #include "flowrelay/peer/PeerClient.h"
 #include "flowrelay/session/Session.h"
 #include "flowrelay/session/SessionRegistry.h"
-#include "base/Json.h"
-#include "base/Text.h"
 
 #include <algorithm>
 #include <atomic>

@@ -13,42 +13,40 @@ namespace audio {
 /// pace, so that whatever takes its time from it keeps playing.
 class Output {
 public:
-  /// How much sound the feeder is asked to keep queued.
-  static constexpr milliseconds kDefaultBuffer{80};
+    /// How much sound the feeder is asked to keep queued.
+    static constexpr milliseconds kDefaultBuffer{80};
 
-  /// Null only for an invalid format.
-  static std::unique_ptr<Output> open(const Format &format,
-                                      milliseconds buffer = kDefaultBuffer);
-  /// An output that never reaches for the sound server.
-  static std::unique_ptr<Output>
-  openSilent(const Format &format, milliseconds buffer = kDefaultBuffer);
+    /// Null only for an invalid format.
+    static std::unique_ptr<Output> open(const Format& format, milliseconds buffer = kDefaultBuffer);
+    /// An output that never reaches for the sound server.
+    static std::unique_ptr<Output> openSilent(const Format& format, milliseconds buffer = kDefaultBuffer);
 
-  virtual ~Output() = default;
+    virtual ~Output() = default;
 
-  /// True as soon as the output wants more sound. False when the time is over
-  /// or after wake(). A paused output wants none.
-  virtual bool waitForRoom(milliseconds limit) = 0;
-  /// Ends the current waitForRoom, or the next one if there is none.
-  virtual void wake() = 0;
+    /// True as soon as the output wants more sound. False when the time is over
+    /// or after wake(). A paused output wants none.
+    virtual bool waitForRoom(milliseconds limit) = 0;
+    /// Ends the current waitForRoom, or the next one if there is none.
+    virtual void wake() = 0;
 
-  /// Queues all of `pcm`, whatever its length, without waiting. Playing starts
-  /// at once.
-  virtual void write(std::span<const uint8_t> pcm) = 0;
+    /// Queues all of `pcm`, whatever its length, without waiting. Playing starts
+    /// at once.
+    virtual void write(std::span<const uint8_t> pcm) = 0;
 
-  /// Measured: how long until the end of what has been written is heard.
-  virtual microseconds latency() = 0;
+    /// Measured: how long until the end of what has been written is heard.
+    virtual microseconds latency() = 0;
 
-  virtual void pause() = 0;
-  virtual void resume() = 0;
-  /// Drops what is queued.
-  virtual void flush() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    /// Drops what is queued.
+    virtual void flush() = 0;
 
-  /// Scales the sound written from now on: 0 is silence, and 100 (the default)
-  /// leaves it untouched.
-  virtual void setVolume(unsigned percent) = 0;
+    /// Scales the sound written from now on: 0 is silence, and 100 (the default)
+    /// leaves it untouched.
+    virtual void setVolume(unsigned percent) = 0;
 
-  /// False while no sound server receives the sound.
-  virtual bool isAudible() = 0;
+    /// False while no sound server receives the sound.
+    virtual bool isAudible() = 0;
 };
 
 } // namespace audio

@@ -1,10 +1,10 @@
 #include "ModuleHub.h"
 
 #include "PluginLibrary.h"
+#include "base/Text.h"
 #include "engine/common/ini/IniDocument.h"
 #include "engine/platform/PlatFile.h"
 #include "engine/platform/PlatLog.h"
-#include "base/Text.h"
 
 #include <atomic>
 #include <deque>

@@ -44,8 +44,8 @@ const Picture* PictureBuffer::reshape(const PictureFormat& format) {
     if (!m_memory)
         return nullptr;
     m_picture.format = format;
-    av_image_fill_arrays(m_picture.planes.data(), m_picture.strides.data(), m_memory->data, format.pixels, width, height,
-                         kRowAlignment);
+    av_image_fill_arrays(m_picture.planes.data(), m_picture.strides.data(), m_memory->data, format.pixels, width,
+                         height, kRowAlignment);
     return &m_picture;
 }
 

@@ -1,10 +1,10 @@
 // Our AAC decoder against libavcodec's, on the same streams, in CPU time. Ours also yields 16-bit interleaved samples,
 // which libavcodec leaves to its caller.
 #include "adapters/present/Libav.h"
-#include "engine/plugins/SoundUnpack/aac/AacDec.h"
-#include "engine/plugins/SoundUnpack/aac/config/Adts.h"
 #include "base/Bytes.h"
 #include "base/Files.h"
+#include "engine/plugins/SoundUnpack/aac/AacDec.h"
+#include "engine/plugins/SoundUnpack/aac/config/Adts.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 

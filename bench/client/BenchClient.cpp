@@ -295,9 +295,9 @@ public:
 
     void useClip(const std::filesystem::path& clip, bool withSound) {
         for (int camera = 1; camera <= kTiles; ++camera)
-            m_service.control("camera", json({{"id", demo::cameraId(camera)},
-                                              {"clip", clip.string()},
-                                              {"sound", withSound ? "aac" : "none"}}));
+            m_service.control(
+                "camera",
+                json({{"id", demo::cameraId(camera)}, {"clip", clip.string()}, {"sound", withSound ? "aac" : "none"}}));
     }
 
     std::string name(int camera) const { return m_service.device(demo::cameraId(camera))["name"].asString(); }
@@ -349,7 +349,8 @@ std::vector<Rect> tileAreas(Zdesk& client, int count) {
 
 /// Waits until every tile shows a frame number.
 void awaitPictures(const FrameWatch& watch, const std::vector<Rect>& tiles, const std::string& what) {
-    if (!waitUntil([&] { return std::ranges::all_of(tiles, [&](const Rect& t) { return watch.frameIn(t).has_value(); }); }))
+    if (!waitUntil(
+            [&] { return std::ranges::all_of(tiles, [&](const Rect& t) { return watch.frameIn(t).has_value(); }); }))
         throw std::runtime_error(what + ": not every tile showed a picture");
 }
 
@@ -406,8 +407,8 @@ double floorCores(const std::filesystem::path& clip) {
     rusage after{};
     getrusage(RUSAGE_CHILDREN, &after);
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    const double used = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
-                        seconds(before.ru_stime);
+    const double used =
+        seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
     return used / kClipSeconds;
 }
 
@@ -543,10 +544,8 @@ void measureSpeed() {
     report("cpu_vs_peer_sound", "CPU, 16 tiles of 720p25 with sound tracks, against mpv",
            sixteenSound.load.cores / peerSound.cores, "at_most", 0.9);
     report("shown", "Share of pictures shown, 16 tiles", sixteen.shown, "at_least", 0.99);
-    report("shown_sound", "Share of pictures shown, 16 tiles with sound tracks", sixteenSound.shown, "at_least",
-           0.99);
-    report("memory_vs_peer", "PSS memory, 16 tiles, against mpv", sixteen.load.pssMiB / peer.pssMiB, "at_most",
-           0.75);
+    report("shown_sound", "Share of pictures shown, 16 tiles with sound tracks", sixteenSound.shown, "at_least", 0.99);
+    report("memory_vs_peer", "PSS memory, 16 tiles, against mpv", sixteen.load.pssMiB / peer.pssMiB, "at_most", 0.75);
     report("cpu_scaling", "CPU per tile at 16 tiles, against 4 tiles of the same size",
            (sixteen.load.cores / kTiles) / (four.load.cores / kFewTiles), "at_most", 1.15);
     report("latency_16_ms", "Camera to screen, 16 tiles, median ms", median(sixteen.latencies));
@@ -562,7 +561,6 @@ void measureSpeed() {
     report("sound_heard", "The tile's sound reached the speaker (1 yes, 0 no)", heard ? 1 : 0);
     report("first_picture_ms", "Double click to first picture, ms", firstPictureMs, "at_most", 500);
 }
-
 
 // The soak
 
@@ -705,14 +703,17 @@ void soak(int minutes, const std::filesystem::path& tablePath) {
             attempt("reading the stand-in's log", [&] { latencies = bench.latencies(changes, 1); });
             sampledFrom = wall;
             const pid_t pid = client.process().pid();
-            const SoakSample sample{
-                std::chrono::duration<double>(now - start).count() / 60, pssMiB(processTree(pid)),
-                countOverTree(pid, [](pid_t p) { return threadCount(p); }),
-                countOverTree(pid, [](pid_t p) { return descriptorCount(p); }), median(latencies), int(live.size())};
+            const SoakSample sample{std::chrono::duration<double>(now - start).count() / 60,
+                                    pssMiB(processTree(pid)),
+                                    countOverTree(pid, [](pid_t p) { return threadCount(p); }),
+                                    countOverTree(pid, [](pid_t p) { return descriptorCount(p); }),
+                                    median(latencies),
+                                    int(live.size())};
             if (now >= warmUp)
                 samples.push_back(sample);
-            const std::string line = fmt::format("{:.1f},{:.1f},{},{},{:.0f},{}", sample.minute, sample.pssMiB,
-                                                 sample.threads, sample.descriptors, sample.latencyMs, sample.liveTiles);
+            const std::string line =
+                fmt::format("{:.1f},{:.1f},{},{},{:.0f},{}", sample.minute, sample.pssMiB, sample.threads,
+                            sample.descriptors, sample.latencyMs, sample.liveTiles);
             note(line);
             if (table) {
                 std::fprintf(table, "%s\n", line.c_str());
@@ -749,8 +750,7 @@ void soak(int minutes, const std::filesystem::path& tablePath) {
            0.05);
     report("soak_pss_mib", "Soak: PSS at the end, MiB", pssAfter);
     report("soak_threads_growth", "Soak: threads gained after the warm-up", threadsAfter - threadsBefore, "at_most", 0);
-    report("soak_descriptors_growth", "Soak: descriptors gained after the warm-up", fdsAfter - fdsBefore, "at_most",
-           0);
+    report("soak_descriptors_growth", "Soak: descriptors gained after the warm-up", fdsAfter - fdsBefore, "at_most", 0);
     report("soak_latency_growth_ms", "Soak: growth of the median latency after the warm-up, ms",
            latencyAfter - latencyBefore, "at_most", 100);
     report("soak_frozen_ms", "Soak: longest a tile's picture stood still while it looked live, ms",

@@ -44,9 +44,9 @@ double stillCost(Display* x, int mode) {
         display.SetDisplayParam({QM2_CFG_DISPLAY_FE_BG_STAR, false});
         display.Init({window, {0, 0, kWidth, kHeight}});
         display.SetDisplayParam({QM2_CFG_DISPLAY_FISHEYE_MODE, mode});
-        display.DrawFrame({picture.data(), {kWidth, kHeight, static_cast<uint32_t>(picture.size()),
-                                            QM2_COLOR_SPACE_YUV420PL}},
-                          false);
+        display.DrawFrame(
+            {picture.data(), {kWidth, kHeight, static_cast<uint32_t>(picture.size()), QM2_COLOR_SPACE_YUV420PL}},
+            false);
         // Let the first frames and any start animation settle.
         QM2Snapshot snapshot;
         static_cast<void>(test::waitUntil([&] {
@@ -68,8 +68,8 @@ int main() {
     test::isolateEnvironment();
     test::desktop();
     Display* x = XOpenDisplay(nullptr);
-    for (const auto& [key, mode, name] : {std::tuple{"still_plain_view_cpu", 0, "plain"},
-                                          std::tuple{"still_multi_view_cpu", 3, "four-way fisheye"}})
+    for (const auto& [key, mode, name] :
+         {std::tuple{"still_plain_view_cpu", 0, "plain"}, std::tuple{"still_multi_view_cpu", 3, "four-way fisheye"}})
         std::printf(R"({"key":"%s","measure":"A paused %s view, percent of a core","value":%.2f,"at_most":%g})"
                     "\n",
                     key, name, stillCost(x, mode), kAllowedPercent);

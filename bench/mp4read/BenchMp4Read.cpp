@@ -44,8 +44,8 @@ std::size_t readAll(const std::filesystem::path& file) {
     for (;;) {
         mp4::SpliterFrameInfo frame;
         std::uint32_t id = 0;
-        const QM2Result result = format.pfSpliterReadPacket(handle, &id, buffer.data(),
-                                                            static_cast<std::uint32_t>(buffer.size()), &frame);
+        const QM2Result result =
+            format.pfSpliterReadPacket(handle, &id, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &frame);
         if (result != QM2_OK)
             break;
         ++packets;
@@ -65,7 +65,8 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
         ours.push_back(secondsOf([&] { packets = readAll(file); }));
         theirs.push_back(secondsOf([&] {
-            test::outputOf({"ffmpeg", "-v", "error", "-i", file.string(), "-map", "0", "-c", "copy", "-f", "null", "-"});
+            test::outputOf(
+                {"ffmpeg", "-v", "error", "-i", file.string(), "-map", "0", "-c", "copy", "-f", "null", "-"});
         }));
     }
     std::ranges::sort(ours);

@@ -40,27 +40,28 @@ double streamLagMs() {
     double worstLag = 0;
     std::uint64_t nextTick = link.elapsedMs();
     const std::uint64_t end = link.elapsedMs() + kStreamMs;
-    link.runUntil([&] { return link.elapsedMs() >= end; }, end + 1, [&]() -> std::optional<std::uint64_t> {
-        if (link.elapsedMs() >= nextTick) {
-            produced += perTick;
-            queued += perTick;
-            nextTick += kTickMs;
-        }
-        while (queued > 0) {
-            const int sent = camera.tcp().send(frame.data(), std::min(queued, frame.size()));
-            camera.reschedule();
-            if (sent <= 0)
-                break;
-            queued -= static_cast<std::size_t>(sent);
-        }
-        for (int got; (got = client.tcp().recv(sink.data(), sink.size())) > 0;)
-            consumed += static_cast<std::size_t>(got);
-        client.reschedule();
-        // How long ago the camera produced the oldest byte that the client still waits for.
-        const double behindBytes = static_cast<double>(produced - consumed);
-        worstLag = std::max(worstLag, behindBytes * 8 * 1000 / kBitsPerSecond - kTickMs);
-        return nextTick;
-    });
+    link.runUntil([&] { return link.elapsedMs() >= end; }, end + 1,
+                  [&]() -> std::optional<std::uint64_t> {
+                      if (link.elapsedMs() >= nextTick) {
+                          produced += perTick;
+                          queued += perTick;
+                          nextTick += kTickMs;
+                      }
+                      while (queued > 0) {
+                          const int sent = camera.tcp().send(frame.data(), std::min(queued, frame.size()));
+                          camera.reschedule();
+                          if (sent <= 0)
+                              break;
+                          queued -= static_cast<std::size_t>(sent);
+                      }
+                      for (int got; (got = client.tcp().recv(sink.data(), sink.size())) > 0;)
+                          consumed += static_cast<std::size_t>(got);
+                      client.reschedule();
+                      // How long ago the camera produced the oldest byte that the client still waits for.
+                      const double behindBytes = static_cast<double>(produced - consumed);
+                      worstLag = std::max(worstLag, behindBytes * 8 * 1000 / kBitsPerSecond - kTickMs);
+                      return nextTick;
+                  });
     return worstLag;
 }
 

@@ -63,7 +63,8 @@ constexpr MuxVideoType muxVideoType(QM2FourCC codec) {
 /// For the later files of one recording: the first of "clip_2.mp4", "clip_3.mp4" and so on that does not exist.
 inline std::filesystem::path freeNumberedPath(const std::filesystem::path& first) {
     for (unsigned number = 2;; ++number) {
-        const auto path = first.parent_path() / (first.stem().string() + "_" + std::to_string(number) + first.extension().string());
+        const auto path =
+            first.parent_path() / (first.stem().string() + "_" + std::to_string(number) + first.extension().string());
         if (std::error_code ignored; !exists(path, ignored))
             return path;
     }
@@ -84,8 +85,7 @@ BOXWRITERHUB_API bool KX_mp4mux_proxy_setlibrary(Mp4MuxManager* handle, const st
 BOXWRITERHUB_API void KX_mp4mux_proxy_set_callback(Mp4MuxManager* handle, MP4MUXCBPROC callback);
 BOXWRITERHUB_API void KX_mp4mux_proxy_set_file_callback(Mp4MuxManager* handle, MP4MUXFILEPROC callback);
 /// Until this is called, every frame is refused.
-BOXWRITERHUB_API bool KX_mp4mux_proxy_set_av_type(Mp4MuxManager* handle, MuxAudioType audio,
-                                                  MuxVideoType video);
+BOXWRITERHUB_API bool KX_mp4mux_proxy_set_av_type(Mp4MuxManager* handle, MuxAudioType audio, MuxVideoType video);
 /// The frame entry, which answers a MuxResult; valid until uninit.
 BOXWRITERHUB_API StreamDataCbEntry KX_mp4mux_proxy_getcb(Mp4MuxManager* handle);
 
@@ -95,10 +95,9 @@ BOXWRITERHUB_API void KX_mp4mux_proxy_startrecord(Mp4MuxManager* handle);
 BOXWRITERHUB_API std::string KX_mp4mux_proxy_stoprecord(Mp4MuxManager* handle);
 
 /// Converts a raw recording on the calling thread. False when it failed or was cancelled.
-BOXWRITERHUB_API bool KX_mp4mux_proxy_startdumpconvert(Mp4MuxManager* handle,
-                                                       const std::filesystem::path& source,
+BOXWRITERHUB_API bool KX_mp4mux_proxy_startdumpconvert(Mp4MuxManager* handle, const std::filesystem::path& source,
                                                        const std::filesystem::path& destination);
 /// Any thread.
 BOXWRITERHUB_API void KX_mp4mux_proxy_canceldumpconvert(Mp4MuxManager* handle);
 
-}  // namespace trb
+} // namespace trb

@@ -6,15 +6,14 @@
 #include <span>
 
 struct Mp4MuxFrame {
-  bool bVideo = false;
-  std::span<const uint8_t>
-      data; ///< Annex B units, or audio as received. Copied by the muxer.
-  bool bSync = false;
-  uint32_t dwTimeStamp = 0;
-  uint32_t dwTimeSpan = 0;
+    bool bVideo = false;
+    std::span<const uint8_t> data; ///< Annex B units, or audio as received. Copied by the muxer.
+    bool bSync = false;
+    uint32_t dwTimeStamp = 0;
+    uint32_t dwTimeSpan = 0;
 };
 
 /// The muxer's frame entry; empty when nothing records. It answers 0 for a
 /// frame it took.
-using StreamDataCbEntry = std::function<int(const Mp4MuxFrame &)>;
+using StreamDataCbEntry = std::function<int(const Mp4MuxFrame&)>;
 using LPQM2SPLITTERRECORDCALLBACK = StreamDataCbEntry;

@@ -294,11 +294,11 @@ using QM2FishEyeStatus = std::array<uint8_t, 264>;
 /// What the owner of a GL renderer's drawing context does around the renderer's use of it
 /// (QM2_CFG_DISPLAY_OPENGLES_DISPLAYCONTEXT). Every hook may be empty; they run on the render thread.
 struct QM2DisplayContextHooks {
-    std::function<int()> create;    ///< before the context is made; anything but 0 refuses it
-    std::function<void()> destroy;  ///< after the context is released for good
-    std::function<void()> uninit;   ///< after a reset released the context
-    std::function<void()> update;   ///< after `uninit`, at the same reset
-    QM2Size destination;            ///< the size the owner shows the pictures at; 0 for theirs
+    std::function<int()> create;   ///< before the context is made; anything but 0 refuses it
+    std::function<void()> destroy; ///< after the context is released for good
+    std::function<void()> uninit;  ///< after a reset released the context
+    std::function<void()> update;  ///< after `uninit`, at the same reset
+    QM2Size destination;           ///< the size the owner shows the pictures at; 0 for theirs
 };
 
 /// Reports QM2_CFG_DISPLAY_CRUISE_STATE_CHANGED or

@@ -8,10 +8,10 @@ using QM2FourCC = uint32_t;
 
 /// Packs up to four characters, the last one into the least significant byte.
 constexpr QM2FourCC makeFourCC(std::string_view characters) {
-  QM2FourCC code = 0;
-  for (const char character : characters)
-    code = code << 8 | static_cast<uint8_t>(character);
-  return code;
+    QM2FourCC code = 0;
+    for (const char character : characters)
+        code = code << 8 | static_cast<uint8_t>(character);
+    return code;
 }
 
 namespace fourcc {

@@ -8,12 +8,12 @@
 /// or std::unique_lock.
 class CQM2Mutex : public std::recursive_mutex {
 public:
-  int Lock() {
-    lock();
-    return kPlatOk;
-  }
-  int Unlock() {
-    unlock();
-    return kPlatOk;
-  }
+    int Lock() {
+        lock();
+        return kPlatOk;
+    }
+    int Unlock() {
+        unlock();
+        return kPlatOk;
+    }
 };

@@ -40,7 +40,8 @@ void replaceLog(const char* path, unsigned level, const std::string& dumpPrefix)
     globalLog.emplace(path, level, dumpPrefix);
 }
 
-template <typename Action> void withLog(Action action) {
+template <typename Action>
+void withLog(Action action) {
     const std::lock_guard lock(logMutex);
     if (globalLog)
         action(*globalLog);

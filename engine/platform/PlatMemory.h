@@ -17,9 +17,15 @@ void* PlatMemPoolAlloc(PlatMemPool* pool, size_t size);
 void* PlatMemPoolRealloc(PlatMemPool* pool, void* block, size_t size);
 void PlatMemPoolFree(PlatMemPool* pool, void* block);
 
-inline void* PlatHeapAlloc(PlatMemPool*, size_t size) { return std::malloc(size); }
-inline void* PlatHeapRealloc(PlatMemPool*, void* block, size_t size) { return std::realloc(block, size); }
-inline void PlatHeapFree(PlatMemPool*, void* block) { std::free(block); }
+inline void* PlatHeapAlloc(PlatMemPool*, size_t size) {
+    return std::malloc(size);
+}
+inline void* PlatHeapRealloc(PlatMemPool*, void* block, size_t size) {
+    return std::realloc(block, size);
+}
+inline void PlatHeapFree(PlatMemPool*, void* block) {
+    std::free(block);
+}
 
 void* PlatMemAlloc(PlatMemPool* context, size_t size);
 void* PlatMemRealloc(PlatMemPool* context, void* block, size_t size);
@@ -27,9 +33,15 @@ void PlatMemFree(PlatMemPool* context, void* block);
 inline constexpr auto PlatMemAllocEx = PlatMemAlloc;
 inline constexpr auto PlatMemReallocEx = PlatMemRealloc;
 
-inline void* PlatMemSet(void* to, int value, size_t count) { return std::memset(to, value, count); }
-inline void* PlatMemCpy(void* to, const void* from, size_t count) { return std::memcpy(to, from, count); }
-inline void* PlatMemMove(void* to, const void* from, size_t count) { return std::memmove(to, from, count); }
+inline void* PlatMemSet(void* to, int value, size_t count) {
+    return std::memset(to, value, count);
+}
+inline void* PlatMemCpy(void* to, const void* from, size_t count) {
+    return std::memcpy(to, from, count);
+}
+inline void* PlatMemMove(void* to, const void* from, size_t count) {
+    return std::memmove(to, from, count);
+}
 /// Exactly -1, 0 or 1.
 int PlatMemCmp(const void* a, const void* b, size_t count);
 

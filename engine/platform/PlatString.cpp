@@ -13,7 +13,8 @@ int sign(int value) {
     return (value > 0) - (value < 0);
 }
 
-template <typename Char> std::basic_string_view<Char> sourceText(const Char* source, int length) {
+template <typename Char>
+std::basic_string_view<Char> sourceText(const Char* source, int length) {
     return {source, length < 0 ? std::char_traits<Char>::length(source) + 1 : static_cast<size_t>(length)};
 }
 

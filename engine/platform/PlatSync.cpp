@@ -26,7 +26,8 @@ std::shared_ptr<SemaphoreCount> namedCount(const std::string& name, int initial,
     return count;
 }
 
-template <typename Handle> int destroy(Handle* handle) {
+template <typename Handle>
+int destroy(Handle* handle) {
     const int result = handle ? kPlatOk : kPlatBadArgument;
     delete handle;
     return result;

@@ -5,7 +5,8 @@
 
 namespace {
 
-template <typename Unit> uint32_t now() {
+template <typename Unit>
+uint32_t now() {
     const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint32_t>(std::chrono::duration_cast<Unit>(sinceBoot).count());
 }

@@ -16,4 +16,4 @@ uint32_t PlatGetHighResTime();
 using PlatTimeSource = std::function<uint32_t()>;
 
 /// Returns 0. A thread that may have to stop should wait on an event instead.
-int PlatSleep(void *unused, int milliseconds);
+int PlatSleep(void* unused, int milliseconds);

@@ -1,7 +1,7 @@
 #include "MessageFraming.h"
 
-#include "flowrelay/proto/RelayMessage.pb.h"
 #include "base/ByteReader.h"
+#include "flowrelay/proto/RelayMessage.pb.h"
 
 namespace TRB {
 namespace {

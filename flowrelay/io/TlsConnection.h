@@ -2,8 +2,8 @@
 
 #include "Endpoint.h"
 #include "MessageFraming.h"
-#include "flowrelay/include/FlowRelayTypes.h"
 #include "base/UniqueFd.h"
+#include "flowrelay/include/FlowRelayTypes.h"
 
 #include <memory>
 #include <string_view>

@@ -29,13 +29,10 @@ std::atomic<PeerClient*> g_instance{nullptr};
 std::uint8_t libraryType(std::uint32_t relayType) {
     switch (relayType) {
     case 1:
-    case 4:
-        return TRBP2P::signalSession;
+    case 4: return TRBP2P::signalSession;
     case 3:
-    case 5:
-        return TRBP2P::signalServer;
-    default:
-        return TRBP2P::signalIgnored;
+    case 5: return TRBP2P::signalServer;
+    default: return TRBP2P::signalIgnored;
     }
 }
 

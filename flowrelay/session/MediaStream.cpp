@@ -1,8 +1,8 @@
 #include "MediaStream.h"
 
+#include "base/Bytes.h"
 #include "flowrelay/io/MessageFraming.h"
 #include "flowrelay/proto/RelayMessage.pb.h"
-#include "base/Bytes.h"
 
 #include <algorithm>
 #include <cstring>

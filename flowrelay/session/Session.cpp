@@ -1,9 +1,9 @@
 #include "Session.h"
 
-#include "flowrelay/Log.h"
-#include "flowrelay/link/RelayLookup.h"
 #include "base/Json.h"
 #include "base/Text.h"
+#include "flowrelay/Log.h"
+#include "flowrelay/link/RelayLookup.h"
 
 #include <json/value.h>
 
@@ -141,8 +141,8 @@ void Session::moveLanCamera(const std::string& host, int port) {
 }
 
 bool Session::mayUseP2P(EuChannelMode mode) const {
-    const bool isP2PMode = mode == EuChannelMode::P2PDynamic || mode == EuChannelMode::P2P ||
-                           mode == EuChannelMode::AutoSelect;
+    const bool isP2PMode =
+        mode == EuChannelMode::P2PDynamic || mode == EuChannelMode::P2P || mode == EuChannelMode::AutoSelect;
     return isP2PMode && (m_flags & kTsP2PBuffer) && !(m_flags & kTsWebSocket) && !isAccessPoint() &&
            PeerClient::instance();
 }

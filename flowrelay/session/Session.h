@@ -83,8 +83,8 @@ private:
     // Loop thread only.
     std::unique_ptr<TlsLink> m_link;
     std::unique_ptr<PeerLink> m_peerLink;
-    bool m_wantsP2P = false;   ///< The stream's mode asks for a P2P link.
-    bool m_triedP2P = false;   ///< Since the stream started.
+    bool m_wantsP2P = false; ///< The stream's mode asks for a P2P link.
+    bool m_triedP2P = false; ///< Since the stream started.
     std::string m_lanHost = m_param.servername;
     int m_lanPort = m_param.port;
 };

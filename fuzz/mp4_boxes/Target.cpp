@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto probed = static_cast<std::uint32_t>(size - 1);
     Mp4SpliterFormat().pfSpliterProbe(data + 1, &probed);
     MemoryFile input({data + 1, size - 1});
-    const SpliterIoCallbacks io{&input, data[0] & 1 ? SpliterIoCallbacks::Mode::Stream
-                                                    : SpliterIoCallbacks::Mode::LocalFile};
+    const SpliterIoCallbacks io{&input,
+                                data[0] & 1 ? SpliterIoCallbacks::Mode::Stream : SpliterIoCallbacks::Mode::LocalFile};
     const SpliterFormat& format = Mp4SpliterFormat();
     Mp4Demuxer* handle = nullptr;
     if (format.pfSpliterOpen(&io, kOpenAllTracks, &handle) != QM2_OK) {

@@ -44,7 +44,8 @@ std::size_t readFrames(zr::ByteView pending) {
     std::size_t position = 0;
     for (;;) {
         const zr::ByteView rest = pending.subspan(position);
-        const std::size_t header = rest.size() >= sizeof frame::kMagic ? frame::headerSize(rest) : frame::kDataHeaderSize;
+        const std::size_t header =
+            rest.size() >= sizeof frame::kMagic ? frame::headerSize(rest) : frame::kDataHeaderSize;
         if (rest.size() < header || rest.size() < frame::frameSize(rest))
             return position;
         const zr::ByteView whole = rest.first(frame::frameSize(rest));

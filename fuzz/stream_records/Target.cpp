@@ -12,7 +12,7 @@ namespace {
 
 using intake::ParserType;
 
-constexpr std::array kParsers{ParserType::LiveView,  ParserType::LiveRtp,       ParserType::RecordView,
+constexpr std::array kParsers{ParserType::LiveView,   ParserType::LiveRtp,       ParserType::RecordView,
                               ParserType::Highlights, ParserType::DrmRecordView, ParserType::SdCardData};
 constexpr int kMostFrames = 4096;
 

@@ -1,8 +1,8 @@
 #include "LanCipher.h"
 
 #include "NearScan.h"
-#include "base/Crypto.h"
 #include "adapters/host/Keys.h"
+#include "base/Crypto.h"
 
 #include <array>
 

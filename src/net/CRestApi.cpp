@@ -1,5 +1,6 @@
 #include "CRestApi.h"
 
+#include "adapters/host/Keys.h"
 #include "services/CasApi.h"
 #include "services/CdsApi.h"
 #include "services/EsdApi.h"
@@ -7,7 +8,6 @@
 #include "services/RegionWalk.h"
 #include "services/SmbApi.h"
 #include "services/UpdateApi.h"
-#include "adapters/host/Keys.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 #include "src/common/ZrClientUtil/Utility.h"
 #include "src/common/ZrJournal/Log.h"

@@ -1,8 +1,8 @@
 #include "AppMessages.h"
 
 #include "Cameras.h"
-#include "flowrelay/proto/RelayMessage.pb.h"
 #include "base/Json.h"
+#include "flowrelay/proto/RelayMessage.pb.h"
 
 #include <algorithm>
 
@@ -76,8 +76,8 @@ bool acceptValue(const Call& call) {
 }
 
 const std::map<std::pair<int, int>, bool (*)(const Call&)> kHandlers{
-    {{kQueries, 16}, listNetworks}, {{kSettings, 0}, panAndTilt}, {{kSettings, 5}, panAndTilt},
-    {{kSettings, 17}, joinNetwork}, {{kSettings, 30}, setHd},     {{kSettings, 81}, panAndTilt},
+    {{kQueries, 16}, listNetworks}, {{kSettings, 0}, panAndTilt},   {{kSettings, 5}, panAndTilt},
+    {{kSettings, 17}, joinNetwork}, {{kSettings, 30}, setHd},       {{kSettings, 81}, panAndTilt},
     {{kSettings, 87}, formatCard},  {{kSettings, 96}, acceptValue},
 };
 

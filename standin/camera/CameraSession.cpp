@@ -43,7 +43,8 @@ bool addPage(const std::vector<Item>& items, const relay::TimelineQuery& query, 
     return first + pageSize < items.size();
 }
 
-void listTimeline(Cameras& cameras, const Camera& camera, const relay::TimelineQuery& query, relay::TimelinePage& page) {
+void listTimeline(Cameras& cameras, const Camera& camera, const relay::TimelineQuery& query,
+                  relay::TimelinePage& page) {
     if (!camera.device.hasSdCard)
         return;
     const int64_t from = query.start_time();
@@ -65,8 +66,7 @@ void CameraSession::handle(const relay::Envelope& message) {
         m_stream = Stream::start(m_cameras, m_cameraId, message.start_stream(), m_outlet);
         m_toldOffline = false;
         return;
-    case relay::Envelope::kStopStream:
-        return m_stream.reset();
+    case relay::Envelope::kStopStream: return m_stream.reset();
     case relay::Envelope::kCredit:
         if (m_stream && m_stream->id() == message.credit().stream_id())
             m_stream->addCredit(message.credit().bytes());
@@ -79,10 +79,8 @@ void CameraSession::handle(const relay::Envelope& message) {
         m_isTalking = true;
         return m_cameras.hear(m_cameraId, {message.talk_frame().codec(), message.talk_frame().sample_rate(), true},
                               message.talk_frame().data());
-    case relay::Envelope::kTalkEnd:
-        return endTalk();
-    default:
-        return answerQuery(message);
+    case relay::Envelope::kTalkEnd: return endTalk();
+    default: return answerQuery(message);
     }
 }
 

@@ -22,10 +22,11 @@ std::invalid_argument unknownCamera(const std::string& id) {
 } // namespace
 
 Cameras::Cameras(Context& context) : m_context(context) {
-    context.control.add("camera",
-                        "{id, clip, video: h264|h265, sound: none|alaw|ulaw|aac, stalled, prepare} changes what is "
-                        "given; prepare waits until its live clip is rendered; answers its {streams, waitsForCredit, toneHz}",
-                        std::bind_front(&Cameras::cameraCommand, this));
+    context.control.add(
+        "camera",
+        "{id, clip, video: h264|h265, sound: none|alaw|ulaw|aac, stalled, prepare} changes what is "
+        "given; prepare waits until its live clip is rendered; answers its {streams, waitsForCredit, toneHz}",
+        std::bind_front(&Cameras::cameraCommand, this));
     context.control.add("talk", "{id} answers what the camera's loudspeaker got: {active, codec, sampleRate, hex}",
                         std::bind_front(&Cameras::talkCommand, this));
     if (context.options.warmUp > 0)

@@ -1,7 +1,7 @@
 #include "Ciphers.h"
 
-#include "base/CHandle.h"
 #include "adapters/host/Keys.h"
+#include "base/CHandle.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

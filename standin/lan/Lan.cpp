@@ -12,7 +12,8 @@ constexpr size_t kKeyDigits = 16;
 /// Cameras answer on fixed ports, so each needs an address of its own, also among those of other stand-ins.
 std::string loopbackAddress(int number) {
     const int pid = getpid();
-    return "127." + std::to_string(1 + pid / 256 % 254) + "." + std::to_string(pid % 256) + "." + std::to_string(number);
+    return "127." + std::to_string(1 + pid / 256 % 254) + "." + std::to_string(pid % 256) + "." +
+           std::to_string(number);
 }
 
 } // namespace
@@ -31,9 +32,10 @@ LanCamera& Lan::place(int number, const std::string& address) {
     if (present != m_present.end() && present->second->address() == address)
         return *present->second;
     const LanCamera::Identity identity =
-        present != m_present.end() ? present->second->identity()
-                                   : LanCamera::Identity{demo::lanCameraMac(number), demo::kLanPassword,
-                                                         randomHex(kKeyDigits), randomHex(kKeyDigits), randomHex(kKeyDigits)};
+        present != m_present.end()
+            ? present->second->identity()
+            : LanCamera::Identity{demo::lanCameraMac(number), demo::kLanPassword, randomHex(kKeyDigits),
+                                  randomHex(kKeyDigits), randomHex(kKeyDigits)};
     m_cameras.addUnlisted(identity.mac, "LAN camera " + std::to_string(number));
     auto camera = std::make_unique<LanCamera>(m_context, m_cameras, identity, address);
     return *(m_present[number] = std::move(camera));

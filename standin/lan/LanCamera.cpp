@@ -1,7 +1,7 @@
 #include "LanCamera.h"
 
-#include "flowrelay/proto/RelayMessage.pb.h"
 #include "base/Json.h"
+#include "flowrelay/proto/RelayMessage.pb.h"
 #include "standin/business/Demo.h"
 #include "standin/camera/CameraSession.h"
 #include "standin/frame/Ciphers.h"

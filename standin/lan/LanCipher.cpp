@@ -1,8 +1,8 @@
 #include "LanCipher.h"
 
+#include "adapters/host/Keys.h"
 #include "base/Bytes.h"
 #include "base/CHandle.h"
-#include "adapters/host/Keys.h"
 
 #include <algorithm>
 #include <array>
@@ -33,7 +33,8 @@ std::optional<std::string> transform(const LanCipher& cipher, const std::string&
     zr::Bytes output(input.size() + kBlockBytes);
     int size = 0;
     int lastSize = 0;
-    if (!EVP_CipherInit(context.get(), EVP_aes_128_cbc(), blockOf(cipher.key).data(), blockOf(cipher.iv).data(), enciphers) ||
+    if (!EVP_CipherInit(context.get(), EVP_aes_128_cbc(), blockOf(cipher.key).data(), blockOf(cipher.iv).data(),
+                        enciphers) ||
         !EVP_CipherUpdate(context.get(), output.data(), &size, zr::asBytes(input).data(), int(input.size())) ||
         !EVP_CipherFinal(context.get(), output.data() + size, &lastSize))
         return std::nullopt;

@@ -1,7 +1,7 @@
 #include "Connection.h"
 
-#include "flowrelay/proto/RelayMessage.pb.h"
 #include "base/ByteReader.h"
+#include "flowrelay/proto/RelayMessage.pb.h"
 
 #include <array>
 #include <iostream>

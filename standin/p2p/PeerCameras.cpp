@@ -1,12 +1,12 @@
 #include "PeerCameras.h"
 
+#include "adapters/host/Keys.h"
+#include "base/Json.h"
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/tunnel/channel/TunnelChannel.h"
 #include "flowrelay/p2p/tunnel/channel/TunnelSession.h"
 #include "flowrelay/p2p/tunnel/client/ClientSetUp.h"
 #include "flowrelay/proto/RelayMessage.pb.h"
-#include "base/Json.h"
-#include "adapters/host/Keys.h"
 #include "standin/camera/CameraSession.h"
 
 #include <arpa/inet.h>
@@ -81,8 +81,8 @@ Json::Value server(const std::string& text, int type) {
 /// wait for the client's window.
 class PeerSession final : public Outlet {
 public:
-    PeerSession(TRBP2P::tunnelClient** slot, TRBP2P::sessionReference session, std::string channelId,
-                Cameras& cameras, const std::string& cameraId)
+    PeerSession(TRBP2P::tunnelClient** slot, TRBP2P::sessionReference session, std::string channelId, Cameras& cameras,
+                const std::string& cameraId)
         : m_slot(slot), m_session(session), m_channelId(std::move(channelId)), m_cameraId(cameraId),
           m_log(cameras.log()), m_camera(cameras, cameraId, *this),
           m_thread([this](std::stop_token stop) { run(stop); }) {}
@@ -342,8 +342,8 @@ void PeerCameras::toClient(const relay::P2PSignal& signal) {
         route->second->send(message);
 }
 
-void PeerCameras::fromClient(const std::string& clientId, const std::string& cameraId,
-                             const relay::P2PSignal& signal, Outlet& outlet) {
+void PeerCameras::fromClient(const std::string& clientId, const std::string& cameraId, const relay::P2PSignal& signal,
+                             Outlet& outlet) {
     Json::Value entry;
     entry["id"] = cameraId;
     entry["type"] = signal.type();

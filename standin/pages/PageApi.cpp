@@ -223,15 +223,16 @@ void addPageApi(Routes& routes, Business& business) {
     routes.get("/pc/api/plans", reader(listPlans));
 
     constexpr std::pair<const char*, Edit> kEdits[] = {
-        {"/pc/api/rename-store", renameStore},   {"/pc/api/change-password", changePassword},
-        {"/pc/api/save-plan", savePlan},         {"/pc/api/place", placeThing},
-        {"/pc/api/attendance", attendance},      {"/pc/api/feedback", fileFeedback},
+        {"/pc/api/rename-store", renameStore}, {"/pc/api/change-password", changePassword},
+        {"/pc/api/save-plan", savePlan},       {"/pc/api/place", placeThing},
+        {"/pc/api/attendance", attendance},    {"/pc/api/feedback", fileFeedback},
     };
     for (const auto& [path, action] : kEdits)
         routes.post(path, [&business, action](const Request& request) { return edit(business, request.form, action); });
     routes.post("/pc/api/rename-device",
                 [&business](const Request& request) { return renameDevice(business, request.form); });
-    routes.post("/pc/api/add-device", [&business](const Request& request) { return addDevice(business, request.form); });
+    routes.post("/pc/api/add-device",
+                [&business](const Request& request) { return addDevice(business, request.form); });
 }
 
 } // namespace standin

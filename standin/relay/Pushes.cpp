@@ -1,7 +1,7 @@
 #include "Pushes.h"
 
-#include "flowrelay/proto/RelayMessage.pb.h"
 #include "base/Json.h"
+#include "flowrelay/proto/RelayMessage.pb.h"
 #include "standin/business/Demo.h"
 
 namespace standin {
@@ -52,7 +52,8 @@ Pushes::Pushes(Context& context)
                             return push(arguments["id"].asString(), arguments["text"].asString(),
                                         arguments["type"].asInt());
                         });
-    context.control.add("kick-out", "{username, code} ends an account's sign-ins: K1 signed in elsewhere, K2 new password",
+    context.control.add("kick-out",
+                        "{username, code} ends an account's sign-ins: K1 signed in elsewhere, K2 new password",
                         std::bind_front(&Pushes::kickOut, this));
 }
 

@@ -1,8 +1,8 @@
 #include "Relay.h"
 
-#include "flowrelay/proto/RelayMessage.pb.h"
 #include "base/Crypto.h"
 #include "base/Json.h"
+#include "flowrelay/proto/RelayMessage.pb.h"
 #include "standin/camera/AppMessages.h"
 #include "standin/camera/CameraSession.h"
 

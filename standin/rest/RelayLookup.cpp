@@ -35,7 +35,8 @@ void assignRelay(Call& call, AssignRelayIpResp& response) {
 void relayList(Call& call, RelayIplistResp& response) {
     // The stream transport has no token for a shared device: the share id is its credential.
     const Device& device = call.device(call.text("deviceid"));
-    require(call.text("token").empty() || device.accepts(call.text("token")), kBadToken, "the token is not this device's");
+    require(call.text("token").empty() || device.accepts(call.text("token")), kBadToken,
+            "the token is not this device's");
     require(!device.shareId.empty() && device.shareId == call.text("shareid"), kBadArgument, "wrong share id");
     requireRelay(call);
     response.set_username(kRelayAccount);

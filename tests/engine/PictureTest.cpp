@@ -1,6 +1,6 @@
 #include "Rig.h"
-#include "engine/include/QM2MediaOutputStream.h"
 #include "base/Crypto.h"
+#include "engine/include/QM2MediaOutputStream.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Environment.h"
 

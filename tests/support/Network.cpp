@@ -101,12 +101,14 @@ void NetworkHost::masquerade(const std::string& upstream, const std::string& out
     shell("sysctl -qw net.ipv4.ip_forward=1; ip route add default via " + upstream);
     shell("nft add table ip nat; "
           "nft add chain ip nat post '{ type nat hook postrouting priority 100; }'; "
-          "nft add rule ip nat post oifname " + outside + " masquerade");
+          "nft add rule ip nat post oifname " +
+          outside + " masquerade");
     // Dropped unconfirmed, such a packet leaves no connection entry behind that would make the router pick another
     // port for the way out.
     shell("nft add table ip filter; "
           "nft add chain ip filter in '{ type filter hook input priority 0; }'; "
-          "nft add rule ip filter in iifname " + outside + " ct state new drop");
+          "nft add rule ip filter in iifname " +
+          outside + " ct state new drop");
 }
 
 } // namespace test

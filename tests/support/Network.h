@@ -13,8 +13,8 @@ namespace test {
 /// Call it before starting anything (in a fixture: in SetUp, and again in the body). Needs no root.
 bool inPrivateNetwork();
 
-/// Moves this process into such a namespace, with its own IPC namespace, for a program all of whose tests need one. Call it before any thread
-/// starts.
+/// Moves this process into such a namespace, with its own IPC namespace, for a program all of whose tests need one.
+/// Call it before any thread starts.
 void enterPrivateNetwork();
 
 /// Another machine on the test's network: a namespace of its own. Only inside inPrivateNetwork().

@@ -1,10 +1,10 @@
 // Talk from the microphone to a stand-in camera over the stream transport, judged by ffmpeg at the camera's end.
 #include "adapters/voicetap/VoiceTap.h"
 
-#include "engine/include/QM2FourCC.h"
-#include "flowrelay/tests/Client.h"
 #include "base/Crypto.h"
 #include "base/Files.h"
+#include "engine/include/QM2FourCC.h"
+#include "flowrelay/tests/Client.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 #include "tests/support/Sound.h"

@@ -42,8 +42,9 @@ protected:
 class MpegAudioDescription : public SoundDescription {
 public:
     MpegAudioDescription(const AudioParams& params, const FileVariant& variant)
-        : SoundDescription(code("mp4a"), params),
-          m_esds{params.codec == AudioCodec::Aac ? CESDBox::Stream::Aac : CESDBox::Stream::Mp3, variant.pspMode} {}
+        : SoundDescription(code("mp4a"), params), m_esds{params.codec == AudioCodec::Aac ? CESDBox::Stream::Aac
+                                                                                         : CESDBox::Stream::Mp3,
+                                                         variant.pspMode} {}
 
 protected:
     void writeConfiguration(zr::ByteWriter& out, std::uint32_t bitrate) const override { m_esds.write(out, bitrate); }

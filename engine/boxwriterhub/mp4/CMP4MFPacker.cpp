@@ -301,7 +301,8 @@ CTrackBox::Movie CMP4MFPacker::movieHeader() const {
     const bool videoLeads = videoSeconds > 0 && (videoSeconds >= audioSeconds || videoAlwaysLeads);
     const std::uint32_t timescale = videoLeads ? m_videoTimescale : m_audioTimescale;
     return {.timescale = timescale,
-            .duration = static_cast<std::uint64_t>(std::llround((videoLeads ? videoSeconds : audioSeconds) * timescale)),
+            .duration =
+                static_cast<std::uint64_t>(std::llround((videoLeads ? videoSeconds : audioSeconds) * timescale)),
             .creationTime = secondsSince1904(m_variant.has(FileVariant::kCamcorder)),
             .wideOffsets = m_end > UINT32_MAX};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/common/audio/Mpeg4Audio.h"
 #include "base/Bytes.h"
+#include "engine/common/audio/Mpeg4Audio.h"
 
 #include <chrono>
 

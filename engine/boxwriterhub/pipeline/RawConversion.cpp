@@ -2,9 +2,9 @@
 
 #include "OutputFile.h"
 #include "VideoConfig.h"
+#include "base/ByteReader.h"
 #include "engine/platform/PlatLog.h"
 #include "flowrelay/include/StreamFrameHeader.h"
-#include "base/ByteReader.h"
 
 #include <fstream>
 

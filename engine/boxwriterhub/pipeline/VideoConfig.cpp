@@ -1,8 +1,8 @@
 #include "VideoConfig.h"
 
+#include "base/ByteWriter.h"
 #include "engine/common/bitstream/AnnexB.h"
 #include "engine/common/bitstream/ParameterSets.h"
-#include "base/ByteWriter.h"
 
 #include <algorithm>
 

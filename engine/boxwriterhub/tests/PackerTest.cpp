@@ -1,9 +1,9 @@
 // The file variants that the packer can write, judged by ffmpeg.
 #include "Judge.h"
-#include "engine/boxwriterhub/mp4/CH265.h"
-#include "engine/boxwriterhub/mp4/CMP4MFPacker.h"
 #include "base/ByteReader.h"
 #include "base/Files.h"
+#include "engine/boxwriterhub/mp4/CH265.h"
+#include "engine/boxwriterhub/mp4/CMP4MFPacker.h"
 
 #include <map>
 

@@ -8,9 +8,23 @@ namespace {
 enum ChromaFormat { k420 = 1, k422 = 2, k444 = 3 };
 
 /// Table E-1.
-constexpr std::array<Ratio, 17> kSampleAspects{{
-    {0, 1}, {1, 1}, {12, 11}, {10, 11}, {16, 11}, {40, 33}, {24, 11}, {20, 11}, {32, 11},
-    {80, 33}, {18, 11}, {15, 11}, {64, 33}, {160, 99}, {4, 3}, {3, 2}, {2, 1}}};
+constexpr std::array<Ratio, 17> kSampleAspects{{{0, 1},
+                                                {1, 1},
+                                                {12, 11},
+                                                {10, 11},
+                                                {16, 11},
+                                                {40, 33},
+                                                {24, 11},
+                                                {20, 11},
+                                                {32, 11},
+                                                {80, 33},
+                                                {18, 11},
+                                                {15, 11},
+                                                {64, 33},
+                                                {160, 99},
+                                                {4, 3},
+                                                {3, 2},
+                                                {2, 1}}};
 constexpr uint32_t kExtendedSampleAspect = 255;
 
 uint32_t readCroppedLength(BitReader& reader, uint32_t length, uint32_t unit) {

@@ -111,7 +111,8 @@ int CMQueueBuffer::UnitInit(QueueBufferUnit* unit, uint8_t* memory, int size) {
     void* aligned = memory;
     size_t space = size;
     unit->memory = memory;
-    unit->data = memory && size >= kAlignment ? static_cast<uint8_t*>(std::align(kAlignment, 1, aligned, space)) : nullptr;
+    unit->data =
+        memory && size >= kAlignment ? static_cast<uint8_t*>(std::align(kAlignment, 1, aligned, space)) : nullptr;
     unit->capacity = size - kAlignment;
     return kCommonOk;
 }

@@ -58,9 +58,8 @@ uint8_t* CMRingBuffer::GetReadPtr(uint32_t maximum, uint32_t* length, uint32_t* 
         return nullptr;
     *length = maximum == 0 ? unread : std::min(maximum, unread);
     if (marker) {
-        const auto found = std::ranges::find_if(m_markers, [&](uint32_t at) {
-            return at != kNoMarker && at >= m_read && at - m_read <= *length;
-        });
+        const auto found = std::ranges::find_if(
+            m_markers, [&](uint32_t at) { return at != kNoMarker && at >= m_read && at - m_read <= *length; });
         *marker = found == m_markers.end() ? kNoMarker : *found - m_read;
     }
     return m_data.get() + m_read;
@@ -70,7 +69,8 @@ int CMRingBuffer::Consume(uint32_t length) {
     if (length == 0 || length > GetDataLength())
         return kCommonRefused;
     m_read += length;
-    std::ranges::replace_if(m_markers, [this](uint32_t at) { return at < m_read; }, kNoMarker);
+    std::ranges::replace_if(
+        m_markers, [this](uint32_t at) { return at < m_read; }, kNoMarker);
     return kCommonOk;
 }
 

@@ -132,7 +132,8 @@ bool IniDocument::save() {
 }
 
 std::optional<IniDocument::Range> IniDocument::findSection(std::string_view name) const {
-    const auto header = std::ranges::find_if(m_lines, [&](const Line& line) { return line.is(Line::Kind::Section, name); });
+    const auto header =
+        std::ranges::find_if(m_lines, [&](const Line& line) { return line.is(Line::Kind::Section, name); });
     if (header == m_lines.end())
         return std::nullopt;
     const auto end = std::ranges::find(header + 1, m_lines.end(), Line::Kind::Section, &Line::kind);

@@ -16,7 +16,8 @@ public:
         Buffered = 1,  ///< lines wait until the flush threshold is reached
     };
 
-    CLogUtil(size_t flushThreshold, size_t maxFileSize) : m_flushThreshold(flushThreshold), m_maxFileSize(maxFileSize) {}
+    CLogUtil(size_t flushThreshold, size_t maxFileSize)
+        : m_flushThreshold(flushThreshold), m_maxFileSize(maxFileSize) {}
     virtual ~CLogUtil() { Close(); }
 
     /// 0; 1 when already open or without a name; 2 for an unknown mode; 9 without a folder.

@@ -9,7 +9,7 @@ struct LocalDateTime {
 };
 
 struct TimeOfDay {
-    uint32_t seconds; ///< since 1970 UTC
+    uint32_t seconds;      ///< since 1970 UTC
     uint32_t microseconds; ///< in steps of a millisecond
 };
 

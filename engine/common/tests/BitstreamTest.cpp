@@ -1,7 +1,7 @@
+#include "base/Files.h"
 #include "engine/common/bitstream/AnnexB.h"
 #include "engine/common/bitstream/H264Probe.h"
 #include "engine/common/bitstream/ParameterSets.h"
-#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 

@@ -1,8 +1,8 @@
+#include "base/Files.h"
 #include "engine/common/buffers/CMBlockPool.h"
 #include "engine/common/buffers/CMQueueBuffer.h"
 #include "engine/common/buffers/CMRingBuffer.h"
 #include "engine/common/buffers/CMemPool.h"
-#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "engine/common/ini/CQM2Ini.h"
 #include "base/Files.h"
+#include "engine/common/ini/CQM2Ini.h"
 #include "tests/support/Environment.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
+#include "base/Files.h"
 #include "engine/common/system/CLogUtil.h"
 #include "engine/common/system/FileSystem.h"
 #include "engine/common/system/HostHelpers.h"
 #include "engine/common/system/Random.h"
 #include "engine/common/system/WallClock.h"
-#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 #include <gmock/gmock.h>

@@ -11,11 +11,13 @@ namespace {
 
 constexpr size_t kMaxFormatted = 2048;
 
-template <typename Char> size_t lengthOf(const Char* text) {
+template <typename Char>
+size_t lengthOf(const Char* text) {
     return std::char_traits<Char>::length(text);
 }
 
-template <typename From, typename To> int convertUnits(const From* text, To* out, size_t capacity) {
+template <typename From, typename To>
+int convertUnits(const From* text, To* out, size_t capacity) {
     if (capacity == 0)
         return 1;
     const size_t length = std::min(lengthOf(text), capacity - 1);
@@ -23,7 +25,8 @@ template <typename From, typename To> int convertUnits(const From* text, To* out
     return static_cast<int>(length + 1);
 }
 
-template <typename Char> int deliver(const std::basic_string<Char>& text, Char* out, size_t capacity) {
+template <typename Char>
+int deliver(const std::basic_string<Char>& text, Char* out, size_t capacity) {
     if (out && text.size() >= capacity)
         return 0;
     if (out)
@@ -31,7 +34,8 @@ template <typename Char> int deliver(const std::basic_string<Char>& text, Char* 
     return static_cast<int>(text.size());
 }
 
-template <typename Char> int changeCase(Char* text, Char (*change)(Char)) {
+template <typename Char>
+int changeCase(Char* text, Char (*change)(Char)) {
     if (!text)
         return kCommonBadArgument;
     std::transform(text, text + lengthOf(text), text, change);

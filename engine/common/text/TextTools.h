@@ -9,11 +9,13 @@ namespace ascii {
 inline constexpr std::string_view kBlanks = " \t";
 inline constexpr std::string_view kWhiteSpace = " \t\r\n";
 
-template <typename Char> constexpr Char toLower(Char c) {
+template <typename Char>
+constexpr Char toLower(Char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c;
 }
 
-template <typename Char> constexpr Char toUpper(Char c) {
+template <typename Char>
+constexpr Char toUpper(Char c) {
     return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 'a' + 'A') : c;
 }
 
@@ -21,7 +23,8 @@ constexpr bool isAlnum(char c) {
     return (c >= '0' && c <= '9') || (toLower(c) >= 'a' && toLower(c) <= 'z');
 }
 
-template <typename Char> constexpr bool equalNoCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+template <typename Char>
+constexpr bool equalNoCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
     return std::ranges::equal(a, b, {}, toLower<Char>, toLower<Char>);
 }
 

@@ -25,8 +25,9 @@ std::string urlUnescape(std::string_view text) {
     std::string plain;
     while (!text.empty()) {
         unsigned char byte = 0;
-        const bool isEscape = text.front() == '%' && text.size() >= kEscapeSize &&
-                              std::from_chars(&text[1], text.data() + kEscapeSize, byte, 16).ptr == text.data() + kEscapeSize;
+        const bool isEscape =
+            text.front() == '%' && text.size() >= kEscapeSize &&
+            std::from_chars(&text[1], text.data() + kEscapeSize, byte, 16).ptr == text.data() + kEscapeSize;
         plain += isEscape ? static_cast<char>(byte) : text.front();
         text.remove_prefix(isEscape ? kEscapeSize : 1);
     }

@@ -10,4 +10,4 @@ std::string urlEscape(std::string_view text, std::string_view kept);
 /// as they are.
 std::string urlUnescape(std::string_view text);
 /// The same in place. Returns `text`, which may be null.
-char *UrlUnescapeInPlace(char *text);
+char* UrlUnescapeInPlace(char* text);

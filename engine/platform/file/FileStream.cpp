@@ -9,7 +9,8 @@
 namespace {
 
 /// Repeats a read or write until all is moved, the file ends or the call fails.
-template <typename Byte, typename Call> size_t transfer(int descriptor, std::span<Byte> bytes, Call call) {
+template <typename Byte, typename Call>
+size_t transfer(int descriptor, std::span<Byte> bytes, Call call) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t moved = call(descriptor, bytes.data() + done, bytes.size() - done);

@@ -1,6 +1,6 @@
+#include "base/Files.h"
 #include "engine/platform/PlatFile.h"
 #include "engine/platform/PlatString.h"
-#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "engine/platform/PlatLog.h"
 #include "base/Files.h"
+#include "engine/platform/PlatLog.h"
 #include "tests/support/Environment.h"
 
 #include <gmock/gmock.h>

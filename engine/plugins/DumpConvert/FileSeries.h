@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/CHandle.h"
 #include "engine/boxwriterhub/Mp4MuxProxy.h"
 #include "engine/include/QM2DumpConvert.h"
 #include "engine/include/QM2Spliter.h"
-#include "base/CHandle.h"
 
 #include <optional>
 
@@ -11,8 +11,8 @@
 class FileSeries {
 public:
     struct Settings {
-        std::string savePath;                ///< A folder or, without a prefix, the first file.
-        std::optional<std::string> prefix;   ///< Names the files "prefix_0.mp4", "prefix_1.mp4" and so on.
+        std::string savePath;                 ///< A folder or, without a prefix, the first file.
+        std::optional<std::string> prefix;    ///< Names the files "prefix_0.mp4", "prefix_1.mp4" and so on.
         std::optional<uint32_t> fileLengthMs; ///< The first key frame after this length begins a new file.
         IQM2DumpConvert::ProgressCallback onProgress;
         IQM2DumpConvert::FilePathCallback onFilePath;

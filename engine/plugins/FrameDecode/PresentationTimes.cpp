@@ -21,7 +21,8 @@ std::optional<QM2FrameTime> PresentationTimes::take(int64_t ticket, bool reorder
     if (std::erase(m_tickets, ticket) == 0)
         return std::nullopt;
     // A damaged frame yields no picture. Its time has to go too, or every later picture would be shown a frame late.
-    const size_t lost = std::erase_if(m_tickets, [&](int64_t other) { return other < ticket - (reorders ? kLongestWait : 0); });
+    const size_t lost =
+        std::erase_if(m_tickets, [&](int64_t other) { return other < ticket - (reorders ? kLongestWait : 0); });
     const uint32_t start = m_starts[lost];
     m_starts.erase(m_starts.begin(), m_starts.begin() + static_cast<ptrdiff_t>(lost) + 1);
     return QM2FrameTime{start, m_starts.empty() ? m_lastSpan : m_starts.front() - start};

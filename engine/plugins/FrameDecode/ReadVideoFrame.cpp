@@ -18,8 +18,7 @@ constexpr uint32_t kMinGrowthBytes = 1040;
 bool isKeyFrame(QM2FourCC codec, std::span<const uint8_t> bytes, bool markedSync) {
     switch (codec) {
     case makeFourCC("h263"):
-    case fourcc::kMjpeg:
-        return true;
+    case fourcc::kMjpeg: return true;
     case makeFourCC("mpg2"):
     case makeFourCC("m4vs"):
     case makeFourCC("m4va"): {
@@ -27,8 +26,7 @@ bool isKeyFrame(QM2FourCC codec, std::span<const uint8_t> bytes, bool markedSync
         probeFrameType(probe);
         return probe.type == QM2FrameTypeProbe::I;
     }
-    default:
-        return markedSync;
+    default: return markedSync;
     }
 }
 
@@ -104,9 +102,7 @@ QM2Result CQM2WIN32FrameDecode::readFrame(QM2FrameInfo& frame) {
 
     const QM2Result result = readFromSource(frame);
     switch (result) {
-    case QM2_ERR_SPLITER_DATAEND:
-        m_read.ended = true;
-        break;
+    case QM2_ERR_SPLITER_DATAEND: m_read.ended = true; break;
     case QM2_ERR_SPLITER_CODEINFO_CHANGED:
     case QM2_ERR_SPLITER_SOURCE_CHANGED:
         READER_LOG("CQM2WIN32FrameDecode::ReadVideoFrame QM2_ERR_SPLITER_CODEINFO_CHANGED");
@@ -118,8 +114,7 @@ QM2Result CQM2WIN32FrameDecode::readFrame(QM2FrameInfo& frame) {
     case QM2_ERR_SPLITER_FRAME_DAMAGED:
         READER_LOG("CQM2WIN32FrameDecode::ReadVideoFrame inframe lost res:0x%x", result);
         return accountForLoss(frame, false);
-    default:
-        break;
+    default: break;
     }
     return result;
 }

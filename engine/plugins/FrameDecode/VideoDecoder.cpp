@@ -14,7 +14,8 @@ constexpr int64_t kMaxPixels = 8192 * 4352;
 
 QM2Result VideoDecoder::open(const QM2VideoInfo& info, bool wantHardware) {
     close();
-    const AVCodec* codec = avcodec_find_decoder(info.dwVideoType == fourcc::kHevc ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+    const AVCodec* codec =
+        avcodec_find_decoder(info.dwVideoType == fourcc::kHevc ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
     if (!codec)
         return QM2_ERR_MEDIACODEC_NO_DECODER;
     libav::Ptr<AVCodecContext> context(avcodec_alloc_context3(codec));

@@ -31,18 +31,14 @@ QM2Result CG711Decoder::SetParam(const QM2Setting& setting) {
     case QM2_CFG_COMMON_AUDIOSPECDATA:
         applySpecData(setting.get(QM2_CFG_COMMON_AUDIOSPECDATA), m_info, "CG711Decoder");
         return QM2_OK;
-    case QM2_CFG_CODEC_AUDIOINFO:
-        m_info = setting.get(QM2_CFG_CODEC_AUDIOINFO);
-        return QM2_OK;
+    case QM2_CFG_CODEC_AUDIOINFO: m_info = setting.get(QM2_CFG_CODEC_AUDIOINFO); return QM2_OK;
     case QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL:
         PlatLogSetLevel(setting.get(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL));
         return QM2_OK;
     case QM2_CFG_PLAYER_MODE:
     case QM2_CFG_CODEC_VOLUME_BOOST_MULTIPLE:
-    case QM2_CFG_CODEC_VOLUME_SET_AGAIN:
-        return QM2_OK;
-    default:
-        return QM2_ERR_INVALID_PARAM;
+    case QM2_CFG_CODEC_VOLUME_SET_AGAIN: return QM2_OK;
+    default: return QM2_ERR_INVALID_PARAM;
     }
 }
 

@@ -47,8 +47,8 @@ void writeLine(logRecord& log, int level) {
     std::fill(log.buffer.begin(), log.buffer.end(), 0);
     if (const TRBP2P::logSink sink = log.sink)
         sink(level, line, length);
-    else if (log.output > 0)
-        [[maybe_unused]] const ssize_t written = write(log.output, line, static_cast<std::size_t>(length));
+    else if (log.output > 0) [[maybe_unused]]
+        const ssize_t written = write(log.output, line, static_cast<std::size_t>(length));
 }
 
 } // namespace

@@ -49,8 +49,8 @@ void releaseLog();
 
 } // namespace TRBP2P
 
-#define P2P_LOG(level, function, format, ...)                                                                        \
-    do {                                                                                                             \
-        if (::TRBBase::logEnabled(level))                                                                            \
-            ::TRBBase::logWrite(level, "FC=%s;MSG=" format, function __VA_OPT__(, ) __VA_ARGS__);                    \
+#define P2P_LOG(level, function, format, ...)                                                                          \
+    do {                                                                                                               \
+        if (::TRBBase::logEnabled(level))                                                                              \
+            ::TRBBase::logWrite(level, "FC=%s;MSG=" format, function __VA_OPT__(, ) __VA_ARGS__);                      \
     } while (false)

@@ -78,7 +78,8 @@ public:
     }
 
 private:
-    template <class...> friend class signal;
+    template <class...>
+    friend class signal;
 
     // Guarded by detail::bookkeeping(); a signal appears once per connection.
     std::vector<detail::signalBase*> m_signals;
@@ -196,9 +197,13 @@ private:
     std::vector<entry> m_slots;
 };
 
-template <class A> using signal1 = signal<A>;
-template <class A, class B> using signal2 = signal<A, B>;
-template <class A, class B, class C> using signal3 = signal<A, B, C>;
-template <class A, class B, class C, class D> using signal4 = signal<A, B, C, D>;
+template <class A>
+using signal1 = signal<A>;
+template <class A, class B>
+using signal2 = signal<A, B>;
+template <class A, class B, class C>
+using signal3 = signal<A, B, C>;
+template <class A, class B, class C, class D>
+using signal4 = signal<A, B, C, D>;
 
 } // namespace evtlink

@@ -41,7 +41,7 @@ int platformSocket::bind(const socketAddress& local) {
         return -1;
     }
     return ::bind(m_descriptor, reinterpret_cast<const sockaddr*>(&system), static_cast<socklen_t>(size)) == 0 ? 0
-                                                                                                              : fail();
+                                                                                                               : fail();
 }
 
 int platformSocket::connect(const socketAddress& remote) {
@@ -95,12 +95,8 @@ int platformSocket::setOption(option which, int value) {
                      : setsockopt(m_descriptor, IPPROTO_IP, IP_MTU_DISCOVER, &discover, sizeof discover);
         break;
     }
-    case optReceiveBuffer:
-        result = setsockopt(m_descriptor, SOL_SOCKET, SO_RCVBUF, &value, sizeof value);
-        break;
-    case optSendBuffer:
-        result = setsockopt(m_descriptor, SOL_SOCKET, SO_SNDBUF, &value, sizeof value);
-        break;
+    case optReceiveBuffer: result = setsockopt(m_descriptor, SOL_SOCKET, SO_RCVBUF, &value, sizeof value); break;
+    case optSendBuffer: result = setsockopt(m_descriptor, SOL_SOCKET, SO_SNDBUF, &value, sizeof value); break;
     }
     return result == 0 ? 0 : fail();
 }

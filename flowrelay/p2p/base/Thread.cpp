@@ -19,7 +19,8 @@ constexpr int kHighPriority = 15;
 
 thread::thread(platformSocketServer* server, const char* name) : messageQueue(server) {
     if (!name || !*name)
-        std::snprintf(m_name, sizeof m_name, "HRP2P%08x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
+        std::snprintf(m_name, sizeof m_name, "HRP2P%08x",
+                      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
     else
         std::snprintf(m_name, sizeof m_name, "%s", name);
 }

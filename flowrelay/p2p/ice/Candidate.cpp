@@ -24,12 +24,9 @@ const std::string RELAY_PORT_TYPE = "relay";
 
 const char* protoToString(protocolType proto) {
     switch (proto) {
-    case PROTO_UDP:
-        return "udp";
-    case PROTO_TCP:
-        return "tcp";
-    case PROTO_SSLTCP:
-        return "ssltcp";
+    case PROTO_UDP: return "udp";
+    case PROTO_TCP: return "tcp";
+    case PROTO_SSLTCP: return "ssltcp";
     }
     return "";
 }

@@ -1,7 +1,7 @@
 #include "flowrelay/p2p/ice/Connection.h"
 
-#include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/base/Clock.h"
+#include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/ice/Port.h"
 
 #include <algorithm>
@@ -77,8 +77,7 @@ void connection::ping(std::uint32_t now, bool nominate) {
     stunMessage request(STUN_BINDING_REQUEST);
     request.addText(STUN_ATTR_USERNAME, requestUsername());
     request.addUInt32(STUN_ATTR_PRIORITY, priorityOf(kPeerReflexivePreference, local().preference));
-    request.addUInt64(m_role->controlling ? STUN_ATTR_ICE_CONTROLLING : STUN_ATTR_ICE_CONTROLLED,
-                      m_role->tieBreaker);
+    request.addUInt64(m_role->controlling ? STUN_ATTR_ICE_CONTROLLING : STUN_ATTR_ICE_CONTROLLED, m_role->tieBreaker);
     const bool nominating = nominate && m_role->controlling;
     if (nominating)
         request.addFlag(STUN_ATTR_USE_CANDIDATE);
@@ -98,9 +97,9 @@ void connection::updateState(std::uint32_t now) {
         TRBBase::timeDiff(now, m_lastResponse) > static_cast<std::int32_t>(kUnwritableAfterMs))
         setWriteState(STATE_WRITE_CONNECT);
     if (m_writeState == STATE_WRITE_CONNECT) {
-        const bool givenUp =
-            m_everWritable ? TRBBase::timeDiff(now, m_lastResponse) > static_cast<std::int32_t>(kWriteTimeoutMs)
-                           : TRBBase::timeDiff(now, m_created) > static_cast<std::int32_t>(kConnectTimeoutMs);
+        const bool givenUp = m_everWritable
+                                 ? TRBBase::timeDiff(now, m_lastResponse) > static_cast<std::int32_t>(kWriteTimeoutMs)
+                                 : TRBBase::timeDiff(now, m_created) > static_cast<std::int32_t>(kConnectTimeoutMs);
         if (givenUp)
             setWriteState(STATE_WRITE_TIMEOUT);
     }
@@ -135,8 +134,7 @@ void connection::onReadPacket(const std::uint8_t* data, std::size_t length, std:
         if (stunMessage::validateIntegrity(bytes, m_remote.password))
             onResponse(message, now);
         break;
-    default:
-        break; // error answers and indications change nothing; the checks go on
+    default: break; // error answers and indications change nothing; the checks go on
     }
 }
 

@@ -151,8 +151,7 @@ void p2pTransportChannel::selectBest() {
                 best->owner().setOption(TRBBase::platformSocket::optDontFragment, m_dontFragment);
         }
         if (best) {
-            P2P_LOG(TRBBase::logInfo, "TRBP2P::p2pTransportChannel::selectBest", "route %s",
-                    best->toString().c_str());
+            P2P_LOG(TRBBase::logInfo, "TRBP2P::p2pTransportChannel::selectBest", "route %s", best->toString().c_str());
             signalRouteChange(this, best->remote().address);
         }
     }
@@ -231,10 +230,10 @@ void p2pTransportChannel::pingOne(std::uint32_t now) {
     connection* chosen = nullptr;
     for (connection* each : m_connections) {
         const auto sinceLast = static_cast<std::uint32_t>(std::max(0, TRBBase::timeDiff(now, each->lastPingSent())));
-        const bool due = each->lastPingSent() == 0 ||
-                         (each->writable() ? sinceLast >= kKeepAliveMs
-                                           : each->getWriteState() == connection::STATE_WRITE_CONNECT &&
-                                                 sinceLast >= kRecheckMs);
+        const bool due =
+            each->lastPingSent() == 0 ||
+            (each->writable() ? sinceLast >= kKeepAliveMs
+                              : each->getWriteState() == connection::STATE_WRITE_CONNECT && sinceLast >= kRecheckMs);
         if (!due)
             continue;
         if (!chosen || (!each->writable() && chosen->writable()) ||

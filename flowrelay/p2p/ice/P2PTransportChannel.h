@@ -38,8 +38,7 @@ public:
     /// A pair that is not writable yet is checked at most this often.
     static constexpr std::uint32_t kRecheckMs = 200;
 
-    p2pTransportChannel(const std::string& name, transport* owner, TRBBase::thread& worker,
-                        portAllocator* allocator);
+    p2pTransportChannel(const std::string& name, transport* owner, TRBBase::thread& worker, portAllocator* allocator);
     ~p2pTransportChannel() override;
 
     transport* owner() const { return m_owner; }

@@ -21,8 +21,8 @@ constexpr int kReadsPerEvent = 64;
 
 port::port(TRBBase::thread& network, const TRBBase::network& adapter, const TRBBase::IPAddress& ip,
            const std::string& type)
-    : m_thread(network), m_adapter(adapter), m_ip(ip), m_type(type),
-      m_username(TRBBase::randomText(kCredentialLength)), m_password(TRBBase::randomText(kCredentialLength)) {}
+    : m_thread(network), m_adapter(adapter), m_ip(ip), m_type(type), m_username(TRBBase::randomText(kCredentialLength)),
+      m_password(TRBBase::randomText(kCredentialLength)) {}
 
 port::~port() {
     while (!m_connections.empty())
@@ -187,8 +187,9 @@ void udpPort::onReadEvent(TRBBase::platformSocket* socket) {
     });
 }
 
-void port::readDatagrams(TRBBase::platformSocket& socket,
-                         const std::function<void(const std::uint8_t*, std::size_t, const TRBBase::socketAddress&)>& take) {
+void port::readDatagrams(
+    TRBBase::platformSocket& socket,
+    const std::function<void(const std::uint8_t*, std::size_t, const TRBBase::socketAddress&)>& take) {
     std::vector<std::uint8_t> buffer(kMaxDatagram);
     for (int i = 0; i < kReadsPerEvent; ++i) {
         TRBBase::socketAddress from;
@@ -202,9 +203,8 @@ void port::readDatagrams(TRBBase::platformSocket& socket,
 stunPort::stunPort(TRBBase::thread& network, const TRBBase::network& adapter, const TRBBase::IPAddress& ip,
                    const TRBBase::socketAddress& server)
     : udpPort(network, adapter, ip, 0, STUN_PORT_TYPE), m_server(server),
-      m_requests(network, [this](const std::vector<std::uint8_t>& bytes) {
-          sendRaw(bytes.data(), bytes.size(), m_server);
-      }) {}
+      m_requests(network,
+                 [this](const std::vector<std::uint8_t>& bytes) { sendRaw(bytes.data(), bytes.size(), m_server); }) {}
 
 void stunPort::prepareAddress() {
     // A server of the other address family could never answer this socket.

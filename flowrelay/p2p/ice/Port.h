@@ -86,9 +86,9 @@ public:
 protected:
     /// Takes the datagrams that a read event made waiting, a bounded number of them so that other sockets get their
     /// turn; `take` gets each with its sender.
-    static void readDatagrams(TRBBase::platformSocket& socket,
-                              const std::function<void(const std::uint8_t*, std::size_t,
-                                                       const TRBBase::socketAddress&)>& take);
+    static void
+    readDatagrams(TRBBase::platformSocket& socket,
+                  const std::function<void(const std::uint8_t*, std::size_t, const TRBBase::socketAddress&)>& take);
     /// Adds this port's candidate; the first one makes the address ready.
     void addAddress(const TRBBase::socketAddress& address, const std::string& protocol);
     /// A datagram that arrived from `from` for this port's connections.
@@ -213,8 +213,7 @@ private:
     void refresh(std::uint32_t lifetime);
     void onRefreshAnswer(const stunMessage* response, const stunMessage& sent);
     void createPermission(const TRBBase::socketAddress& remote);
-    void onPermissionAnswer(const TRBBase::socketAddress& remote, const stunMessage* response,
-                            const stunMessage& sent);
+    void onPermissionAnswer(const TRBBase::socketAddress& remote, const stunMessage* response, const stunMessage& sent);
     void bindChannel(const TRBBase::socketAddress& remote);
     void onChannelBindAnswer(const TRBBase::socketAddress& remote, std::uint16_t number, const stunMessage* response,
                              const stunMessage& sent);

@@ -1,11 +1,11 @@
 #include "flowrelay/p2p/ice/PortAllocator.h"
 
+#include "adapters/host/Keys.h"
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/base/Random.h"
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/ice/Connection.h"
 #include "flowrelay/p2p/ice/Port.h"
-#include "adapters/host/Keys.h"
 
 #include <algorithm>
 
@@ -92,10 +92,10 @@ private:
     void makeRelayPorts() {
         if (!(m_session.flags() & PORTALLOCATOR_DISABLE_RELAY) && m_configuration) {
             for (const relayServerList& relays : m_configuration->relays) {
-                auto made = std::make_unique<relayPort>(
-                    *m_session.networkThread(), m_adapter, m_ip, m_configuration->username,
-                    m_configuration->password, m_configuration->magicCookie, m_configuration->realm,
-                    m_configuration->software, m_configuration->relayOption);
+                auto made = std::make_unique<relayPort>(*m_session.networkThread(), m_adapter, m_ip,
+                                                        m_configuration->username, m_configuration->password,
+                                                        m_configuration->magicCookie, m_configuration->realm,
+                                                        m_configuration->software, m_configuration->relayOption);
                 relayPort* relay = made.get();
                 m_session.addAllocatedPort(std::move(made), relays.preference + kRelayPreferenceBonus, this, false);
                 for (const protocolAddress& server : relays.addresses)
@@ -177,27 +177,21 @@ void defaultPortAllocatorSession::beginAllocation() {
     m_networkThread = TRBBase::thread::current();
     m_networkThread->post(this, MSG_CONFIG_START);
     if (flags() & PORTALLOCATOR_ENABLE_CHURN)
-        m_networkThread->postDelayed(static_cast<int>(TRBBase::randomNumber() % kChurnSpreadMs + kChurnMinimumMs),
-                                     this, MSG_CHURN);
+        m_networkThread->postDelayed(static_cast<int>(TRBBase::randomNumber() % kChurnSpreadMs + kChurnMinimumMs), this,
+                                     MSG_CHURN);
 }
 
 void defaultPortAllocatorSession::onMessage(TRBBase::message& msg) {
     switch (msg.id) {
-    case MSG_CONFIG_START:
-        buildConfigurations();
-        break;
+    case MSG_CONFIG_START: buildConfigurations(); break;
     case MSG_CONFIG_READY:
         if (msg.dataAs<portConfiguration>()) {
             m_configurations.emplace_back(static_cast<portConfiguration*>(msg.data.release()));
             m_networkThread->post(this, MSG_ALLOCATE);
         }
         break;
-    case MSG_ALLOCATE:
-        allocateOnNetworks();
-        break;
-    case MSG_CHURN:
-        churn();
-        break;
+    case MSG_ALLOCATE: allocateOnNetworks(); break;
+    case MSG_CHURN: churn(); break;
     }
 }
 
@@ -370,10 +364,10 @@ void defaultPortAllocatorSession::pauseAllocation() {
 bool defaultPortAllocatorSession::isComplete() const {
     if (!m_allocationStarted)
         return false;
-    const bool stepped = std::all_of(m_sequences.begin(), m_sequences.end(),
-                                     [](const auto& sequence) { return sequence->done(); });
-    const bool settled = std::all_of(m_ports.begin(), m_ports.end(),
-                                     [](const portEntry& entry) { return entry.ready || entry.failed; });
+    const bool stepped =
+        std::all_of(m_sequences.begin(), m_sequences.end(), [](const auto& sequence) { return sequence->done(); });
+    const bool settled =
+        std::all_of(m_ports.begin(), m_ports.end(), [](const portEntry& entry) { return entry.ready || entry.failed; });
     return stepped && settled;
 }
 
@@ -392,8 +386,8 @@ void defaultPortAllocatorSession::churn() {
     for (connection* pair : pairs)
         pair->destroy();
     if (m_running || ports > 0 || !pairs.empty())
-        m_networkThread->postDelayed(static_cast<int>(TRBBase::randomNumber() % kChurnSpreadMs + kChurnMinimumMs),
-                                     this, MSG_CHURN);
+        m_networkThread->postDelayed(static_cast<int>(TRBBase::randomNumber() % kChurnSpreadMs + kChurnMinimumMs), this,
+                                     MSG_CHURN);
 }
 
 } // namespace TRBP2P

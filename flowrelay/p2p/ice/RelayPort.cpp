@@ -1,11 +1,11 @@
+#include "base/ByteReader.h"
+#include "base/ByteWriter.h"
 #include "flowrelay/p2p/base/Clock.h"
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/ice/Connection.h"
-#include "flowrelay/p2p/ice/PortAllocator.h"
 #include "flowrelay/p2p/ice/Port.h"
-#include "base/ByteReader.h"
-#include "base/ByteWriter.h"
+#include "flowrelay/p2p/ice/PortAllocator.h"
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -46,8 +46,8 @@ bool usable(const protocolAddress& server, int family) {
 } // namespace
 
 relayPort::relayPort(TRBBase::thread& network, const TRBBase::network& adapter, const TRBBase::IPAddress& ip,
-                     const std::string& username, const std::string& password, const std::string&,
-                     const std::string&, const std::string& software, int)
+                     const std::string& username, const std::string& password, const std::string&, const std::string&,
+                     const std::string& software, int)
     : port(network, adapter, ip, RELAY_PORT_TYPE), m_username(username), m_password(password), m_software(software),
       m_requests(network, [this](const std::vector<std::uint8_t>& bytes) {
           std::lock_guard lock(m_mutex);
@@ -126,8 +126,7 @@ void relayPort::nextServer() {
 }
 
 void relayPort::failAllocation() {
-    P2P_LOG(TRBBase::logWarn, "TRBP2P::relayPort::failAllocation", "relay allocation failed on %s",
-            toString().c_str());
+    P2P_LOG(TRBBase::logWarn, "TRBP2P::relayPort::failAllocation", "relay allocation failed on %s", toString().c_str());
     signalAddressError(this);
 }
 
@@ -198,15 +197,15 @@ void relayPort::onAllocateAnswer(const stunMessage* response, const stunMessage&
         m_relayed = *relayed;
     }
     refresh(response->uint32(STUN_ATTR_LIFETIME).value_or(kDefaultLifetimeSeconds));
-    P2P_LOG(TRBBase::logInfo, "TRBP2P::relayPort::onAllocateAnswer", "allocated %s on %s",
-            relayed->toString().c_str(), serverAddress().toString().c_str());
+    P2P_LOG(TRBBase::logInfo, "TRBP2P::relayPort::onAllocateAnswer", "allocated %s on %s", relayed->toString().c_str(),
+            serverAddress().toString().c_str());
     addAddress(*relayed, protoToString(PROTO_UDP));
 }
 
 // Schedules the next refresh of an allocation that lasts `lifetime` seconds.
 void relayPort::refresh(std::uint32_t lifetime) {
-    const std::uint32_t wait = std::max(lifetime > kRefreshMarginSeconds ? lifetime - kRefreshMarginSeconds : 0,
-                                        kMinimumRefreshSeconds);
+    const std::uint32_t wait =
+        std::max(lifetime > kRefreshMarginSeconds ? lifetime - kRefreshMarginSeconds : 0, kMinimumRefreshSeconds);
     networkThread().clear(this, MSG_REFRESH);
     networkThread().postDelayed(static_cast<int>(wait * 1000), this, MSG_REFRESH);
 }
@@ -389,9 +388,8 @@ void relayPort::onMessage(TRBBase::message& msg) {
     case MSG_REFRESH: {
         stunMessage request(TURN_REFRESH_REQUEST);
         request.addUInt32(STUN_ATTR_LIFETIME, kDefaultLifetimeSeconds);
-        sendRequest(request, [this](const stunMessage* response, const stunMessage& sent) {
-            onRefreshAnswer(response, sent);
-        });
+        sendRequest(request,
+                    [this](const stunMessage* response, const stunMessage& sent) { onRefreshAnswer(response, sent); });
         break;
     }
     case MSG_PERMISSIONS: {

@@ -1,9 +1,9 @@
 #include "flowrelay/p2p/ice/StunMessage.h"
 
-#include "flowrelay/p2p/base/Random.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 #include "base/Crypto.h"
+#include "flowrelay/p2p/base/Random.h"
 
 #include <array>
 #include <cstring>
@@ -132,7 +132,10 @@ void stunMessage::addAddress(std::uint16_t type, const TRBBase::socketAddress& a
 
 void stunMessage::addErrorCode(int code, const std::string& reason) {
     zr::Bytes bytes;
-    zr::ByteWriter(bytes).u16be(0).u8(static_cast<std::uint8_t>(code / 100)).u8(static_cast<std::uint8_t>(code % 100))
+    zr::ByteWriter(bytes)
+        .u16be(0)
+        .u8(static_cast<std::uint8_t>(code / 100))
+        .u8(static_cast<std::uint8_t>(code % 100))
         .text(reason);
     addBytes(STUN_ATTR_ERROR_CODE, bytes);
 }

@@ -108,9 +108,7 @@ void transport::onMessage(TRBBase::message& msg) {
                 m_pendingRemote.push_back(data->data);
         }
         break;
-    case MSG_DESTROYCHANNEL:
-        deleteChannel();
-        break;
+    case MSG_DESTROYCHANNEL: deleteChannel(); break;
     case MSG_DESTROYALL:
         deleteChannel();
         m_worker->clear(this);

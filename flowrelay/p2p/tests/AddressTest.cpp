@@ -77,8 +77,9 @@ TEST(Random, MakesLettersOfTheIdentifierAlphabet) {
     for (int i = 0; i < 200; ++i) {
         const std::string text = randomText(16);
         ASSERT_EQ(text.size(), 16u);
-        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
-            << text;
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isalpha(static_cast<unsigned char>(c));
+        })) << text;
         seen.insert(text);
     }
     EXPECT_EQ(seen.size(), 200u);

@@ -36,9 +36,10 @@ TEST_F(Log, WritesModuleVersionLevelTimeAndMessage) {
     P2P_LOG(TRBBase::logNotice, "TRBP2P::session::session", "construct session (%d) #####", 7);
     ASSERT_EQ(g_lines.size(), 1u);
     EXPECT_EQ(g_lines[0].level, TRBBase::logNotice);
-    EXPECT_TRUE(std::regex_match(g_lines[0].line, std::regex("M=HRP2P;V=unknown;L=notice;T=[0-9]+;"
-                                                             "FC=TRBP2P::session::session;MSG=construct session \\(7\\) "
-                                                             "#####\n")))
+    EXPECT_TRUE(
+        std::regex_match(g_lines[0].line, std::regex("M=HRP2P;V=unknown;L=notice;T=[0-9]+;"
+                                                     "FC=TRBP2P::session::session;MSG=construct session \\(7\\) "
+                                                     "#####\n")))
         << g_lines[0].line;
     EXPECT_EQ(g_lines[0].length, static_cast<int>(g_lines[0].line.size()));
 }

@@ -1,7 +1,7 @@
-#include "flowrelay/p2p/base/Log.h"
-#include "flowrelay/p2p/tests/support/LogCapture.h"
 #include "flowrelay/p2p/tunnel/client/P2PInterface.h"
 #include "base/Json.h"
+#include "flowrelay/p2p/base/Log.h"
+#include "flowrelay/p2p/tests/support/LogCapture.h"
 #include "tests/support/Network.h"
 #include "tests/support/TurnServer.h"
 #include "tests/support/Wait.h"
@@ -132,7 +132,7 @@ TEST(P2PInterface, RefusesBadArgumentsAsTheCallerExpects) {
     EXPECT_EQ(sendSessionData(&slot, {}, nullptr, 0, 0, 0), -1);
 
     ASSERT_EQ(createP2PClient(&slot, static_cast<std::uint16_t>(65537)), 0); // a maximum of 1
-    EXPECT_EQ(setSignalSender(&slot, sender), 0xFF);                        // no signal task before init
+    EXPECT_EQ(setSignalSender(&slot, sender), 0xFF);                         // no signal task before init
     EXPECT_EQ(startP2PClient(&slot), 0);
     EXPECT_TRUE(log.contains("p2p client is not initialization status"));
     EXPECT_EQ(initP2PClient(&slot, "", 0, "", 0), 0);
@@ -237,7 +237,8 @@ TEST(P2PInterface, RelaysThroughTheTurnServerThatTheIceReplyNames) {
         g_iceReply = R"({"failflag": "0", "uris": [
             {"address": "198.51.100.1", "port": 3478, "proto": 0, "type": 1, "lifetime": 600},
             {"address": "198.51.100.1", "port": 3478, "proto": 0, "type": 2, "username": "camUser",
-             "password": ")" + password + R"(", "lifetime": 600}]})";
+             "password": ")" +
+                     password + R"(", "lifetime": 600}]})";
     }
     LogCapture log(TRBBase::logInfo);
     Client opener;
@@ -279,12 +280,15 @@ TEST(P2PInterface, CarriesSessionsBetweenTwoHosts) {
     ASSERT_TRUE(waitUntil([&] {
         const auto statuses = seen(&opener.slot, &Seen::channelStatuses);
         return !statuses.empty() && (statuses.front() & 0xF0) == 0x20;
-    })) << (seen(&opener.slot, &Seen::channelStatuses).empty() ? -1 : seen(&opener.slot, &Seen::channelStatuses).front());
+    })) << (seen(&opener.slot, &Seen::channelStatuses).empty() ? -1
+                                                               : seen(&opener.slot, &Seen::channelStatuses).front());
     ASSERT_TRUE(waitUntil([&] { return !seen(&camera.client->slot, &Seen::channelStatuses).empty(); }));
     EXPECT_EQ(seen(&camera.client->slot, &Seen::channelStatuses).front() & 0xF0, 0x10);
 
     std::string transId, localId, peerId;
-    EXPECT_EQ(getChannelInfo(&camera.client->slot, seen(&camera.client->slot, &Seen::channelId), transId, localId, peerId), 0);
+    EXPECT_EQ(
+        getChannelInfo(&camera.client->slot, seen(&camera.client->slot, &Seen::channelId), transId, localId, peerId),
+        0);
     EXPECT_EQ(transId, channelId);
     EXPECT_EQ(localId, "camera");
     EXPECT_EQ(peerId, "client");

@@ -1,6 +1,6 @@
-#include "flowrelay/p2p/tests/support/SimulatedLink.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
+#include "flowrelay/p2p/tests/support/SimulatedLink.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,9 @@ const std::vector<std::uint8_t>& pattern() {
     return bytes;
 }
 
-std::uint8_t patternByte(std::size_t position) { return pattern()[position % pattern().size()]; }
+std::uint8_t patternByte(std::size_t position) {
+    return pattern()[position % pattern().size()];
+}
 
 // Client (side 0) connects to server (side 1) over the link.
 struct Pair {
@@ -54,8 +56,8 @@ struct TransferCase {
     const char* name;
     LinkConditions conditions;
     std::size_t bytes;
-    std::size_t readChunk;       // bytes the reader takes ...
-    std::uint32_t readEveryMs;   // ... this often; 0 reads whenever data is there
+    std::size_t readChunk;     // bytes the reader takes ...
+    std::uint32_t readEveryMs; // ... this often; 0 reads whenever data is there
     std::vector<MtuStep> mtuSteps;
 };
 
@@ -115,7 +117,9 @@ TEST_P(Transfer, DeliversEveryByteInOrder) {
     EXPECT_EQ(mtuStep, param.mtuSteps.size());
 }
 
-LinkConditions clean() { return {}; }
+LinkConditions clean() {
+    return {};
+}
 
 LinkConditions harsh() {
     LinkConditions conditions;
@@ -125,13 +129,13 @@ LinkConditions harsh() {
     return conditions;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PseudoTcp, Transfer,
-    testing::Values(TransferCase{"clean", clean(), 1 << 20, 65536, 0, {}},
-                    // 5% loss, duplicates, reordering, a reader slower than the link, the clock wrapping 3 s in, and
-                    // a path MTU that shrinks twice on the way.
-                    TransferCase{"harsh", harsh(), 10 << 20, 16384, 10, {{3 << 20, 1200}, {6 << 20, 576}}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(PseudoTcp, Transfer,
+                         testing::Values(TransferCase{"clean", clean(), 1 << 20, 65536, 0, {}},
+                                         // 5% loss, duplicates, reordering, a reader slower than the link, the clock
+                                         // wrapping 3 s in, and a path MTU that shrinks twice on the way.
+                                         TransferCase{
+                                             "harsh", harsh(), 10 << 20, 16384, 10, {{3 << 20, 1200}, {6 << 20, 576}}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(PseudoTcp, ADeadLinkAbortsAfterTheRetransmissionLimit) {
     struct Case {
@@ -191,7 +195,15 @@ struct Segment {
 
     zr::Bytes bytes() const {
         zr::Bytes out;
-        zr::ByteWriter(out).u32be(conv).u32be(seq).u32be(ack).u8(0).u8(flags).u16be(window).u32be(tsval).u32be(tsecr)
+        zr::ByteWriter(out)
+            .u32be(conv)
+            .u32be(seq)
+            .u32be(ack)
+            .u8(0)
+            .u8(flags)
+            .u16be(window)
+            .u32be(tsval)
+            .u32be(tsecr)
             .bytes(payload);
         return out;
     }

@@ -1,5 +1,5 @@
-#include "flowrelay/p2p/tunnel/cipher/Encrypt.h"
 #include "base/Crypto.h"
+#include "flowrelay/p2p/tunnel/cipher/Encrypt.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>

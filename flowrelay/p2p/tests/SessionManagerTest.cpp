@@ -1,9 +1,9 @@
+#include "flowrelay/p2p/tunnel/signal/SessionManager.h"
+#include "base/Json.h"
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/tests/support/LogCapture.h"
 #include "flowrelay/p2p/tests/support/OnThread.h"
 #include "flowrelay/p2p/tunnel/signal/Session.h"
-#include "flowrelay/p2p/tunnel/signal/SessionManager.h"
-#include "base/Json.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -126,9 +126,7 @@ TEST(SessionManager, FailsTheConnectionOnAnUnknownOrErrorMessage) {
         signalling.receive(each.message);
         EXPECT_TRUE(log.contains(each.logged)) << each.message;
         EXPECT_TRUE(waitUntil([&] { return signalling.connection == channelSession::connectionFailed; }));
-        signalling.run([&] {
-            EXPECT_EQ(signalling.made.front()->signallingState(), session::stateTerminatedByPeer);
-        });
+        signalling.run([&] { EXPECT_EQ(signalling.made.front()->signallingState(), session::stateTerminatedByPeer); });
     }
 }
 

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <json/value.h>
 #include <atomic>
 #include <cerrno>
+#include <json/value.h>
 #include <mutex>
 #include <thread>
 
@@ -203,9 +203,9 @@ void collectAddedPorts(int, const char* line, int length) {
 
 std::size_t portsOfType(const std::string& type) {
     std::lock_guard lock(g_logMutex);
-    return static_cast<std::size_t>(std::count_if(g_addedPorts.begin(), g_addedPorts.end(), [&](const std::string& each) {
-        return each.find(":" + type + ":") != std::string::npos;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(g_addedPorts.begin(), g_addedPorts.end(),
+                      [&](const std::string& each) { return each.find(":" + type + ":") != std::string::npos; }));
 }
 
 // Without a STUN record in the reply, the configured STUN server still gives the ports their public address.

@@ -1,8 +1,8 @@
+#include "flowrelay/p2p/tunnel/channel/TunnelChannel.h"
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/tests/support/FakeDatagramPath.h"
 #include "flowrelay/p2p/tests/support/LogCapture.h"
 #include "flowrelay/p2p/tests/support/OnThread.h"
-#include "flowrelay/p2p/tunnel/channel/TunnelChannel.h"
 #include "flowrelay/p2p/tunnel/channel/TunnelSession.h"
 #include "tests/support/Wait.h"
 
@@ -96,16 +96,19 @@ struct ChannelPair {
             each->start();
         pair.startPump();
         for (int side = 0; side < 2; ++side)
-            onThread(mains[side], [&, side] { channels[side] = new tunnelChannel(&owners[side], &sessions[side], &mains[side]); });
+            onThread(mains[side],
+                     [&, side] { channels[side] = new tunnelChannel(&owners[side], &sessions[side], &mains[side]); });
 
         // The opener's request carries its key; the answer carries the other.
         Json::Value request;
         request["chanEncryKey"] = channels[0]->localChannelKey();
-        onThread(mains[1], [&] { sessions[1].signalState(&sessions[1], channelSession::stateRequestReceived, request); });
+        onThread(mains[1],
+                 [&] { sessions[1].signalState(&sessions[1], channelSession::stateRequestReceived, request); });
         EXPECT_TRUE(waitUntil([&] { return !sessions[1].acceptedWith().empty(); }));
         Json::Value accept;
         accept["chanEncryKey"] = sessions[1].acceptedWith();
-        onThread(mains[1], [&] { sessions[1].signalState(&sessions[1], channelSession::stateAccepted, Json::Value()); });
+        onThread(mains[1],
+                 [&] { sessions[1].signalState(&sessions[1], channelSession::stateAccepted, Json::Value()); });
         onThread(mains[0], [&] { sessions[0].signalState(&sessions[0], channelSession::stateAcceptReceived, accept); });
         // The opener's pair works first: the answer to its first segment waits for the other side's pair.
         for (int side : {0, 1}) {
@@ -114,10 +117,13 @@ struct ChannelPair {
                 sessions[side].channel()->becomeWritable();
             });
         }
-        EXPECT_TRUE(waitUntil([&] {
-            return owners[0].read(&RecordingOwner::channelStatuses) == std::vector<int>{0x20} &&
-                   owners[1].read(&RecordingOwner::channelStatuses) == std::vector<int>{0x10};
-        }, std::chrono::seconds(5))) << statuses(0) << " / " << statuses(1);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return owners[0].read(&RecordingOwner::channelStatuses) == std::vector<int>{0x20} &&
+                       owners[1].read(&RecordingOwner::channelStatuses) == std::vector<int>{0x10};
+            },
+            std::chrono::seconds(5)))
+            << statuses(0) << " / " << statuses(1);
     }
     std::string statuses(int side) {
         std::string text;
@@ -165,7 +171,9 @@ std::string textOf(std::size_t length) {
     return text;
 }
 
-const std::uint8_t* bytesOf(const std::string& text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+const std::uint8_t* bytesOf(const std::string& text) {
+    return reinterpret_cast<const std::uint8_t*>(text.data());
+}
 
 TEST(TunnelChannel, OpensASessionAndCarriesEncryptedAndPlainData) {
     ChannelPair rig;

@@ -8,11 +8,11 @@ namespace {
 namespace frame = TRBP2P::frame;
 
 TEST(TunnelFrame, WritesSignalFramesWithTheirMixedByteOrders) {
-    const zr::Bytes written = frame::signalFrame(frame::msgSynWithAck, 0x11223344,
-                                                 {{frame::attrCipherKinds, {0x00, 0x01}}, {frame::attrSessionType, {3}}});
+    const zr::Bytes written = frame::signalFrame(
+        frame::msgSynWithAck, 0x11223344, {{frame::attrCipherKinds, {0x00, 0x01}}, {frame::attrSessionType, {3}}});
     // Magic, type 257 big-endian, id least significant byte first, 7 attribute bytes big-endian, then the attributes.
-    const zr::Bytes expected = {'Q', 'V', 'M', 'C', 0x01, 0x01, 0x44, 0x33, 0x22, 0x11, 0x00, 0x07,
-                                0x01, 0x02, 0x00, 0x01, 0x04, 0x01, 0x03};
+    const zr::Bytes expected = {'Q',  'V',  'M',  'C',  0x01, 0x01, 0x44, 0x33, 0x22, 0x11,
+                                0x00, 0x07, 0x01, 0x02, 0x00, 0x01, 0x04, 0x01, 0x03};
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(frame::isSignalFrame(written));
     EXPECT_EQ(frame::frameSize(written), expected.size());

@@ -1,10 +1,10 @@
 // A camera's live view over a P2P link between network namespaces: directly, across two NATs through STUN, and
 // through TURN alone; and over the relay when no P2P link can be had. The stand-in runs in the camera's network and
 // its cameras answer the channels; Debian's coturn is the STUN and TURN server.
+#include "adapters/host/Keys.h"
+#include "base/Files.h"
 #include "flowrelay/tests/Client.h"
 #include "tests/driver/PlayerDriver.h"
-#include "base/Files.h"
-#include "adapters/host/Keys.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 #include "tests/support/NatLab.h"
@@ -92,7 +92,8 @@ void expectNoSecrets(const std::filesystem::path& log) {
 void forwardRelay(const NatLab& lab, const StandIn& standIn) {
     const std::string port = standIn.control("relay")["port"].asString();
     lab.routerB.shell("nft add chain ip nat pre '{ type nat hook prerouting priority -100; }'; "
-                      "nft add rule ip nat pre iifname sb tcp dport " + port + " dnat to " + kCameraAddress);
+                      "nft add rule ip nat pre iifname sb tcp dport " +
+                      port + " dnat to " + kCameraAddress);
 }
 
 /// UDP is no longer forwarded between the server's links: only its own services are reachable.

@@ -1,8 +1,8 @@
 #include "Cipher.h"
 
 #include "Base64Codec.h"
-#include "base/Crypto.h"
 #include "adapters/host/Keys.h"
+#include "base/Crypto.h"
 #include "src/common/ZrJournal/Log.h"
 
 namespace zr {

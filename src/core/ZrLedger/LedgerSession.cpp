@@ -1,8 +1,8 @@
 #include "LedgerSession.h"
 
+#include "adapters/host/Keys.h"
 #include "base/Crypto.h"
 #include "base/Files.h"
-#include "adapters/host/Keys.h"
 #include "base/UniqueFd.h"
 
 #include <QLoggingCategory>

@@ -4,11 +4,27 @@
 
 #include <QStringList>
 
+// clang-format off: one function a line, which the formatter would fold together.
 #define ZR_PAGE_FUNCTIONS(X)                                                                                           \
     X(pageInitializeEx)                                                                                                \
-    X(pageJsBindFunction) X(pageCreateWebWindow) X(pageDestroyWebWindow) X(pageOnDocumentReady) X(pageLoadURL)         \
-        X(pageGetURL) X(pageRunJs) X(pageShowWindow) X(pageMoveWindow) X(pageShowDevTools) X(pageGetUserAgent)         \
-            X(pageSetUserAgent) X(scriptArg) X(scriptToString) X(scriptGetWebView) X(scriptString) X(scriptInt)
+    X(pageJsBindFunction)                                                                                              \
+    X(pageCreateWebWindow)                                                                                             \
+    X(pageDestroyWebWindow)                                                                                            \
+    X(pageOnDocumentReady)                                                                                             \
+    X(pageLoadURL)                                                                                                     \
+    X(pageGetURL)                                                                                                      \
+    X(pageRunJs)                                                                                                       \
+    X(pageShowWindow)                                                                                                  \
+    X(pageMoveWindow)                                                                                                  \
+    X(pageShowDevTools)                                                                                                \
+    X(pageGetUserAgent)                                                                                                \
+    X(pageSetUserAgent)                                                                                                \
+    X(scriptArg)                                                                                                       \
+    X(scriptToString)                                                                                                  \
+    X(scriptGetWebView)                                                                                                \
+    X(scriptString)                                                                                                    \
+    X(scriptInt)
+// clang-format on
 
 /// The browser engine's functions, as resolved from its library.
 struct PageApi {

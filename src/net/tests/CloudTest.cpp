@@ -2,9 +2,9 @@
 
 #include "adapters/host/Folders.h"
 #include "adapters/host/HostFacts.h"
+#include "adapters/host/Keys.h"
 #include "base/Crypto.h"
 #include "base/Files.h"
-#include "adapters/host/Keys.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 #include "src/common/ZrJournal/ZrJournal.h"
 #include "src/core/ZrSettingsHub/CurlPool.h"

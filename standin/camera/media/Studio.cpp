@@ -16,15 +16,16 @@ constexpr int64_t kMaxFramesPerSecond = 120;
 
 /// ffprobe's description of the file's first stream of a kind ("v" or "a"); null when it has none.
 Json::Value probe(const std::filesystem::path& file, const std::string& kind) {
-    const Json::Value report = zr::parseJsonObject(
-        outputOf({"ffprobe", "-loglevel", "error", "-select_streams", kind + ":0", "-show_entries",
-                  "stream=codec_name,avg_frame_rate", "-of", "json", "-i", file}));
+    const Json::Value report =
+        zr::parseJsonObject(outputOf({"ffprobe", "-loglevel", "error", "-select_streams", kind + ":0", "-show_entries",
+                                      "stream=codec_name,avg_frame_rate", "-of", "json", "-i", file}));
     return report["streams"][0];
 }
 
 Track::Rate frameRate(const std::string& fraction) {
     const auto parts = zr::split(fraction, '/');
-    const Track::Rate rate{zr::parseNumber<int>(parts.front()).value_or(0), zr::parseNumber<int>(parts.back()).value_or(0)};
+    const Track::Rate rate{zr::parseNumber<int>(parts.front()).value_or(0),
+                           zr::parseNumber<int>(parts.back()).value_or(0)};
     const bool isSane = rate.seconds > 0 && rate.frames > 0 && rate.frames <= kMaxFramesPerSecond * rate.seconds;
     return isSane ? rate : Scene::kLiveRate;
 }
@@ -60,7 +61,8 @@ Arguments withClip(Arguments recipe, const Scene& scene) {
 template <class Result>
 std::shared_future<Result> Studio::Shelf<Result>::get(const Arguments& recipe, std::function<Result()> make) {
     const std::lock_guard lock(m_mutex);
-    if (const auto item = std::ranges::find(m_items, recipe, &decltype(m_items)::value_type::first); item != m_items.end())
+    if (const auto item = std::ranges::find(m_items, recipe, &decltype(m_items)::value_type::first);
+        item != m_items.end())
         return item->second;
     // Unfinished work stays, because dropping its last future would wait for it.
     while (m_items.size() >= kShelfSize && isReady(m_items.front().second))

@@ -88,7 +88,8 @@ Track soundTrack(std::string_view stream, Device::Sound codec) {
     Track track;
     track.codec = isAac ? 'aac ' : codec == Device::Sound::ALaw ? '711a' : '711u';
     track.config = isAac ? kConfig16kHz : kConfig8kHz;
-    track.rate = isAac ? Track::Rate{kAacSampleRate, kAacFrameSamples} : Track::Rate{kG711SampleRate, kG711FrameSamples};
+    track.rate =
+        isAac ? Track::Rate{kAacSampleRate, kAacFrameSamples} : Track::Rate{kG711SampleRate, kG711FrameSamples};
     for (size_t size = 0; (size = isAac ? adtsFrameSize(stream) : kG711FrameSamples) <= stream.size();) {
         track.frames.push_back({std::string(stream.substr(0, size)), true});
         stream.remove_prefix(size);

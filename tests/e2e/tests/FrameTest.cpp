@@ -64,8 +64,8 @@ TEST_F(Frame, FitsItsTextsInBothLanguages) {
         const char* question;
         const char* storeMap;
     };
-    for (const auto& [language, question, storeMap] :
-         {Texts{"english", "Are you sure you want to exit?", "Store map"}, Texts{"chinese", "确定要退出吗？", "门店地图"}}) {
+    for (const auto& [language, question, storeMap] : {Texts{"english", "Are you sure you want to exit?", "Store map"},
+                                                       Texts{"chinese", "确定要退出吗？", "门店地图"}}) {
         Zdesk client({.language = language});
         client.waitForElement("#submit");
         client.keepScreenshot(std::string("sign-in-") + language);

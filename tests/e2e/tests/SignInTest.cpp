@@ -83,8 +83,7 @@ TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
 
 TEST_F(SignIn, AKickOutEndsTheSignInWithItsReason) {
     // K1: signed in elsewhere. K2: the password has changed, which the user knows already.
-    for (const auto& [code, message] :
-         {std::pair{"K1", "This account has signed in on another device."}, {"K2", ""}}) {
+    for (const auto& [code, message] : {std::pair{"K1", "This account has signed in on another device."}, {"K2", ""}}) {
         Zdesk client;
         client.signIn();
         // A request that the service answers after the kick finds the sign-in expired, and says so first. The last

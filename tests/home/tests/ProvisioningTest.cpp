@@ -53,8 +53,8 @@ protected:
         constexpr int kQuietZone = 24;
         const auto file = scratchFile(".png");
         desktop()
-            .screenshot({code.x - kQuietZone, code.y - kQuietZone, code.width + 2 * kQuietZone,
-                         code.height + 2 * kQuietZone})
+            .screenshot(
+                {code.x - kQuietZone, code.y - kQuietZone, code.width + 2 * kQuietZone, code.height + 2 * kQuietZone})
             .save(file);
         std::string read = outputOf({"env", "LANG=C", "zbarimg", "--quiet", "--raw", "-Sbinary", file.string()});
         if (!read.empty() && read.back() == '\n')

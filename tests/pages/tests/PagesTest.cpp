@@ -69,7 +69,8 @@ TEST_P(Pages, ThePasswordPageChangesThePasswordAndClosesItself) {
     m_client.waitForElement("#old");
     // The sign-in page left the account behind.
     EXPECT_EQ(m_client.evaluate("document.querySelector('#username').value"), demo::kUsername);
-    for (const auto& [field, text] : {std::pair{"#old", demo::kPassword}, {"#new", "fresh-one"}, {"#again", "fresh-one"}})
+    for (const auto& [field, text] :
+         {std::pair{"#old", demo::kPassword}, {"#new", "fresh-one"}, {"#again", "fresh-one"}})
         type(field, text);
     m_client.keepScreenshot(std::string("update-user-password-") + GetParam());
     press("#save");
@@ -147,9 +148,12 @@ TEST_P(Pages, TheSystemPagePlaysACameraInItsFloatingTile) {
         screen = {pages[0].area.x + place["x"].asInt(), pages[0].area.y + place["y"].asInt(), place["width"].asInt(),
                   place["height"].asInt()};
         return (tile = tiles.front()).area == screen;
-    })) << screen.x << ',' << screen.y << ' ' << screen.width << 'x' << screen.height << " vs " << tile.area.x << ',' << tile.area.y << ' ' << tile.area.width << 'x' << tile.area.height;
+    })) << screen.x
+        << ',' << screen.y << ' ' << screen.width << 'x' << screen.height << " vs " << tile.area.x << ',' << tile.area.y
+        << ' ' << tile.area.width << 'x' << tile.area.height;
     // The client tells the page the play time, and the tile's picture moves.
-    EXPECT_TRUE(waitUntil([&] { return !m_client.evaluate("document.querySelector('#time').textContent").asString().empty(); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return !m_client.evaluate("document.querySelector('#time').textContent").asString().empty(); }));
     const Image first = m_client.picture("WgtPageFramePlus WgtVideoItem");
     EXPECT_TRUE(waitUntil([&] { return m_client.picture("WgtPageFramePlus WgtVideoItem") != first; }));
     m_client.keepScreenshot(std::string("system-manage-") + GetParam());
@@ -225,7 +229,8 @@ TEST_P(Pages, TheAddDeviceWindowAddsACameraThroughTheWiredPage) {
     m_client.setProperty("tabWgt_AddDevice", "currentIndex", 1);
     const std::string page = "wgt_WiredAdd webView";
     m_client.waitForElement("#store", page);
-    ASSERT_TRUE(waitUntil([&] { return m_client.evaluate("document.querySelector('#store').length", page).asInt() > 0; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return m_client.evaluate("document.querySelector('#store').length", page).asInt() > 0; }));
     type("#serial", "NEW1", page);
     type("#name", kAwkward, page);
     press("#add", page);
@@ -252,9 +257,10 @@ TEST_P(Pages, TheAddDeviceWindowAddsACameraThroughTheWiredPage) {
 TEST_P(Pages, ASilentServiceGivesTheStatedError) {
     m_service.fault("/pc/homepage/feedback", json({{"stall", true}}));
     openSetting("pBtnFeedBack");
-    EXPECT_EQ(m_client.answerMessageBox(), GetParam() == std::string("chinese")
-                                               ? "请求失败，请检查电脑的联网状态"
-                                               : "The request failed. Please check the network status of the computer.");
+    EXPECT_EQ(m_client.answerMessageBox(),
+              GetParam() == std::string("chinese")
+                  ? "请求失败，请检查电脑的联网状态"
+                  : "The request failed. Please check the network status of the computer.");
     m_service.clearFaults();
 }
 
@@ -263,8 +269,9 @@ TEST_P(Pages, APageLaterThanTheLimitGivesTheStatedErrorAndStillAppears) {
                                   ? "请求失败，请检查电脑的联网状态"
                                   : "The request failed. Please check the network status of the computer.";
     // The client waits 20 s for a page: the page in the window, and the map behind its waiting dialog.
-    for (const auto& [entry, path, view] : {std::tuple{"pBtn_PersonMgr", "/pc/homepage/system-manage", "WgtPageFramePlus webView"},
-                                            {"pBtn_Map", "/pc/homepage/map-view", "WgtMap webView"}}) {
+    for (const auto& [entry, path, view] :
+         {std::tuple{"pBtn_PersonMgr", "/pc/homepage/system-manage", "WgtPageFramePlus webView"},
+          {"pBtn_Map", "/pc/homepage/map-view", "WgtMap webView"}}) {
         SCOPED_TRACE(entry);
         m_service.fault(path, json({{"delayMs", 24'000}, {"count", 1}}));
         m_client.click(entry);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "adapters/modulehub/Component.h"
+#include "base/Files.h"
 #include "engine/include/QM2Recorder.h"
 #include "engine/plugins/CaptureSink/CaptureResult.h"
-#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 #include <gtest/gtest.h>

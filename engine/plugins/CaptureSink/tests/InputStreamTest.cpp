@@ -1,7 +1,7 @@
 #include "CaptureFixture.h"
+#include "base/ByteWriter.h"
 #include "engine/plugins/CaptureSink/CQM3MediaInputStream.h"
 #include "engine/plugins/CaptureSink/MuxerType.h"
-#include "base/ByteWriter.h"
 
 #include <numeric>
 

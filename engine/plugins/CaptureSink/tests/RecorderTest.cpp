@@ -1,7 +1,7 @@
 #include "CaptureFixture.h"
 #include "engine/include/CQM2AudioOutput.h"
-#include "engine/plugins/CaptureSink/CQM3VideoRecorder.h"
 #include "engine/plugins/CaptureSink/CQM3MediaInputStream.h"
+#include "engine/plugins/CaptureSink/CQM3VideoRecorder.h"
 #include "tests/support/Media.h"
 
 #include <atomic>

@@ -1,8 +1,8 @@
 // Downloads of cloud recordings from the stand-in, through the real plug-ins, as the client asks for them.
+#include "base/Files.h"
 #include "engine/boxwriterhub/tests/Judge.h"
 #include "engine/include/QM2DumpConvert.h"
 #include "engine/include/QM2FourCC.h"
-#include "base/Files.h"
 #include "tests/driver/PlayerDriver.h"
 #include "tests/standin/CloudRecordings.h"
 #include "tests/support/Wait.h"

@@ -1,6 +1,6 @@
 #include "ReaderFixture.h"
-#include "engine/include/QM2Display.h"
 #include "base/CHandle.h"
+#include "engine/include/QM2Display.h"
 #include "tests/support/Desktop.h"
 
 #include <thread>

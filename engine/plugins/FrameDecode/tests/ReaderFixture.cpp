@@ -1,8 +1,8 @@
 #include "ReaderFixture.h"
 
-#include "engine/common/bitstream/AnnexB.h"
 #include "base/Crypto.h"
 #include "base/Files.h"
+#include "engine/common/bitstream/AnnexB.h"
 
 using namespace bitstream;
 

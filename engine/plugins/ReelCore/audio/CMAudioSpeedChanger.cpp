@@ -11,10 +11,11 @@ constexpr uint32_t kMaxBits = 64;
 
 __extension__ using WideSample = __int128;
 
-}  // namespace
+} // namespace
 
 QM2Result CMAudioSpeedChanger::SetInput(std::span<const uint8_t> pcm, uint32_t bits, uint32_t channels) {
-    if (pcm.empty() || bits < 8 || bits > kMaxBits || channels < 1 || channels > 2) return QM2_ERR_INVALID_PARAM;
+    if (pcm.empty() || bits < 8 || bits > kMaxBits || channels < 1 || channels > 2)
+        return QM2_ERR_INVALID_PARAM;
     m_position -= std::min(m_position, frameCount() * kOneFrame);
     m_input = pcm;
     m_sampleBytes = bits / 8;
@@ -28,7 +29,8 @@ size_t CMAudioSpeedChanger::Remaining() const {
 
 QM2Result CMAudioSpeedChanger::Process(float factor, std::span<uint8_t> output, size_t& produced) {
     produced = 0;
-    if (!(factor > 0) || output.empty()) return QM2_ERR_INVALID_PARAM;
+    if (!(factor > 0) || output.empty())
+        return QM2_ERR_INVALID_PARAM;
     const size_t step = std::max(1L, std::lround(factor * kOneFrame));
     for (; Remaining() > 0 && produced + frameBytes() <= output.size(); produced += frameBytes()) {
         interpolate(output.subspan(produced, frameBytes()));
@@ -39,9 +41,11 @@ QM2Result CMAudioSpeedChanger::Process(float factor, std::span<uint8_t> output, 
 
 int64_t CMAudioSpeedChanger::sample(size_t frame, size_t channel) const {
     const auto bytes = m_input.subspan(frame * frameBytes() + channel * m_sampleBytes, m_sampleBytes);
-    if (m_sampleBytes == 1) return bytes[0];
+    if (m_sampleBytes == 1)
+        return bytes[0];
     int64_t value = static_cast<int8_t>(bytes.back());
-    for (size_t index = m_sampleBytes - 1; index-- > 0;) value = value << 8 | bytes[index];
+    for (size_t index = m_sampleBytes - 1; index-- > 0;)
+        value = value << 8 | bytes[index];
     return value;
 }
 
@@ -54,6 +58,7 @@ void CMAudioSpeedChanger::interpolate(std::span<uint8_t> outputFrame) const {
     for (size_t channel = 0; channel < m_channels; ++channel) {
         const WideSample first = sample(frame, channel);
         const WideSample value = first + ((sample(following, channel) - first) * fraction >> kFractionBits);
-        for (size_t byte = 0; byte < m_sampleBytes; ++byte) *out++ = static_cast<uint8_t>(value >> 8 * byte);
+        for (size_t byte = 0; byte < m_sampleBytes; ++byte)
+            *out++ = static_cast<uint8_t>(value >> 8 * byte);
     }
 }

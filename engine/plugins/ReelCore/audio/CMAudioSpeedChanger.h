@@ -27,5 +27,5 @@ private:
     std::span<const uint8_t> m_input;
     size_t m_sampleBytes = 0;
     size_t m_channels = 0;
-    size_t m_position = 0;  ///< In 1/128 of a frame.
+    size_t m_position = 0; ///< In 1/128 of a frame.
 };

@@ -23,7 +23,8 @@ bool AudioQueue::isEmpty() const {
 
 std::optional<uint32_t> AudioQueue::startMs() const {
     const std::lock_guard lock(m_mutex);
-    if (m_count == 0) return std::nullopt;
+    if (m_count == 0)
+        return std::nullopt;
     return m_units.front().startMs;
 }
 
@@ -36,7 +37,8 @@ void AudioQueue::push(AudioUnit& unit) {
 
 bool AudioQueue::pop(AudioUnit& unit) {
     const std::lock_guard lock(m_mutex);
-    if (m_count == 0) return false;
+    if (m_count == 0)
+        return false;
     std::swap(m_units.front(), unit);
     dropOldest();
     return true;
@@ -49,7 +51,8 @@ void AudioQueue::waitForUnit(std::chrono::milliseconds limit) {
 
 void AudioQueue::dropBefore(uint32_t timeMs) {
     const std::lock_guard lock(m_mutex);
-    while (m_count > 0 && m_units.front().endMs() <= timeMs) dropOldest();
+    while (m_count > 0 && m_units.front().endMs() <= timeMs)
+        dropOldest();
 }
 
 void AudioQueue::clear() {

@@ -46,7 +46,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_filled;
-    std::vector<AudioUnit> m_units{kMaxUnits};  ///< The first m_count, oldest first; then spares.
+    std::vector<AudioUnit> m_units{kMaxUnits}; ///< The first m_count, oldest first; then spares.
     size_t m_count = 0;
     size_t m_capacity = 1;
 };

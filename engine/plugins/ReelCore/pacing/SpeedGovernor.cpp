@@ -12,22 +12,26 @@ constexpr float kStepDown = 0.4F;
 constexpr float kStepUp = 0.2F;
 constexpr float kSlowestRestored = 1.1F;
 
-}  // namespace
+} // namespace
 
 void SpeedGovernor::setFactor(float factor) {
     m_factor = factor;
-    if (factor == 1) m_dwMaxSkipCnt = kUsualSkipCount;
+    if (factor == 1)
+        m_dwMaxSkipCnt = kUsualSkipCount;
 }
 
 void SpeedGovernor::onSpeedAnnounced(uint32_t speed) {
-    if (speed == 0 || speed == m_dwLastPlaybackSpeed) return;
+    if (speed == 0 || speed == m_dwLastPlaybackSpeed)
+        return;
     PLAYER_LOG("CQM2MediaOutputStreamMgr::ReadAudio change Forward Factor current:%u", speed);
     m_dwLastPlaybackSpeed = speed;
-    if (m_callback) m_callback(std::min(static_cast<float>(speed), m_ceiling));
+    if (m_callback)
+        m_callback(std::min(static_cast<float>(speed), m_ceiling));
 }
 
 void SpeedGovernor::update(bool farBehind) {
-    if (!m_lastChangeTick) m_lastChangeTick = m_ticksMs();
+    if (!m_lastChangeTick)
+        m_lastChangeTick = m_ticksMs();
     const uint32_t waitedMs = m_ticksMs() - *m_lastChangeTick;
     if (farBehind && waitedMs > kStepDownAfterMs) {
         stepDown();
@@ -55,5 +59,6 @@ bool SpeedGovernor::maySpeedUp() const {
 void SpeedGovernor::propose(float factor) {
     m_ceiling = factor;
     m_lastChangeTick.reset();
-    if (m_callback) m_callback(factor);
+    if (m_callback)
+        m_callback(factor);
 }

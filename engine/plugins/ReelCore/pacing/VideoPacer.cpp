@@ -33,7 +33,7 @@ bool asksForAnotherRead(QM2Result result) {
            result == QM2_ERR_PLAYER_FRAME_SKIPPED || result == QM2_ERR_SPLITER_FACE_INFO;
 }
 
-}  // namespace
+} // namespace
 
 void VideoPacer::restart(std::optional<uint32_t> positionMs) {
     m_dueMs = positionMs;
@@ -43,7 +43,8 @@ void VideoPacer::restart(std::optional<uint32_t> positionMs) {
 }
 
 std::optional<uint32_t> VideoPacer::position() {
-    if (m_dueMs) return m_dueMs;
+    if (m_dueMs)
+        return m_dueMs;
     uint32_t timeMs = QM2_TIME_UNKNOWN;
     if (m_stream.GetConfig({QM2_CFG_SPLITER_FIRST_VIDEO_TIME, timeMs}) != QM2_OK || timeMs == QM2_TIME_UNKNOWN) {
         return std::nullopt;
@@ -66,23 +67,27 @@ QM2Result VideoPacer::next(uint32_t clockMs, QM2Picture& picture, uint32_t& pict
         result = readDropping(clockMs, picture);
     }
     m_lastClockMs = clockMs;
-    if (result != QM2_OK) return result;
+    if (result != QM2_OK)
+        return result;
     m_showAtOnce = false;
     pictureTimeMs = *m_pictureMs;
     return QM2_OK;
 }
 
 bool VideoPacer::isEarly(uint32_t clockMs) {
-    if (!m_dueMs) return false;
+    if (!m_dueMs)
+        return false;
     const int64_t aheadMs = distance(clockMs, *m_dueMs);
-    if (aheadMs > kLiveBreakMs && configValue(m_stream, QM2_CFG_SPLITTER_IS_LIVE)) return false;
+    if (aheadMs > kLiveBreakMs && configValue(m_stream, QM2_CFG_SPLITTER_IS_LIVE))
+        return false;
     return aheadMs > kEarlySlackMs + m_displayLatencyMs;
 }
 
 // Software shows every picture and makes up a lag step by step, but only for as long as the steps
 // come faster than the pictures do.
 bool VideoPacer::mayDrop(uint32_t clockMs) {
-    if (m_lastClockMs && distance(*m_lastClockMs, clockMs) > m_spanMs) return true;
+    if (m_lastClockMs && distance(*m_lastClockMs, clockMs) > m_spanMs)
+        return true;
     return configValue(m_stream, QM2_CFG_PLAYER_CODEC_MODE);
 }
 
@@ -95,15 +100,18 @@ void VideoPacer::catchUp(uint32_t clockMs) {
     const bool lastResort = !hardware && m_factor > kHighSpeedFactor && m_governor.isExhausted();
 
     m_governor.update(farBehind && m_factor >= kGovernedFactor);
-    if (farBehind && (m_factor < kGovernedFactor || lastResort)) skipToKeyFrame(*keyFrameMs);
+    if (farBehind && (m_factor < kGovernedFactor || lastResort))
+        skipToKeyFrame(*keyFrameMs);
 }
 
 std::optional<uint32_t> VideoPacer::nextKeyFrame() {
-    if (!m_hasKeyFrameQuery) return std::nullopt;
+    if (!m_hasKeyFrameQuery)
+        return std::nullopt;
     uint32_t timeMs = QM2_TIME_UNKNOWN;
     const QM2Result result = m_stream.GetConfig({QM2_CFG_SPLITER_GETNEXTKEYTIME, timeMs});
     m_hasKeyFrameQuery = result != QM2_ERR_UNSUPPORTED;
-    if (result != QM2_OK || timeMs == QM2_TIME_UNKNOWN) return std::nullopt;
+    if (result != QM2_OK || timeMs == QM2_TIME_UNKNOWN)
+        return std::nullopt;
     return timeMs;
 }
 
@@ -122,7 +130,8 @@ void VideoPacer::skipToKeyFrame(uint32_t keyFrameMs) {
 }
 
 QM2Result VideoPacer::readDropping(uint32_t clockMs, QM2Picture& picture) {
-    if (const QM2Result result = readPicture(picture); result != QM2_OK) return result;
+    if (const QM2Result result = readPicture(picture); result != QM2_OK)
+        return result;
 
     uint32_t drops = 0;
     while (distance(*m_pictureMs, clockMs) > kLateToleranceMs && drops < m_governor.maxSkipCount() &&
@@ -133,7 +142,8 @@ QM2Result VideoPacer::readDropping(uint32_t clockMs, QM2Picture& picture) {
             result == QM2_ERR_MEDIASTREAM_VIDEOEND) {
             break;
         }
-        if (result != QM2_OK) return result;
+        if (result != QM2_OK)
+            return result;
         ++drops;
     }
     m_dropped += drops;
@@ -151,11 +161,13 @@ QM2Result VideoPacer::readDropping(uint32_t clockMs, QM2Picture& picture) {
 // Pictures decode only forwards, so reverse play hops from one key frame to the one before.
 QM2Result VideoPacer::readReverse(uint32_t clockMs, QM2Picture& picture) {
     const uint32_t shownMs = m_pictureMs.value_or(QM2_TIME_UNKNOWN);
-    if (clockMs >= shownMs) return clockMs == 0 ? QM2_ERR_FILESTREAM_END : QM2_ERR_PLAYER_SAME_VIDEO_FRAME;
+    if (clockMs >= shownMs)
+        return clockMs == 0 ? QM2_ERR_FILESTREAM_END : QM2_ERR_PLAYER_SAME_VIDEO_FRAME;
 
     ++m_syncSeeks;
     uint32_t target = clockMs;
-    if (const QM2Result result = m_stream.SeekVideo(target); result != QM2_OK) return result;
+    if (const QM2Result result = m_stream.SeekVideo(target); result != QM2_OK)
+        return result;
     m_stream.SetConfig({QM2_CFG_MEDIAFILE_RESETVDECODE});
     const QM2Result result = readPicture(picture);
     return result == QM2_OK && *m_pictureMs >= shownMs && clockMs == 0 ? QM2_ERR_FILESTREAM_END : result;
@@ -165,11 +177,14 @@ QM2Result VideoPacer::readPicture(QM2Picture& picture) {
     QM2FrameTime time;
     QM2Result result = m_stream.ReadVideoFrame(&picture, time);
     for (int reads = 1; asksForAnotherRead(result); ++reads) {
-        if (reads == kMaxReadsPerPicture) return QM2_ERR_PLAYER_SAME_VIDEO_FRAME;
+        if (reads == kMaxReadsPerPicture)
+            return QM2_ERR_PLAYER_SAME_VIDEO_FRAME;
         result = m_stream.ReadVideoFrame(&picture, time);
     }
-    if (result == QM2_ERR_SPLITER_SOURCE_CHANGED) m_dueMs.reset();
-    if (result != QM2_OK) return result;
+    if (result == QM2_ERR_SPLITER_SOURCE_CHANGED)
+        m_dueMs.reset();
+    if (result != QM2_OK)
+        return result;
 
     // The distance between pictures is what counts: some sources give no span, or one of their own.
     const int64_t measuredMs = m_pictureMs ? distance(*m_pictureMs, time.dwTimeStart) : 0;

@@ -48,7 +48,7 @@ private:
     uint32_t m_displayLatencyMs = 0;
 
     std::optional<uint32_t> m_dueMs;
-    std::optional<uint32_t> m_pictureMs;  ///< Of the last picture read.
+    std::optional<uint32_t> m_pictureMs; ///< Of the last picture read.
     uint32_t m_spanMs = 0;
     std::optional<uint32_t> m_lastClockMs;
     bool m_showAtOnce = false;

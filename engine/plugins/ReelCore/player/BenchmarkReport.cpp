@@ -81,22 +81,27 @@ void addDetails(Lines& lines, const BenchmarkReport& report) {
               perSecond(report, milliseconds(timings.audioDecode)));
 }
 
-}  // namespace
+} // namespace
 
 std::string BenchmarkReport::text() const {
-    if (timings.videoDecode.dwCount + timings.videoPostProcess.dwCount + timings.videoRender.dwCount == 0) return {};
+    if (timings.videoDecode.dwCount + timings.videoPostProcess.dwCount + timings.videoRender.dwCount == 0)
+        return {};
     Lines lines;
     addTime(lines);
     lines.prefix = "[tid:" + std::to_string(gettid()) + "]";
     addSummary(lines, *this);
-    if (detailed) addDetails(lines, *this);
+    if (detailed)
+        addDetails(lines, *this);
     lines.add("!!!!!!!!!!!!!!!!!!!!Benchmark End   !!!!!!!!!!!!!!!!!!!!");
     return lines.text;
 }
 
 void BenchmarkReport::write(bool toFile) const {
     const std::string report = text();
-    if (report.empty()) return;
-    if (detailed) PlatLogPrint("%s", report.c_str());
-    if (toFile) std::ofstream(kFileName, std::ios::app | std::ios::binary) << report << "\r\n\r\n";
+    if (report.empty())
+        return;
+    if (detailed)
+        PlatLogPrint("%s", report.c_str());
+    if (toFile)
+        std::ofstream(kFileName, std::ios::app | std::ios::binary) << report << "\r\n\r\n";
 }

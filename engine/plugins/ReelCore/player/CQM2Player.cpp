@@ -19,12 +19,13 @@ constexpr auto kIdleWait = 1000ms;
 /// Even a thread that has fallen behind lets its callers at the step mutex.
 constexpr auto kShortestWait = 1ms;
 
-}  // namespace
+} // namespace
 
 CQM2Player::CQM2Player(IQM2MediaOutputStream& stream) : m_stream(stream) {
     m_manager.RegisterForwardFactorCallback([this](float factor) { UpdateForwardFactor(factor); });
     m_stream.SetConfig({QM2_CFG_COMMON_CLOCK, &m_clock});
-    m_stream.SetConfig({QM2_CFG_SPLITER_CALLBACK, [this](const QM2SpliterMessage& message) { SpliterCallback(message); }});
+    m_stream.SetConfig(
+        {QM2_CFG_SPLITER_CALLBACK, [this](const QM2SpliterMessage& message) { SpliterCallback(message); }});
 }
 
 CQM2Player::~CQM2Player() {
@@ -35,11 +36,14 @@ QM2Result CQM2Player::Open() {
     PLAYER_LOG("CQM2Player(%p)::Open In", static_cast<void*>(this));
     const std::lock_guard lock(m_stepMutex);
     const QM2Result control = m_stream.GetSourceControl(m_pSourceController);
-    if (control == QM2_ERR_SOURCE_REFUSED) return control;
+    if (control == QM2_ERR_SOURCE_REFUSED)
+        return control;
     if (control == QM2_OK && !m_pSourceController) {
-        if (const QM2Result result = InitPlayer(); result != QM2_OK) return result;
+        if (const QM2Result result = InitPlayer(); result != QM2_OK)
+            return result;
     }
-    if (!Start()) return QM2_ERR_PLAYER_THREAD;
+    if (!Start())
+        return QM2_ERR_PLAYER_THREAD;
     SetStatusChangeEvent(QM2_STATE_PLAYER_OPENED, QM2_STATE_PLAYER_OPENING);
     Resume();
     return QM2_OK;
@@ -67,7 +71,8 @@ void CQM2Player::Close() {
 QM2Result CQM2Player::Play() {
     PLAYER_LOG("Command play in!");
     const QM2PlayerStatus state = m_dwPlayerState;
-    if (state == QM2_STATE_PLAYER_PLAYING) return QM2_OK;
+    if (state == QM2_STATE_PLAYER_PLAYING)
+        return QM2_OK;
     if (state != QM2_STATE_PLAYER_OPENED && state != QM2_STATE_PLAYER_PAUSE && state != QM2_STATE_PLAYER_STOPPED) {
         return QM2_ERR_PLAYER_STATE;
     }
@@ -77,15 +82,19 @@ QM2Result CQM2Player::Play() {
 QM2Result CQM2Player::Pause() {
     PLAYER_LOG("Command Pause in!");
     const QM2PlayerStatus state = m_dwPlayerState;
-    if (state == QM2_STATE_PLAYER_PAUSE) return QM2_OK;
-    if (state != QM2_STATE_PLAYER_PLAYING && state != QM2_STATE_PLAYER_BUFFERING) return QM2_ERR_PLAYER_STATE;
+    if (state == QM2_STATE_PLAYER_PAUSE)
+        return QM2_OK;
+    if (state != QM2_STATE_PLAYER_PLAYING && state != QM2_STATE_PLAYER_BUFFERING)
+        return QM2_ERR_PLAYER_STATE;
     return runCommand({QM2_STATE_PLAYER_PAUSE});
 }
 
 QM2Result CQM2Player::Seek(uint32_t mediaMs) {
     const QM2PlayerStatus state = m_dwPlayerState;
-    if (state == QM2_STATE_PLAYER_NONE || state == QM2_STATE_PLAYER_OPENING) return QM2_ERR_PLAYER_STATE;
-    if (mediaMs != 0 && !m_stream.CanSeek()) return QM2_ERR_UNSUPPORTED;
+    if (state == QM2_STATE_PLAYER_NONE || state == QM2_STATE_PLAYER_OPENING)
+        return QM2_ERR_PLAYER_STATE;
+    if (mediaMs != 0 && !m_stream.CanSeek())
+        return QM2_ERR_UNSUPPORTED;
     if (m_segments.isInAdvertisement()) {
         PLAYER_LOG("[=MSG=]Seek: advertisement can't seek");
         return QM2_ERR_UNSUPPORTED;
@@ -95,8 +104,10 @@ QM2Result CQM2Player::Seek(uint32_t mediaMs) {
 
 QM2Result CQM2Player::Stop() {
     const QM2PlayerStatus state = m_dwPlayerState;
-    if (state == QM2_STATE_PLAYER_NONE) return QM2_ERR_PLAYER_STATE;
-    if (state == QM2_STATE_PLAYER_STOPPED && m_commands.isEmpty()) return QM2_OK;
+    if (state == QM2_STATE_PLAYER_NONE)
+        return QM2_ERR_PLAYER_STATE;
+    if (state == QM2_STATE_PLAYER_STOPPED && m_commands.isEmpty())
+        return QM2_OK;
     const QM2Result earlier = m_resLastErr;
     runCommand({QM2_STATE_PLAYER_STOPPED});
     return earlier;
@@ -104,7 +115,8 @@ QM2Result CQM2Player::Stop() {
 
 QM2Result CQM2Player::runCommand(CommandQueue::Command command) {
     const CommandQueue::Ticket ticket = m_commands.post(command);
-    if (m_threadId == std::this_thread::get_id()) return QM2_OK;
+    if (m_threadId == std::this_thread::get_id())
+        return QM2_OK;
     Wake();
     m_commands.wait(ticket);
     return m_resLastErr.exchange(QM2_OK);
@@ -112,11 +124,12 @@ QM2Result CQM2Player::runCommand(CommandQueue::Command command) {
 
 uint32_t CQM2Player::GetPosition() {
     return m_segments.GetMediaPosition(m_dwPlayerState == QM2_STATE_PLAYER_STOPPED ? m_stopPositionMs.load()
-                                                                                    : m_clock.GetTime());
+                                                                                   : m_clock.GetTime());
 }
 
 void CQM2Player::wakeFromOutside() {
-    if (m_threadId != std::this_thread::get_id()) Wake();
+    if (m_threadId != std::this_thread::get_id())
+        Wake();
 }
 
 unsigned CQM2Player::Run() {
@@ -133,7 +146,8 @@ unsigned CQM2Player::Run() {
         lock.unlock();
 
         m_reporter.deliver();
-        if (working) continue;
+        if (working)
+            continue;
         m_commands.finishTaken();
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeUp - Clock::now());
         Sleep(static_cast<int>(m_commands.isEmpty() ? std::max(wait, kShortestWait).count() : kShortestWait.count()));
@@ -143,12 +157,14 @@ unsigned CQM2Player::Run() {
 }
 
 bool CQM2Player::isWorkingOnCommand() const {
-    if (m_dwRequestState == m_dwPlayerState || m_dwRequestState == QM2_STATE_PLAYER_OPENED) return false;
+    if (m_dwRequestState == m_dwPlayerState || m_dwRequestState == QM2_STATE_PLAYER_OPENED)
+        return false;
     return m_dwRequestState != QM2_STATE_PLAYER_BUFFERING || m_dwPlayerState != QM2_STATE_PLAYER_PAUSE;
 }
 
 std::chrono::milliseconds CQM2Player::idleTime() const {
-    if (m_dwRequestState == QM2_STATE_PLAYER_BUFFERING || m_pictureOwed) return kBufferingPoll;
+    if (m_dwRequestState == QM2_STATE_PLAYER_BUFFERING || m_pictureOwed)
+        return kBufferingPoll;
     switch (m_dwPlayerState) {
     case QM2_STATE_PLAYER_PLAYING: return std::chrono::floor<std::chrono::milliseconds>(m_nextStep - Clock::now());
     case QM2_STATE_PLAYER_OPENING: return kOpeningPoll;
@@ -160,18 +176,22 @@ std::chrono::milliseconds CQM2Player::idleTime() const {
 void CQM2Player::takeCommand() {
     const QM2PlayerStatus state = m_dwPlayerState;
     const auto command = m_commands.take(isWorkingOnCommand() || state == QM2_STATE_PLAYER_OPENING);
-    if (!command) return;
+    if (!command)
+        return;
 
     const QM2PlayerStatus request = command->request;
     m_stoppedByUser = request == QM2_STATE_PLAYER_STOPPED;
-    if (request == QM2_STATE_PLAYER_SEEK) m_dwSeekTime = command->positionMs;
+    if (request == QM2_STATE_PLAYER_SEEK)
+        m_dwSeekTime = command->positionMs;
     if (state == QM2_STATE_PLAYER_STOPPED) {
         m_stopError = QM2_OK;
-        if (request == QM2_STATE_PLAYER_PAUSE) return;
+        if (request == QM2_STATE_PLAYER_PAUSE)
+            return;
     }
     if (request == QM2_STATE_PLAYER_PLAYING && m_dwRequestState == QM2_STATE_PLAYER_BUFFERING) {
         // The data is still missing, so playing can only mean waiting for it.
-        if (m_pSourceController) m_pSourceController->Start();
+        if (m_pSourceController)
+            m_pSourceController->Start();
         reportPosition(QM2_STATE_PLAYER_PLAYING, GetPosition());
         SetStatusChangeEvent(QM2_STATE_PLAYER_BUFFERING, QM2_STATE_PLAYER_BUFFERING);
         return;
@@ -182,11 +202,13 @@ void CQM2Player::takeCommand() {
 void CQM2Player::ExecuteAction() {
     const QM2PlayerStatus state = m_dwPlayerState;
     const bool reached = m_dwRequestState == state;
-    if (!reached) m_lastReportedMs.reset();
+    if (!reached)
+        m_lastReportedMs.reset();
 
     switch (m_dwRequestState) {
     case QM2_STATE_PLAYER_OPENED:
-        if (!reached) DoQuery();
+        if (!reached)
+            DoQuery();
         break;
     case QM2_STATE_PLAYER_PLAYING:
         if (reached) {
@@ -201,7 +223,8 @@ void CQM2Player::ExecuteAction() {
     case QM2_STATE_PLAYER_BUFFERING: DoQuery(); break;
     case QM2_STATE_PLAYER_SEEK: DoSeek(); break;
     case QM2_STATE_PLAYER_STOPPED:
-        if (!reached) DoStop();
+        if (!reached)
+            DoStop();
         break;
     default: break;
     }
@@ -213,9 +236,11 @@ void CQM2Player::SetStatusChangeEvent(QM2PlayerStatus request, QM2PlayerStatus s
     if (changed) {
         PLAYER_LOG("DoPlaybackCallback, m_dwPlayerState = %u, m_resLastErr = %u", state, m_stopError);
         m_lastReportedMs.reset();
-        if (m_clipInfo.bHasVideo) m_manager.SetConfig({QM2_CFG_MEDIASTREAM_PLAY_STATE, state});
+        if (m_clipInfo.bHasVideo)
+            m_manager.SetConfig({QM2_CFG_MEDIASTREAM_PLAY_STATE, state});
     }
-    if (changed || state == QM2_STATE_PLAYER_PLAYING || state == QM2_STATE_PLAYER_BUFFERING) DoPlaybackCallback(state);
+    if (changed || state == QM2_STATE_PLAYER_PLAYING || state == QM2_STATE_PLAYER_BUFFERING)
+        DoPlaybackCallback(state);
 }
 
 void CQM2Player::DoPlaybackCallback(QM2PlayerStatus status) {
@@ -236,7 +261,8 @@ void CQM2Player::DoPlaybackCallback(QM2PlayerStatus status) {
 // The sound may set the clock back a little; the client's position never moves against the play.
 void CQM2Player::reportPosition(QM2PlayerStatus status, uint32_t positionMs) {
     const bool rewinding = m_playerMode.dwMode == QM2_PLAYER_MODE_REWIND;
-    if (m_lastReportedMs && (rewinding ? positionMs > *m_lastReportedMs : positionMs < *m_lastReportedMs)) return;
+    if (m_lastReportedMs && (rewinding ? positionMs > *m_lastReportedMs : positionMs < *m_lastReportedMs))
+        return;
     m_lastReportedMs = positionMs;
     QM2PlayerCallbackData data{status, QM2_OK, positionMs, contentDuration()};
     m_presenter.describePicture(data);
@@ -283,7 +309,8 @@ void CQM2Player::handleSplitterMessages() {
 
 void CQM2Player::SetDisplay(IQM2Display* display) {
     const std::lock_guard lock(m_stepMutex);
-    if (display && m_dwPlayerState == QM2_STATE_PLAYER_NONE && m_initialised) return;  // Closed meanwhile.
+    if (display && m_dwPlayerState == QM2_STATE_PLAYER_NONE && m_initialised)
+        return; // Closed meanwhile.
     m_presenter.SetDisplay(display);
     m_presenter.showOverlay(m_dwPlayerState == QM2_STATE_PLAYER_PLAYING);
 }
@@ -301,7 +328,8 @@ QM2Result CQM2Player::RefreshDisplay() {
 
 QM2Result CQM2Player::GetLastPlayedFrame(const std::string& path, uint32_t flags) {
     const std::lock_guard lock(m_stepMutex);
-    if (m_dwPlayerState == QM2_STATE_PLAYER_STOPPED) return QM2_ERR_NOT_READY;
+    if (m_dwPlayerState == QM2_STATE_PLAYER_STOPPED)
+        return QM2_ERR_NOT_READY;
     QM2SnapshotRequest request{path, flags};
     return m_stream.GetConfig({QM2_CFG_CODEC_SNAPSHOT, request});
 }

@@ -10,12 +10,14 @@ bool supersedes(QM2PlayerStatus request, QM2PlayerStatus earlier) {
     return request == earlier || (isPlayOrPause(request) && isPlayOrPause(earlier));
 }
 
-}  // namespace
+} // namespace
 
 CommandQueue::Ticket CommandQueue::post(Command command) {
     const std::lock_guard lock(m_mutex);
-    if (command.request == QM2_STATE_PLAYER_STOPPED) m_entries.clear();
-    if (!m_entries.empty() && supersedes(command.request, m_entries.back().command.request)) m_entries.pop_back();
+    if (command.request == QM2_STATE_PLAYER_STOPPED)
+        m_entries.clear();
+    if (!m_entries.empty() && supersedes(command.request, m_entries.back().command.request))
+        m_entries.pop_back();
     m_entries.push_back({command, ++m_posted});
     return m_posted;
 }
@@ -27,9 +29,11 @@ void CommandQueue::wait(Ticket ticket) {
 
 std::optional<CommandQueue::Command> CommandQueue::take(bool busy) {
     const std::lock_guard lock(m_mutex);
-    if (m_entries.empty()) return std::nullopt;
+    if (m_entries.empty())
+        return std::nullopt;
     const Entry entry = m_entries.front();
-    if (busy && entry.command.request != QM2_STATE_PLAYER_STOPPED) return std::nullopt;
+    if (busy && entry.command.request != QM2_STATE_PLAYER_STOPPED)
+        return std::nullopt;
     m_entries.pop_front();
     m_taken = entry.ticket;
     return entry.command;
@@ -37,7 +41,8 @@ std::optional<CommandQueue::Command> CommandQueue::take(bool busy) {
 
 void CommandQueue::finishTaken() {
     const std::lock_guard lock(m_mutex);
-    if (m_finished == m_taken) return;
+    if (m_finished == m_taken)
+        return;
     m_finished = m_taken;
     m_progress.notify_all();
 }

@@ -14,7 +14,7 @@ public:
 
     struct Command {
         QM2PlayerStatus request = QM2_STATE_PLAYER_NONE;
-        uint32_t positionMs = 0;  ///< Of a seek.
+        uint32_t positionMs = 0; ///< Of a seek.
     };
 
     /// A command replaces the last one when that has become pointless, and a stop replaces all.

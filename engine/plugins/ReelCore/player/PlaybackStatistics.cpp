@@ -18,7 +18,8 @@ constexpr struct {
 
 uint32_t codecType(QM2FourCC codec, uint32_t otherwise) {
     for (const auto& row : kCodecTypes) {
-        if (row.codec == codec) return row.type;
+        if (row.codec == codec)
+            return row.type;
     }
     return otherwise;
 }
@@ -31,10 +32,11 @@ std::string toJson(const QM2DataErrors& errors) {
     return json.empty() ? json : json + "]";
 }
 
-}  // namespace
+} // namespace
 
 void PlaybackStatistics::copyFromStream(std::initializer_list<QM2Key<uint32_t>> keys) {
-    for (const QM2Key<uint32_t> key : keys) m_stream.GetConfig({key, m_numbers[key]});
+    for (const QM2Key<uint32_t> key : keys)
+        m_stream.GetConfig({key, m_numbers[key]});
 }
 
 void PlaybackStatistics::GetDataCollectionRenderingStart(const QM2ClipInfo& clip, bool usesOpenGl) {

@@ -5,11 +5,11 @@
 namespace {
 
 constexpr QM2ConfigId kDeviceSettings[] = {
-    QM2_CFG_COMMON_AUDIO_OUTPUT_SETTING, QM2_CFG_COMMON_STB_MODEL, QM2_CFG_COMMON_AUDIO_INIT_PARAM,
-    QM2_CFG_COMMON_IOS_IS_DUPLEX_TALK, QM2_CFG_COMMON_FORWARD_FACTOR,
+    QM2_CFG_COMMON_AUDIO_OUTPUT_SETTING, QM2_CFG_COMMON_STB_MODEL,      QM2_CFG_COMMON_AUDIO_INIT_PARAM,
+    QM2_CFG_COMMON_IOS_IS_DUPLEX_TALK,   QM2_CFG_COMMON_FORWARD_FACTOR,
 };
 
-}  // namespace
+} // namespace
 
 CQM2AudioOutput& PlayerAudio::current() {
     return m_pAudioOutputDefault && !m_silent ? *m_pAudioOutputDefault : m_silentOutput;
@@ -18,7 +18,8 @@ CQM2AudioOutput& PlayerAudio::current() {
 QM2Result PlayerAudio::OpenDevice(const QM2AudioInfo& info) {
     close();
     auto output = std::make_unique<CQM2WINCEAUDIOOUTPUT>();
-    if (const QM2Result result = output->Initialize(info, m_manager, m_clock); result != QM2_OK) return result;
+    if (const QM2Result result = output->Initialize(info, m_manager, m_clock); result != QM2_OK)
+        return result;
 
     const std::lock_guard lock(m_mutex);
     m_settings.replay(kDeviceSettings, [&](const QM2Setting& setting) { output->SetConfig(setting); });
@@ -34,7 +35,8 @@ void PlayerAudio::close() {
 
 void PlayerAudio::selectSilent(bool silent) {
     const std::lock_guard lock(m_mutex);
-    if (silent) current().Stop();
+    if (silent)
+        current().Stop();
     m_silent = silent;
 }
 
@@ -60,7 +62,8 @@ void PlayerAudio::stop() {
 
 QM2Result PlayerAudio::SetStereoVolume(uint32_t left, uint32_t right) {
     const uint32_t volume = std::max(left, right);
-    if (volume > CQM2AudioOutput::kMaxVolume) return QM2_ERR_INVALID_PARAM;
+    if (volume > CQM2AudioOutput::kMaxVolume)
+        return QM2_ERR_INVALID_PARAM;
     const std::lock_guard lock(m_mutex);
     m_volume = volume;
     return m_pAudioOutputDefault ? m_pAudioOutputDefault->SetVolume(volume) : QM2_OK;
@@ -79,6 +82,7 @@ QM2Result PlayerAudio::SetConfig(const QM2Setting& setting) {
 
 QM2Result PlayerAudio::GetConfig(const QM2Query& query) {
     const std::lock_guard lock(m_mutex);
-    if (query.id() != QM2_CFG_GET_AUDIO_OUTPUT) return current().GetConfig(query);
+    if (query.id() != QM2_CFG_GET_AUDIO_OUTPUT)
+        return current().GetConfig(query);
     return query.answer(QM2_CFG_GET_AUDIO_OUTPUT, m_pAudioOutputDefault || m_silent ? &current() : nullptr);
 }

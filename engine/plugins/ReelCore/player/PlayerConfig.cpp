@@ -7,55 +7,91 @@
 namespace {
 
 constexpr QM2ConfigId kAudioIds[] = {
-    QM2_CFG_COMMON_AUDIO_BASS,           QM2_CFG_COMMON_AUDIO_TREBLE,
-    QM2_CFG_COMMON_AUDIO_BALANCE,        QM2_CFG_COMMON_AUDIO_SURROUND,
-    QM2_CFG_COMMON_AUDIO_ROUTE,          QM2_CFG_COMMON_AUDIO_OUTPUT_SETTING,
-    QM2_CFG_COMMON_AUDIO_INIT_PARAM,     QM2_CFG_COMMON_IOS_AUDIO_INTERRUPT,
-    QM2_CFG_COMMON_IOS_IS_DUPLEX_TALK,   QM2_CFG_COMMON_OUTPUT_EFFECT_ENABLE,
-    QM2_CFG_COMMON_OUTPUT_EFFECT_STRENGTH, QM2_CFG_COMMON_CURRENT_PLAY_DATA,
-    QM2_CFG_GET_AUDIO_OUTPUT,            QM2_CFG_PLAYER_AUDIO_DEVICE_HANDLE,
-    QM2_CFG_PLAYER_AUDIO_STREAM_TYPE,    QM2_CFG_PLAYER_AUDIO_SESSION,
-    QM2_CFG_PLAYER_AUDIO_CHANNEL_MODE,   QM2_CFG_SPLITER_START_TIME,
+    QM2_CFG_COMMON_AUDIO_BASS,
+    QM2_CFG_COMMON_AUDIO_TREBLE,
+    QM2_CFG_COMMON_AUDIO_BALANCE,
+    QM2_CFG_COMMON_AUDIO_SURROUND,
+    QM2_CFG_COMMON_AUDIO_ROUTE,
+    QM2_CFG_COMMON_AUDIO_OUTPUT_SETTING,
+    QM2_CFG_COMMON_AUDIO_INIT_PARAM,
+    QM2_CFG_COMMON_IOS_AUDIO_INTERRUPT,
+    QM2_CFG_COMMON_IOS_IS_DUPLEX_TALK,
+    QM2_CFG_COMMON_OUTPUT_EFFECT_ENABLE,
+    QM2_CFG_COMMON_OUTPUT_EFFECT_STRENGTH,
+    QM2_CFG_COMMON_CURRENT_PLAY_DATA,
+    QM2_CFG_GET_AUDIO_OUTPUT,
+    QM2_CFG_PLAYER_AUDIO_DEVICE_HANDLE,
+    QM2_CFG_PLAYER_AUDIO_STREAM_TYPE,
+    QM2_CFG_PLAYER_AUDIO_SESSION,
+    QM2_CFG_PLAYER_AUDIO_CHANNEL_MODE,
+    QM2_CFG_SPLITER_START_TIME,
 };
 
 constexpr QM2ConfigId kPresenterSettings[] = {
-    QM2_CFG_COMMON_ROTATION,         QM2_CFG_COMMON_ORIENTATION_MODE, QM2_CFG_COMMON_SHARED_MEMORY,
-    QM2_CFG_COMMON_BENCHMARK_RESET,  QM2_CFG_PLAYER_PICTURE_CALLBACK, QM2_CFG_MEDIAFILE_BITRATE_FPS_COUNT,
-    QM2_CFG_DISPLAY_PARAM,           QM2_CFG_DISPLAY_STATUS,          QM2_CFG_DISPLAY_ASPECT_RECT,
-    QM2_CFG_DISPLAY_COLOR_KEY,       QM2_CFG_DISPLAY_OVERLAY_MODE,    QM2_CFG_DISPLAY_FIT_MODE,
-    QM2_CFG_DISPLAY_FULLSCREEN,      QM2_CFG_DISPLAY_SWITCH_HANDLE,   QM2_CFG_DISPLAY_ZOOM,
-    QM2_CFG_DISPLAY_RESIZE_ALG,      QM2_CFG_DISPLAY_UPDATE,          QM2_CFG_DISPLAY_REPAINT,
-    QM2_CFG_DISPLAY_COLOR_ADJUST,    QM2_CFG_DISPLAY_DEVICE_MODE,     QM2_CFG_DISPLAY_SURFACE_OPTION,
-    QM2_CFG_DISPLAY_OPENGL_SCALE_RECT, QM2_CFG_DISPLAY_FISHEYE_MODE,
+    QM2_CFG_COMMON_ROTATION,
+    QM2_CFG_COMMON_ORIENTATION_MODE,
+    QM2_CFG_COMMON_SHARED_MEMORY,
+    QM2_CFG_COMMON_BENCHMARK_RESET,
+    QM2_CFG_PLAYER_PICTURE_CALLBACK,
+    QM2_CFG_MEDIAFILE_BITRATE_FPS_COUNT,
+    QM2_CFG_DISPLAY_PARAM,
+    QM2_CFG_DISPLAY_STATUS,
+    QM2_CFG_DISPLAY_ASPECT_RECT,
+    QM2_CFG_DISPLAY_COLOR_KEY,
+    QM2_CFG_DISPLAY_OVERLAY_MODE,
+    QM2_CFG_DISPLAY_FIT_MODE,
+    QM2_CFG_DISPLAY_FULLSCREEN,
+    QM2_CFG_DISPLAY_SWITCH_HANDLE,
+    QM2_CFG_DISPLAY_ZOOM,
+    QM2_CFG_DISPLAY_RESIZE_ALG,
+    QM2_CFG_DISPLAY_UPDATE,
+    QM2_CFG_DISPLAY_REPAINT,
+    QM2_CFG_DISPLAY_COLOR_ADJUST,
+    QM2_CFG_DISPLAY_DEVICE_MODE,
+    QM2_CFG_DISPLAY_SURFACE_OPTION,
+    QM2_CFG_DISPLAY_OPENGL_SCALE_RECT,
+    QM2_CFG_DISPLAY_FISHEYE_MODE,
 };
 
 constexpr QM2ConfigId kPresenterQueries[] = {
-    QM2_CFG_COMMON_TIMING_POST_PROCESS, QM2_CFG_COMMON_TIMING_RENDER, QM2_CFG_PLAYER_FISHEYE_SIZE,
-    QM2_CFG_DISPLAY_ZOOM, QM2_CFG_DISPLAY_RESIZE_ALG, QM2_CFG_REALTIME_FPS,
+    QM2_CFG_COMMON_TIMING_POST_PROCESS, QM2_CFG_COMMON_TIMING_RENDER, QM2_CFG_PLAYER_FISHEYE_SIZE, QM2_CFG_DISPLAY_ZOOM,
+    QM2_CFG_DISPLAY_RESIZE_ALG,         QM2_CFG_REALTIME_FPS,
 };
 
 constexpr QM2ConfigId kStreamQueries[] = {
-    QM2_CFG_COMMON_TIMING_AUDIO_READ, QM2_CFG_COMMON_TIMING_VIDEO_READ, QM2_CFG_COMMON_TIMING_AUDIO_DECODE,
-    QM2_CFG_COMMON_TIMING_VIDEO_DECODE, QM2_CFG_PLAYER_ASPECT_RATIO, QM2_CFG_PLAYER_AUDIO_TRACK_COUNT,
-    QM2_CFG_PLAYER_AUDIO_TRACK, QM2_CFG_SPLITER_VIDEO_TRACK_COUNT, QM2_CFG_SPLITER_MULTISRC_LIST,
-    QM2_CFG_CODEC_ALIGNINFO, QM2_CFG_CODEC_ORIGINAL_SNAPSHOT, QM2_CFG_REALTIME_BITRATE, QM2_CFG_TOTAL_READ_KIB,
+    QM2_CFG_COMMON_TIMING_AUDIO_READ,
+    QM2_CFG_COMMON_TIMING_VIDEO_READ,
+    QM2_CFG_COMMON_TIMING_AUDIO_DECODE,
+    QM2_CFG_COMMON_TIMING_VIDEO_DECODE,
+    QM2_CFG_PLAYER_ASPECT_RATIO,
+    QM2_CFG_PLAYER_AUDIO_TRACK_COUNT,
+    QM2_CFG_PLAYER_AUDIO_TRACK,
+    QM2_CFG_SPLITER_VIDEO_TRACK_COUNT,
+    QM2_CFG_SPLITER_MULTISRC_LIST,
+    QM2_CFG_CODEC_ALIGNINFO,
+    QM2_CFG_CODEC_ORIGINAL_SNAPSHOT,
+    QM2_CFG_REALTIME_BITRATE,
+    QM2_CFG_TOTAL_READ_KIB,
 };
 
 bool isAmong(std::span<const QM2ConfigId> ids, QM2ConfigId id) {
     return std::ranges::count(ids, id) > 0;
 }
 
-}  // namespace
+} // namespace
 
 QM2Result CQM2Player::SetConfig(const QM2Setting& setting) {
-    if (isAmong(kAudioIds, setting.id())) return m_audio.SetConfig(setting);
-    if (setting.id() == QM2_CFG_PLAYER_STOP) return Stop() == QM2_ERR_PLAYER_STATE ? QM2_ERR_PLAYER_STATE : QM2_OK;
+    if (isAmong(kAudioIds, setting.id()))
+        return m_audio.SetConfig(setting);
+    if (setting.id() == QM2_CFG_PLAYER_STOP)
+        return Stop() == QM2_ERR_PLAYER_STATE ? QM2_ERR_PLAYER_STATE : QM2_OK;
     const std::lock_guard lock(m_stepMutex);
     return applySetting(setting);
 }
 
 QM2Result CQM2Player::applySetting(const QM2Setting& setting) {
-    if (isAmong(kPresenterSettings, setting.id())) return m_presenter.SetConfig(setting);
+    if (isAmong(kPresenterSettings, setting.id()))
+        return m_presenter.SetConfig(setting);
     if (setting.take(QM2_CFG_COMMON_DATA_COLLECTION, m_bDataCollection) ||
         setting.take(QM2_CFG_PLAYER_START_TIME, m_dwStartTime) || setting.take(QM2_CFG_PLAYER_LOOP, m_loop) ||
         setting.take(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, m_lLogLevel)) {
@@ -84,8 +120,12 @@ QM2Result CQM2Player::applySetting(const QM2Setting& setting) {
     case QM2_CFG_PLAYER_MODE_ORIGINAL:
         m_playerModeOriginal = setting.get(QM2_CFG_PLAYER_MODE_ORIGINAL);
         return m_manager.SetConfig({QM2_CFG_PLAYER_MODE, m_playerModeOriginal});
-    case QM2_CFG_PLAYER_TEXT_CALLBACK: m_reporter.setTextCallback(setting.get(QM2_CFG_PLAYER_TEXT_CALLBACK)); return QM2_OK;
-    case QM2_CFG_PLAYER_DISABLE_OPTION: m_manager.DisableTracks(setting.get(QM2_CFG_PLAYER_DISABLE_OPTION)); return QM2_OK;
+    case QM2_CFG_PLAYER_TEXT_CALLBACK:
+        m_reporter.setTextCallback(setting.get(QM2_CFG_PLAYER_TEXT_CALLBACK));
+        return QM2_OK;
+    case QM2_CFG_PLAYER_DISABLE_OPTION:
+        m_manager.DisableTracks(setting.get(QM2_CFG_PLAYER_DISABLE_OPTION));
+        return QM2_OK;
     case QM2_CFG_PLAYER_OPEN_PARAM:
         m_dwBenchmarkLevel =
             setting.get(QM2_CFG_PLAYER_OPEN_PARAM).dwFlags & (QM2_OPEN_BENCHMARK | QM2_OPEN_BENCHMARK_DETAILS);
@@ -102,14 +142,16 @@ QM2Result CQM2Player::applySetting(const QM2Setting& setting) {
 
 QM2Result CQM2Player::selectOutput(const QM2Setting& setting) {
     const uint32_t output = setting.get(QM2_CFG_COMMON_OUTPUT_SELECT);
-    if (output != QM2_OUTPUT_AUDIO_DEVICE && output != QM2_OUTPUT_SILENT) return m_stream.SetConfig(setting);
+    if (output != QM2_OUTPUT_AUDIO_DEVICE && output != QM2_OUTPUT_SILENT)
+        return m_stream.SetConfig(setting);
     m_audio.selectSilent(output == QM2_OUTPUT_SILENT);
     return QM2_OK;
 }
 
 // The next play step starts the new device.
 QM2Result CQM2Player::renewAudioDevice(const QM2Setting& cause) {
-    if (!m_clipInfo.bHasAudio || m_dwPlayerState == QM2_STATE_PLAYER_NONE) return QM2_OK;
+    if (!m_clipInfo.bHasAudio || m_dwPlayerState == QM2_STATE_PLAYER_NONE)
+        return QM2_OK;
     m_audio.close();
     const QM2Result changed = cause.id() == QM2_CFG_PLAYER_AUDIO_TRACK ? m_manager.SetConfig(cause) : QM2_OK;
     const QM2Result opened = InitAudioDevice();
@@ -117,11 +159,14 @@ QM2Result CQM2Player::renewAudioDevice(const QM2Setting& cause) {
 }
 
 QM2Result CQM2Player::GetConfig(const QM2Query& query) {
-    if (isAmong(kAudioIds, query.id())) return m_audio.GetConfig(query);
-    if (isAmong(kStreamQueries, query.id())) return m_stream.GetConfig(query);
+    if (isAmong(kAudioIds, query.id()))
+        return m_audio.GetConfig(query);
+    if (isAmong(kStreamQueries, query.id()))
+        return m_stream.GetConfig(query);
 
     const std::lock_guard lock(m_stepMutex);
-    if (isAmong(kPresenterQueries, query.id())) return m_presenter.GetConfig(query);
+    if (isAmong(kPresenterQueries, query.id()))
+        return m_presenter.GetConfig(query);
     switch (query.id()) {
     case QM2_CFG_COMMON_BENCHMARK: return query.answer(QM2_CFG_COMMON_BENCHMARK, timings());
     case QM2_CFG_COMMON_CLOCK: return query.answer(QM2_CFG_COMMON_CLOCK, &m_clock);

@@ -21,19 +21,22 @@ bool isSameRate(float one, float other) {
     return std::abs(one - other) < kSmallestRateChange;
 }
 
-}  // namespace
+} // namespace
 
 void CQM2Player::DoSeek() {
     PLAYER_LOG("DoSeek in,m_dwSeekTime:%u,playstate:%u!", m_dwSeekTime, m_dwPlayerState.load());
     QM2PlayerStatus state = m_dwPlayerState;
-    if (state == QM2_STATE_PLAYER_OPENED || state == QM2_STATE_PLAYER_STOPPED) state = QM2_STATE_PLAYER_PAUSE;
+    if (state == QM2_STATE_PLAYER_OPENED || state == QM2_STATE_PLAYER_STOPPED)
+        state = QM2_STATE_PLAYER_PAUSE;
     m_dwRequestState = state;
 
     m_audio.stop();
     const QM2Result result = seekTracks();
     // A source that cannot move right now plays on from where it is.
-    if (result == QM2_ERR_FILESTREAM_SEEK || result == QM2_ERR_FILESTREAM_END) return SetStatusChangeEvent(state, state);
-    if (result != QM2_OK && result != QM2_ERR_ASYNC_PROC) return requestStop(result);
+    if (result == QM2_ERR_FILESTREAM_SEEK || result == QM2_ERR_FILESTREAM_END)
+        return SetStatusChangeEvent(state, state);
+    if (result != QM2_OK && result != QM2_ERR_ASYNC_PROC)
+        return requestStop(result);
 
     const bool mustWait = result == QM2_ERR_ASYNC_PROC || sourceStatus() != QM2_SOURCESTATUS_PLAYING;
     m_clock.Start(m_dwSeekTime, mustWait || state != QM2_STATE_PLAYER_PLAYING);
@@ -52,7 +55,8 @@ void CQM2Player::DoSeek() {
 
 // In key-frame mode the client is scrubbing: the sound is moved only once, when play goes on.
 QM2Result CQM2Player::seekTracks() {
-    if (const QM2Result result = m_manager.Start(m_dwStartTime, m_dwEndtime); result != QM2_OK) return result;
+    if (const QM2Result result = m_manager.Start(m_dwStartTime, m_dwEndtime); result != QM2_OK)
+        return result;
     m_audioSeekDeferred = m_lSeekMode == QM2_SEEK_MODE_KEY_FRAME && m_manager.isVideoOn();
     if (m_audioSeekDeferred) {
         m_stream.SetConfig({QM2_CFG_SPLITER_SYNCSEEKTYPE, !m_pSourceController && m_dwSeekTime > m_clock.GetTime()});
@@ -61,7 +65,8 @@ QM2Result CQM2Player::seekTracks() {
 }
 
 QM2Result CQM2Player::finishDeferredSeek() {
-    if (!std::exchange(m_audioSeekDeferred, false)) return QM2_OK;
+    if (!std::exchange(m_audioSeekDeferred, false))
+        return QM2_OK;
     m_audio.stop();
     const QM2Result result = m_manager.Seek(m_dwSeekTime, true, false);
     return result == QM2_ERR_ASYNC_PROC || result == QM2_ERR_FILESTREAM_SEEK ? QM2_OK : result;
@@ -70,36 +75,45 @@ QM2Result CQM2Player::finishDeferredSeek() {
 QM2Result CQM2Player::SetSeekMode(uint32_t mode) {
     m_lSeekMode = mode;
     QM2VideoInfo video;
-    if (!m_clipInfo.bHasVideo || m_stream.GetVideoInfo(video) != QM2_OK || video.dwDuration == 0) return QM2_OK;
+    if (!m_clipInfo.bHasVideo || m_stream.GetVideoInfo(video) != QM2_OK || video.dwDuration == 0)
+        return QM2_OK;
 
     m_lSeekMode = QM2_SEEK_MODE_EXACT;
     if (mode == QM2_SEEK_MODE_AUTO) {
         uint32_t keyFrames = 0;
         const QM2Result result = m_stream.GetConfig({QM2_CFG_SPLITER_KEY_FRAME_COUNT, keyFrames});
-        if (result != QM2_OK) return result;
+        if (result != QM2_OK)
+            return result;
         const bool sparse = keyFrames == 0 || video.dwDuration / keyFrames >= kSparseKeyFramesMs;
         mode = sparse ? QM2_SEEK_MODE_EXACT : QM2_SEEK_MODE_KEY_FRAME;
     }
     const QM2Result result = m_stream.SetConfig({QM2_CFG_COMMON_SEEK_MODE, mode});
-    if (result == QM2_OK) m_lSeekMode = mode;
+    if (result == QM2_OK)
+        m_lSeekMode = mode;
     return result;
 }
 
 QM2Result CQM2Player::SwitchPlayMode(QM2PlayerMode mode) {
-    if (mode.dwMode == QM2_PLAYER_MODE_BENCHMARK) return QM2_OK;
+    if (mode.dwMode == QM2_PLAYER_MODE_BENCHMARK)
+        return QM2_OK;
     PLAYER_LOG("[=MSG=]Switch From %u to %u [%f], player state:%u", m_playerMode.dwMode, mode.dwMode, mode.fParam,
                m_dwPlayerState.load());
-    if (mode.dwMode == QM2_PLAYER_MODE_FRAME && m_clockStarted) return QM2_ERR_UNSUPPORTED;
-    if (mode.fParam == 0) mode.fParam = mode.dwMode == QM2_PLAYER_MODE_REWIND ? -1 : 1;
-    if (isSameRate(mode.fParam, m_playerMode.fParam)) return QM2_OK;
-    if (const QM2Result result = checkPlayMode(mode); result != QM2_OK) return result;
+    if (mode.dwMode == QM2_PLAYER_MODE_FRAME && m_clockStarted)
+        return QM2_ERR_UNSUPPORTED;
+    if (mode.fParam == 0)
+        mode.fParam = mode.dwMode == QM2_PLAYER_MODE_REWIND ? -1 : 1;
+    if (isSameRate(mode.fParam, m_playerMode.fParam))
+        return QM2_OK;
+    if (const QM2Result result = checkPlayMode(mode); result != QM2_OK)
+        return result;
 
     const bool soundWasBehind = !isAudioAllowed();
     m_playerMode = mode;
     m_lastReportedMs.reset();
     m_manager.SetForwardFactor(mode.fParam);
     m_audio.SetConfig({QM2_CFG_COMMON_FORWARD_FACTOR, mode.fParam});
-    if (!isAudioAllowed()) m_audio.stop();
+    if (!isAudioAllowed())
+        m_audio.stop();
     m_clock.SetSpeed(mode.fParam);
     // While nobody listened, the sound stayed where it was; a seek brings both tracks together.
     if (soundWasBehind && isAudioAllowed() && m_clockStarted) {
@@ -116,7 +130,8 @@ QM2Result CQM2Player::checkPlayMode(const QM2PlayerMode& mode) {
     case QM2_PLAYER_MODE_FORWARD: {
         const uint32_t errors = configValue(m_stream, QM2_CFG_MEDIASTREAM_CODECERRSET);
         const bool fromNormal = m_playerMode.dwMode == QM2_PLAYER_MODE_NORMAL;
-        possible = mode.fParam > 0 && mode.fParam <= kMaxRate && !(errors & (QM2_CODECERR_VIDEO | QM2_CODECERR_NO_VIDEO)) &&
+        possible = mode.fParam > 0 && mode.fParam <= kMaxRate &&
+                   !(errors & (QM2_CODECERR_VIDEO | QM2_CODECERR_NO_VIDEO)) &&
                    (!fromNormal || (m_pSourceController && m_stream.CanSeek()));
         break;
     }
@@ -126,7 +141,8 @@ QM2Result CQM2Player::checkPlayMode(const QM2PlayerMode& mode) {
         break;
     default: return QM2_ERR_INVALID_PARAM;
     }
-    if (!possible) PLAYER_LOG("CQM2Player::SwitchPlayMode invalid play rate=%f", mode.fParam);
+    if (!possible)
+        PLAYER_LOG("CQM2Player::SwitchPlayMode invalid play rate=%f", mode.fParam);
     return possible ? QM2_OK : QM2_ERR_UNSUPPORTED;
 }
 
@@ -136,14 +152,16 @@ void CQM2Player::UpdateForwardFactor(float factor) {
     const bool tooSlow = isSameRate(m_playerModeOriginal.fParam, kProtectedRate) && factor < slowest;
     const bool serverDecides =
         configValue(m_stream, QM2_CFG_SPLITTER_HIGH_SPEED_PLAYBACK) && m_manager.announcedSpeed() != 1;
-    if (tooSlow || (factor > m_playerModeOriginal.fParam + kSmallestRateChange && !serverDecides)) return;
+    if (tooSlow || (factor > m_playerModeOriginal.fParam + kSmallestRateChange && !serverDecides))
+        return;
     PLAYER_LOG("CQM2Player::UpdateForwardFactor In, fForwardFactor:%f", factor);
     m_proposedFactor = factor;
 }
 
 void CQM2Player::applyForwardFactor() {
     const auto factor = std::exchange(m_proposedFactor, std::nullopt);
-    if (!factor) return;
-    applySetting({QM2_CFG_PLAYER_MODE, isSameRate(*factor, 1) ? QM2PlayerMode{}
-                                                              : QM2PlayerMode{QM2_PLAYER_MODE_FORWARD, *factor}});
+    if (!factor)
+        return;
+    applySetting({QM2_CFG_PLAYER_MODE,
+                  isSameRate(*factor, 1) ? QM2PlayerMode{} : QM2PlayerMode{QM2_PLAYER_MODE_FORWARD, *factor}});
 }

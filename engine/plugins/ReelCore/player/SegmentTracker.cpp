@@ -17,7 +17,7 @@ uint32_t playedOf(const QM2Segment& segment, uint32_t totalMs) {
     return std::min(totalMs - std::min(totalMs, segment.dwTotalOffset), segment.dwDuration);
 }
 
-}  // namespace
+} // namespace
 
 void SegmentTracker::setSegments(QM2SegmentList segments) {
     std::erase_if(segments, [](const QM2Segment& segment) { return segment.dwMode != QM2Segment::Advertisement; });
@@ -38,7 +38,8 @@ uint32_t SegmentTracker::totalPosition(uint32_t mediaMs) const {
     const std::lock_guard lock(m_mutex);
     uint32_t totalMs = mediaMs;
     for (const QM2Segment& advertisement : m_advertisements) {
-        if (advertisement.dwMediaOffset <= mediaMs) totalMs += advertisement.dwDuration;
+        if (advertisement.dwMediaOffset <= mediaMs)
+            totalMs += advertisement.dwDuration;
     }
     return totalMs;
 }
@@ -54,11 +55,13 @@ bool SegmentTracker::isInAdvertisement() const {
 
 std::optional<QM2Segment> SegmentTracker::breakAt(uint32_t totalMs) const {
     const auto hit = std::ranges::find_if(m_advertisements, [&](const auto& each) { return covers(each, totalMs); });
-    if (hit == m_advertisements.end()) return std::nullopt;
+    if (hit == m_advertisements.end())
+        return std::nullopt;
     QM2Segment whole = *hit;
     whole.dwDuration = 0;
     for (const QM2Segment& advertisement : m_advertisements) {
-        if (advertisement.dwMediaOffset != hit->dwMediaOffset) continue;
+        if (advertisement.dwMediaOffset != hit->dwMediaOffset)
+            continue;
         whole.dwTotalOffset = std::min(whole.dwTotalOffset, advertisement.dwTotalOffset);
         whole.dwDuration += advertisement.dwDuration;
     }
@@ -70,7 +73,8 @@ void SegmentTracker::UpdateCurrentSourceInfo(uint32_t totalMs) {
     const bool wasInBreak = m_currentBreak.has_value();
     m_currentBreak = breakAt(totalMs);
     if (m_currentBreak) {
-        if (!wasInBreak) m_reporter.postNotice(MESSAGE_INFO_ADVSEGMENT_ENTER, 0);
+        if (!wasInBreak)
+            m_reporter.postNotice(MESSAGE_INFO_ADVSEGMENT_ENTER, 0);
         CheckMultiSrcPlayingStatus(totalMs);
     } else if (wasInBreak) {
         endAdvertisement(MESSAGE_INFO_ADVSEGMENT_PLAY_COMPLETE);
@@ -79,8 +83,10 @@ void SegmentTracker::UpdateCurrentSourceInfo(uint32_t totalMs) {
 }
 
 void SegmentTracker::CheckMultiSrcPlayingStatus(uint32_t totalMs) {
-    if (!covers(m_announced, totalMs + kEndNoticeLeadMs)) endAdvertisement(MESSAGE_INFO_ADVSEGMENT_PLAY_COMPLETE);
-    if (m_announcedIsPlaying) return;
+    if (!covers(m_announced, totalMs + kEndNoticeLeadMs))
+        endAdvertisement(MESSAGE_INFO_ADVSEGMENT_PLAY_COMPLETE);
+    if (m_announcedIsPlaying)
+        return;
     for (const QM2Segment& advertisement : m_advertisements) {
         // One that is entered past its middle is not worth announcing.
         if (totalMs > advertisement.dwTotalOffset && covers(advertisement, totalMs + kEndNoticeLeadMs) &&
@@ -99,7 +105,8 @@ void SegmentTracker::finish(bool completed) {
 }
 
 void SegmentTracker::endAdvertisement(uint32_t how) {
-    if (m_announcedIsPlaying) m_reporter.postNotice(MESSAGE_INFO_ADVSEGMENT_PLAY_END, how);
+    if (m_announcedIsPlaying)
+        m_reporter.postNotice(MESSAGE_INFO_ADVSEGMENT_PLAY_END, how);
     m_announcedIsPlaying = false;
 }
 

@@ -7,9 +7,9 @@
 namespace {
 
 constexpr uint32_t kErrorCodes[] = {
-    QM2_ERR_HTTP_NETWORK,           QM2_ERR_NOTSUPPORT_FILE,        QM2_ERR_DISPLAY_INIT,
-    QM2_ERR_AUDIO_DEVICE,           QM2_MESSAGE_BAD_VIDEO_NO_AUDIO, QM2_MESSAGE_BAD_AUDIO_NO_VIDEO,
-    QM2_MESSAGE_NOTHING_DECODABLE,  QM2_MESSAGE_DECODER_LOST,
+    QM2_ERR_HTTP_NETWORK,          QM2_ERR_NOTSUPPORT_FILE,        QM2_ERR_DISPLAY_INIT,
+    QM2_ERR_AUDIO_DEVICE,          QM2_MESSAGE_BAD_VIDEO_NO_AUDIO, QM2_MESSAGE_BAD_AUDIO_NO_VIDEO,
+    QM2_MESSAGE_NOTHING_DECODABLE, QM2_MESSAGE_DECODER_LOST,
 };
 
 constexpr struct {
@@ -34,7 +34,7 @@ QM2Result statusFor(QM2RecordEvent::Type type) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void StatusReporter::setStatusCallback(QM2StatusCallback callback) {
     const std::lock_guard lock(m_mutex);
@@ -74,23 +74,27 @@ void StatusReporter::NotifyClientErrorOccurs(uint32_t code) {
 
 void StatusReporter::postCodecErrors(uint32_t errors) {
     for (const auto& row : kCodecMessages) {
-        if (row.errors == errors) NotifyClientErrorOccurs(row.code);
+        if (row.errors == errors)
+            NotifyClientErrorOccurs(row.code);
     }
 }
 
 void StatusReporter::deliver() {
     std::unique_lock lock(m_mutex);
-    if (m_posted.empty()) return;
+    if (m_posted.empty())
+        return;
     m_delivering.swap(m_posted);
     const Callbacks callbacks = m_callbacks;
     lock.unlock();
 
-    for (const News& news : m_delivering) std::visit(callbacks, news);
+    for (const News& news : m_delivering)
+        std::visit(callbacks, news);
     m_delivering.clear();
 }
 
 void StatusReporter::Callbacks::operator()(const QM2PlayerCallbackData& data) const {
-    if (status) status(data);
+    if (status)
+        status(data);
 }
 
 void StatusReporter::Callbacks::operator()(const QM2RecordEvent& event) const {
@@ -102,8 +106,10 @@ void StatusReporter::Callbacks::operator()(const QM2RecordEvent& event) const {
 }
 
 void StatusReporter::Callbacks::operator()(const QM2TextCue& cue) const {
-    if (text) text(cue);
-    if (cue.text.empty()) return;
-    (*this)(QM2PlayerCallbackData{QM2_STATE_PLAYER_TEXT_CUE, QM2_OK, cue.dwTimeStart, cue.dwTimeSpan,
-                                  cue.text.c_str(), static_cast<uint32_t>(cue.text.size())});
+    if (text)
+        text(cue);
+    if (cue.text.empty())
+        return;
+    (*this)(QM2PlayerCallbackData{QM2_STATE_PLAYER_TEXT_CUE, QM2_OK, cue.dwTimeStart, cue.dwTimeSpan, cue.text.c_str(),
+                                  static_cast<uint32_t>(cue.text.size())});
 }

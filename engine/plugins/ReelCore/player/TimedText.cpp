@@ -11,7 +11,7 @@ bool isOver(const QM2TextCue& cue, uint32_t clockMs) {
     return clockMs >= cue.dwTimeStart + cue.dwTimeSpan;
 }
 
-}  // namespace
+} // namespace
 
 void TimedText::restart() {
     m_seekPending = true;
@@ -20,21 +20,27 @@ void TimedText::restart() {
 }
 
 void TimedText::repeat() {
-    if (!m_current.text.empty()) m_reporter.post(m_current);
+    if (!m_current.text.empty())
+        m_reporter.post(m_current);
 }
 
 void TimedText::UpdateTextFrame(uint32_t clockMs) {
-    if (std::exchange(m_seekPending, false)) m_stream.SeekText(clockMs);
-    if (!m_next) m_next = GetTextFrame();
+    if (std::exchange(m_seekPending, false))
+        m_stream.SeekText(clockMs);
+    if (!m_next)
+        m_next = GetTextFrame();
     while (m_next && m_next->dwTimeStart <= clockMs) {
-        if (!isOver(*m_next, clockMs)) show(std::move(*m_next));
+        if (!isOver(*m_next, clockMs))
+            show(std::move(*m_next));
         m_next = GetTextFrame();
     }
-    if (isOver(m_current, clockMs)) show({});
+    if (isOver(m_current, clockMs))
+        show({});
 }
 
 void TimedText::show(QM2TextCue cue) {
-    if (!cue.text.empty() || !m_current.text.empty()) m_reporter.post(cue);
+    if (!cue.text.empty() || !m_current.text.empty())
+        m_reporter.post(cue);
     m_current = std::move(cue);
 }
 
@@ -49,6 +55,7 @@ std::optional<QM2TextCue> TimedText::GetTextFrame() {
         result = m_stream.ReadTextFrame(m_buffer, frame);
     }
     // The end of the track reads as a frame with neither text nor time.
-    if (result != QM2_OK || (frame.dwFrameSize == 0 && frame.dwTimeSpan == 0)) return std::nullopt;
+    if (result != QM2_OK || (frame.dwFrameSize == 0 && frame.dwTimeSpan == 0))
+        return std::nullopt;
     return QM2TextCue{{m_buffer.begin(), m_buffer.begin() + frame.dwFrameSize}, frame.dwTimeStart, frame.dwTimeSpan};
 }

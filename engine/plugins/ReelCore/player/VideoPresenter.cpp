@@ -26,14 +26,17 @@ QM2PlayerCallbackData renderingStatus(uint32_t reason, QM2Size size) {
             .dwHeight = size.dwHeight};
 }
 
-}  // namespace
+} // namespace
 
 void VideoPresenter::SetDisplay(IQM2Display* display) {
-    if (display == m_pDisplay) return;
-    if (m_bDisplayInit) m_pDisplay->Uninit();
+    if (display == m_pDisplay)
+        return;
+    if (m_bDisplayInit)
+        m_pDisplay->Uninit();
     m_bDisplayInit = false;
     m_pDisplay = display;
-    if (m_hasVideo) setUpDisplay();
+    if (m_hasVideo)
+        setUpDisplay();
 }
 
 QM2Result VideoPresenter::prepare(const QM2ClipInfo& clip) {
@@ -48,7 +51,8 @@ QM2Result VideoPresenter::prepare(const QM2ClipInfo& clip) {
     }
     m_hasVideo = true;
     m_picture.info = {video.dwPicWidth, video.dwPicHeight, 0, QM2_COLOR_SPACE_YUV420PL, video.dwRotationDegree};
-    if (!m_pDisplay) PLAYER_LOG("[=WARN=]InitPlayer: No display agent set, display off");
+    if (!m_pDisplay)
+        PLAYER_LOG("[=WARN=]InitPlayer: No display agent set, display off");
     setUpDisplay();
     return QM2_OK;
 }
@@ -65,21 +69,22 @@ void VideoPresenter::setUpDisplay() {
 // Again whenever the reader or its format has changed.
 void VideoPresenter::connectReader() {
     const QM2DisplayFrameInfo& info = m_picture.info;
-    tellDisplay({QM2_CFG_CODEC_ANDROIDREADER_DRAWCALLBACK,
-                 configValue(m_stream, QM2_CFG_CODEC_ANDROIDREADER_DRAWCALLBACK)});
+    tellDisplay(
+        {QM2_CFG_CODEC_ANDROIDREADER_DRAWCALLBACK, configValue(m_stream, QM2_CFG_CODEC_ANDROIDREADER_DRAWCALLBACK)});
     if (const QM2Size aligned = configValue(m_stream, QM2_CFG_CODEC_ALIGNED_SIZE); aligned.dwWidth != 0) {
         tellDisplay({QM2_CFG_CODEC_ALIGNED_SIZE, aligned});
     }
     if (const QM2AlignInfo align = configValue(m_stream, QM2_CFG_CODEC_ALIGNINFO); align.bNeedCrop) {
         tellDisplay({QM2_CFG_CODEC_ALIGNINFO, align});
     }
-    tellDisplay({QM2_CFG_DISPLAY_ASPECT_RECT,
-                 {0, 0, static_cast<int32_t>(info.dwWidth), static_cast<int32_t>(info.dwHeight)}});
+    tellDisplay(
+        {QM2_CFG_DISPLAY_ASPECT_RECT, {0, 0, static_cast<int32_t>(info.dwWidth), static_cast<int32_t>(info.dwHeight)}});
     tellDisplay({QM2_CFG_DISPLAY_FRAMEINFO, info});
 }
 
 void VideoPresenter::SetDisplayParam() {
-    if (!m_pDisplay || !m_hasVideo || !m_displayParam) return;
+    if (!m_pDisplay || !m_hasVideo || !m_displayParam)
+        return;
     if (m_bDisplayInit) {
         tellDisplay({QM2_CFG_DISPLAY_PARAM, *m_displayParam});
         return;
@@ -112,8 +117,10 @@ QM2Result VideoPresenter::PlayOneFrame(uint32_t clockMs) {
     picture.info.dwRotationDegree = m_picture.info.dwRotationDegree;
     picture.info.dwLength = byteSize(picture.info);
     m_picture = picture;
-    if (std::exchange(m_formatIsNew, false)) announceFormat();
-    if (draw(false) == QM2_OK && m_countFrames) CalcPlaybackFPS();
+    if (std::exchange(m_formatIsNew, false))
+        announceFormat();
+    if (draw(false) == QM2_OK && m_countFrames)
+        CalcPlaybackFPS();
     m_shownPicture = true;
     return QM2_OK;
 }
@@ -148,24 +155,26 @@ void VideoPresenter::forgetPicture() {
 void VideoPresenter::onFormatChanged() {
     const QM2DisplayFrameInfo before = m_picture.info;
     const QM2DisplayFrameInfo info = configValue(m_stream, QM2_CFG_MEDIASTREAM_FRAMEINFO);
-    if (info.dwWidth != 0 && (!isSameSize(info, before) ||
-                              info.dwRotationDegree != before.dwRotationDegree)) {
+    if (info.dwWidth != 0 && (!isSameSize(info, before) || info.dwRotationDegree != before.dwRotationDegree)) {
         m_picture.info = info;
         // A size is news only to a client that has seen another one.
-        if (m_shownPicture) m_reporter.post(renderingStatus(0, {info.dwWidth, info.dwHeight}));
+        if (m_shownPicture)
+            m_reporter.post(renderingStatus(0, {info.dwWidth, info.dwHeight}));
     }
     forgetPicture();
     connectReader();
     m_formatIsNew = true;
 
     const uint32_t variant = configValue(m_stream, QM2_CFG_SPLITER_CURRENT_VARIANT, m_variant);
-    if (std::exchange(m_variant, variant) != variant) m_reporter.postNotice(QM2_MESSAGE_VARIANT_CHANGED, variant);
+    if (std::exchange(m_variant, variant) != variant)
+        m_reporter.postNotice(QM2_MESSAGE_VARIANT_CHANGED, variant);
 }
 
 void VideoPresenter::announceFormat() {
     const QM2DisplayFrameInfo& info = m_picture.info;
     QM2Size size{info.dwWidth, info.dwHeight};
-    if (info.dwRotationDegree == 90 || info.dwRotationDegree == 270) std::swap(size.dwWidth, size.dwHeight);
+    if (info.dwRotationDegree == 90 || info.dwRotationDegree == 270)
+        std::swap(size.dwWidth, size.dwHeight);
     PLAYER_LOG("CQM2Player::PlayOneFrame() SendDecodedVideoSize, w=%u, h=%u", size.dwWidth, size.dwHeight);
     m_reporter.post(renderingStatus(QM2_RENDERING_STARTED, size));
     connectReader();
@@ -199,12 +208,15 @@ QM2Result VideoPresenter::takeDrawError() {
 }
 
 void VideoPresenter::keepPictureUp() {
-    if (m_bDisplayInit && m_picture.data && PlatGetTickCount() - m_lastDrawTick >= kRepaintAfterMs) draw(true);
+    if (m_bDisplayInit && m_picture.data && PlatGetTickCount() - m_lastDrawTick >= kRepaintAfterMs)
+        draw(true);
 }
 
 QM2Result VideoPresenter::DoRefreshDisplay() {
-    if (!m_bDisplayInit && !m_pictureCallback) return QM2_ERR_NOT_INIT;
-    if (!m_picture.data) return QM2_OK;
+    if (!m_bDisplayInit && !m_pictureCallback)
+        return QM2_ERR_NOT_INIT;
+    if (!m_picture.data)
+        return QM2_OK;
     const bool shown = configValue(*this, QM2_CFG_DISPLAY_STATUS, true);
     tellDisplay({QM2_CFG_DISPLAY_STATUS, true});
     const QM2Result result = draw(false);
@@ -213,15 +225,18 @@ QM2Result VideoPresenter::DoRefreshDisplay() {
 }
 
 void VideoPresenter::showOverlay(bool show) {
-    if (!m_bDisplayInit) return;
+    if (!m_bDisplayInit)
+        return;
     tellDisplay({QM2_CFG_DISPLAY_LAST_FRAME, m_picture});
     m_pDisplay->ShowDisplayOverlay(show);
 }
 
 void VideoPresenter::CalcPlaybackFPS() {
-    if (m_dwRTPlayedFrameCnt++ == 0) m_countingSinceTick = m_lastDrawTick;
+    if (m_dwRTPlayedFrameCnt++ == 0)
+        m_countingSinceTick = m_lastDrawTick;
     const uint32_t elapsedMs = m_lastDrawTick - m_countingSinceTick;
-    if (elapsedMs <= kFrameRateWindowMs) return;
+    if (elapsedMs <= kFrameRateWindowMs)
+        return;
     m_dwRTFPS = m_dwRTPlayedFrameCnt * 1000 / elapsedMs;
     m_dwRTPlayedFrameCnt = 0;
 }
@@ -239,7 +254,8 @@ QM2Result VideoPresenter::SetConfig(const QM2Setting& setting) {
     switch (setting.id()) {
     case QM2_CFG_PLAYER_PICTURE_CALLBACK:
         m_pictureCallback = setting.get(QM2_CFG_PLAYER_PICTURE_CALLBACK);
-        if (m_pictureCallback) SetDisplay(nullptr);
+        if (m_pictureCallback)
+            SetDisplay(nullptr);
         return QM2_OK;
     case QM2_CFG_MEDIAFILE_BITRATE_FPS_COUNT:
         m_countFrames = setting.get(QM2_CFG_MEDIAFILE_BITRATE_FPS_COUNT);
@@ -253,9 +269,11 @@ QM2Result VideoPresenter::SetConfig(const QM2Setting& setting) {
     case QM2_CFG_DISPLAY_FISHEYE_MODE: {
         // Reader and display switch between two pictures, as the mode decides what a picture holds.
         const int32_t before = std::exchange(m_lFishEyeMode, setting.get(QM2_CFG_DISPLAY_FISHEYE_MODE));
-        if ((before == 0) != (m_lFishEyeMode == 0)) forgetPicture();
+        if ((before == 0) != (m_lFishEyeMode == 0))
+            forgetPicture();
         m_stream.SetConfig(setting);
-        if (m_hasVideo) refreshFishEye();
+        if (m_hasVideo)
+            refreshFishEye();
         break;
     }
     case QM2_CFG_DISPLAY_STATUS:

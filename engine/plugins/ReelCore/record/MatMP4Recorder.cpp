@@ -5,19 +5,22 @@
 bool MatMP4Recorder::Init(const Setup& setup, MP4MUXCBPROC onLength) {
     MUX_LOG("MatMP4Recorder::Init FILE_PATH %s 1", setup.target.c_str());
     m_handle.reset(trb::KX_mp4mux_proxy_init());
-    if (!trb::KX_mp4mux_proxy_setlibrary(m_handle.get(), setup.target)) return false;
+    if (!trb::KX_mp4mux_proxy_setlibrary(m_handle.get(), setup.target))
+        return false;
     trb::KX_mp4mux_proxy_set_callback(m_handle.get(), std::move(onLength));
     trb::KX_mp4mux_proxy_set_av_type(m_handle.get(), trb::muxAudioType(setup.audio.dwAudioType),
                                      trb::muxVideoType(setup.video.dwVideoType));
     m_entry = trb::KX_mp4mux_proxy_getcb(m_handle.get());
-    if (!m_entry) return false;
+    if (!m_entry)
+        return false;
     sendConfiguration(true, setup.videoSpecData);
     sendConfiguration(false, setup.audioSpecData);
     return true;
 }
 
 void MatMP4Recorder::sendConfiguration(bool video, const QM2SpecData& specData) {
-    if (specData.info.empty()) return;
+    if (specData.info.empty())
+        return;
     m_entry({.bVideo = video, .data = specData.info, .dwTimeSpan = trb::kConfigRecordSpanMs});
 }
 

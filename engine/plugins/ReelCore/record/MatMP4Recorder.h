@@ -10,7 +10,7 @@
 class MatMP4Recorder {
 public:
     struct Setup {
-        std::string target;  ///< A file or a folder.
+        std::string target; ///< A file or a folder.
         QM2VideoInfo video;
         QM2AudioInfo audio;
         QM2SpecData videoSpecData;

@@ -4,26 +4,30 @@
 
 QM2Result StreamRecording::StartRecord() {
     PLAYER_LOG("CQM2Player::StartRecord in.");
-    if (m_recorder) return QM2_OK;
+    if (m_recorder)
+        return QM2_OK;
     m_filesFinished = 0;
     return beginFile();
 }
 
 QM2Result StreamRecording::StopRecord() {
-    if (!m_recorder || finishFile()) return QM2_OK;
+    if (!m_recorder || finishFile())
+        return QM2_OK;
     m_reporter.post(QM2RecordEvent{QM2RecordEvent::Failed, 0, {}});
     return QM2_ERR_FILESTREAM_OPEN;
 }
 
 void StreamRecording::restart() {
     finishFile();
-    if (beginFile() != QM2_OK) m_reporter.post(QM2RecordEvent{QM2RecordEvent::Failed, 0, {}});
+    if (beginFile() != QM2_OK)
+        m_reporter.post(QM2RecordEvent{QM2RecordEvent::Failed, 0, {}});
 }
 
 QM2Result StreamRecording::beginFile() {
     MatMP4Recorder::Setup setup;
     setup.target = nextTarget();
-    if (const QM2Result result = m_stream.GetVideoInfo(setup.video); result != QM2_OK) return result;
+    if (const QM2Result result = m_stream.GetVideoInfo(setup.video); result != QM2_OK)
+        return result;
     m_stream.GetAudioInfo(setup.audio);
     setup.videoSpecData = configValue(m_stream, QM2_CFG_COMMON_VIDEOSPECDATA);
     setup.audioSpecData = configValue(m_stream, QM2_CFG_COMMON_AUDIOSPECDATA);
@@ -44,7 +48,8 @@ bool StreamRecording::finishFile() {
     m_stream.SetConfig({QM2_CFG_SPLITTER_MP4_MUX_HANDLE, nullptr});
     const std::string path = m_recorder->StopRecord();
     m_recorder.reset();
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     ++m_filesFinished;
     m_recordedFilePath = path;
     m_reporter.post(QM2RecordEvent{QM2RecordEvent::Finished, 0, path});

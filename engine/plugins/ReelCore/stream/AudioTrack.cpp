@@ -30,14 +30,16 @@ bool isDecoderError(QM2Result result) {
            result != QM2_ERR_MEDIACODEC_NEED_MORE;
 }
 
-}  // namespace
+} // namespace
 
 QM2Result AudioTrack::LoadADecoder(uint32_t& selectedTrack) {
-    if (m_loaded) return QM2_OK;
+    if (m_loaded)
+        return QM2_OK;
     QM2Result result = describeTrack();
     if (result == QM2_OK && m_info.dwAudioType != fourcc::kPcm) {
         result = createDecoder(selectedTrack);
-        if (result == QM2_OK) result = ConfigADecoder();
+        if (result == QM2_OK)
+            result = ConfigADecoder();
     }
     m_loaded = result == QM2_OK;
     if (!m_loaded) {
@@ -81,7 +83,8 @@ QM2Result AudioTrack::createDecoder(uint32_t& selectedTrack) {
     }
     for (uint32_t index = 1;; ++index) {
         const auto track = configValue(m_source, QM2_CFG_SPLITER_TRACK_INFO, {QM2_TRACK_AUDIO, index, {}, {}});
-        if (track.audio.dwAudioType == 0) return result;
+        if (track.audio.dwAudioType == 0)
+            return result;
         if (create(track.audio.dwAudioType)) {
             m_info = track.audio;
             selectedTrack = index;
@@ -102,7 +105,7 @@ QM2Result AudioTrack::ConfigADecoder() {
     }
     m_decoder->SetParam({QM2_CFG_COMMON_AUDIOSPECDATA, specData});
     m_decoder->GetParam({QM2_CFG_CODEC_AUDIOINFO, m_info});
-    m_info.dwBitsPerSample = 16;  // Whatever a coded sample takes, this is what decoders produce.
+    m_info.dwBitsPerSample = 16; // Whatever a coded sample takes, this is what decoders produce.
     m_decoder->SetParam({QM2_CFG_CODEC_VOLUME_BOOST_MULTIPLE, settings.value(QM2_CFG_CODEC_VOLUME_BOOST_MULTIPLE)});
     return QM2_OK;
 }
@@ -112,7 +115,8 @@ QM2SpecData AudioTrack::awaitSpecData() {
     const bool needed = m_info.dwAudioType == fourcc::kAac || m_info.dwAudioType == fourcc::kM4a;
     for (int tries = 1;; ++tries) {
         QM2SpecData specData = configValue(m_source, QM2_CFG_COMMON_AUDIOSPECDATA);
-        if (!specData.empty() || !needed || tries == kSpecDataTries) return specData;
+        if (!specData.empty() || !needed || tries == kSpecDataTries)
+            return specData;
         std::this_thread::sleep_for(kSpecDataPause);
     }
 }
@@ -135,7 +139,8 @@ bool AudioTrack::isChanging() const {
 }
 
 void AudioTrack::restart(uint32_t trimMs) {
-    if (m_decoder) m_decoder->Reset();
+    if (m_decoder)
+        m_decoder->Reset();
     m_undecoded = {};
     m_decoded = {};
     m_needsInput = true;
@@ -143,7 +148,8 @@ void AudioTrack::restart(uint32_t trimMs) {
     m_stampMs = m_spanMs = 0;
     m_trimBytes = bytesFor(trimMs);
     // The splitter announces a change only once, so it has to survive a seek.
-    if (!m_loaded || !isChanging()) m_event = QM2_OK;
+    if (!m_loaded || !isChanging())
+        m_event = QM2_OK;
 }
 
 void AudioTrack::skipToEnd() {
@@ -159,8 +165,10 @@ QM2Result AudioTrack::read(std::span<uint8_t> buffer, QM2FrameInfo& frame) {
     }
     const uint32_t spanMs = msFor(size);
     frame = {static_cast<uint32_t>(size), position() - std::min(position(), spanMs), spanMs, true};
-    if (size == 0) return reportEvent(frame);
-    if (m_event == QM2_ERR_NOT_READY) m_event = QM2_OK;
+    if (size == 0)
+        return reportEvent(frame);
+    if (m_event == QM2_ERR_NOT_READY)
+        m_event = QM2_OK;
     return QM2_OK;
 }
 
@@ -182,7 +190,8 @@ size_t AudioTrack::handOut(std::span<uint8_t> buffer) {
 }
 
 QM2Result AudioTrack::reportEvent(QM2FrameInfo& frame) {
-    if (m_event == QM2_ERR_SPLITER_DATAEND) return QM2_ERR_MEDIASTREAM_AUDIOEND;
+    if (m_event == QM2_ERR_SPLITER_DATAEND)
+        return QM2_ERR_MEDIASTREAM_AUDIOEND;
     if (m_event == QM2_ERR_SPLITER_SOURCE_CHANGED &&
         !configValue(m_source, QM2_CFG_SPLITER_MULTISRC_SWITCH_READY, true)) {
         return QM2_ERR_NOT_READY;
@@ -192,7 +201,8 @@ QM2Result AudioTrack::reportEvent(QM2FrameInfo& frame) {
         const QM2Result result = ReLoadADecoder();
         return result == QM2_OK ? QM2_ERR_MEDIACODEC_RESTART : result;
     }
-    if (m_event == QM2_ERR_SPLITER_TIMELINE_SPEED_CHANGED) frame.dwTimeSpan = m_announcedSpeed;
+    if (m_event == QM2_ERR_SPLITER_TIMELINE_SPEED_CHANGED)
+        frame.dwTimeSpan = m_announcedSpeed;
     return std::exchange(m_event, QM2_OK);
 }
 
@@ -202,8 +212,10 @@ QM2Result AudioTrack::produce() {
 
 QM2Result AudioTrack::readFrame() {
     const size_t kept = m_undecoded.size();
-    if (kept > 0) std::memmove(m_input.data(), m_undecoded.data(), kept);
-    if (kept == m_input.size()) m_input.resize(kept + kInitialInputBytes);
+    if (kept > 0)
+        std::memmove(m_input.data(), m_undecoded.data(), kept);
+    if (kept == m_input.size())
+        m_input.resize(kept + kInitialInputBytes);
     m_undecoded = std::span(m_input).first(kept);
 
     QM2FrameInfo frame;
@@ -221,7 +233,8 @@ QM2Result AudioTrack::readFrame() {
     case QM2_ERR_BUFFER_TOO_SMALL:
     case QM2_ERR_OUTPUT_TOO_SMALL: {
         const size_t wanted = std::max(kept + frame.dwFrameSize, 2 * m_input.size());
-        if (wanted > kMaxBufferBytes) return QM2_ERR_MEM_NOT_ENGOUGH;
+        if (wanted > kMaxBufferBytes)
+            return QM2_ERR_MEM_NOT_ENGOUGH;
         m_input.resize(wanted);
         m_undecoded = std::span(m_input).first(kept);
         return QM2_OK;

@@ -55,14 +55,14 @@ private:
     bool m_loaded = false;
 
     std::vector<uint8_t> m_input;
-    std::span<uint8_t> m_undecoded;  ///< Within m_input.
+    std::span<uint8_t> m_undecoded; ///< Within m_input.
     bool m_needsInput = true;
     std::vector<uint8_t> m_pcm;
-    std::span<const uint8_t> m_decoded;  ///< Not handed out yet; within m_pcm or m_input.
-    size_t m_silenceBytes = 0;           ///< Due before m_decoded.
+    std::span<const uint8_t> m_decoded; ///< Not handed out yet; within m_pcm or m_input.
+    size_t m_silenceBytes = 0;          ///< Due before m_decoded.
     size_t m_trimBytes = 0;
 
-    uint32_t m_stampMs = 0;  ///< Of the last frame read.
+    uint32_t m_stampMs = 0; ///< Of the last frame read.
     uint32_t m_spanMs = 0;
     size_t m_bytesSinceStamp = 0;
     QM2Result m_event = QM2_OK;

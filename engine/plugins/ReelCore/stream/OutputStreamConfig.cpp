@@ -124,8 +124,8 @@ constexpr QM2ConfigId kSourceSettings[] = {
 constexpr QM2ConfigId kHttpSettings[] = {QM2_CFG_HTTPHEADERS};
 constexpr QM2ConfigId kDirectSettings[] = {QM2_CFG_HDCP_IPADDR, QM2_CFG_HDCP_PORT, QM2_CFG_RTP_PARAMS};
 constexpr QM2ConfigId kStreamingSettings[] = {
-    QM2_CFG_SPLITER_PROXY_HOST, QM2_CFG_SPLITER_PROXY_PORT, QM2_CFG_SPLITER_NETWORK_PARAM,
-    QM2_CFG_SPLITER_CREDENTIALS, QM2_CFG_SPLITER_PORT_RANGE, QM2_CFG_SPLITER_USER_AGENT_PROFILE,
+    QM2_CFG_SPLITER_PROXY_HOST,       QM2_CFG_SPLITER_PROXY_PORT,         QM2_CFG_SPLITER_NETWORK_PARAM,
+    QM2_CFG_SPLITER_CREDENTIALS,      QM2_CFG_SPLITER_PORT_RANGE,         QM2_CFG_SPLITER_USER_AGENT_PROFILE,
     QM2_CFG_SPLITER_STREAMING_EXTRAS, QM2_CFG_SET_STRM_ADDITIONAL_CONFIG, QM2_CFG_SPLITER_STREAMING_OPTIONS,
 };
 
@@ -149,7 +149,8 @@ constexpr QM2ConfigId kSplitterQueries[] = {
 
 Route routeOf(QM2ConfigId id) {
     const auto* route = std::ranges::find(kRoutes, id, &Route::id);
-    if (route != std::end(kRoutes)) return *route;
+    if (route != std::end(kRoutes))
+        return *route;
     return {id, configFamily(id) == QM2ConfigFamily::Splitter ? kSplitter : kNobody, Answer::TargetOrUnhandled};
 }
 
@@ -164,23 +165,20 @@ QM2Setting normalised(const QM2Setting& setting) {
     }
 }
 
-}  // namespace
+} // namespace
 
 CQM2MediaOutputStream::CQM2MediaOutputStream()
     : m_settings{
-          {QM2_CFG_PLAYER_CODEC_MODE, true},
-          {QM2_CFG_MEDIASTREAM_FOR_PLAYBACK, true},
-          {QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 0},
-          {QM2_CFG_SPLITTER_LIVE_MAX_DYNAMIC_BUF_LEN, 3000},
-          {QM2_CFG_SPLITTER_PLAYBACK_CACHE_SIZE, 500},
-          {QM2_CFG_SPLITER_CONN_TIMEOUT, 15'000},
-          {QM2_CFG_SPLITER_RECV_TIMEOUT, 30'000},
-          {QM2_CFG_CODEC_VOLUME_BOOST_MULTIPLE, 1.0F},
+          {QM2_CFG_PLAYER_CODEC_MODE, true},           {QM2_CFG_MEDIASTREAM_FOR_PLAYBACK, true},
+          {QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 0},       {QM2_CFG_SPLITTER_LIVE_MAX_DYNAMIC_BUF_LEN, 3000},
+          {QM2_CFG_SPLITTER_PLAYBACK_CACHE_SIZE, 500}, {QM2_CFG_SPLITER_CONN_TIMEOUT, 15'000},
+          {QM2_CFG_SPLITER_RECV_TIMEOUT, 30'000},      {QM2_CFG_CODEC_VOLUME_BOOST_MULTIPLE, 1.0F},
       } {}
 
 void CQM2MediaOutputStream::configureSplitter(UrlClass urlClass) {
     const QM2OpenParam open = m_settings.value(QM2_CFG_PLAYER_OPEN_PARAM);
-    if (!open.sourceOption.empty()) m_source.SetConfig({QM2_CFG_SPLITER_SOURCE_OPTION, open.sourceOption});
+    if (!open.sourceOption.empty())
+        m_source.SetConfig({QM2_CFG_SPLITER_SOURCE_OPTION, open.sourceOption});
     replayIntoSplitter(kSourceSettings);
     if (!m_settings.value(QM2_CFG_MEDIASTREAM_FOR_PLAYBACK)) {
         m_source.SetConfig({QM2_CFG_MEDIASTREAM_FOR_PLAYBACK, false});
@@ -201,10 +199,12 @@ void CQM2MediaOutputStream::replayIntoSplitter(std::span<const QM2ConfigId> ids)
 QM2Result CQM2MediaOutputStream::SetConfig(const QM2Setting& given) {
     const QM2Setting setting = normalised(given);
     m_settings.keep(setting);
-    if (setting.id() == QM2_CFG_COMMON_BENCHMARK_RESET) m_benchmark.Reset();
+    if (setting.id() == QM2_CFG_COMMON_BENCHMARK_RESET)
+        m_benchmark.Reset();
     if (setting.id() == QM2_CFG_MEDIAFILE_RESETVDECODE) {
         const std::lock_guard lock(m_decoderLock);
-        if (m_video.reader()) m_video.reader()->Reset();
+        if (m_video.reader())
+            m_video.reader()->Reset();
     }
 
     const Route route = routeOf(setting.id());
@@ -219,15 +219,19 @@ QM2Result CQM2MediaOutputStream::forward(const QM2Setting& setting, unsigned tar
     QM2Result result = withoutTarget;
     if (targets & (kReader | kDecoder)) {
         const std::lock_guard lock(m_decoderLock);
-        if ((targets & kDecoder) && m_audio.decoder()) result = m_audio.decoder()->SetParam(setting);
-        if ((targets & kReader) && m_video.reader()) result = m_video.reader()->SetConfig(setting);
+        if ((targets & kDecoder) && m_audio.decoder())
+            result = m_audio.decoder()->SetParam(setting);
+        if ((targets & kReader) && m_video.reader())
+            result = m_video.reader()->SetConfig(setting);
     }
-    if ((targets & kSplitter) && m_source.splitter()) result = m_source.SetConfig(setting);
+    if ((targets & kSplitter) && m_source.splitter())
+        result = m_source.SetConfig(setting);
     return result;
 }
 
 QM2Result CQM2MediaOutputStream::GetConfig(const QM2Query& query) {
-    if (configFamily(query.id()) == QM2ConfigFamily::Splitter) return askSplitter(query);
+    if (configFamily(query.id()) == QM2ConfigFamily::Splitter)
+        return askSplitter(query);
     if (std::ranges::count(kSplitterQueries, query.id()) > 0) {
         m_source.GetConfig(query);
         return QM2_ERR_UNSUPPORTED;
@@ -237,8 +241,7 @@ QM2Result CQM2MediaOutputStream::GetConfig(const QM2Query& query) {
     case QM2_CFG_MEDIASTREAM_OPENED: return query.answer(QM2_CFG_MEDIASTREAM_OPENED, m_bOpened);
     case QM2_CFG_MEDIASTREAM_SPLITER_SUBTYPE:
         return query.answer(QM2_CFG_MEDIASTREAM_SPLITER_SUBTYPE, m_dwSpliterSubType);
-    case QM2_CFG_MEDIASTREAM_CODECERRSET:
-        return query.answer(QM2_CFG_MEDIASTREAM_CODECERRSET, m_source.codecErrors());
+    case QM2_CFG_MEDIASTREAM_CODECERRSET: return query.answer(QM2_CFG_MEDIASTREAM_CODECERRSET, m_source.codecErrors());
     case QM2_CFG_PLAYER_OPEN_PARAM:
         query.answer(QM2_CFG_PLAYER_OPEN_PARAM, m_settings.value(QM2_CFG_PLAYER_OPEN_PARAM));
         return QM2_ERR_UNSUPPORTED;
@@ -247,12 +250,12 @@ QM2Result CQM2MediaOutputStream::GetConfig(const QM2Query& query) {
 }
 
 QM2Result CQM2MediaOutputStream::askSplitter(const QM2Query& query) {
-    if (QM2VideoInfo video; query.id() == QM2_CFG_SPLITER_VIDEO_TYPE &&
-                            m_source.call(&IQM2Spliter::GetVideoInfo, video) == QM2_OK) {
+    if (QM2VideoInfo video;
+        query.id() == QM2_CFG_SPLITER_VIDEO_TYPE && m_source.call(&IQM2Spliter::GetVideoInfo, video) == QM2_OK) {
         return query.answer(QM2_CFG_SPLITER_VIDEO_TYPE, video.dwVideoType);
     }
-    if (QM2AudioInfo audio; query.id() == QM2_CFG_SPLITER_AUDIO_TYPE &&
-                            m_source.call(&IQM2Spliter::GetAudioInfo, audio) == QM2_OK) {
+    if (QM2AudioInfo audio;
+        query.id() == QM2_CFG_SPLITER_AUDIO_TYPE && m_source.call(&IQM2Spliter::GetAudioInfo, audio) == QM2_OK) {
         return query.answer(QM2_CFG_SPLITER_AUDIO_TYPE, audio.dwAudioType);
     }
     return m_source.GetConfig(query);

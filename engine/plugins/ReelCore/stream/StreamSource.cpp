@@ -11,7 +11,7 @@ QM2Result StreamSource::create(QM2FourCC subtype) {
 QM2Result StreamSource::close() {
     std::unique_lock lock(m_mutex);
     const auto splitter = std::move(m_splitter);
-    lock.unlock();  // Closing waits for the source's thread; queries need not wait with it.
+    lock.unlock(); // Closing waits for the source's thread; queries need not wait with it.
     return splitter ? splitter->Close() : QM2_OK;
 }
 

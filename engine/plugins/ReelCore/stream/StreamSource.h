@@ -27,7 +27,8 @@ public:
     template <class... Parameters, class... Arguments>
     QM2Result call(QM2Result (IQM2Spliter::*operation)(Parameters...), Arguments&&... arguments) {
         const std::lock_guard lock(m_mutex);
-        if (!m_splitter) return QM2_ERR_NOT_INIT;
+        if (!m_splitter)
+            return QM2_ERR_NOT_INIT;
         return (*m_splitter.*operation)(std::forward<Arguments>(arguments)...);
     }
 

@@ -56,19 +56,24 @@ bool hasSuffix(std::string_view text, std::string_view suffix) {
 
 UrlClass classOfScheme(std::string_view url) {
     for (const Scheme& scheme : kSchemes) {
-        if (hasPrefix(url, scheme.prefix)) return scheme.urlClass;
+        if (hasPrefix(url, scheme.prefix))
+            return scheme.urlClass;
     }
     return url.find("://") == std::string_view::npos ? UrlClass::File : UrlClass::Unknown;
 }
 
-}  // namespace
+} // namespace
 
 UrlClass GetProtocol(std::string_view url) {
-    if (url.size() < kShortestUrl) return UrlClass::Unknown;
+    if (url.size() < kShortestUrl)
+        return UrlClass::Unknown;
     const UrlClass urlClass = classOfScheme(url);
-    if (urlClass != UrlClass::File && urlClass != UrlClass::Http) return urlClass;
-    if (hasSuffix(url.substr(0, url.find('?')), ".vdx")) return UrlClass::Vdx;
-    if (urlClass == UrlClass::File && hasSuffix(url, ".sdp")) return UrlClass::Rtsp;
+    if (urlClass != UrlClass::File && urlClass != UrlClass::Http)
+        return urlClass;
+    if (hasSuffix(url.substr(0, url.find('?')), ".vdx"))
+        return UrlClass::Vdx;
+    if (urlClass == UrlClass::File && hasSuffix(url, ".sdp"))
+        return UrlClass::Rtsp;
     return urlClass;
 }
 

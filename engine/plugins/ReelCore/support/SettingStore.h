@@ -11,7 +11,8 @@
 class SettingStore {
 public:
     SettingStore(std::initializer_list<QM2Setting> defaults = {}) {
-        for (const QM2Setting& setting : defaults) keep(setting);
+        for (const QM2Setting& setting : defaults)
+            keep(setting);
     }
 
     void keep(const QM2Setting& setting) {
@@ -27,7 +28,8 @@ public:
     std::optional<QM2Setting> find(QM2ConfigId id) const {
         const std::lock_guard lock(m_mutex);
         const auto found = m_settings.find(id);
-        if (found == m_settings.end()) return std::nullopt;
+        if (found == m_settings.end())
+            return std::nullopt;
         return found->second;
     }
 
@@ -41,7 +43,8 @@ public:
     template <class Apply>
     void replay(std::span<const QM2ConfigId> ids, Apply apply) const {
         for (const QM2ConfigId id : ids) {
-            if (const auto setting = find(id)) apply(*setting);
+            if (const auto setting = find(id))
+                apply(*setting);
         }
     }
 

@@ -15,7 +15,7 @@ constexpr uint32_t kSetTopBoxExternalBufferBytes = 10 << 20;
 /// A decoder that has been muted is told when the volume comes back above this.
 constexpr uint32_t kLoudVolume = 50;
 
-}  // namespace
+} // namespace
 
 CQM2PlayerUtility::~CQM2PlayerUtility() {
     Close();
@@ -37,7 +37,8 @@ QM2Result CQM2PlayerUtility::Open(const std::string& url) {
         return QM2_ERR_NOT_READY;
     }
     QM2Result result = CreateNewStream(url, Purpose::Play);
-    if (result == QM2_OK) result = player()->Open();
+    if (result == QM2_OK)
+        result = player()->Open();
     if (result != QM2_OK) {
         UTILITY_LOG("Open Failed, result = %u", result);
         Close();
@@ -48,7 +49,8 @@ QM2Result CQM2PlayerUtility::Open(const std::string& url) {
 QM2Result CQM2PlayerUtility::CreateNewStream(const std::string& url, Purpose purpose) {
     Clear();
     PlatLogPrintVerbose("Open URL[%s]", url.c_str());
-    if (url.size() < kShortestUrl || GetProtocol(url) == UrlClass::OutputStream) return QM2_ERR_INVALID_PARAM;
+    if (url.size() < kShortestUrl || GetProtocol(url) == UrlClass::OutputStream)
+        return QM2_ERR_INVALID_PARAM;
 
     QM2Result result = QM2_OK;
     const auto clip = std::make_shared<Playback>();
@@ -65,7 +67,8 @@ QM2Result CQM2PlayerUtility::CreateNewStream(const std::string& url, Purpose pur
         addPlayer(*clip);
     }
     replaySettings(*clip);
-    if (result = openStream(*clip, url); result != QM2_OK) return result;
+    if (result = openStream(*clip, url); result != QM2_OK)
+        return result;
 
     const std::lock_guard lock(m_mutex);
     m_playback = clip;
@@ -80,27 +83,33 @@ void CQM2PlayerUtility::addPlayer(Playback& clip) {
     if (QM2Result result = QM2_OK; !toCallback) {
         clip.display = modulehub::create<IQM2Display>(m_settings.value(QM2_CFG_MODULEHUB_HDL), fourcc::kDisplay,
                                                       fourcc::kDisplay, &result);
-        if (!clip.display) UTILITY_LOG("[WARNING] Failed to create display object, result = %u", result);
+        if (!clip.display)
+            UTILITY_LOG("[WARNING] Failed to create display object, result = %u", result);
     }
 
     const std::lock_guard lock(m_mutex);
     clip.player->reporter().setStatusCallback(m_statusCallback);
     clip.player->audio().SetStereoVolume(m_leftVolume, m_rightVolume);
-    if (toCallback) return;
+    if (toCallback)
+        return;
     clip.selectDisplay(m_displayHidden);
-    if (!clip.display && !m_displayHidden) clip.player->SetConfig({QM2_CFG_PLAYER_DISABLE_OPTION, QM2_DISABLE_VIDEO});
+    if (!clip.display && !m_displayHidden)
+        clip.player->SetConfig({QM2_CFG_PLAYER_DISABLE_OPTION, QM2_DISABLE_VIDEO});
 }
 
 QM2Result CQM2PlayerUtility::openStream(Playback& clip, const std::string& url) {
     QM2Result result = clip.stream->Open(url);
     uint32_t errors = configValue(*clip.stream, QM2_CFG_MEDIASTREAM_CODECERRSET);
-    if (result == QM2_ERR_NOTSUPPORT_FILE) errors |= QM2_CODECERR_FILE;
-    if (errors == (QM2_CODECERR_VIDEO | QM2_CODECERR_AUDIO)) result = QM2_ERR_MEDIACODEC_FAILED;
+    if (result == QM2_ERR_NOTSUPPORT_FILE)
+        errors |= QM2_CODECERR_FILE;
+    if (errors == (QM2_CODECERR_VIDEO | QM2_CODECERR_AUDIO))
+        result = QM2_ERR_MEDIACODEC_FAILED;
     if (result != QM2_OK) {
         UTILITY_LOG("[ERROR] CreateNewStream result = %u", result);
-        if (clip.player) clip.player->reporter().postCodecErrors(errors);
+        if (clip.player)
+            clip.player->reporter().postCodecErrors(errors);
     } else if (const auto bufferTime = m_settings.find(QM2_CFG_MEDIAFILE_BUFFERTIME)) {
-        clip.stream->SetConfig(*bufferTime);  // Only a source takes this one, not its splitter.
+        clip.stream->SetConfig(*bufferTime); // Only a source takes this one, not its splitter.
     }
     return result;
 }
@@ -117,7 +126,8 @@ QM2Result CQM2PlayerUtility::Close() {
 // The clip stays reachable while it stops, for the callbacks that ask about it.
 QM2Result CQM2PlayerUtility::Clear() {
     const auto clip = playback();
-    if (!clip) return QM2_OK;
+    if (!clip)
+        return QM2_OK;
     UTILITY_LOG("[Utility] Command Close");
     const QM2Result result = clip->close();
     const std::lock_guard lock(m_mutex);
@@ -133,13 +143,17 @@ void CQM2PlayerUtility::setUpExternalBuffer() {
 }
 
 QM2Result CQM2PlayerUtility::SetExternalBufData(std::span<const uint8_t> data) {
-    if (data.empty()) return QM2_OK;
+    if (data.empty())
+        return QM2_OK;
     const std::lock_guard lock(m_externalMutex);
-    if (m_externalRing.IsNull()) return QM2_ERR_NOT_INIT;
-    if (data.size() > m_externalRing.GetCapacity()) return QM2_ERR_MEM_NOT_ENGOUGH;
+    if (m_externalRing.IsNull())
+        return QM2_ERR_NOT_INIT;
+    if (data.size() > m_externalRing.GetCapacity())
+        return QM2_ERR_MEM_NOT_ENGOUGH;
     uint32_t length = 0;
     uint8_t* room = m_externalRing.GetWritePtr(data.size(), &length, true);
-    if (!room) return QM2_ERR_MEM_NOT_ENGOUGH;
+    if (!room)
+        return QM2_ERR_MEM_NOT_ENGOUGH;
     std::ranges::copy(data, room);
     m_externalRing.Commit(data.size());
     return QM2_OK;
@@ -150,7 +164,8 @@ QM2Result CQM2PlayerUtility::inspect(const std::string& url,
     if (!url.empty() && !playback()) {
         const std::lock_guard lock(m_openMutex);
         const QM2Result result = playback() ? QM2_OK : CreateNewStream(url, Purpose::Inspect);
-        if (result != QM2_OK) return result;
+        if (result != QM2_OK)
+            return result;
     }
     const auto clip = playback();
     return clip ? ask(*clip->stream) : QM2_ERR_NOT_READY;
@@ -171,9 +186,9 @@ QM2Result CQM2PlayerUtility::GetAudioInfo(const std::string& url, QM2AudioInfo& 
 QM2Result CQM2PlayerUtility::GetVideoInfo(const std::string& url, QM2VideoInfo& info) {
     return inspect(url, [&](IQM2MediaOutputStream& stream) {
         const QM2Result result = stream.GetVideoInfo(info);
-        const QM2Size size = fishEyeSize(configValue(stream, QM2_CFG_COMMON_FISHEYE_PARAM),
-                                         {info.dwPicWidth, info.dwPicHeight},
-                                         m_settings.value(QM2_CFG_DISPLAY_FISHEYE_MODE));
+        const QM2Size size =
+            fishEyeSize(configValue(stream, QM2_CFG_COMMON_FISHEYE_PARAM), {info.dwPicWidth, info.dwPicHeight},
+                        m_settings.value(QM2_CFG_DISPLAY_FISHEYE_MODE));
         const std::lock_guard lock(m_mutex);
         m_fishEyeSize = size;
         return result;
@@ -182,8 +197,10 @@ QM2Result CQM2PlayerUtility::GetVideoInfo(const std::string& url, QM2VideoInfo& 
 
 QM2Result CQM2PlayerUtility::RegisterPlayerStatusCallback(QM2StatusCallback callback) {
     const auto current = player();
-    if (current && !callback) return QM2_OK;
-    if (current) current->reporter().setStatusCallback(callback);
+    if (current && !callback)
+        return QM2_OK;
+    if (current)
+        current->reporter().setStatusCallback(callback);
     const std::lock_guard lock(m_mutex);
     m_statusCallback = std::move(callback);
     return QM2_OK;
@@ -191,14 +208,16 @@ QM2Result CQM2PlayerUtility::RegisterPlayerStatusCallback(QM2StatusCallback call
 
 QM2Result CQM2PlayerUtility::RegisterRecordCallback(QM2RecordCallback callback) {
     const auto current = player();
-    if (!current) return QM2_ERR_NOT_INIT;
+    if (!current)
+        return QM2_ERR_NOT_INIT;
     current->reporter().setRecordCallback(std::move(callback));
     return QM2_OK;
 }
 
 QM2Result CQM2PlayerUtility::StartRecord(const std::string& target) {
     const auto current = player();
-    if (!current) return QM2_ERR_NOT_INIT;
+    if (!current)
+        return QM2_ERR_NOT_INIT;
     current->SetConfig({QM2_CFG_COMMON_MP4MUX_REOCORD_FILEPATH, target});
     return current->StartRecord();
 }
@@ -210,7 +229,8 @@ QM2Result CQM2PlayerUtility::StopRecord() {
 
 QM2Result CQM2PlayerUtility::Play() {
     const auto current = player();
-    if (!current) return QM2_ERR_NOT_READY;
+    if (!current)
+        return QM2_ERR_NOT_READY;
     setPlayMode({QM2_PLAYER_MODE_BENCHMARK, 0});
     return current->Play();
 }
@@ -227,10 +247,12 @@ QM2Result CQM2PlayerUtility::Stop() {
 
 QM2Result CQM2PlayerUtility::Seek(uint32_t positionMs) {
     const auto current = player();
-    if (!current) return QM2_ERR_NOT_READY;
+    if (!current)
+        return QM2_ERR_NOT_READY;
     const QM2Result result = current->Seek(positionMs);
     const std::lock_guard lock(m_mutex);
-    if (result == QM2_OK) m_highestPositionMs = positionMs;
+    if (result == QM2_OK)
+        m_highestPositionMs = positionMs;
     return result;
 }
 
@@ -239,28 +261,33 @@ QM2Result CQM2PlayerUtility::SetVolume(uint32_t volume) {
 }
 
 QM2Result CQM2PlayerUtility::SetStereoVolume(uint32_t left, uint32_t right) {
-    if (std::max(left, right) > CQM2AudioOutput::kMaxVolume) return QM2_ERR_INVALID_PARAM;
+    if (std::max(left, right) > CQM2AudioOutput::kMaxVolume)
+        return QM2_ERR_INVALID_PARAM;
     std::unique_lock lock(m_mutex);
     const bool wasMuted = std::exchange(m_leftVolume, left) == 0;
     m_rightVolume = right;
     const auto clip = m_playback;
     lock.unlock();
 
-    if (!clip || !clip->player) return QM2_OK;
-    if (wasMuted && left > kLoudVolume) clip->stream->SetConfig({QM2_CFG_CODEC_VOLUME_SET_AGAIN, left});
+    if (!clip || !clip->player)
+        return QM2_OK;
+    if (wasMuted && left > kLoudVolume)
+        clip->stream->SetConfig({QM2_CFG_CODEC_VOLUME_SET_AGAIN, left});
     return clip->player->audio().SetStereoVolume(left, right);
 }
 
 QM2Result CQM2PlayerUtility::GetVolume(uint32_t& volume) {
     const auto current = player();
-    if (!current) return QM2_ERR_NOT_READY;
+    if (!current)
+        return QM2_ERR_NOT_READY;
     volume = current->audio().volume();
     return QM2_OK;
 }
 
 QM2Result CQM2PlayerUtility::GetPosition(uint32_t& positionMs) {
     const auto clip = playback();
-    if (!clip || !clip->player) return QM2_ERR_NOT_READY;
+    if (!clip || !clip->player)
+        return QM2_ERR_NOT_READY;
     const int64_t corrected =
         int64_t{clip->player->GetPosition()} + configValue(*clip->stream, QM2_CFG_SPLITTER_TIMELINE_STARTTIME_DIFF);
     const std::lock_guard lock(m_mutex);
@@ -270,7 +297,8 @@ QM2Result CQM2PlayerUtility::GetPosition(uint32_t& positionMs) {
 
 QM2Result CQM2PlayerUtility::GetPlayerState(uint32_t& state) {
     const auto current = player();
-    if (!current) return QM2_ERR_NOT_READY;
+    if (!current)
+        return QM2_ERR_NOT_READY;
     state = current->GetState();
     return QM2_OK;
 }
@@ -287,8 +315,10 @@ QM2Result CQM2PlayerUtility::RefreshDisplay() {
 
 QM2Result CQM2PlayerUtility::GetBufferingPercent(uint32_t& percent) {
     const auto current = player();
-    if (!current) return QM2_ERR_NOT_READY;
-    if (current->GetState() == QM2_STATE_PLAYER_STOPPED) return QM2_ERR_PLAYER_STATE;
+    if (!current)
+        return QM2_ERR_NOT_READY;
+    if (current->GetState() == QM2_STATE_PLAYER_STOPPED)
+        return QM2_ERR_PLAYER_STATE;
     percent = current->GetBufferingPercent();
     return QM2_OK;
 }

@@ -139,7 +139,7 @@ constexpr ConfigRoute kRoutes[] = {
     {QM2_CFG_CODEC_VOLUME_BOOST_MULTIPLE, kStream | kKept},
 };
 
-}  // namespace
+} // namespace
 
 std::span<const ConfigRoute> listedRoutes() {
     return kRoutes;
@@ -147,7 +147,8 @@ std::span<const ConfigRoute> listedRoutes() {
 
 ConfigRoute routeOf(QM2ConfigId id) {
     const auto* route = std::ranges::find(kRoutes, id, &ConfigRoute::id);
-    if (route != std::end(kRoutes)) return *route;
+    if (route != std::end(kRoutes))
+        return *route;
     switch (configFamily(id)) {
     case QM2ConfigFamily::Common: return {id, 0};
     case QM2ConfigFamily::Player: return {id, kPlayer, QM2_ERR_UNSUPPORTED};

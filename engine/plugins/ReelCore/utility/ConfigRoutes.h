@@ -10,14 +10,14 @@ struct ConfigRoute {
         kStream = 1,
         kPlayer = 2,
         kDisplay = 4,
-        kKept = 8,       ///< Given again to the components of every later clip.
-        kOneClip = 16,   ///< Kept, but only until Close.
-        kAlwaysOk = 32,  ///< What the components answer is not passed on.
+        kKept = 8,      ///< Given again to the components of every later clip.
+        kOneClip = 16,  ///< Kept, but only until Close.
+        kAlwaysOk = 32, ///< What the components answer is not passed on.
     };
 
     QM2ConfigId id;
     unsigned flags;
-    QM2Result withoutTarget = QM2_OK;  ///< The answer while none of its components exists.
+    QM2Result withoutTarget = QM2_OK; ///< The answer while none of its components exists.
 };
 
 ConfigRoute routeOf(QM2ConfigId id);

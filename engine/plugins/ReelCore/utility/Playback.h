@@ -17,7 +17,7 @@ struct Playback {
     QM2Result apply(const QM2Setting& setting, const ConfigRoute& route);
 
     modulehub::Component<IQM2MediaOutputStream> stream;
-    modulehub::Component<IQM2Display> display;  ///< May be null.
+    modulehub::Component<IQM2Display> display; ///< May be null.
     CQM2VirtualDisplay virtualDisplay;
-    std::unique_ptr<CQM2Player> player;  ///< Null for a clip that is only inspected.
+    std::unique_ptr<CQM2Player> player; ///< Null for a clip that is only inspected.
 };

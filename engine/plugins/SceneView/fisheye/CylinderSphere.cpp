@@ -11,10 +11,10 @@ void main() {
 }
 )";
 
-constexpr CylinderSphere::Constants kCylinder{0.6f,     0.1f,       -0.5,         1.0619999f, 0.0f,    1.0f,
-                                              16.2f,    -118.307f,  58.123f,      -1.0429993f, -0.1536f, 0.158f};
-constexpr CylinderSphere::Constants kHemisphere{0.4f,    0.0f,       -0.35,        1.1f,       1.0f,     -1.0f,
-                                                14.05f,  -126.06f,   56.119995f,   -4.3200073f, -0.0f,   0.378f};
+constexpr CylinderSphere::Constants kCylinder{0.6f,  0.1f,      -0.5,    1.0619999f,  0.0f,     1.0f,
+                                              16.2f, -118.307f, 58.123f, -1.0429993f, -0.1536f, 0.158f};
+constexpr CylinderSphere::Constants kHemisphere{0.4f,   0.0f,     -0.35,      1.1f,        1.0f,  -1.0f,
+                                                14.05f, -126.06f, 56.119995f, -4.3200073f, -0.0f, 0.378f};
 constexpr float kRadius = DomeMesh::kRadius;
 constexpr float kSpan = DomeMesh::kSpan;
 /// The sampled circle's radius; its sign turns the picture by half a turn.
@@ -43,9 +43,8 @@ int CylinderSphere::Initialize(int, int) {
     m_mesh.build([&c, isBowl](double a, double b) {
         const auto height = static_cast<float>(isBowl ? std::cos(b) : 1.0);
         const auto bf = static_cast<float>(b);
-        const float rho =
-            kTextureRadius * ((1 - c.blend) * (1 + 2 * (c.innerRadius - 1) * bf / kSpan) +
-                              c.blend * (1 - (1 - c.innerRadius) * static_cast<float>(std::sin(b))));
+        const float rho = kTextureRadius * ((1 - c.blend) * (1 + 2 * (c.innerRadius - 1) * bf / kSpan) +
+                                            c.blend * (1 - (1 - c.innerRadius) * static_cast<float>(std::sin(b))));
         return MeshVertex{-kRadius * static_cast<float>(std::sin(a)) * height,
                           -kRadius * static_cast<float>(std::cos(a)) * height,
                           -kRadius * c.zScale * static_cast<float>(c.zOffset + std::sin(b)),

@@ -371,7 +371,8 @@ void HalfSphere::saveCurrentStatus(StatusRecord& record) {
 }
 
 void HalfSphere::applyStatus(const StatusRecord& record) {
-    m_camera = {record.getFloat(DomeStatus::kCamZ), record.getFloat(DomeStatus::kRotZ), record.getFloat(DomeStatus::kTranZ), record.getFloat(DomeStatus::kTranY),
+    m_camera = {record.getFloat(DomeStatus::kCamZ), record.getFloat(DomeStatus::kRotZ),
+                record.getFloat(DomeStatus::kTranZ), record.getFloat(DomeStatus::kTranY),
                 record.getFloat(DomeStatus::kAngleZ)};
     m_tz = record.getFloat(DomeStatus::kTz);
     m_zAngle = record.getFloat(DomeStatus::kZAngle);

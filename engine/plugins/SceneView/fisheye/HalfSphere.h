@@ -28,10 +28,10 @@ public:
 
     /// The camera as it was last placed.
     struct Camera {
-        float z = -0.8f;   ///< position on the z axis
-        float rotZ = 0;    ///< tilt about x, degrees
+        float z = -0.8f; ///< position on the z axis
+        float rotZ = 0;  ///< tilt about x, degrees
         float tranZ = 0, tranY = 0;
-        float angleZ = 0;  ///< turn applied this frame
+        float angleZ = 0; ///< turn applied this frame
     };
     const Camera& camera() const { return m_camera; }
     int roamState() const { return m_roamState; }

@@ -48,9 +48,9 @@ float wholeRatio(int width, int height) {
 int WallThreeView::Initialize(int, int) {
     m_mesh.build([](double a, double b) { return DomeMesh::domeVertex(a, b, 0.97f); });
     m_quad = gles::makeVertexBuffer({&kPanoramaQuad[0].x, std::size(kPanoramaQuad) * 5});
-    m_initResourceSuc = buildProgram(shaders::kMeshVertex, shaders::fragment(kDewarpFragment),
-                                     {"uMVPMatrix", "aPosition", "aTexCoor", "frad", "fratio", "tex_y", "tex_u",
-                                      "tex_v"});
+    m_initResourceSuc =
+        buildProgram(shaders::kMeshVertex, shaders::fragment(kDewarpFragment),
+                     {"uMVPMatrix", "aPosition", "aTexCoor", "frad", "fratio", "tex_y", "tex_u", "tex_v"});
     if (m_initResourceSuc)
         m_panorama.reset(gles::buildProgram(shaders::kMeshVertex, shaders::fragment(kPanoramaFragment).c_str()));
     SetEnableGLDepth(false);
@@ -86,8 +86,7 @@ void WallThreeView::drawPanorama(const gles::PlaneTextures& planes) {
     MatrixLookAt(matrix.view, 0, 0, 1, 0, 0, 0, 0, 1, 0);
     rotate(matrix.view, 90, 0, 0, 1);
     glUseProgram(m_panorama.get());
-    glUniformMatrix4fv(glGetUniformLocation(m_panorama.get(), "uMVPMatrix"), 1, GL_FALSE,
-                       matrix.finalMatrix().data());
+    glUniformMatrix4fv(glGetUniformLocation(m_panorama.get(), "uMVPMatrix"), 1, GL_FALSE, matrix.finalMatrix().data());
     gles::bindPlanes(m_panorama.get(), planes);
     drawVertices(m_panorama.get(), m_quad.get(), GL_TRIANGLE_STRIP, 4);
     matrix.pop();

@@ -182,9 +182,8 @@ void CWinOpenGLDisplay::draw() {
         m_renderer.Render(*callerPlanes, kCallerPictures | callerSerial, m_newScaleMode, rotation);
         return;
     }
-    m_pictures->read([&](const Planes& planes, uint64_t serial) {
-        m_renderer.Render(planes, serial, m_newScaleMode, rotation);
-    });
+    m_pictures->read(
+        [&](const Planes& planes, uint64_t serial) { m_renderer.Render(planes, serial, m_newScaleMode, rotation); });
 }
 
 void CWinOpenGLDisplay::serve(Request what) {

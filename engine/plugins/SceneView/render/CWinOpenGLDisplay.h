@@ -62,7 +62,7 @@ private:
     /// Under m_mutex: the caller's planes, drawn in the work buffer's place, and their count for the renderer.
     std::optional<Planes> m_callerPlanes;
     uint64_t m_callerSerial = 0;
-    std::mutex m_requestLock;          ///< one request at a time
+    std::mutex m_requestLock; ///< one request at a time
     std::jthread m_thread;
 
     // Set before the thread starts, or under a request; read by the thread.

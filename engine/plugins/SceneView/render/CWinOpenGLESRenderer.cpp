@@ -63,13 +63,20 @@ QM2Result CWinOpenGLESRenderer::Initialize(unsigned long window, int videoWidth,
         return fail("eglGetDisplay");
     if (eglInitialize(m_egl->display, nullptr, nullptr) != EGL_TRUE)
         return fail("eglInitialize");
-    constexpr EGLint kAttributes[] = {EGL_RED_SIZE,        8,
-                                      EGL_GREEN_SIZE,      8,
-                                      EGL_BLUE_SIZE,       8,
-                                      EGL_ALPHA_SIZE,      8,
-                                      EGL_DEPTH_SIZE,      8,
-                                      EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                      EGL_SURFACE_TYPE,    EGL_WINDOW_BIT,
+    constexpr EGLint kAttributes[] = {EGL_RED_SIZE,
+                                      8,
+                                      EGL_GREEN_SIZE,
+                                      8,
+                                      EGL_BLUE_SIZE,
+                                      8,
+                                      EGL_ALPHA_SIZE,
+                                      8,
+                                      EGL_DEPTH_SIZE,
+                                      8,
+                                      EGL_RENDERABLE_TYPE,
+                                      EGL_OPENGL_ES2_BIT,
+                                      EGL_SURFACE_TYPE,
+                                      EGL_WINDOW_BIT,
                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
@@ -218,8 +225,13 @@ void CWinOpenGLESRenderer::drawEffect(bool newScaleMode, int rotation) {
     const QM2FishEyeStatus before = effect->saveStatus();
     stepInertia();
     reportCruiseState();
-    effect->Render({m_displayWidth, m_displayHeight, m_videoWidth, m_videoHeight,
-                    {m_planes[0].get(), m_planes[1].get(), m_planes[2].get()}, newScaleMode, rotation});
+    effect->Render({m_displayWidth,
+                    m_displayHeight,
+                    m_videoWidth,
+                    m_videoHeight,
+                    {m_planes[0].get(), m_planes[1].get(), m_planes[2].get()},
+                    newScaleMode,
+                    rotation});
     m_settled = !m_inertia && !effect->animatesOnItsOwn() && effect->saveStatus() == before;
 }
 

@@ -4,7 +4,6 @@
 #include "engine/include/QM2Setting.h"
 #include "engine/plugins/SceneView/display/Planes.h"
 
-
 #include <memory>
 #include <mutex>
 #include <optional>

@@ -232,8 +232,8 @@ void CommonEffect::Render_frame(const EffectFrame& frame) {
     } else if (m_distortionMark) {
         // A fifth of the window wide, in the picture's bottom-right corner, in the mark's own proportion.
         const float left = 1 - 0.4f * m_frustumX;
-        const float top = -1 + m_frustumY * 0.4f * (static_cast<float>(m_viewWidth) / m_viewHeight) * kMarkHeight /
-                                   kMarkWidth;
+        const float top =
+            -1 + m_frustumY * 0.4f * (static_cast<float>(m_viewWidth) / m_viewHeight) * kMarkHeight / kMarkWidth;
         m_distortionMark->Draw({left, -1, 0, 1, -1, 0, left, top, 0, 1, top, 0}, markTexCoords, mvp);
     }
     drawFaces(frame, mvp);

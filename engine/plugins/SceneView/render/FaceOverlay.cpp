@@ -74,7 +74,8 @@ bool FaceOverlay::LoadFont(const std::string& path) {
     FT_Pos advance = 0;
     for (char c = kFirstGlyph; c <= kLastGlyph; ++c) {
         FT_Glyph glyph = nullptr;
-        if (FT_Load_Glyph(glyphs->face, FT_Get_Char_Index(glyphs->face, static_cast<FT_ULong>(c)), FT_LOAD_DEFAULT) != 0 ||
+        if (FT_Load_Glyph(glyphs->face, FT_Get_Char_Index(glyphs->face, static_cast<FT_ULong>(c)), FT_LOAD_DEFAULT) !=
+                0 ||
             FT_Get_Glyph(glyphs->face->glyph, &glyph) != 0)
             return false;
         if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {

@@ -84,9 +84,9 @@ void uploadPlane(GLuint texture, const uint8_t* data, int width, int height, std
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
         checkGlError("glTexImage2D");
         for (const auto& [parameter, value] : {std::pair{GL_TEXTURE_MIN_FILTER, GL_LINEAR},
-                                              {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
-                                              {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
-                                              {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}}) {
+                                               {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+                                               {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
+                                               {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}}) {
             glTexParameteri(GL_TEXTURE_2D, parameter, value);
             checkGlError("glTexParameteri");
         }

@@ -2,7 +2,9 @@
 
 void GlesRenderEffect::ClearFrame() {
     if (m_backgroundColour != m_appliedBackgroundColour) {
-        const auto component = [this](int shift) { return static_cast<float>((m_backgroundColour >> shift) & 0xFF) / 255; };
+        const auto component = [this](int shift) {
+            return static_cast<float>((m_backgroundColour >> shift) & 0xFF) / 255;
+        };
         glClearColor(component(16), component(8), component(0), 1.0f);
         m_appliedBackgroundColour = m_backgroundColour;
     }

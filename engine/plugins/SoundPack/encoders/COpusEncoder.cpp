@@ -1,7 +1,7 @@
 #include "COpusEncoder.h"
 
-#include "engine/common/audio/OpusFormat.h"
 #include "base/ByteWriter.h"
+#include "engine/common/audio/OpusFormat.h"
 
 #include <cstring>
 #include <opus.h>

@@ -1,7 +1,7 @@
 #include "adapters/modulehub/Component.h"
-#include "engine/include/QM2Codec.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
+#include "engine/include/QM2Codec.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 

@@ -1,8 +1,8 @@
 #include "Decoding.h"
-#include "engine/plugins/SoundUnpack/aac/config/Adts.h"
-#include "engine/plugins/SoundUnpack/aac/syntax/ChannelStream.h"
 #include "base/ByteWriter.h"
 #include "base/Files.h"
+#include "engine/plugins/SoundUnpack/aac/config/Adts.h"
+#include "engine/plugins/SoundUnpack/aac/syntax/ChannelStream.h"
 
 #include <complex>
 #include <numbers>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "adapters/modulehub/Component.h"
-#include "engine/include/QM2Codec.h"
 #include "base/Bytes.h"
+#include "engine/include/QM2Codec.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 

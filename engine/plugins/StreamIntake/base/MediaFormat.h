@@ -3,8 +3,8 @@
 
 #include "SourceCodes.h"
 #include "VideoTrack.h"
-#include "engine/include/QM2Config.h"
 #include "base/Bytes.h"
+#include "engine/include/QM2Config.h"
 
 #include <array>
 #include <cstdint>

@@ -63,7 +63,8 @@ void BufIo::IoClose() {
 
 std::size_t BufIo::copyBuffered(std::span<std::uint8_t> into) {
     const std::int64_t buffered = m_windowEnd - m_position;
-    const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(buffered, 0, static_cast<std::int64_t>(into.size())));
+    const auto count =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(buffered, 0, static_cast<std::int64_t>(into.size())));
     std::memcpy(into.data(), m_buffer.data() + (m_position - m_windowStart), count);
     m_position += static_cast<std::int64_t>(count);
     return count;
@@ -76,7 +77,8 @@ bool BufIo::fillBuffer() {
     }
     const auto at = static_cast<std::size_t>(m_windowEnd - m_windowStart);
     ++m_lowerReads;
-    const std::int64_t count = BIoRead(m_hStream, std::span(m_buffer).subspan(at, std::min(kLowerRead, m_buffer.size() - at)));
+    const std::int64_t count =
+        BIoRead(m_hStream, std::span(m_buffer).subspan(at, std::min(kLowerRead, m_buffer.size() - at)));
     if (count > 0) {
         m_windowEnd += count;
         m_bytesReceived += static_cast<std::uint64_t>(count);

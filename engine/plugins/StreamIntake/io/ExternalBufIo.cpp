@@ -31,8 +31,8 @@ std::int32_t ExternalBufIo::IoRead(std::span<std::uint8_t> into) {
         return 0;
     const std::lock_guard lock(*m_buffer.lock);
     std::uint32_t available = 0;
-    const std::uint8_t* data =
-        m_buffer.ring->GetReadPtr(static_cast<std::uint32_t>(std::min<std::size_t>(into.size(), UINT32_MAX)), &available);
+    const std::uint8_t* data = m_buffer.ring->GetReadPtr(
+        static_cast<std::uint32_t>(std::min<std::size_t>(into.size(), UINT32_MAX)), &available);
     const std::size_t count = data ? std::min<std::size_t>(available, into.size()) : 0;
     if (count == 0)
         return 0;

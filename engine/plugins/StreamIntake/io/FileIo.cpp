@@ -42,8 +42,9 @@ void FileIo::IoClose() {
 std::int32_t FileIo::IoRead(std::span<std::uint8_t> into) {
     if (into.empty() || !m_stream)
         return kReadEnd;
-    const std::int64_t count = m_largeFile ? PlatFileReadEx(m_stream, into.data(), into.size())
-                                           : static_cast<std::int64_t>(PlatFileRead(m_stream, into.data(), into.size()));
+    const std::int64_t count = m_largeFile
+                                   ? PlatFileReadEx(m_stream, into.data(), into.size())
+                                   : static_cast<std::int64_t>(PlatFileRead(m_stream, into.data(), into.size()));
     if (count <= 0)
         return kReadEnd;
     m_position += count;
@@ -60,8 +61,9 @@ QM2Result FileIo::IoSeek(const IoSeekParam& param) {
     case SeekOrigin::Current: m_position = m_position + param.offset; break;
     default: return QM2_ERR_INVALID_PARAM;
     }
-    const int result = m_largeFile ? PlatFileSeek64(m_stream, PlatSeekOrigin::Start, m_position)
-                                   : PlatFileSeek(m_stream, PlatSeekOrigin::Start, static_cast<std::int32_t>(m_position));
+    const int result = m_largeFile
+                           ? PlatFileSeek64(m_stream, PlatSeekOrigin::Start, m_position)
+                           : PlatFileSeek(m_stream, PlatSeekOrigin::Start, static_cast<std::int32_t>(m_position));
     return result == 0 ? QM2_OK : kSeekFailed;
 }
 

@@ -33,16 +33,17 @@ QM2Result boundedCount(ByteReader& in, std::size_t entrySize, std::uint32_t& cou
 // ---- Language (ISO 639-2/T packed, or a Macintosh language code) ----
 
 constexpr const char* kMacLanguages[139] = {
-    "eng", "fra", "ger", "ita", "dut", "sve", "spa", "dan", "por", "nor", "heb", "jpn", "ara", "fin", "gre", "ice",
-    "mlt", "tur", "hr ", "chi", "urd", "hin", "tha", "kor", "lit", "pol", "hun", "est", "lav", nullptr, "fo ", nullptr,
-    "rus", "chi", nullptr, "iri", "alb", "ron", "ces", "slk", "slv", "yid", "sr ", "mac", "bul", "ukr", "bel", "uzb",
-    "kaz", "aze", "aze", "arm", "geo", "mol", "kir", "tgk", "tuk", "mon", nullptr, "pus", "kur", "kas", "snd", "tib",
-    "nep", "san", "mar", "ben", "asm", "guj", "pa ", "ori", "mal", "kan", "tam", "tel", nullptr, "bur", "khm", "lao",
-    "vie", "ind", "tgl", "may", "may", "amh", "tir", "orm", "som", "swa", nullptr, "run", nullptr, "mlg", "epo",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "wel", "baq", "cat", "lat",
-    "que", "grn", "aym", "tat", "uig", "dzo", "jav",
+    "eng",   "fra",   "ger",   "ita",   "dut",   "sve",   "spa",   "dan",   "por",   "nor",   "heb",   "jpn",   "ara",
+    "fin",   "gre",   "ice",   "mlt",   "tur",   "hr ",   "chi",   "urd",   "hin",   "tha",   "kor",   "lit",   "pol",
+    "hun",   "est",   "lav",   nullptr, "fo ",   nullptr, "rus",   "chi",   nullptr, "iri",   "alb",   "ron",   "ces",
+    "slk",   "slv",   "yid",   "sr ",   "mac",   "bul",   "ukr",   "bel",   "uzb",   "kaz",   "aze",   "aze",   "arm",
+    "geo",   "mol",   "kir",   "tgk",   "tuk",   "mon",   nullptr, "pus",   "kur",   "kas",   "snd",   "tib",   "nep",
+    "san",   "mar",   "ben",   "asm",   "guj",   "pa ",   "ori",   "mal",   "kan",   "tam",   "tel",   nullptr, "bur",
+    "khm",   "lao",   "vie",   "ind",   "tgl",   "may",   "may",   "amh",   "tir",   "orm",   "som",   "swa",   nullptr,
+    "run",   nullptr, "mlg",   "epo",   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "wel",   "baq",
+    "cat",   "lat",   "que",   "grn",   "aym",   "tat",   "uig",   "dzo",   "jav",
 };
 
 std::array<char, 4> languageCode(std::uint16_t raw) {
@@ -64,9 +65,9 @@ struct FormatCodec {
 };
 
 constexpr std::uint16_t kWaveTags[][2] = {
-    {0x0001, 0}, {0x0002, 1}, {0x0003, 0}, {0x0011, 2}, {0x0050, 3}, {0x0055, 4}, {0x0057, 5}, {0x0058, 6},
-    {0x0069, 2}, {0x00FF, 7}, {0x566F, 8}, {0x0130, 9}, {0x0160, 10}, {0x0161, 11}, {0x0162, 12}, {0x0163, 13},
-    {0x2000, 14}, {0x2001, 15}, {0x706D, 7}, {0x4143, 7}, {0xF1AC, 16},
+    {0x0001, 0},  {0x0002, 1},  {0x0003, 0},  {0x0011, 2},  {0x0050, 3}, {0x0055, 4},  {0x0057, 5},
+    {0x0058, 6},  {0x0069, 2},  {0x00FF, 7},  {0x566F, 8},  {0x0130, 9}, {0x0160, 10}, {0x0161, 11},
+    {0x0162, 12}, {0x0163, 13}, {0x2000, 14}, {0x2001, 15}, {0x706D, 7}, {0x4143, 7},  {0xF1AC, 16},
 };
 constexpr const char* kWaveCodecs[] = {"pcm ", "msad", "imaa", "mp2 ", "mp3 ", "amrn", "amrw", "aac ", "ogg ",
                                        "sipr", "wmv1", "wmv2", "wm9p", "wm9l", "ac3 ", "dts ", "flac"};
@@ -210,8 +211,8 @@ void applyAacConfig(Mp4Track& track) {
         return;
     }
     // The fixed positions of the common case, as the players of such files read them.
-    const std::uint32_t frequencyIndex = (track.decoderConfig[0] & 7u) << 1 |
-                                         (track.decoderConfig.size() > 1 ? track.decoderConfig[1] >> 7 : 0u);
+    const std::uint32_t frequencyIndex =
+        (track.decoderConfig[0] & 7u) << 1 | (track.decoderConfig.size() > 1 ? track.decoderConfig[1] >> 7 : 0u);
     const std::uint32_t channels = track.decoderConfig.size() > 1 ? (track.decoderConfig[1] >> 3) & 15u : 0u;
     if (channels > 6) {
         track.codec = 0;
@@ -264,9 +265,7 @@ QM2Result parseEntryChildren(Mp4Demuxer& demuxer, Mp4Track& track, ByteView chil
         case box("hvcC"): result = parseHvcC(track, in); break;
         case box("esds"): result = parseEsds(track, in); break;
         case box("alac"): track.decoderConfig.assign(child.body.begin(), child.body.end()); break;
-        case box("wave"):
-            result = parseEntryChildren(demuxer, track, child.body, child.bodyPosition, depth + 1);
-            break;
+        case box("wave"): result = parseEntryChildren(demuxer, track, child.body, child.bodyPosition, depth + 1); break;
         default: break;
         }
         if (result != QM2_OK)
@@ -376,8 +375,8 @@ QM2Result parseAudioEntry(Mp4Demuxer& demuxer, Mp4Track& track, const Box& entry
             return result;
     }
     static constexpr FormatCodec kPlain[] = {
-        {box(".mp3"), fourcc::kMp3},       {box("Opus"), fourcc::kOpus},    {box("ac-3"), makeFourCC("ac3 ")},
-        {box("ec-3"), makeFourCC("ac3 ")}, {box("alaw"), fourcc::kG711A},   {box("ulaw"), fourcc::kG711U},
+        {box(".mp3"), fourcc::kMp3},       {box("Opus"), fourcc::kOpus},  {box("ac-3"), makeFourCC("ac3 ")},
+        {box("ec-3"), makeFourCC("ac3 ")}, {box("alaw"), fourcc::kG711A}, {box("ulaw"), fourcc::kG711U},
         {box("sowt"), makeFourCC("sowt")},
     };
     track.codec = 0;
@@ -397,9 +396,18 @@ QM2Result parseAudioEntry(Mp4Demuxer& demuxer, Mp4Track& track, const Box& entry
     case box("alac"):
         track.codec = makeFourCC("alac");
         return parseEntryChildren(demuxer, track, children, childPosition, depth + 1);
-    case box("samr"): track.codec = fourcc::kAmrNb; fixedAudio(track, 8000); return QM2_OK;
-    case box("sawb"): track.codec = makeFourCC("amrw"); fixedAudio(track, 16000); return QM2_OK;
-    case box("sqcp"): track.codec = makeFourCC("qcp "); fixedAudio(track, 8000); return QM2_OK;
+    case box("samr"):
+        track.codec = fourcc::kAmrNb;
+        fixedAudio(track, 8000);
+        return QM2_OK;
+    case box("sawb"):
+        track.codec = makeFourCC("amrw");
+        fixedAudio(track, 16000);
+        return QM2_OK;
+    case box("sqcp"):
+        track.codec = makeFourCC("qcp ");
+        fixedAudio(track, 8000);
+        return QM2_OK;
     case box("evrc"):
     case box("sevc"):
         track.codec = makeFourCC("evrc");
@@ -704,9 +712,8 @@ QM2Result dispatchTrackBox(Mp4Demuxer& demuxer, Mp4Track& track, const Box& box_
         if (track.handler == kHandlerNone) {
             in.skip(8);
             const QM2FourCC type = in.u32be();
-            track.handler = type == kHandlerVideo || type == kHandlerSound || type == kHandlerText
-                                ? type
-                                : kHandlerUnsupported;
+            track.handler =
+                type == kHandlerVideo || type == kHandlerSound || type == kHandlerText ? type : kHandlerUnsupported;
         }
         return QM2_OK;
     case box("stsd"): return parseStsd(demuxer, track, box_, depth);

@@ -284,9 +284,7 @@ struct Mp4Demuxer {
     QM2Result skip(std::int64_t count);
     std::uint64_t tell() const;
 
-    Mp4Track* track(std::uint32_t id) {
-        return id >= 1 && id <= tracks.size() ? &tracks[id - 1] : nullptr;
-    }
+    Mp4Track* track(std::uint32_t id) { return id >= 1 && id <= tracks.size() ? &tracks[id - 1] : nullptr; }
     Mp4Track* trackByStoredId(std::uint32_t storedId);
 };
 
@@ -336,17 +334,15 @@ std::uint64_t mapThroughEdits(const Mp4Track& track, std::uint64_t decodeTime, s
 
 // Mp4Reading.cpp
 QM2Result readFrame(Mp4Demuxer& demuxer, Mp4Track& track, std::span<std::uint8_t> buffer, SpliterFrameInfo& frame);
-QM2Result readPacket(Mp4Demuxer& demuxer, std::uint32_t& id, std::span<std::uint8_t> buffer,
-                     SpliterFrameInfo& frame);
+QM2Result readPacket(Mp4Demuxer& demuxer, std::uint32_t& id, std::span<std::uint8_t> buffer, SpliterFrameInfo& frame);
 QM2Result seekTrack(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t& timeMs, std::uint32_t mode);
 bool isSeekable(const Mp4Demuxer& demuxer, const Mp4Track& track);
 QM2Result nextKeyFrameMs(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t& timeMs);
 QM2Result offsetOfTime(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t timeMs, std::uint64_t& offset);
 QM2Result chunkOffset(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t chunk, std::uint64_t& offset);
 bool tablesUsedUp(const Mp4Track& track);
-QM2Result readSampleBytes(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t offset, std::uint32_t size,
-                          bool convert, std::span<std::uint8_t> buffer, SpliterFrameInfo& frame,
-                          std::uint32_t descriptionIndex);
+QM2Result readSampleBytes(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t offset, std::uint32_t size, bool convert,
+                          std::span<std::uint8_t> buffer, SpliterFrameInfo& frame, std::uint32_t descriptionIndex);
 
 // Mp4Fragments.cpp
 QM2Result parseTrex(Mp4Demuxer& demuxer, ByteReader body);
@@ -354,8 +350,7 @@ QM2Result parseTfhd(Mp4Demuxer& demuxer, ByteReader body);
 QM2Result parseTrun(Mp4Demuxer& demuxer, ByteReader body);
 QM2Result indexMoof(Mp4Demuxer& demuxer, const Box& moof);
 QM2Result parseTraf(Mp4Demuxer& demuxer, const Box& traf, std::uint32_t depth);
-QM2Result readFragment(Mp4Demuxer& demuxer, Mp4Track& track, std::span<std::uint8_t> buffer,
-                       SpliterFrameInfo& frame);
+QM2Result readFragment(Mp4Demuxer& demuxer, Mp4Track& track, std::span<std::uint8_t> buffer, SpliterFrameInfo& frame);
 QM2Result seekFragments(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t target, std::uint32_t mode,
                         std::uint64_t& landed);
 QM2Result nextFragmentKeyFrame(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t& time);

@@ -123,8 +123,7 @@ QM2Result open(const SpliterIoCallbacks* io, std::uint32_t openType, Mp4Demuxer*
             return QERR_BUFFER_UNDERFLOW;
         }
         if (result != QM2_OK) {
-            if (demuxer->local || result == MP4_ERR_BAD_FILE || result == QERR_UNSUPPORTED ||
-                result == QERR_NO_MEMORY)
+            if (demuxer->local || result == MP4_ERR_BAD_FILE || result == QERR_UNSUPPORTED || result == QERR_NO_MEMORY)
                 freeHandle(demuxer);
             return result;
         }
@@ -288,7 +287,8 @@ QM2Result keyFrameTable(Mp4Track& track, SpliterKeyFrameTable& table) {
         for (const SttsEntry& stts : track.stts) {
             if (track.sampleDurationsMs.size() + stts.count > track.sampleCount + std::size_t{1})
                 break;
-            track.sampleDurationsMs.insert(track.sampleDurationsMs.end(), stts.count, toMs(stts.delta, track.timescale));
+            track.sampleDurationsMs.insert(track.sampleDurationsMs.end(), stts.count,
+                                           toMs(stts.delta, track.timescale));
         }
         track.keyTableBuilt = true;
     }
@@ -423,8 +423,8 @@ QM2Result trackConfig(Mp4Demuxer& demuxer, std::uint32_t id, void* record, std::
         if (auto* r = recordOf<SpliterProtectionData>(record, size, result); r && trackOf(r->trackId)) {
             r->size = 0;
             if (demuxer.protectionMarker == kProtectionPiff && r->buffer) {
-                r->size = static_cast<std::uint32_t>(std::min<std::size_t>(demuxer.protectionData.size(),
-                                                                           kProtectionBufferSize));
+                r->size = static_cast<std::uint32_t>(
+                    std::min<std::size_t>(demuxer.protectionData.size(), kProtectionBufferSize));
                 std::copy_n(demuxer.protectionData.begin(), r->size, r->buffer);
             }
         }
@@ -447,8 +447,8 @@ QM2Result getConfig(Mp4Demuxer* demuxer, std::uint32_t id, void* record, std::ui
             if (demuxer->assetList.size() != demuxer->assets.size()) {
                 demuxer->assetList.clear();
                 for (const UserAsset& asset : demuxer->assets)
-                    demuxer->assetList.push_back({asset.type, asset.language,
-                                                  static_cast<std::uint32_t>(asset.text.size()), asset.text.data()});
+                    demuxer->assetList.push_back(
+                        {asset.type, asset.language, static_cast<std::uint32_t>(asset.text.size()), asset.text.data()});
             }
             *r = {demuxer->assetList.data(), static_cast<std::uint32_t>(demuxer->assetList.size())};
         }
@@ -500,8 +500,8 @@ QM2Result setConfig(Mp4Demuxer* demuxer, std::uint32_t id, const void* value, st
 }
 
 constexpr SpliterFormat kFormat = {
-    probe,        getHeaderInfo,   open,    enumTrack,      close,     reset,     getTrackInfo, readFrameEntry,
-    readPacketEntry, nullptr,      nullptr, seek,           isSeekableEntry, getConfig, setConfig, nullptr,
+    probe,           getHeaderInfo, open,    enumTrack, close,           reset,     getTrackInfo, readFrameEntry,
+    readPacketEntry, nullptr,       nullptr, seek,      isSeekableEntry, getConfig, setConfig,    nullptr,
 };
 
 } // namespace

@@ -35,7 +35,7 @@ bool isSync(std::uint32_t flags) {
 std::uint64_t sampleTime(const Mp4Track& track, std::size_t i) {
     const LoadedRun& run = track.run;
     return !run.timesKept ? track.runs[static_cast<std::size_t>(track.loadedRun)].start + i * track.defaults.duration
-                                   : run.decodeTimes[i];
+                          : run.decodeTimes[i];
 }
 
 std::uint64_t sampleDuration(const Mp4Track& track, std::size_t i) {
@@ -51,7 +51,8 @@ std::uint64_t sampleDuration(const Mp4Track& track, std::size_t i) {
 std::uint64_t shownTime(const Mp4Track& track, std::size_t i) {
     const std::vector<std::int32_t>& offsets = track.run.compositionOffsets;
     const std::int32_t composition = track.isVideo() && i < offsets.size() ? offsets[i] : 0;
-    return static_cast<std::uint64_t>(std::max<std::int64_t>(static_cast<std::int64_t>(sampleTime(track, i)) + composition, 0));
+    return static_cast<std::uint64_t>(
+        std::max<std::int64_t>(static_cast<std::int64_t>(sampleTime(track, i)) + composition, 0));
 }
 
 std::uint32_t sampleSize(const Mp4Track& track, std::size_t i) {
@@ -96,7 +97,8 @@ QM2Result indexTrun(Mp4Track& track, const FragmentDefaults& defaults, ByteReade
         const auto composition = (flags & kSampleComposition) ? static_cast<std::int32_t>(in.u32be()) : 0;
         // Key frames are found by when they are shown, as in the sample tables.
         if (track.isVideo() && run.firstKeyTime < 0 && isSync(sampleFlags))
-            run.firstKeyTime = std::max<std::int64_t>(static_cast<std::int64_t>(run.start + run.duration) + composition, 0);
+            run.firstKeyTime =
+                std::max<std::int64_t>(static_cast<std::int64_t>(run.start + run.duration) + composition, 0);
         run.duration += duration;
     }
     return in.ok() ? QM2_OK : MP4_ERR_BAD_FILE;
@@ -406,23 +408,22 @@ QM2Result fragmentSampleOffset(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64
     return QM2_OK;
 }
 
-QM2Result readFragment(Mp4Demuxer& demuxer, Mp4Track& track, std::span<std::uint8_t> buffer,
-                       SpliterFrameInfo& frame) {
+QM2Result readFragment(Mp4Demuxer& demuxer, Mp4Track& track, std::span<std::uint8_t> buffer, SpliterFrameInfo& frame) {
     if (const QM2Result result = findCurrentSample(demuxer, track); result != QM2_OK)
         return result;
     LoadedRun& run = track.run;
     const auto i = static_cast<std::size_t>(run.current);
     const std::uint64_t decodeTime = sampleTime(track, i);
     const std::uint64_t duration = sampleDuration(track, i);
-    const bool convert =
-        (track.codec == fourcc::kH264 || track.codec == fourcc::kHevc) && !track.keepLengthPrefixes;
-    frame.dwSync = track.isVideo() && run.syncIndex >= 0 &&
-                   run.syncSamples[static_cast<std::size_t>(run.syncIndex)] == i;
+    const bool convert = (track.codec == fourcc::kH264 || track.codec == fourcc::kHevc) && !track.keepLengthPrefixes;
+    frame.dwSync =
+        track.isVideo() && run.syncIndex >= 0 && run.syncSamples[static_cast<std::size_t>(run.syncIndex)] == i;
     if (const QM2Result result = readSampleBytes(demuxer, track, run.offsets[i], sampleSize(track, i), convert, buffer,
                                                  frame, track.defaults.descriptionIndex);
         result != QM2_OK)
         return result;
-    const std::int32_t composition = track.isVideo() && i < run.compositionOffsets.size() ? run.compositionOffsets[i] : 0;
+    const std::int32_t composition =
+        track.isVideo() && i < run.compositionOffsets.size() ? run.compositionOffsets[i] : 0;
     if (track.isText()) {
         frame.dwStartTime = toMs(mapThroughEdits(track, decodeTime, demuxer.movieTimescale), track.timescale);
         frame.dwTimeSpan = toMs(duration, track.timescale);
@@ -459,8 +460,9 @@ QM2Result seekFragments(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t targ
         k = track.runs.size() - 1;
     }
     std::int64_t found = static_cast<std::int64_t>(*k);
-    while (found >= 0 && !(track.runs[static_cast<std::size_t>(found)].firstKeyTime >= 0 &&
-                           static_cast<std::uint64_t>(track.runs[static_cast<std::size_t>(found)].firstKeyTime) <= target))
+    while (found >= 0 &&
+           !(track.runs[static_cast<std::size_t>(found)].firstKeyTime >= 0 &&
+             static_cast<std::uint64_t>(track.runs[static_cast<std::size_t>(found)].firstKeyTime) <= target))
         --found;
     if (found < 0) {
         if (mode == kSeekBefore) {

@@ -72,7 +72,9 @@ bool isSyncSample(const Mp4Track& track) {
 /// Moves to the next chunk when this one is done, past chunks that hold nothing.
 void nextChunkWhenDone(Mp4Track& track) {
     Cursor& c = track.cursor;
-    const auto perChunk = [&] { return c.stscIndex < track.stsc.size() ? track.stsc[c.stscIndex].samplesPerChunk : 0u; };
+    const auto perChunk = [&] {
+        return c.stscIndex < track.stsc.size() ? track.stsc[c.stscIndex].samplesPerChunk : 0u;
+    };
     while (c.chunk < track.chunks.count && !track.stsc.empty() && c.samplesInChunk >= perChunk()) {
         ++c.chunk;
         c.offsetInChunk = 0;
@@ -130,8 +132,7 @@ QM2Result sampleOffset(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t& offs
 }
 
 /// Length-prefixed units into start-code ones (ISO/IEC 14496-15, 5.3.2 and 8.3.2).
-QM2Result toStartCodes(ByteView stored, std::uint32_t lengthSize, std::span<std::uint8_t> out,
-                       std::uint32_t& written) {
+QM2Result toStartCodes(ByteView stored, std::uint32_t lengthSize, std::span<std::uint8_t> out, std::uint32_t& written) {
     std::size_t needed = 0;
     for (ByteReader in(stored); in.remaining() > lengthSize;) {
         const auto length = static_cast<std::size_t>(in.bigEndian(lengthSize));
@@ -168,7 +169,9 @@ QM2Result nextPcmRead(Mp4Demuxer& demuxer, Mp4Track& track, PcmRead& read) {
         if (c.stscIndex + 1 < track.stsc.size() && c.chunk + 1 == track.stsc[c.stscIndex + 1].firstChunk)
             ++c.stscIndex;
     };
-    const auto perChunk = [&] { return c.stscIndex < track.stsc.size() ? track.stsc[c.stscIndex].samplesPerChunk : 0u; };
+    const auto perChunk = [&] {
+        return c.stscIndex < track.stsc.size() ? track.stsc[c.stscIndex].samplesPerChunk : 0u;
+    };
     enterEntry();
     // Chunks that hold no sample are passed over.
     while (c.chunk < track.chunks.count && (perChunk() == 0 || c.pcmSamplesInChunk >= perChunk())) {
@@ -240,8 +243,7 @@ QM2Result readTableSample(Mp4Demuxer& demuxer, Mp4Track& track, std::span<std::u
     const std::uint32_t size = sizeOf(track, c.sample);
     const std::uint32_t duration = track.stts[c.sttsIndex].delta;
     const bool convert = isAnnexBCodec(track.codec) && !demuxer.fragmented && !track.keepLengthPrefixes;
-    const std::uint32_t description =
-        c.stscIndex < track.stsc.size() ? track.stsc[c.stscIndex].descriptionIndex : 1;
+    const std::uint32_t description = c.stscIndex < track.stsc.size() ? track.stsc[c.stscIndex].descriptionIndex : 1;
 
     frame.dwSync = isSyncSample(track) ? 1 : 0;
     if (size == 0) {
@@ -289,9 +291,8 @@ QM2Result chunkOffset(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t chunk,
     return QM2_OK;
 }
 
-QM2Result readSampleBytes(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t offset, std::uint32_t size,
-                          bool convert, std::span<std::uint8_t> buffer, SpliterFrameInfo& frame,
-                          std::uint32_t descriptionIndex) {
+QM2Result readSampleBytes(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t offset, std::uint32_t size, bool convert,
+                          std::span<std::uint8_t> buffer, SpliterFrameInfo& frame, std::uint32_t descriptionIndex) {
     if (demuxer.length != kUnknownLength && (offset > demuxer.length || size > demuxer.length - offset))
         return track.isText() ? QM2_OK : SOURCE_ERR_DATAEND;
     if (const QM2Result result = demuxer.seek(offset); result != QM2_OK)
@@ -365,8 +366,7 @@ QM2Result readFrame(Mp4Demuxer& demuxer, Mp4Track& track, std::span<std::uint8_t
         result = demuxer.fragmented ? readFragment(demuxer, track, buffer, frame) : SOURCE_ERR_DATAEND;
     } else {
         result = readTableSample(demuxer, track, buffer, frame);
-        if (result != QM2_OK && result != QERR_BUFFER_OVERFLOW && result != QERR_BUFFER_UNDERFLOW &&
-            demuxer.fragmented)
+        if (result != QM2_OK && result != QERR_BUFFER_OVERFLOW && result != QERR_BUFFER_UNDERFLOW && demuxer.fragmented)
             result = readFragment(demuxer, track, buffer, frame);
     }
     if (result == QM2_OK && track.check.present && track.check.mismatch)
@@ -374,8 +374,7 @@ QM2Result readFrame(Mp4Demuxer& demuxer, Mp4Track& track, std::span<std::uint8_t
     return result;
 }
 
-QM2Result readPacket(Mp4Demuxer& demuxer, std::uint32_t& id, std::span<std::uint8_t> buffer,
-                     SpliterFrameInfo& frame) {
+QM2Result readPacket(Mp4Demuxer& demuxer, std::uint32_t& id, std::span<std::uint8_t> buffer, SpliterFrameInfo& frame) {
     if (demuxer.tracks.empty())
         return SOURCE_ERR_DATAEND;
     Mp4Track* chosen = nullptr;
@@ -490,8 +489,7 @@ QM2Result seekTrack(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t& timeMs,
             if (demuxer.fragmented && mode == kSeekAfter &&
                 presentationMs(track, track.cursor.decodeTime, 0) < target) {
                 std::uint64_t landed = 0;
-                if ((result = seekFragments(demuxer, track, toUnits(target, track.timescale), mode, landed)) ==
-                    QM2_OK)
+                if ((result = seekFragments(demuxer, track, toUnits(target, track.timescale), mode, landed)) == QM2_OK)
                     inFragments = true;
             }
         } else if (!demuxer.fragmented) {
@@ -502,7 +500,7 @@ QM2Result seekTrack(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t& timeMs,
             result = seekFragments(demuxer, track, toUnits(target, track.timescale), mode, landed);
             if (result == SOURCE_ERR_DATAEND && !track.stts.empty()) {
                 positionAt(track, track.hasStss && !track.stss.empty() ? track.stss.back() - 1
-                                                                        : std::max(track.sampleCount, 1u) - 1);
+                                                                       : std::max(track.sampleCount, 1u) - 1);
                 result = QM2_OK;
             } else if (result == QM2_OK) {
                 inFragments = true;
@@ -526,13 +524,14 @@ QM2Result seekTrack(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t& timeMs,
 
     if (inFragments || (demuxer.fragmented && tablesUsedUp(track))) {
         const LoadedRun& run = track.run;
-        const std::int32_t cto = run.current >= 0 && static_cast<std::size_t>(run.current) < run.compositionOffsets.size()
-                                     ? run.compositionOffsets[static_cast<std::size_t>(run.current)]
-                                     : 0;
+        const std::int32_t cto =
+            run.current >= 0 && static_cast<std::size_t>(run.current) < run.compositionOffsets.size()
+                ? run.compositionOffsets[static_cast<std::size_t>(run.current)]
+                : 0;
         timeMs = presentationMs(track, track.cursor.decodeTime, track.isVideo() ? cto : 0);
     } else {
-        timeMs = presentationMs(track, track.cursor.decodeTime, compositionAt(track, track.cursor.sample)) +
-                 delayMs(track);
+        timeMs =
+            presentationMs(track, track.cursor.decodeTime, compositionAt(track, track.cursor.sample)) + delayMs(track);
     }
     return result;
 }

@@ -195,7 +195,10 @@ QM2Result fillTextStyle(Mp4Track& track, ByteView modifiers, std::uint32_t descr
         const QM2FourCC type = in.u32be();
         ByteReader body = in.sub(size - 8);
         switch (type) {
-        case box("styl"): readStyles(entry, body, styles); styled = true; break;
+        case box("styl"):
+            readStyles(entry, body, styles);
+            styled = true;
+            break;
         case box("hlit"): track.highlightEntries.push_back(range(body)); break;
         case box("blnk"): track.blinkEntries.push_back(range(body)); break;
         case box("hclr"): style.highlightColour = rgba(body); break;

@@ -16,7 +16,7 @@
 namespace intake::mp4 {
 
 // Results of the demultiplexer. 3 and 4 are "not supported" and "out of memory", as for every parser.
-inline constexpr QM2Result MP4_ERR_BAD_FILE = 0x81001; ///< Not a usable MP4 file, or a malformed table.
+inline constexpr QM2Result MP4_ERR_BAD_FILE = 0x81001;  ///< Not a usable MP4 file, or a malformed table.
 inline constexpr QM2Result MP4_ERR_NEED_MOOV = 0x81005; ///< Buffer the whole `moov` (config 422) and open again.
 
 /// How the demultiplexer reaches its bytes. Every read and seek it makes goes through here.
@@ -83,7 +83,7 @@ struct TextRgba {
 
 struct TextStyleEntry {
     std::uint32_t startChar = 0, endChar = 0;
-    QM2FourCC fontFace = 0; ///< 'seri', 'sans', 'mono' or 0.
+    QM2FourCC fontFace = 0;      ///< 'seri', 'sans', 'mono' or 0.
     std::uint32_t faceFlags = 0; ///< Bold 1, italic 2, underline 4.
     std::uint32_t fontSize = 0;
     TextRgba colour;
@@ -193,10 +193,10 @@ struct SpliterDecoderConfig {
 
 struct SpliterKeyFrameTable {
     std::uint32_t trackId = 0;
-    std::uint32_t count = 0;        ///< Key frames.
+    std::uint32_t count = 0; ///< Key frames.
     std::uint32_t sampleCount = 0;
-    const std::uint32_t* samples = nullptr; ///< 0-based sample number of each key frame.
-    const std::uint32_t* timesMs = nullptr; ///< Its decode time.
+    const std::uint32_t* samples = nullptr;     ///< 0-based sample number of each key frame.
+    const std::uint32_t* timesMs = nullptr;     ///< Its decode time.
     const std::uint32_t* durationsMs = nullptr; ///< Of every sample.
 };
 

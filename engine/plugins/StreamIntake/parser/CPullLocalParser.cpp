@@ -19,10 +19,10 @@ QM2Result CPullLocalParser::sourceResult(QM2Result result) {
         QM2Result from, to;
     };
     static constexpr Mapping kMappings[] = {
-        {QM2_OK, QM2_OK},      {2, 2},         {3, 0x4006},    {4, 3},         {9, 0x4011},
-        {10, 0x4010},          {11, 17},       {0x1003, 0x105}, {0x1005, 0x104}, {0x1006, 0x102},
-        {0x1007, 0x103},       {0x1008, 0x101}, {0x3004, 18},   {0x3005, 5},    {0x3006, 0x400D},
-        {SOURCE_ERR_DATAEND, 0x400D},
+        {QM2_OK, QM2_OK}, {2, 2},          {3, 0x4006},      {4, 3},
+        {9, 0x4011},      {10, 0x4010},    {11, 17},         {0x1003, 0x105},
+        {0x1005, 0x104},  {0x1006, 0x102}, {0x1007, 0x103},  {0x1008, 0x101},
+        {0x3004, 18},     {0x3005, 5},     {0x3006, 0x400D}, {SOURCE_ERR_DATAEND, 0x400D},
     };
     for (const Mapping& mapping : kMappings) {
         if (mapping.from == result)
@@ -75,8 +75,8 @@ void CPullLocalParser::prime(Track track) {
     first.resize(std::max<std::uint32_t>(m_maxSizes[static_cast<int>(track)], 1));
     for (int attempt = 0; attempt < 2; ++attempt) {
         SpliterFrameInfo frame;
-        const QM2Result result = m_format.pfSpliterReadFrame(m_handle, *id, first.data(),
-                                                             static_cast<std::uint32_t>(first.size()), &frame);
+        const QM2Result result =
+            m_format.pfSpliterReadFrame(m_handle, *id, first.data(), static_cast<std::uint32_t>(first.size()), &frame);
         if (result == QERR_BUFFER_OVERFLOW || result == QERR_BUFFER_UNDERFLOW) {
             first.resize(frame.dwFrameSize);
             continue;
@@ -99,8 +99,8 @@ QM2Result CPullLocalParser::ReadFrame(Track track, std::span<std::uint8_t> buffe
     const auto id = idOf(track);
     if (!m_handle || !id)
         return kNotOpen;
-    return sourceResult(m_format.pfSpliterReadFrame(m_handle, *id, buffer.data(),
-                                                     static_cast<std::uint32_t>(buffer.size()), &frame));
+    return sourceResult(
+        m_format.pfSpliterReadFrame(m_handle, *id, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &frame));
 }
 
 QM2Result CPullLocalParser::Seek(Track track, std::uint32_t& timeMs) {

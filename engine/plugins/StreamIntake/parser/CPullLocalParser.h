@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Bytes.h"
 #include "engine/plugins/StreamIntake/io/ISplitterIoInterface.h"
 #include "engine/plugins/StreamIntake/mp4/SpliterFormat.h"
-#include "base/Bytes.h"
 
 #include <mutex>
 #include <optional>

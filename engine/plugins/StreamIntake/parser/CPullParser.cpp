@@ -293,9 +293,10 @@ QM2Result CPullParser::readPacket(std::uint32_t& trackId, SpliterFrameInfo& info
     for (;;) {
         info = {};
         info.pTextStyle = &m_textStyle;
-        const QM2Result result = m_piFormat->pfSpliterReadPacket(hParser, &trackId, m_frameBuffer.data(),
-                                                                 static_cast<std::uint32_t>(m_frameBuffer.size()), &info);
-        if ((result != QERR_BUFFER_OVERFLOW && result != QERR_BUFFER_UNDERFLOW) || info.dwFrameSize <= m_frameBuffer.size())
+        const QM2Result result = m_piFormat->pfSpliterReadPacket(
+            hParser, &trackId, m_frameBuffer.data(), static_cast<std::uint32_t>(m_frameBuffer.size()), &info);
+        if ((result != QERR_BUFFER_OVERFLOW && result != QERR_BUFFER_UNDERFLOW) ||
+            info.dwFrameSize <= m_frameBuffer.size())
             return result;
         if (info.dwFrameSize > kMaxFrameSize)
             return QERR_NO_MEMORY;
@@ -390,8 +391,8 @@ QM2Result CPullParser::takeVideo(SpliterFrameInfo& info) {
     if (!info.dwSync)
         return QM2_OK;
     const ByteView frame = ByteView(m_frameBuffer).first(info.dwFrameSize);
-    m_savedKeyFrame = SavedKeyFrame{{frame.begin(), frame.end()},
-                                    static_cast<std::uint32_t>(info.dwStartTime + m_llBasicTime), info.dwSync};
+    m_savedKeyFrame = SavedKeyFrame{
+        {frame.begin(), frame.end()}, static_cast<std::uint32_t>(info.dwStartTime + m_llBasicTime), info.dwSync};
     m_lStaticTagDuration = static_cast<std::int32_t>(std::min<std::uint32_t>(info.dwTimeSpan, INT32_MAX));
     if (!m_video || !m_video->isAnnexB())
         return QM2_OK;

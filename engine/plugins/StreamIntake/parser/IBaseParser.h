@@ -2,8 +2,8 @@
 
 #include "ParserOpenParam.h"
 
-#include <array>
 #include "engine/plugins/StreamIntake/base/SourceLog.h"
+#include <array>
 
 namespace intake {
 

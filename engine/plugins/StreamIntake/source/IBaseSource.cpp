@@ -273,7 +273,8 @@ void IBaseSource::openParser() {
         _checkparserdata();
         // At once, so that no frame from before the position is read meanwhile.
         if (const auto position = std::exchange(m_initialSeek, std::nullopt); position && m_type != st_HttpLive) {
-            const _tagCommandParam seek{.id = SourceCommand::Seek, .url = m_url, .position = position, .keepFrames = true};
+            const _tagCommandParam seek{
+                .id = SourceCommand::Seek, .url = m_url, .position = position, .keepFrames = true};
             if (const QM2Result result = _seek(seek); result != QM2_OK)
                 commandFailed(seek, result);
         }

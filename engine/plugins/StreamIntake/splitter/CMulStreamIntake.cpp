@@ -220,7 +220,8 @@ QM2Result CMulStreamIntake::SeekSource(const Command& command) {
             if (*slot)
                 post({.code = Code::Close, .unit = slot->unit});
         }
-        post({.code = Code::Open, .unit = command.unit, .unitCount = m_units->size(), .positionMs = command.positionMs});
+        post(
+            {.code = Code::Open, .unit = command.unit, .unitCount = m_units->size(), .positionMs = command.positionMs});
         post({.code = Code::Open, .unit = 1, .relative = true, .unitCount = m_units->size()});
         m_changedReport[kAudio] = m_changedReport[kVideo] = true;
         done();
@@ -254,8 +255,8 @@ QM2Result CMulStreamIntake::SeekSource(const Command& command) {
 QM2Result CMulStreamIntake::waitForSeek(Slot& candidate, const Command& command, std::uint32_t& reachedMs) {
     candidate.source->setSourceChangePosition(std::nullopt);
     std::uint32_t position = command.positionMs;
-    QM2Result result = command.flag ? candidate.source->SeekVideoFrame(position)
-                                    : candidate.source->SeekAudioFrame(position);
+    QM2Result result =
+        command.flag ? candidate.source->SeekVideoFrame(position) : candidate.source->SeekAudioFrame(position);
     while (result == QM2_OK || result == QM2_ERR_NOT_READY || result == QM2_ERR_ASYNC_PROC) {
         if (const QM2Result asked = candidate.source->GetConfig({QM2_CFG_SPLITER_GETNEXTKEYTIME, reachedMs});
             asked == QM2_OK)
@@ -574,7 +575,7 @@ QM2Result CMulStreamIntake::SeekAudioFrame(uint32_t& positionMs) {
     MultiSourceUnitList::Place place;
     if (const QM2Result result = m_units->map(positionMs, place); result != QM2_OK)
         return result;
-    Slot* holder = m_first && m_first.unit == place.mainUnit    ? &m_first
+    Slot* holder = m_first && m_first.unit == place.mainUnit     ? &m_first
                    : m_second && m_second.unit == place.mainUnit ? &m_second
                                                                  : nullptr;
     if (!holder)

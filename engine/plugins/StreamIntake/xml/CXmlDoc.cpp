@@ -1,8 +1,8 @@
 #include "CXmlDoc.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
+#include <utility>
 
 namespace intake {
 namespace {
@@ -177,8 +177,7 @@ int CXmlDoc::parseElement(std::uint32_t parent, std::size_t& scan, std::uint32_t
 }
 
 bool CXmlDoc::SeekElement(std::string_view name) {
-    std::uint32_t candidate =
-        m_current != 0 ? m_elements[m_current].nextSibling : m_elements[m_parent].firstChild;
+    std::uint32_t candidate = m_current != 0 ? m_elements[m_current].nextSibling : m_elements[m_parent].firstChild;
     for (; candidate != 0; candidate = m_elements[candidate].nextSibling) {
         const auto tag = token(m_elements[candidate].start + 1);
         if (name.empty() || (tag && matches(*tag, name))) {

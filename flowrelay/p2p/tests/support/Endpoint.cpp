@@ -45,11 +45,11 @@ void Endpoint::pairWith(Endpoint& peer) {
 void Endpoint::start() {
     TRBP2P::p2pTransportChannel* channel = m_transport->createChannel();
     m_proxy = std::make_unique<TRBP2P::transportChannelProxy>("test");
-    m_proxy->signalReadPacket.connect(this, [this](TRBP2P::transportChannel*, TRBP2P::connection*, const char* data,
-                                                   std::size_t length) {
-        std::lock_guard lock(m_mutex);
-        m_received.emplace_back(data, length);
-    });
+    m_proxy->signalReadPacket.connect(
+        this, [this](TRBP2P::transportChannel*, TRBP2P::connection*, const char* data, std::size_t length) {
+            std::lock_guard lock(m_mutex);
+            m_received.emplace_back(data, length);
+        });
     m_proxy->setImplementation(channel);
     m_transport->connectChannels();
 }

@@ -82,8 +82,7 @@ private:
 /// A signalling session as the pseudo-TCP channel sees it.
 class FakeStreamSession : public TRBP2P::streamSession {
 public:
-    FakeStreamSession(DatagramPair& pair, int side, TRBBase::thread* worker, bool initiator,
-                      std::uint32_t options = 1)
+    FakeStreamSession(DatagramPair& pair, int side, TRBBase::thread* worker, bool initiator, std::uint32_t options = 1)
         : m_pair(pair), m_side(side), m_worker(worker), m_initiator(initiator), m_options(options) {}
 
     TRBBase::thread* workerThread() const override { return m_worker; }

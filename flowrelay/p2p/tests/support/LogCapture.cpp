@@ -42,13 +42,14 @@ std::vector<std::string> LogCapture::lines() const {
     return g_lines;
 }
 
-bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+bool LogCapture::contains(const std::string& text) const {
+    return count(text) > 0;
+}
 
 std::size_t LogCapture::count(const std::string& text) const {
     std::lock_guard lock(g_mutex);
-    return static_cast<std::size_t>(std::count_if(g_lines.begin(), g_lines.end(), [&](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        g_lines.begin(), g_lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
 
 } // namespace test

@@ -41,7 +41,8 @@ bool SimulatedLink::send(int fromSide, zr::ByteView datagram) {
         std::uint64_t due = m_elapsed + conditions.delayMs;
         if (chance(m_random) < conditions.reorder)
             due += conditions.reorderDelayMs;
-        m_inFlight.emplace(std::pair{due, m_order++}, Datagram{1 - fromSide, zr::Bytes(datagram.begin(), datagram.end())});
+        m_inFlight.emplace(std::pair{due, m_order++},
+                           Datagram{1 - fromSide, zr::Bytes(datagram.begin(), datagram.end())});
     }
     return true;
 }

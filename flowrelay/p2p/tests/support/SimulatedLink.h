@@ -2,8 +2,8 @@
 // moves when the simulation steps to its next event, so a minute of link time costs what its packets cost.
 #pragma once
 
-#include "flowrelay/p2p/tunnel/stream/PseudoTcp.h"
 #include "base/Bytes.h"
+#include "flowrelay/p2p/tunnel/stream/PseudoTcp.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,9 +15,9 @@
 namespace test {
 
 struct LinkConditions {
-    double loss = 0;       // share of datagrams lost
-    double duplicate = 0;  // share delivered twice
-    double reorder = 0;    // share held back by `reorderDelayMs`
+    double loss = 0;      // share of datagrams lost
+    double duplicate = 0; // share delivered twice
+    double reorder = 0;   // share held back by `reorderDelayMs`
     std::uint32_t delayMs = 10;
     std::uint32_t reorderDelayMs = 15;
     std::size_t mtu = 1500; // a longer datagram is refused as too large

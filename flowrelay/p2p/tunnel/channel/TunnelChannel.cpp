@@ -30,7 +30,9 @@ constexpr std::size_t kMostNeeded = 65536;
 constexpr std::uint8_t kSessionTypeNeedsWritable = 1;
 constexpr std::uint8_t kSendFailed = 0xFF;
 
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kRoundMs)); }
+void pause() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRoundMs));
+}
 
 } // namespace
 
@@ -57,7 +59,9 @@ tunnelChannel* sessionRegistry::beginUse(const sessionReference& reference) {
     return found->second.channel;
 }
 
-void sessionRegistry::endUse(const sessionReference& reference) { reference.session->endUse(); }
+void sessionRegistry::endUse(const sessionReference& reference) {
+    reference.session->endUse();
+}
 
 // --- the channel ---
 
@@ -87,8 +91,7 @@ std::uint8_t tunnelChannel::state() const {
 }
 
 void tunnelChannel::onSessionMsgInfo(channelSession* session, int event, const Json::Value& message) {
-    P2P_LOG(TRBBase::logInfo, LABEL("onSessionMsgInfo"), "onSession Message info,session state(%d) #####  ###",
-            event);
+    P2P_LOG(TRBBase::logInfo, LABEL("onSessionMsgInfo"), "onSession Message info,session state(%d) #####  ###", event);
     if (event == channelSession::stateRequestReceived) {
         m_remoteKey = message.isObject() ? message.get("chanEncryKey", "").asString() : std::string();
         m_thread->post(this, m_owner->channelsOverLimit() ? MSG_REFUSE : MSG_ACCEPT);
@@ -105,7 +108,9 @@ void tunnelChannel::onSessionMsgInfo(channelSession* session, int event, const J
     }
 }
 
-void tunnelChannel::onConnectState(channelSession*, int next) { changeState(next); }
+void tunnelChannel::onConnectState(channelSession*, int next) {
+    changeState(next);
+}
 
 void tunnelChannel::changeState(int next) {
     std::uint8_t status = 0;
@@ -188,9 +193,7 @@ void tunnelChannel::onChannelEvent(pseudoTcpChannel* channel, int events, int er
 
 void tunnelChannel::onMessage(TRBBase::message& msg) {
     switch (msg.id) {
-    case MSG_CONNECTED:
-        changeState(connConnected);
-        break;
+    case MSG_CONNECTED: changeState(connConnected); break;
     case MSG_CLOSED: {
         std::uint8_t status = 0;
         {
@@ -239,8 +242,7 @@ void tunnelChannel::onMessage(TRBBase::message& msg) {
         if (m_session)
             m_session->reject("too more channels");
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -274,7 +276,8 @@ bool tunnelChannel::handleRecvData() {
     std::size_t position = 0;
     while (true) {
         const zr::ByteView rest(m_receive.data() + position, m_received - position);
-        const std::size_t header = rest.size() >= sizeof frame::kMagic ? frame::headerSize(rest) : frame::kDataHeaderSize;
+        const std::size_t header =
+            rest.size() >= sizeof frame::kMagic ? frame::headerSize(rest) : frame::kDataHeaderSize;
         if (rest.size() < header) {
             m_needed = header - rest.size();
             break;
@@ -340,17 +343,13 @@ std::size_t tunnelChannel::handleSessionSignal(zr::ByteView bytes) {
                 rejectIt = true;
             }
             break;
-        case frame::msgFin:
-            session = in(m_established);
-            break;
+        case frame::msgFin: session = in(m_established); break;
         case frame::msgSynAck:
         case frame::msgSynWithAck:
             session = in(m_pending);
             rejectIt = !session;
             break;
-        default:
-            session = in(m_pending) ? in(m_pending) : in(m_established);
-            break;
+        default: session = in(m_pending) ? in(m_pending) : in(m_established); break;
         }
     }
     if (rejectIt)
@@ -386,9 +385,8 @@ std::size_t tunnelChannel::handleDataFrame(zr::ByteView bytes) {
                           session->receiveCipher().prepared(encrypt::directionDecrypt) && !payload.empty() &&
                           payload.size() % encrypt::kBlockSize == 0 && payload.size() <= room;
     m_decrypted.assign(room + encrypt::kBlockSize, 0);
-    const long plain = openable ? session->receiveCipher().decryptData(payload.data(), payload.size(),
-                                                                       m_decrypted.data())
-                                : -1;
+    const long plain =
+        openable ? session->receiveCipher().decryptData(payload.data(), payload.size(), m_decrypted.data()) : -1;
     if (plain < 0) {
         P2P_LOG(TRBBase::logError, LABEL("handleSessionData"), "session(%u) encrypted frame of %u bytes refused",
                 header.sessionId, static_cast<unsigned>(payload.size()));
@@ -525,8 +523,7 @@ int tunnelChannel::sendUseDataImpl(tunnelSession* session, const std::uint8_t* d
         std::lock_guard lock(m_stateMutex);
         if (m_output.unconsumed() != 0)
             break; // the time ran out with the last chunk unsent
-        const bool encryptHead =
-            first && encrypt && session->sendCipherKind() != TRBBase::encrypt::cipherNone;
+        const bool encryptHead = first && encrypt && session->sendCipherKind() != TRBBase::encrypt::cipherNone;
         std::size_t taken = 0;
         if (!frameNextChunk(session, data, length, framed, encryptHead, taken))
             return sendFailed;
@@ -594,7 +591,8 @@ void tunnelChannel::addLocalSession(std::unique_ptr<tunnelSession> session) {
 void tunnelChannel::moveToClosing(tunnelSession* session) {
     std::lock_guard lock(m_mapMutex);
     for (sessionMap* map : {&m_pending, &m_established}) {
-        const auto found = std::find_if(map->begin(), map->end(), [&](auto& each) { return each.second.get() == session; });
+        const auto found =
+            std::find_if(map->begin(), map->end(), [&](auto& each) { return each.second.get() == session; });
         if (found != map->end()) {
             m_closing[found->first] = std::move(found->second);
             map->erase(found);
@@ -655,7 +653,8 @@ void tunnelChannel::releaseSession(std::uint32_t id) {
         session = std::move(found->second);
         m_closing.erase(found);
     }
-    P2P_LOG(TRBBase::logInfo, LABEL("releaseSession"), "channel(%s) begin release session(%u)", m_channelId.c_str(), id);
+    P2P_LOG(TRBBase::logInfo, LABEL("releaseSession"), "channel(%s) begin release session(%u)", m_channelId.c_str(),
+            id);
     session->stopSession();
     deleteSession(std::move(session));
     P2P_LOG(TRBBase::logInfo, LABEL("releaseSession"), "channel(%s) end release session(%u)", m_channelId.c_str(), id);

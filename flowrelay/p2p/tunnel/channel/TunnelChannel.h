@@ -31,10 +31,21 @@ class tunnelSession;
 class tunnelChannel : public TRBBase::messageHandler, public evtlink::hasSlots {
 public:
     enum connectionState : std::uint8_t { connNew = 0, connConnecting = 1, connConnected = 2, connClosed = 4 };
-    enum : std::uint8_t { statusConnectedAnswered = 0x10, statusConnectedInitiated = 0x20, statusFailed = 0x50,
-                          statusLost = 0x60, statusWritability = 0 };
-    enum : std::uint32_t { MSG_CONNECTED = 1, MSG_CLOSED = 2, MSG_SENDSYN = 3, MSG_RELEASESESSION = 4,
-                           MSG_ACCEPT = 5, MSG_REFUSE = 6 };
+    enum : std::uint8_t {
+        statusConnectedAnswered = 0x10,
+        statusConnectedInitiated = 0x20,
+        statusFailed = 0x50,
+        statusLost = 0x60,
+        statusWritability = 0
+    };
+    enum : std::uint32_t {
+        MSG_CONNECTED = 1,
+        MSG_CLOSED = 2,
+        MSG_SENDSYN = 3,
+        MSG_RELEASESESSION = 4,
+        MSG_ACCEPT = 5,
+        MSG_REFUSE = 6
+    };
     /// sendData's failures.
     enum : int { sendFailed = -1, sendRefused = -2, sendSessionClosed = -3, sendNoSession = -4 };
     static constexpr std::size_t kSessionLimit = 20;

@@ -99,8 +99,8 @@ void tunnelSession::readCipherKinds(const frame::attribute& offered) {
 
 void tunnelSession::readRemoteKey(const frame::attribute& sealed) {
     std::uint8_t plain[256 + encrypt::kBlockSize];
-    const long opened = encrypt::decryptWithKeyText(m_channel->remoteChannelKey(), sealed.value.data(),
-                                                    sealed.value.size(), plain);
+    const long opened =
+        encrypt::decryptWithKeyText(m_channel->remoteChannelKey(), sealed.value.data(), sealed.value.size(), plain);
     if (opened == static_cast<long>(kKeyLength))
         m_remoteKey.assign(reinterpret_cast<const char*>(plain), kKeyLength);
     P2P_LOG(TRBBase::logInfo, LABEL("handleSessionAttr"), "session(%u) remote encrypt key %s", m_id,
@@ -162,8 +162,7 @@ void tunnelSession::handleSessionAttr(const frame::QvmcHeader& header, frame::at
             m_sendKind = chosen->value[0];
         setUpSendCipher();
         break;
-    default:
-        break;
+    default: break;
     }
     attributes = std::move(reply);
 }

@@ -17,7 +17,9 @@ constexpr int kDerivationRounds = 3;
 
 } // namespace
 
-void encrypt::contextDeleter::operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+void encrypt::contextDeleter::operator()(EVP_CIPHER_CTX* context) const {
+    EVP_CIPHER_CTX_free(context);
+}
 
 encrypt::encrypt() = default;
 
@@ -32,13 +34,14 @@ std::uint8_t encrypt::initial(std::uint8_t directions, std::uint8_t type, const 
     // EVP_BytesToKey's procedure (SHA-1, three rounds): the first 16 bytes are the key, the next 16 the IV.
     std::uint8_t key[16];
     std::uint8_t iv[16];
-    const int made = EVP_BytesToKey(EVP_aes_128_cbc(), EVP_sha1(), kSalt,
-                                    reinterpret_cast<const unsigned char*>(keyText.c_str()),
-                                    static_cast<int>(keyText.size()), kDerivationRounds, key, iv);
+    const int made =
+        EVP_BytesToKey(EVP_aes_128_cbc(), EVP_sha1(), kSalt, reinterpret_cast<const unsigned char*>(keyText.c_str()),
+                       static_cast<int>(keyText.size()), kDerivationRounds, key, iv);
     auto prepare = [&](context& schedule, bool forEncryption) {
         schedule.reset(EVP_CIPHER_CTX_new());
-        return schedule && EVP_CipherInit_ex(schedule.get(), EVP_aes_128_ecb(), nullptr, key, nullptr,
-                                             forEncryption ? 1 : 0) == 1 &&
+        return schedule &&
+               EVP_CipherInit_ex(schedule.get(), EVP_aes_128_ecb(), nullptr, key, nullptr, forEncryption ? 1 : 0) ==
+                   1 &&
                EVP_CIPHER_CTX_set_padding(schedule.get(), 0) == 1;
     };
     bool ready = made == static_cast<int>(sizeof key);

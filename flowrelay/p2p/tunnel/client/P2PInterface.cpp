@@ -1,7 +1,7 @@
 #include "P2PInterface.h"
 
-#include "flowrelay/p2p/base/Log.h"
 #include "base/Json.h"
+#include "flowrelay/p2p/base/Log.h"
 
 #include <json/reader.h>
 
@@ -12,9 +12,13 @@ namespace {
 constexpr std::uint8_t kOk = 0;
 constexpr std::uint8_t kFailed = 0xFF;
 
-tunnelClient* clientOf(clientSlot* slot) { return slot ? *slot : nullptr; }
+tunnelClient* clientOf(clientSlot* slot) {
+    return slot ? *slot : nullptr;
+}
 
-std::uint8_t result(bool ok) { return ok ? kOk : kFailed; }
+std::uint8_t result(bool ok) {
+    return ok ? kOk : kFailed;
+}
 
 bool validChannelId(const std::string& channelId, const char* function) {
     if (!channelId.empty())
@@ -123,8 +127,8 @@ std::uint8_t createP2PChannel(clientSlot* slot, const std::string& localId, cons
     return result(!channelId.empty());
 }
 
-std::uint8_t getChannelInfo(clientSlot* slot, const std::string& channelId, std::string& transId,
-                            std::string& localId, std::string& peerId) {
+std::uint8_t getChannelInfo(clientSlot* slot, const std::string& channelId, std::string& transId, std::string& localId,
+                            std::string& peerId) {
     tunnelClient* client = clientOf(slot);
     if (!client || !validChannelId(channelId, "TRBP2P::getChannelInfo"))
         return kFailed;

@@ -33,8 +33,8 @@ std::uint8_t inputSignalMessage(clientSlot* slot, std::uint8_t type, const char*
 std::uint8_t createP2PChannel(clientSlot* slot, const std::string& localId, const std::string& peerId,
                               const void* options, int timeoutMs, std::string& channelId);
 /// 0 and the texts unchanged when no channel has that id.
-std::uint8_t getChannelInfo(clientSlot* slot, const std::string& channelId, std::string& transId,
-                            std::string& localId, std::string& peerId);
+std::uint8_t getChannelInfo(clientSlot* slot, const std::string& channelId, std::string& transId, std::string& localId,
+                            std::string& peerId);
 std::uint8_t destroyP2PChannel(clientSlot* slot, const std::string& channelId);
 std::uint8_t createP2PSession(clientSlot* slot, const std::string& channelId, int unused, std::uint8_t sessionType,
                               sessionReference& session);

@@ -1,5 +1,6 @@
 #include "TunnelClient.h"
 
+#include "base/Redact.h"
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/base/Random.h"
 #include "flowrelay/p2p/base/Thread.h"
@@ -8,11 +9,10 @@
 #include "flowrelay/p2p/tunnel/channel/TunnelSession.h"
 #include "flowrelay/p2p/tunnel/frame/TunnelFrame.h"
 #include "flowrelay/p2p/tunnel/signal/Session.h"
-#include "base/Redact.h"
 
 #include <algorithm>
-#include <optional>
 #include <json/writer.h>
+#include <optional>
 
 namespace TRBP2P {
 
@@ -38,7 +38,9 @@ std::uint32_t magicAs(bool bigEndian) {
     return value;
 }
 
-std::string styled(const Json::Value& value) { return Json::StyledWriter().write(value); }
+std::string styled(const Json::Value& value) {
+    return Json::StyledWriter().write(value);
+}
 
 } // namespace
 
@@ -76,8 +78,8 @@ bool tunnelClient::initTunnelClient(const std::string& stunHost, int stunPort, c
         P2P_LOG(TRBBase::logInfo, LABEL("initTunnelClient"), "client has been initialized");
         return false;
     }
-    P2P_LOG(TRBBase::logInfo, LABEL("initTunnelClient"), "initP2PClient stun host:%s,return host:%s",
-            stunHost.c_str(), relayHost.c_str());
+    P2P_LOG(TRBBase::logInfo, LABEL("initTunnelClient"), "initP2PClient stun host:%s,return host:%s", stunHost.c_str(),
+            relayHost.c_str());
     const TRBBase::socketAddress stun(stunHost, static_cast<std::uint16_t>(stunPort > 0 ? stunPort : kDefaultStunPort));
     const TRBBase::socketAddress relay(relayHost,
                                        static_cast<std::uint16_t>(relayPort > 0 ? relayPort : kDefaultRelayPort));
@@ -137,7 +139,9 @@ bool tunnelClient::setSessionStatusCallback(sessionStatusCallback callback) {
 bool tunnelClient::setSessionDataCallback(sessionDataCallback callback) {
     return registerOnce(m_sessionData, callback);
 }
-bool tunnelClient::setRTTCallback(roundTripCallback callback) { return registerOnce(m_roundTrip, callback); }
+bool tunnelClient::setRTTCallback(roundTripCallback callback) {
+    return registerOnce(m_roundTrip, callback);
+}
 
 void tunnelClient::inputSessionMessage(Json::Value message) {
     if (m_signalTask)
@@ -381,8 +385,8 @@ void tunnelClient::retryIceFetch() {
 void tunnelClient::handerICEServerInfo(const Json::Value* reply) {
     m_mainThread->clear(this, MSG_GETICESERVER);
     m_mainThread->clear(this, MSG_ICETIMEOUT);
-    const bool failed = !reply || !reply->isObject() ||
-                        (reply->isMember("failflag") && reply->get("failflag", "").asString() != "0");
+    const bool failed =
+        !reply || !reply->isObject() || (reply->isMember("failflag") && reply->get("failflag", "").asString() != "0");
     if (failed) {
         P2P_LOG(TRBBase::logInfo, "tunnelClient::handerICEServerInfo", "get ice server error: %s",
                 reply ? reply->get("failmsg", "").asString().c_str() : "timeout");
@@ -430,12 +434,8 @@ void tunnelClient::onMessage(TRBBase::message& msg) {
         if (const auto* channelId = msg.dataAs<TRBBase::typedMessageData<std::string>>())
             closeChannel(channelId->data);
         break;
-    case MSG_RELEASEALL:
-        destroyTunnel();
-        break;
-    case MSG_GETICESERVER:
-        getIceServerInfo();
-        break;
+    case MSG_RELEASEALL: destroyTunnel(); break;
+    case MSG_GETICESERVER: getIceServerInfo(); break;
     case MSG_ICEREPLY: {
         std::optional<Json::Value> reply;
         {
@@ -449,11 +449,8 @@ void tunnelClient::onMessage(TRBBase::message& msg) {
             handerICEServerInfo(&*reply);
         break;
     }
-    case MSG_ICETIMEOUT:
-        handerICEServerInfo(nullptr);
-        break;
-    default:
-        break;
+    case MSG_ICETIMEOUT: handerICEServerInfo(nullptr); break;
+    default: break;
     }
 }
 

@@ -46,7 +46,9 @@ struct channelInfo {
     std::string peerId;
 };
 
-class tunnelClient : public sessionClient, public channelOwner, public TRBBase::messageHandler,
+class tunnelClient : public sessionClient,
+                     public channelOwner,
+                     public TRBBase::messageHandler,
                      public evtlink::hasSlots {
 public:
     enum clientState : std::uint8_t { stateCreated = 0, stateInitialised = 1, stateStarted = 2 };

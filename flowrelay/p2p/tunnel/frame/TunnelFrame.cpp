@@ -1,8 +1,8 @@
 #include "TunnelFrame.h"
 
-#include "flowrelay/p2p/base/Log.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
+#include "flowrelay/p2p/base/Log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +13,9 @@ bool isSignalFrame(zr::ByteView head) {
     return head.size() >= sizeof kMagic && std::equal(std::begin(kMagic), std::end(kMagic), head.begin());
 }
 
-std::size_t headerSize(zr::ByteView head) { return isSignalFrame(head) ? kSignalHeaderSize : kDataHeaderSize; }
+std::size_t headerSize(zr::ByteView head) {
+    return isSignalFrame(head) ? kSignalHeaderSize : kDataHeaderSize;
+}
 
 std::size_t frameSize(zr::ByteView head) {
     const std::size_t header = headerSize(head);

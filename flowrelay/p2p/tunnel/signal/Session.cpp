@@ -14,7 +14,9 @@ namespace {
 
 using TRBBase::typedMessageData;
 
-const char* orUnknown(const std::string& text) { return text.empty() ? "unknow" : text.c_str(); }
+const char* orUnknown(const std::string& text) {
+    return text.empty() ? "unknow" : text.c_str();
+}
 
 } // namespace
 
@@ -32,7 +34,9 @@ session::~session() {
     P2P_LOG(TRBBase::logInfo, LABEL("~session"), "end destroy session (%p) #####", static_cast<void*>(this));
 }
 
-TRBBase::thread* session::workerThread() const { return m_manager->workerThread(); }
+TRBBase::thread* session::workerThread() const {
+    return m_manager->workerThread();
+}
 
 Json::Value session::makeMessage(messageType type) const {
     Json::Value message(Json::objectValue);
@@ -43,7 +47,9 @@ Json::Value session::makeMessage(messageType type) const {
     return message;
 }
 
-void session::send(const Json::Value& message) { signalSend(1, m_localId, m_peerId, message); }
+void session::send(const Json::Value& message) {
+    signalSend(1, m_localId, m_peerId, message);
+}
 
 void session::setState(int state, const Json::Value& cause) {
     m_state = state;
@@ -84,8 +90,9 @@ void session::createTransport() {
     m_transport->signalError.connect(this, [this](transport*, const std::string& reason) {
         post(MSG_TRANSPORT_ERROR, std::make_unique<typedMessageData<std::string>>(reason));
     });
-    m_transport->signalWritable.connect(
-        this, [this](bool writable) { post(MSG_TRANSPORT_WRITABLE, std::make_unique<typedMessageData<bool>>(writable)); });
+    m_transport->signalWritable.connect(this, [this](bool writable) {
+        post(MSG_TRANSPORT_WRITABLE, std::make_unique<typedMessageData<bool>>(writable));
+    });
     m_transport->signalConnectionState.connect(
         this, [this](int state) { post(MSG_TRANSPORT_CONNECTION, std::make_unique<typedMessageData<int>>(state)); });
 }
@@ -139,7 +146,9 @@ bool session::terminate(const std::string& reason) {
     return true;
 }
 
-void session::close() { post(MSG_CLOSE); }
+void session::close() {
+    post(MSG_CLOSE);
+}
 
 bool session::checkState(int wanted) {
     if (m_state == wanted)
@@ -165,24 +174,21 @@ void session::onSignalMessage(const Json::Value& message) {
         break;
     case msgReject:
         if (checkState(stateRequestSent)) {
-            P2P_LOG(TRBBase::logError, "TRBP2P::session::onRejectMessage", "p2p channel[%s] receive reject msg,reason: %s",
-                    m_transId.c_str(), orUnknown(message.get("reason", "").asString()));
+            P2P_LOG(TRBBase::logError, "TRBP2P::session::onRejectMessage",
+                    "p2p channel[%s] receive reject msg,reason: %s", m_transId.c_str(),
+                    orUnknown(message.get("reason", "").asString()));
             setState(stateRejectedByPeer, message);
             close();
         }
         break;
-    case msgCandidates:
-        onCandidatesMessage(message);
-        break;
+    case msgCandidates: onCandidatesMessage(message); break;
     case msgTerminate:
         P2P_LOG(TRBBase::logNotice, "TRBP2P::session::onTerminateMessage", "p2p channel[%s] receive terminate msg",
                 m_transId.c_str());
         setState(stateTerminatedByPeer, message);
         close();
         break;
-    default:
-        onOtherMessage(message);
-        break;
+    default: onOtherMessage(message); break;
     }
 }
 
@@ -212,8 +218,8 @@ void session::onCandidatesMessage(const Json::Value& message) {
             close();
         return;
     }
-    P2P_LOG(TRBBase::logWarn, LABEL("onCandidatesMessage"), "session(%s) handler candidates,but not receive accept message",
-            m_transId.c_str());
+    P2P_LOG(TRBBase::logWarn, LABEL("onCandidatesMessage"),
+            "session(%s) handler candidates,but not receive accept message", m_transId.c_str());
     Json::Value& cache = m_candidateCache["candidates"];
     if (cache.size() >= kCandidateCacheLimit) {
         P2P_LOG(TRBBase::logError, LABEL("onCandidatesMessage"), "session(%s) max cache %u candidates",
@@ -243,18 +249,20 @@ void session::setConnectionState(int state) {
 }
 
 void session::failConnection() {
-    P2P_LOG(TRBBase::logInfo, "TRBP2P::session::onConnectionState", "signal session(%s) has new state(%d), current state %d",
-            m_transId.c_str(), connectionFailed, m_connectionState);
+    P2P_LOG(TRBBase::logInfo, "TRBP2P::session::onConnectionState",
+            "signal session(%s) has new state(%d), current state %d", m_transId.c_str(), connectionFailed,
+            m_connectionState);
     if (m_connectionState == connectionNone || m_connectionState == connectionConnected ||
         m_connectionState == connectionInterrupted)
         setConnectionState(connectionFailed);
 }
 
 void session::onTransportConnection(int state) {
-    P2P_LOG(TRBBase::logInfo, "TRBP2P::session::onConnectionState", "signal session(%s) has new state(%d), current state %d",
-            m_transId.c_str(), state, m_connectionState);
+    P2P_LOG(TRBBase::logInfo, "TRBP2P::session::onConnectionState",
+            "signal session(%s) has new state(%d), current state %d", m_transId.c_str(), state, m_connectionState);
     int next = m_connectionState;
-    if (m_connectionState == connectionNone && (state == transport::STATE_CONNECTED || state == transport::STATE_FAILED))
+    if (m_connectionState == connectionNone &&
+        (state == transport::STATE_CONNECTED || state == transport::STATE_FAILED))
         next = state;
     else if (m_connectionState == connectionConnected && state == transport::STATE_CONNECTIONLOST)
         next = connectionInterrupted;
@@ -299,16 +307,12 @@ void session::onTransportCandidates(const std::vector<Json::Value>& candidates) 
 void session::onMessage(TRBBase::message& msg) {
     switch (msg.id) {
     case MSG_TIMEOUT:
-    case MSG_CLOSE:
-        failConnection();
-        break;
+    case MSG_CLOSE: failConnection(); break;
     case MSG_TRANSPORT_CONNECTION:
         if (const auto* state = msg.dataAs<typedMessageData<int>>())
             onTransportConnection(state->data);
         break;
-    case MSG_TRANSPORT_READYSTATE:
-        onTransportReadyState();
-        break;
+    case MSG_TRANSPORT_READYSTATE: onTransportReadyState(); break;
     case MSG_TRANSPORT_WRITABLE:
         if (const auto* writable = msg.dataAs<typedMessageData<bool>>()) {
             m_writable = writable->data;
@@ -327,8 +331,7 @@ void session::onMessage(TRBBase::message& msg) {
         if (const auto* rtt = msg.dataAs<typedMessageData<int>>())
             signalRoundTripTime(this, rtt->data);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -345,6 +348,8 @@ transportChannel* session::acquireTransportChannel() {
     return m_proxy.get();
 }
 
-void session::destroyTransportChannel() { m_proxy.reset(); }
+void session::destroyTransportChannel() {
+    m_proxy.reset();
+}
 
 } // namespace TRBP2P

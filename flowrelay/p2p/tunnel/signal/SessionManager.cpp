@@ -1,9 +1,9 @@
 #include "SessionManager.h"
 
+#include "base/Redact.h"
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/tunnel/signal/Session.h"
-#include "base/Redact.h"
 
 #include <json/writer.h>
 
@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::uint32_t kTakeIncoming = 0;
 
-std::string styled(const Json::Value& message) { return Json::StyledWriter().write(message); }
+std::string styled(const Json::Value& message) {
+    return Json::StyledWriter().write(message);
+}
 
 } // namespace
 
@@ -21,10 +23,12 @@ sessionManager::sessionManager(portAllocator* allocator, TRBBase::thread* signal
                                sessionClient* client)
     : m_allocator(allocator), m_client(client), m_signalling(signalling), m_worker(worker ? worker : signalling) {}
 
-sessionManager::~sessionManager() { disconnectAll(); }
+sessionManager::~sessionManager() {
+    disconnectAll();
+}
 
-session* sessionManager::makeSession(const std::string& localId, const std::string& peerId,
-                                     const std::string& transId, bool create, int timeoutMs) {
+session* sessionManager::makeSession(const std::string& localId, const std::string& peerId, const std::string& transId,
+                                     bool create, int timeoutMs) {
     auto* made = new session(this, localId, transId, timeoutMs);
     made->setTcpOptions(m_tcpOptions);
     if (!peerId.empty())
@@ -50,7 +54,9 @@ session* sessionManager::findSession(const std::string& transId) const {
     return found == m_sessions.end() ? nullptr : found->second;
 }
 
-void sessionManager::eraseSession(const std::string& transId) { m_sessions.erase(transId); }
+void sessionManager::eraseSession(const std::string& transId) {
+    m_sessions.erase(transId);
+}
 
 void sessionManager::onIncomingMessage(const Json::Value& message) {
     static constexpr const char* kFunction = "TRBP2P::sessionManager::onIncomingMessage";
@@ -129,7 +135,9 @@ void signalTask::connectOutgoing() {
     m_manager->signalOutgoing.connect(this, &signalTask::onOutgoingMessage);
 }
 
-void signalTask::disconnectOutgoing() { m_manager->signalOutgoing.disconnect(this); }
+void signalTask::disconnectOutgoing() {
+    m_manager->signalOutgoing.disconnect(this);
+}
 
 void signalTask::onOutgoingMessage(std::uint8_t type, const std::string& source, const std::string& destination,
                                    const Json::Value& message) {
@@ -143,8 +151,8 @@ void signalTask::onOutgoingMessage(std::uint8_t type, const std::string& source,
         if (sender(m_context, type, source, destination, {text.data(), text.size()}, 0) >= 0)
             return;
     }
-    P2P_LOG(TRBBase::logError, "signalTask::onOutgoingMessage", "############Send P2P Signal Message From %s To %s Failed",
-            source.c_str(), destination.c_str());
+    P2P_LOG(TRBBase::logError, "signalTask::onOutgoingMessage",
+            "############Send P2P Signal Message From %s To %s Failed", source.c_str(), destination.c_str());
 }
 
 } // namespace TRBP2P

@@ -59,8 +59,8 @@ public:
     evtlink::signal<std::uint8_t, const std::string&, const std::string&, const Json::Value&> signalOutgoing;
 
 private:
-    session* makeSession(const std::string& localId, const std::string& peerId, const std::string& transId,
-                         bool create, int timeoutMs);
+    session* makeSession(const std::string& localId, const std::string& peerId, const std::string& transId, bool create,
+                         int timeoutMs);
     void relay(std::uint8_t type, const std::string& source, const std::string& destination,
                const Json::Value& message);
 

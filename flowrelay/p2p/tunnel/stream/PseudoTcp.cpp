@@ -1,7 +1,7 @@
 #include "PseudoTcp.h"
 
-#include "flowrelay/p2p/base/Log.h"
 #include "base/ByteReader.h"
+#include "flowrelay/p2p/base/Log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,12 +38,20 @@ constexpr std::uint8_t kMaxTransmits = 15;
 constexpr std::uint8_t kMaxTransmitsBeforeOpen = 30;
 
 // Sequence numbers and times wrap at 2^32: order them by their signed distance (RFC 1982).
-std::int32_t distance(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
-bool precedes(std::uint32_t a, std::uint32_t b) { return distance(a, b) > 0; }
-bool follows(std::uint32_t a, std::uint32_t b) { return distance(b, a) > 0; }
+std::int32_t distance(std::uint32_t from, std::uint32_t to) {
+    return static_cast<std::int32_t>(to - from);
+}
+bool precedes(std::uint32_t a, std::uint32_t b) {
+    return distance(a, b) > 0;
+}
+bool follows(std::uint32_t a, std::uint32_t b) {
+    return distance(b, a) > 0;
+}
 
 // 0 marks an unset time, so a time that happens to fall on the clock's wrap is moved by a millisecond.
-std::uint32_t timeStamp(std::uint32_t now) { return now == 0 ? 1 : now; }
+std::uint32_t timeStamp(std::uint32_t now) {
+    return now == 0 ? 1 : now;
+}
 
 std::uint8_t shiftFor(std::uint32_t bufferSize) {
     std::uint8_t shift = 0;
@@ -60,15 +68,19 @@ pseudoTcp::pseudoTcp(ipseudoTcpNotify* notify, std::uint32_t optionFlags, Clock 
     mMss = kPacketSizes[9] - kPacketOverhead;
     mCwnd = 2 * mMss;
     mLastSend = mLastRecv = now();
-    P2P_LOG(TRBBase::logInfo, "TRBP2P::pseudoTcp::pseudoTcp", "construct pseudoTcp (%p) #####", static_cast<void*>(this));
+    P2P_LOG(TRBBase::logInfo, "TRBP2P::pseudoTcp::pseudoTcp", "construct pseudoTcp (%p) #####",
+            static_cast<void*>(this));
     setNoDelayMode(mOptions);
 }
 
 pseudoTcp::~pseudoTcp() {
-    P2P_LOG(TRBBase::logInfo, "TRBP2P::pseudoTcp::~pseudoTcp", "destroy pseudoTcp (%p) #####", static_cast<void*>(this));
+    P2P_LOG(TRBBase::logInfo, "TRBP2P::pseudoTcp::~pseudoTcp", "destroy pseudoTcp (%p) #####",
+            static_cast<void*>(this));
 }
 
-std::uint32_t pseudoTcp::now() const { return mClock(); }
+std::uint32_t pseudoTcp::now() const {
+    return mClock();
+}
 
 void pseudoTcp::setNoDelayMode(std::uint32_t flags) {
     mUseNagling = (flags & kNoNagle) == 0;

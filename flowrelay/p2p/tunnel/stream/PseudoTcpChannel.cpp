@@ -16,7 +16,9 @@ namespace {
 
 #define LABEL(operation) "TRBP2P::pseudoTcpChannel::" operation
 
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS; }
+bool wouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS;
+}
 
 } // namespace
 
@@ -210,8 +212,7 @@ void pseudoTcpChannel::onMessage(TRBBase::message& msg) {
         delete this;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -268,12 +269,16 @@ void pseudoTcpChannel::onTcpReadable(pseudoTcp*) {
     postRead();
 }
 
-void pseudoTcpChannel::onTcpWriteable(pseudoTcp*) { postEvent(SE_WRITE, 0); }
+void pseudoTcpChannel::onTcpWriteable(pseudoTcp*) {
+    postEvent(SE_WRITE, 0);
+}
 
-void pseudoTcpChannel::onTcpClosed(pseudoTcp*, int error) { postEvent(SE_CLOSE, error); }
+void pseudoTcpChannel::onTcpClosed(pseudoTcp*, int error) {
+    postEvent(SE_CLOSE, error);
+}
 
 ipseudoTcpNotify::WriteResult pseudoTcpChannel::tcpWritePacket(pseudoTcp*, const std::uint8_t* data,
-                                                                std::size_t length) {
+                                                               std::size_t length) {
     if (!m_channel)
         return WR_FAIL;
     if (m_channel->sendPacket(reinterpret_cast<const char*>(data), length) > 0)

@@ -1,6 +1,6 @@
 #include "adapters/host/HostFacts.h"
-#include "base/Crypto.h"
 #include "adapters/host/Keys.h"
+#include "base/Crypto.h"
 #include "src/common/ZrClientUtil/Base64Codec.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 #include "src/common/ZrClientUtil/Utility.h"

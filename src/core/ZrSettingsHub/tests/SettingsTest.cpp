@@ -128,10 +128,9 @@ TEST(CityTable, ProposesTheFirstCityWithTheMachinesWholeHoursFromUtc) {
         <timezone value="Asia/Karachi (GMT+5) offset 18000">Karachi</timezone>
         <timezone value="Nowhere (GMT+1) offset 3600x">Nowhere</timezone></a>)");
     ASSERT_EQ(InitializeCityConfig(false), 0);
-    const std::pair<int, const char*> cases[] = {{3600, "Berlin"},        {0, "London"},     {36000, "Sydney"},
-                                                 {-36000, "Honolulu"},    {19800, "Kolkata"}, {18000, "Kolkata"},
-                                                 {-10800, "St John's"},   {-12600, "St John's"}, {1800, "London"},
-                                                 {7 * 3600, "Honolulu"}};
+    const std::pair<int, const char*> cases[] = {
+        {3600, "Berlin"},   {0, "London"},         {36000, "Sydney"},     {-36000, "Honolulu"}, {19800, "Kolkata"},
+        {18000, "Kolkata"}, {-10800, "St John's"}, {-12600, "St John's"}, {1800, "London"},     {7 * 3600, "Honolulu"}};
     for (const auto& [offsetSeconds, city] : cases)
         EXPECT_EQ(GetTotalCityItems()[GetIndexByUtcOffset(offsetSeconds)].name, city) << offsetSeconds;
 }

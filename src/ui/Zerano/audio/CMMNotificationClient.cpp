@@ -23,7 +23,8 @@ bool wasFound(const audio::Device& device, const zr::Logger& log) {
 } // namespace
 
 bool CMMNotificationClient::CheckAudioDevice(DataFlow dataFlow) {
-    const auto device = audio::defaultDevice(dataFlow == Capture ? audio::Direction::Capture : audio::Direction::Playback);
+    const auto device =
+        audio::defaultDevice(dataFlow == Capture ? audio::Direction::Capture : audio::Direction::Playback);
     if (!wasFound(device, kLog.in("CMMNotificationClient::CheckAudioDevice")))
         return false;
     if (device.state != DeviceState::Active)

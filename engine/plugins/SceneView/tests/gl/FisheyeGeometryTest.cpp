@@ -30,7 +30,8 @@ std::vector<std::array<double, 2>> expectedDots(int mode, const test::Rect& kWin
     std::vector<std::array<double, 2>> points;
     for (const geometry::Pane& pane : geometry::panesOf(mode, kWindow.width, kWindow.height))
         for (const auto& dot : PolarChart::dots())
-            if (const auto point = geometry::screenPoint(pane, {dot[0], dot[1]}, kWindow.height, PolarChart::kDotRadius);
+            if (const auto point =
+                    geometry::screenPoint(pane, {dot[0], dot[1]}, kWindow.height, PolarChart::kDotRadius);
                 point && (*point)[0] >= 8 && (*point)[1] >= 8 && (*point)[0] <= kWindow.width - 8 &&
                 (*point)[1] <= kWindow.height - 8)
                 points.push_back(*point);

@@ -27,7 +27,8 @@ std::array<double, 4> apply(const Matrix& m, Vec3 p) {
 }
 
 Vec3 dome(double a, double b, double zScale = 1.0) {
-    return {-kRadius * std::sin(a) * std::cos(b), -kRadius * std::cos(a) * std::cos(b), -kRadius * std::sin(b) * zScale};
+    return {-kRadius * std::sin(a) * std::cos(b), -kRadius * std::cos(a) * std::cos(b),
+            -kRadius * std::sin(b) * zScale};
 }
 
 /// The radius that the usual dome views sample at elevation t: linear from frad / 2 at the rim to 0 at the pole.
@@ -130,7 +131,8 @@ std::vector<Pane> cylinderSphere(int width, int height, bool bowl) {
                viewRotation(180, {0, 0, 1});
     pane.position = [=](double a, double b) {
         const double h = bowl ? std::cos(b) : 1;
-        return Vec3{-kRadius * std::sin(a) * h, -kRadius * std::cos(a) * h, -kRadius * zScale * (zOffset + std::sin(b))};
+        return Vec3{-kRadius * std::sin(a) * h, -kRadius * std::cos(a) * h,
+                    -kRadius * zScale * (zOffset + std::sin(b))};
     };
     pane.sample = [=](double a, double b) -> std::optional<Vec2> {
         const double rho =
@@ -145,8 +147,8 @@ std::vector<Pane> wallThree(int width, int height) {
     const int halfWidth = width / 2, halfHeight = height / 2;
     const auto ratio = [](int w, int h) { return w / h > 0 ? double(w / h) : double(w) / h; };
     Pane panorama{{0, 0, width, halfHeight - 1}};
-    panorama.mvp = frustum(-0.9, 0.9, -0.9, 0.9, 1, 30) * lookAt({0, 0, 1}, {0, 0, 0}, {0, 1, 0}) *
-                   viewRotation(90, {0, 0, 1});
+    panorama.mvp =
+        frustum(-0.9, 0.9, -0.9, 0.9, 1, 30) * lookAt({0, 0, 1}, {0, 0, 0}, {0, 1, 0}) * viewRotation(90, {0, 0, 1});
     panorama.position = [](double s, double t) { return Vec3{-1.65 + 3.3 * s, -1 + 2 * t, 0}; };
     panorama.sample = [](double s, double t) -> std::optional<Vec2> {
         const double latitude = M_PI * s, longitude = M_PI * (1 - t);
@@ -359,8 +361,8 @@ std::optional<Vec2> screenPoint(const Pane& pane, Vec2 picture, int windowHeight
         const auto moved = project(pane, a, b, windowHeight);
         if (!moved)
             return std::nullopt;
-        const double pixels = std::hypot(moved->pixel[0] - centre->pixel[0], moved->pixel[1] - centre->pixel[1]) / e *
-                              dotRadius;
+        const double pixels =
+            std::hypot(moved->pixel[0] - centre->pixel[0], moved->pixel[1] - centre->pixel[1]) / e * dotRadius;
         if (pixels < 1.5 || pixels > 14)
             return std::nullopt;
     }
@@ -379,8 +381,8 @@ std::optional<Vec2> screenPoint(const Pane& pane, Vec2 picture, int windowHeight
         constexpr int kCheck = 400;
         for (int i = 0; i <= kCheck; ++i)
             for (int j = 0; j <= kCheck / 4; ++j) {
-                const auto other = project(pane, a0 + (a1 - a0) * i / kCheck, b0 + (b1 - b0) * j * 4 / kCheck,
-                                           windowHeight);
+                const auto other =
+                    project(pane, a0 + (a1 - a0) * i / kCheck, b0 + (b1 - b0) * j * 4 / kCheck, windowHeight);
                 if (other && other->depth < centre->depth - 1e-3 &&
                     std::hypot(other->pixel[0] - centre->pixel[0], other->pixel[1] - centre->pixel[1]) < 3)
                     return std::nullopt;

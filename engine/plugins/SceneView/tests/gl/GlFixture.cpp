@@ -18,9 +18,9 @@ TestWindow::TestWindow(test::Rect area) : m_area(area) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = 0;
-    m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), area.x, area.y,
-                             static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), 0, CopyFromParent,
-                             InputOutput, nullptr, CWOverrideRedirect | CWBackPixel, &attributes);
+    m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), area.x, area.y, static_cast<unsigned>(area.width),
+                             static_cast<unsigned>(area.height), 0, CopyFromParent, InputOutput, nullptr,
+                             CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(m_display, m_window);
     XSync(m_display, False);
 }
@@ -62,10 +62,12 @@ QM2Picture YuvPicture::picture() const {
 
 test::Image waitForScreen(const TestWindow& window, const std::function<bool(const test::Image&)>& accept) {
     test::Image last;
-    static_cast<void>(test::waitUntil([&] {
-        last = window.screenshot();
-        return accept(last);
-    }, std::chrono::seconds(20)));
+    static_cast<void>(test::waitUntil(
+        [&] {
+            last = window.screenshot();
+            return accept(last);
+        },
+        std::chrono::seconds(20)));
     return last;
 }
 

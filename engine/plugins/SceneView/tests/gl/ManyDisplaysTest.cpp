@@ -39,9 +39,12 @@ void meddle(Tile& tile, std::mt19937& random) {
         EXPECT_EQ(snapshot.pixels.size(), size_t{snapshot.dwWidth} * snapshot.dwHeight * 4);
         break;
     }
-    case 1: tile.display.SetDisplayParam({QM2_CFG_DISPLAY_FISHEYE_MODE, std::uniform_int_distribution(0, 10)(random)}); break;
+    case 1:
+        tile.display.SetDisplayParam({QM2_CFG_DISPLAY_FISHEYE_MODE, std::uniform_int_distribution(0, 10)(random)});
+        break;
     case 2: {
-        const int width = std::uniform_int_distribution(60, 300)(random), height = std::uniform_int_distribution(20, 200)(random);
+        const int width = std::uniform_int_distribution(60, 300)(random),
+                  height = std::uniform_int_distribution(20, 200)(random);
         tile.window.resize(width, height);
         tile.display.SetDisplayParam({QM2_CFG_DISPLAY_PARAM, {tile.window.id(), {0, 0, width, height}}});
         break;

@@ -1,8 +1,8 @@
 #include "GlFixture.h"
+#include "engine/include/QM2Config.h"
 #include "engine/plugins/SceneView/render/CommonEffect.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
-#include "engine/include/QM2Config.h"
 
 #include <gmock/gmock.h>
 
@@ -74,11 +74,11 @@ TEST_P(FaceOverlays, DrawBoxesAndLabelsAsTheOptionsSay) {
     EXPECT_EQ(countColour(screen, {0, 0, 170, 360}, colour), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, FaceOverlays,
-                         testing::Values(Overlay{kFaceBox, 1, "Ada", true, false},
-                                         Overlay{kFaceBox | kFaceGender | kFaceNumber | kFaceName, 0, "Ada", true, true},
-                                         Overlay{kFaceGender, 1, "", false, true},
-                                         Overlay{kFaceName, 1, "Zoë", false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Options, FaceOverlays,
+    testing::Values(Overlay{kFaceBox, 1, "Ada", true, false},
+                    Overlay{kFaceBox | kFaceGender | kFaceNumber | kFaceName, 0, "Ada", true, true},
+                    Overlay{kFaceGender, 1, "", false, true}, Overlay{kFaceName, 1, "Zoë", false, false}));
 
 TEST(FaceLabels, AreWrittenInTheFontsGlyphs) {
     DirectRenderer view(kWindow, greyPicture());
@@ -87,9 +87,13 @@ TEST(FaceLabels, AreWrittenInTheFontsGlyphs) {
         plain.setFaceOption(kFaceName);
         plain.setFaces({FaceRecord{7, 1, 0, 200, 100, 80, 80, "IIIII"}});
     });
-    const test::Image narrow = view.frameUntil([](const test::Image& shot) { return isDrawn(shot) && countColour(shot, kLabels, kGreen) > 0; });
-    view.renderer.withPlainEffect([](CommonEffect& plain) { plain.setFaces({FaceRecord{7, 1, 0, 200, 100, 80, 80, "WWWWW"}}); });
-    const int wide = countColour(view.frameUntil([&](const test::Image& shot) { return !(shot == narrow); }), kLabels, kGreen);
+    const test::Image narrow = view.frameUntil(
+        [](const test::Image& shot) { return isDrawn(shot) && countColour(shot, kLabels, kGreen) > 0; });
+    view.renderer.withPlainEffect([](CommonEffect& plain) {
+        plain.setFaces({FaceRecord{7, 1, 0, 200, 100, 80, 80, "WWWWW"}});
+    });
+    const int wide =
+        countColour(view.frameUntil([&](const test::Image& shot) { return !(shot == narrow); }), kLabels, kGreen);
     // The same number of letters, drawn wider and darker where the glyphs are.
     EXPECT_GT(wide, 2 * countColour(narrow, kLabels, kGreen));
 }
@@ -128,11 +132,13 @@ TEST(LensCorrection, MarksTheCorrectedPictureInItsCorner) {
     const test::Rgb white{255, 255, 255};
     // A fifth of the window wide at the bottom right; the picture itself is fitted as 0.83 of its height.
     const test::Rect corner{512, 300, 128, 60};
-    const test::Image screen = view.frameUntil([&](const test::Image& shot) { return countColour(shot, corner, white) > 200; });
+    const test::Image screen =
+        view.frameUntil([&](const test::Image& shot) { return countColour(shot, corner, white) > 200; });
     EXPECT_GT(countColour(screen, corner, white), 200);
     EXPECT_EQ(countColour(screen, {0, 0, 500, 360}, white), 0);
     view.renderer.setConfig({QM2_CFG_DISPLAY_DISTORTION_PARAM, std::vector<double>{1, 2, 3}});
-    const test::Image off = view.frameUntil([&](const test::Image& shot) { return countColour(shot, corner, white) == 0; });
+    const test::Image off =
+        view.frameUntil([&](const test::Image& shot) { return countColour(shot, corner, white) == 0; });
     EXPECT_EQ(countColour(off, corner, white), 0);
 }
 

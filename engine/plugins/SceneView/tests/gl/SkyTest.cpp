@@ -29,13 +29,12 @@ TEST(CloudPicture, DecodesToAWholePicture) {
 
 TEST(CloudPicture, ReadsRunsAndLiteralsOfEachLength) {
     // A 4 x 2 picture: 8 luma bytes, then 2 + 2 chroma.
-    EXPECT_THAT(decoded({4, 0, 2, 0,
-                         0x07, 0x83,             // a run of 3 sevens
-                         0x09, 0x01,             // a literal of length 1: only its own byte
-                         0x01, 0x03, 0x02, 0x03, // a literal of 3
-                         0x05, 0x80,             // a run of none
-                         0x04, 0xA0, 0x05,       // a run of 5 fours, its length in the third byte
-                         0x06, 0x40, 0x01, 0x00, // a literal of length 1 with a four-byte header
+    EXPECT_THAT(decoded({4,    0,    2,    0,    0x07, 0x83, // a run of 3 sevens
+                         0x09, 0x01,                         // a literal of length 1: only its own byte
+                         0x01, 0x03, 0x02, 0x03,             // a literal of 3
+                         0x05, 0x80,                         // a run of none
+                         0x04, 0xA0, 0x05,                   // a run of 5 fours, its length in the third byte
+                         0x06, 0x40, 0x01, 0x00,             // a literal of length 1 with a four-byte header
                          0x08, 0x01}),
                 ElementsAre(7, 7, 7, 9, 1, 2, 3, 4, 4, 4, 4, 4));
     // What a token would write past the picture is dropped.
@@ -46,8 +45,7 @@ TEST(SkyLayers, FollowTheCameraFasterAsItComesIn) {
     const SkyCamera overview{7.1f, 7.1f, 2.0f};
     EXPECT_FLOAT_EQ(SkyBackground::layerDistance(overview), 7.1f);
     EXPECT_FLOAT_EQ(SkyBackground::layerDistance({2.0f, 7.1f, 2.0f}), 0.0f);
-    EXPECT_FLOAT_EQ(SkyBackground::layerDistance({9.0f, 7.1f, 2.0f}),
-                    (0.5f * 1.9f * 1.9f / 26.01f + 1) * 1.9f + 7.1f);
+    EXPECT_FLOAT_EQ(SkyBackground::layerDistance({9.0f, 7.1f, 2.0f}), (0.5f * 1.9f * 1.9f / 26.01f + 1) * 1.9f + 7.1f);
 }
 
 TEST(SkyLayers, ShowCloudAndStarsAroundTheBowl) {

@@ -4,8 +4,8 @@
 
 #include <gmock/gmock.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -13,7 +13,8 @@ namespace {
 /// Four straight lines, seen through a 120-degree lens, as ffmpeg turns them into a 180-degree fisheye picture.
 std::filesystem::path fisheyeScene() {
     std::string lines;
-    for (const auto& [x, y, w, h] : {std::array{0, 760, 1024, 8}, {200, 0, 8, 1024}, {0, 300, 1024, 8}, {760, 0, 8, 1024}})
+    for (const auto& [x, y, w, h] :
+         {std::array{0, 760, 1024, 8}, {200, 0, 8, 1024}, {0, 300, 1024, 8}, {760, 0, 8, 1024}})
         lines += ",drawbox=x=" + std::to_string(x) + ":y=" + std::to_string(y) + ":w=" + std::to_string(w) +
                  ":h=" + std::to_string(h) + ":color=white:t=fill";
     return test::ffmpegMake("-f lavfi -i color=black:s=1024x1024" + lines +
@@ -81,9 +82,8 @@ Bend bendOf(const test::Image& screen) {
             if (length < 50)
                 continue;
             const double ux = (q[0] - p[0]) / length, uy = (q[1] - p[1]) / length;
-            const auto near = std::ranges::count_if(left, [&](const auto& r) {
-                return std::abs(-(r[0] - p[0]) * uy + (r[1] - p[1]) * ux) < 4;
-            });
+            const auto near = std::ranges::count_if(
+                left, [&](const auto& r) { return std::abs(-(r[0] - p[0]) * uy + (r[1] - p[1]) * ux) < 4; });
             if (static_cast<size_t>(near) > bestCount)
                 bestCount = static_cast<size_t>(near), bestX = p[0], bestY = p[1], bestUx = ux, bestUy = uy;
         }

@@ -19,8 +19,9 @@ std::filesystem::path chartClip() {
     for (int frame = 0; frame < 25; ++frame)
         frames.append(chart.bytes.begin(), chart.bytes.end());
     const std::filesystem::path clip = test::scratchFile(".h264");
-    test::outputOf({"ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "512x512", "-r", "25", "-i",
-                    "-", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "8", "-g", "25", clip},
+    test::outputOf({"ffmpeg",    "-v",  "error", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+                    "512x512",   "-r",  "25",    "-i", "-",        "-c:v",     "libx264", "-preset",
+                    "ultrafast", "-qp", "8",     "-g", "25",       clip},
                    frames);
     return clip;
 }
@@ -30,8 +31,8 @@ std::pair<int, int> dotsSeen(const test::Image& screen, int mode) {
     int expected = 0, seen = 0;
     for (const geometry::Pane& pane : geometry::panesOf(mode, kWindow.width, kWindow.height))
         for (const auto& dot : gltest::PolarChart::dots())
-            if (const auto point = geometry::screenPoint(pane, {dot[0], dot[1]}, kWindow.height,
-                                                         gltest::PolarChart::kDotRadius);
+            if (const auto point =
+                    geometry::screenPoint(pane, {dot[0], dot[1]}, kWindow.height, gltest::PolarChart::kDotRadius);
                 point && (*point)[0] >= 8 && (*point)[1] >= 8 && (*point)[0] <= kWindow.width - 8 &&
                 (*point)[1] <= kWindow.height - 8) {
                 ++expected;
@@ -57,7 +58,8 @@ TEST(FisheyeCamera, PlaysLiveInTheFisheyeViews) {
         EXPECT_TRUE(test::waitUntil([&] {
             dots = dotsSeen(test::desktop().screenshot(kWindow), mode);
             return dots.second >= 8 && dots.first == dots.second;
-        })) << "mode " << mode << ": " << dots.first << " of " << dots.second;
+        })) << "mode "
+            << mode << ": " << dots.first << " of " << dots.second;
     }
 }
 

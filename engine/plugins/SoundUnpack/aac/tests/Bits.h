@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/plugins/SoundUnpack/aac/syntax/Codebook.h"
 #include "base/Bytes.h"
+#include "engine/plugins/SoundUnpack/aac/syntax/Codebook.h"
 
 #include <string>
 

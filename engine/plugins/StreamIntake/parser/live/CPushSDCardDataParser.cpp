@@ -1,7 +1,7 @@
 #include "CPushSDCardDataParser.h"
 
-#include "engine/plugins/StreamIntake/parser/VideoSpec.h"
 #include "base/ByteReader.h"
+#include "engine/plugins/StreamIntake/parser/VideoSpec.h"
 
 #include <algorithm>
 

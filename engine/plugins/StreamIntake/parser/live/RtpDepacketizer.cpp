@@ -1,7 +1,7 @@
 #include "RtpDepacketizer.h"
 
-#include "engine/common/bitstream/AnnexB.h"
 #include "base/ByteReader.h"
+#include "engine/common/bitstream/AnnexB.h"
 
 #include <algorithm>
 #include <utility>

@@ -36,7 +36,8 @@ QM2Result CFileSource::Open(const std::string& url) {
             return result;
         }
         std::uint32_t zero = 0;
-        for (const auto track : {CPullLocalParser::Track::Audio, CPullLocalParser::Track::Video, CPullLocalParser::Track::Text}) {
+        for (const auto track :
+             {CPullLocalParser::Track::Audio, CPullLocalParser::Track::Video, CPullLocalParser::Track::Text}) {
             zero = 0;
             m_parser->Seek(track, zero);
         }

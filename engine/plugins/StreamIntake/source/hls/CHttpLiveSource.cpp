@@ -159,7 +159,7 @@ std::optional<std::size_t> CHttpLiveSource::chooseByRate() const {
         return std::nullopt;
     const std::uint32_t rate = m_io->bitrate();
     const auto above = std::ranges::find_if(variants, [&](const _tagM3UVariant& v) { return v.bandwidth > rate; });
-    const std::size_t chosen = above == variants.end()    ? variants.size() - 1
+    const std::size_t chosen = above == variants.end()     ? variants.size() - 1
                                : above == variants.begin() ? 0
                                                            : static_cast<std::size_t>(above - variants.begin()) - 1;
     return chosen != m_variant ? std::optional(chosen) : std::nullopt;
@@ -167,7 +167,8 @@ std::optional<std::size_t> CHttpLiveSource::chooseByRate() const {
 
 _tagCommandParam CHttpLiveSource::startCommand(std::size_t index, std::optional<std::int64_t> offset) const {
     const M3u8Playlist& playing = list();
-    const auto slot = static_cast<std::size_t>(index - static_cast<std::size_t>(playing.currentSequence - playing.firstSequence));
+    const auto slot =
+        static_cast<std::size_t>(index - static_cast<std::size_t>(playing.currentSequence - playing.firstSequence));
     return {.id = SourceCommand::Start,
             .url = playing.segments.at(slot).url,
             .parserType = m_segmentParser,

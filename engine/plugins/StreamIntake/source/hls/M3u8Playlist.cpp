@@ -18,7 +18,7 @@ std::size_t nextLine(std::string_view text, std::size_t from) {
     if (end == std::string_view::npos)
         return text.size();
     return text.find_first_not_of("\r\n", end) == std::string_view::npos ? text.size()
-                                                                        : text.find_first_not_of("\r\n", end);
+                                                                         : text.find_first_not_of("\r\n", end);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -55,7 +55,8 @@ std::int64_t integer(std::string_view text) {
 std::string resolveUrl(std::string_view line, std::string_view base, bool localPlaylist) {
     std::string result;
     const bool absolute = line.starts_with("http://") || line.starts_with("https://") ||
-                          (localPlaylist && line.size() > 1 && line[1] == ':') || (localPlaylist && line.starts_with('/'));
+                          (localPlaylist && line.size() > 1 && line[1] == ':') ||
+                          (localPlaylist && line.starts_with('/'));
     if (absolute) {
         result = line;
     } else {
@@ -116,8 +117,9 @@ QM2Result M3u8Playlist::ParseM3U8File(std::string_view text, std::string_view pl
             std::string url;
             for (std::size_t next = nextLine(text, at); next < text.size(); next = nextLine(text, next)) {
                 const std::string_view candidate = trimmed(lineAt(text, next));
-                if (candidate.empty() || (candidate.starts_with("#EXT") && candidate.find("EXTINF:") == std::string_view::npos &&
-                                          candidate.find("EXT-X-ENDLIST") == std::string_view::npos))
+                if (candidate.empty() ||
+                    (candidate.starts_with("#EXT") && candidate.find("EXTINF:") == std::string_view::npos &&
+                     candidate.find("EXT-X-ENDLIST") == std::string_view::npos))
                     continue;
                 if (!candidate.starts_with('#'))
                     url = std::string(candidate);
@@ -145,9 +147,8 @@ QM2Result M3u8Playlist::ParseM3U8File(std::string_view text, std::string_view pl
             if (url.empty() || url.starts_with("#EXT") || variantsFixed)
                 continue;
             variant.url = resolveUrl(url, playlistUrl, local);
-            const auto before = std::ranges::find_if(variants, [&](const _tagM3UVariant& v) {
-                return v.bandwidth > variant.bandwidth;
-            });
+            const auto before = std::ranges::find_if(
+                variants, [&](const _tagM3UVariant& v) { return v.bandwidth > variant.bandwidth; });
             variants.insert(before, std::move(variant));
         } else if (line.starts_with("EXT-X-VERSION:")) {
             version = static_cast<std::int32_t>(integer(line.substr(14)));

@@ -16,10 +16,10 @@ struct Field {
 };
 
 constexpr Field kFields[] = {
-    {"username=", &OlderLiveViewUrl::username, 260},     {"password=", &OlderLiveViewUrl::password, 260},
-    {"devicename=", &OlderLiveViewUrl::devicename, 260}, {"deviceid=", &OlderLiveViewUrl::deviceid, 30},
+    {"username=", &OlderLiveViewUrl::username, 260},      {"password=", &OlderLiveViewUrl::password, 260},
+    {"devicename=", &OlderLiveViewUrl::devicename, 260},  {"deviceid=", &OlderLiveViewUrl::deviceid, 30},
     {"dstdeviceid=", &OlderLiveViewUrl::dstdeviceid, 30}, {"streamname=", &OlderLiveViewUrl::streamname, 30},
-    {"servername=", &OlderLiveViewUrl::servername, 260}, {"cloudtoken=", &OlderLiveViewUrl::cloudtoken, 100},
+    {"servername=", &OlderLiveViewUrl::servername, 260},  {"cloudtoken=", &OlderLiveViewUrl::cloudtoken, 100},
 };
 
 } // namespace

@@ -10,14 +10,14 @@ namespace intake {
 
 /// What the older form of a live-view URL names: after "tcpliveview://", one key a line, in a fixed order.
 struct OlderLiveViewUrl {
-    std::string username;    ///< At most 259 characters, as the others are cut to their fields.
+    std::string username; ///< At most 259 characters, as the others are cut to their fields.
     std::string password;
     std::string devicename;
     std::string deviceid;    ///< 29
     std::string dstdeviceid; ///< 29
     std::string streamname;  ///< 29
     std::string servername;
-    std::string cloudtoken;  ///< 99
+    std::string cloudtoken; ///< 99
     std::int32_t port = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "CMulMediaNormalSource.h"
+#include "base/Files.h"
 #include "engine/plugins/StreamIntake/base/Factories.h"
 #include "engine/plugins/StreamIntake/xml/CXmlDoc.h"
-#include "base/Files.h"
 
 #include <charconv>
 
@@ -39,7 +39,8 @@ std::vector<Number> numbers(const std::string& text) {
 
 } // namespace
 
-CMulMediaNormalSource::CMulMediaNormalSource(PlatTimeSource now) : IBaseSource(st_PlaylistHttp), m_now(std::move(now)) {}
+CMulMediaNormalSource::CMulMediaNormalSource(PlatTimeSource now)
+    : IBaseSource(st_PlaylistHttp), m_now(std::move(now)) {}
 
 std::vector<CMulMediaNormalSource::_tagMMUrlParam> CMulMediaNormalSource::entries() const {
     const std::lock_guard lock(m_listMutex);

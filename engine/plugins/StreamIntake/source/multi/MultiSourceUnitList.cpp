@@ -1,6 +1,6 @@
 #include "MultiSourceUnitList.h"
-#include "engine/plugins/StreamIntake/xml/CXmlDoc.h"
 #include "base/Files.h"
+#include "engine/plugins/StreamIntake/xml/CXmlDoc.h"
 
 #include <algorithm>
 #include <charconv>

@@ -24,7 +24,7 @@ struct _tag_QM2MULTISRCUNITINFO {
     std::uint32_t duration = 0; ///< ms
     std::string verId;          ///< At most 36 characters.
     std::string url;
-    std::string timeUrl;        ///< The advertisement's tracking address; empty for none.
+    std::string timeUrl; ///< The advertisement's tracking address; empty for none.
 };
 using MultiSourceUnit = _tag_QM2MULTISRCUNITINFO;
 

@@ -1,10 +1,10 @@
 // MP4 files through all of the engine's plug-ins, driven as the client drives them.
-#include "engine/plugins/StreamIntake/tests/files/FileServer.h"
-#include "engine/plugins/StreamIntake/tests/files/Mp4Judge.h"
 #include "base/Crypto.h"
 #include "base/Files.h"
-#include "tests/support/Environment.h"
+#include "engine/plugins/StreamIntake/tests/files/FileServer.h"
+#include "engine/plugins/StreamIntake/tests/files/Mp4Judge.h"
 #include "tests/driver/PlayerDriver.h"
+#include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 #include "tests/support/Wait.h"
 
@@ -61,7 +61,9 @@ TEST_F(FilePlayer, PlaysAListWithAnAdvertisementInsideItsMediumToTheMediumsEnd) 
     const auto seen = shownPictures();
     ASSERT_FALSE(seen.empty());
     // The film's first second, the advertisement, the rest of the film, in that order.
-    const auto inFilm = [&](const std::string& hash) { return std::ranges::find(filmPictures, hash) != filmPictures.end(); };
+    const auto inFilm = [&](const std::string& hash) {
+        return std::ranges::find(filmPictures, hash) != filmPictures.end();
+    };
     const auto firstAdvert = std::ranges::find_if(seen, [&](const std::string& hash) { return !inFilm(hash); });
     ASSERT_NE(firstAdvert, seen.end()) << "the advertisement was shown";
     const auto resumed = std::find_if(firstAdvert, seen.end(), inFilm);

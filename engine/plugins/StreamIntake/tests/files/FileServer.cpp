@@ -32,20 +32,20 @@ FileServer::FileServer() : m_server(std::make_unique<httplib::Server>()), m_stat
             return;
         }
         const auto& [body, type] = text != state->texts.end() ? std::pair(text->second, "application/octet-stream")
-                                                               : std::pair(file->second, "video/mp4");
+                                                              : std::pair(file->second, "video/mp4");
         if (!state->held.contains(name)) {
             // The library answers a range request from the whole body.
             response.set_content(body, type);
             return;
         }
         // The head goes out at once; the body waits.
-        response.set_content_provider(body.size(), type,
-                                      [state, name, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                          std::unique_lock wait(state->mutex);
-                                          state->released.wait(wait, [&] { return !state->held.contains(name); });
-                                          wait.unlock();
-                                          return sink.write(body.data() + offset, length);
-                                      });
+        response.set_content_provider(
+            body.size(), type, [state, name, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                std::unique_lock wait(state->mutex);
+                state->released.wait(wait, [&] { return !state->held.contains(name); });
+                wait.unlock();
+                return sink.write(body.data() + offset, length);
+            });
     });
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });

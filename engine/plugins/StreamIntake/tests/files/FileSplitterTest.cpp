@@ -1,9 +1,9 @@
 // Local and HTTP media files through the splitter, as the player reads them.
 #include "FileServer.h"
 #include "Mp4Judge.h"
+#include "base/Files.h"
 #include "engine/plugins/StreamIntake/source/file/CNormalSource.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
-#include "base/Files.h"
 #include "tests/support/Environment.h"
 
 #include <gmock/gmock.h>
@@ -26,7 +26,9 @@ void PrintTo(const Reading& reading, std::ostream* out) {
 
 class FileReading : public ::testing::TestWithParam<Reading> {
 protected:
-    std::string urlOf(const fs::path& file) { return GetParam().road == Road::File ? file.string() : m_server.url(file); }
+    std::string urlOf(const fs::path& file) {
+        return GetParam().road == Road::File ? file.string() : m_server.url(file);
+    }
 
     FileServer m_server;
 };

@@ -1,8 +1,8 @@
 // HTTP Live Streaming up to the segments it fetches: there is no parser of its segments, so they are MP4 files here.
 #include "FileServer.h"
 #include "Mp4Judge.h"
-#include "engine/plugins/StreamIntake/source/hls/CHttpLiveSource.h"
 #include "base/Files.h"
+#include "engine/plugins/StreamIntake/source/hls/CHttpLiveSource.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 
@@ -58,10 +58,11 @@ TEST(CHttpLiveSource, FetchesTheMiddleVariantAndItsSegmentsInOrder) {
     variant += "#EXT-X-ENDLIST\n";
     for (const char* level : {"low", "mid", "high"})
         server.serve(std::string(level) + ".m3u8", variant);
-    const std::string master = server.serve("master.m3u8", "#EXTM3U\n"
-                                                           "#EXT-X-STREAM-INF:BANDWIDTH=300000,CODECS=\"avc1\"\nlow.m3u8\n"
-                                                           "#EXT-X-STREAM-INF:BANDWIDTH=600000,CODECS=\"avc1\"\nmid.m3u8\n"
-                                                           "#EXT-X-STREAM-INF:BANDWIDTH=900000,CODECS=\"avc1\"\nhigh.m3u8\n");
+    const std::string master =
+        server.serve("master.m3u8", "#EXTM3U\n"
+                                    "#EXT-X-STREAM-INF:BANDWIDTH=300000,CODECS=\"avc1\"\nlow.m3u8\n"
+                                    "#EXT-X-STREAM-INF:BANDWIDTH=600000,CODECS=\"avc1\"\nmid.m3u8\n"
+                                    "#EXT-X-STREAM-INF:BANDWIDTH=900000,CODECS=\"avc1\"\nhigh.m3u8\n");
 
     auto source = std::make_shared<CHttpLiveSource>(ParserType::Pull);
     source->SetGlobalConfig({});

@@ -1,10 +1,10 @@
 // Lists of media that play as one timeline, the XML they come in, and the list of units with advertisements.
 #include "FileServer.h"
 #include "Mp4Judge.h"
+#include "base/Files.h"
 #include "engine/plugins/StreamIntake/source/multi/CMulMediaNormalSource.h"
 #include "engine/plugins/StreamIntake/splitter/CMulStreamIntake.h"
 #include "engine/plugins/StreamIntake/xml/CXmlDoc.h"
-#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 
@@ -127,7 +127,8 @@ TEST(CXmlDoc, AddsElementsAndAttributesAndKeepsItsIndexInStep) {
         EXPECT_EQ(doc->text(), "t");
         ASSERT_TRUE(doc->LeaveElement() && doc->LeaveElement());
         EXPECT_EQ(doc->tagName(), "list");
-        EXPECT_EQ(doc->text(true), "<a>\r\n<c y=\"it's\">1 < 2</c>\r\n</a><d/>\r\n<b x=\"longer\" z=\"&\">\r\n<e>t</e>\r\n</b>");
+        EXPECT_EQ(doc->text(true),
+                  "<a>\r\n<c y=\"it's\">1 < 2</c>\r\n</a><d/>\r\n<b x=\"longer\" z=\"&\">\r\n<e>t</e>\r\n</b>");
     }
     EXPECT_TRUE(xml.AddElement("f", "", false));
     EXPECT_EQ(edited.document().find("<f/>"), std::string::npos);
@@ -148,8 +149,9 @@ MultiSourceUnit main(std::uint32_t duration, std::string url = "main") {
 
 TEST(MultiSourceUnitList, PutsAdvertisementsOnTheTimelineWhereTheyPlay) {
     const fs::path file = test::scratchFile(".xml");
-    zr::writeFile(file, "<mulitsrclist><videolist><seg duration=\"60000\">one</seg><seg duration=\"60000\">two</seg>"
-                        "</videolist><advlist><seg offset=\"60000\" duration=\"15000\">ad</seg></advlist></mulitsrclist>");
+    zr::writeFile(file,
+                  "<mulitsrclist><videolist><seg duration=\"60000\">one</seg><seg duration=\"60000\">two</seg>"
+                  "</videolist><advlist><seg offset=\"60000\" duration=\"15000\">ad</seg></advlist></mulitsrclist>");
     MultiSourceUnitList list;
     ASSERT_EQ(list.readListFile(file), QM2_OK);
     ASSERT_EQ(list.size(), 3u);
@@ -196,7 +198,8 @@ TEST(MultiSourceUnitList, MapsTimelinePositionsBackToTheMainMedium) {
 TEST(MultiSourceUnitList, ReadsAnAdvertisementFileForTheMainMediumsLength) {
     const fs::path file = test::scratchFile(".xml");
     const auto ad = [](const char* start, const char* less) {
-        return std::string("<Info><StartTime>") + start + "</StartTime><AdList><Ad><VerID>v</VerID>"
+        return std::string("<Info><StartTime>") + start +
+               "</StartTime><AdList><Ad><VerID>v</VerID>"
                "<VerSRC>http://ads/one.mp4</VerSRC><PlayTime>2.5</PlayTime><moretime>0</moretime><lesstime>" +
                less + "</lesstime><TimeURL>none</TimeURL></Ad></AdList></Info>";
     };
@@ -227,8 +230,8 @@ struct ListPlayer : SourceReading {
 };
 
 TEST(MultiMediaSource, PlaysAMainMediumAndItsAdvertisementAsOneTimeline) {
-    const fs::path film = makeMp4(mp4Clips().front());   // 3 s
-    const fs::path advert = makeMp4(mp4Clips().at(1));   // 3 s, its index at the end
+    const fs::path film = makeMp4(mp4Clips().front()); // 3 s
+    const fs::path advert = makeMp4(mp4Clips().at(1)); // 3 s, its index at the end
     auto list = std::make_shared<MultiSourceUnitList>();
     list->append(main(3000, film.string()));
     list->append({.kind = MultiSourceUnit::Advertisement, .moff = 3000, .duration = 3000, .url = advert.string()});
@@ -305,8 +308,8 @@ TEST(MultiMediaSource, TakesTheListItsServerHandsOutAndThenEveryFiveMinutes) {
 }
 
 TEST(MultiMediaSource, RefusesListsItCannotUse) {
-    for (const std::string url : {"playlist://http://multisrc=1;index=0", "playlist://http://multisrc=999999;index=0;num=1",
-                                  "playlist://file:nowhere"}) {
+    for (const std::string url : {"playlist://http://multisrc=1;index=0",
+                                  "playlist://http://multisrc=999999;index=0;num=1", "playlist://file:nowhere"}) {
         ListPlayer player(url);
         EXPECT_EQ(player.result, QERR_UNKNOWN) << url;
     }
@@ -324,7 +327,7 @@ TEST(MultiMediaSource, RefusesListsItCannotUse) {
 /// Plays a splitter as the player does: asks for its status, which finishes its set-up, and takes the frames.
 struct MultiSplitter {
     std::vector<std::uint32_t> times;
-    int handOvers = 0;         ///< Of the pictures.
+    int handOvers = 0; ///< Of the pictures.
     QM2Result failure = QM2_OK;
 
     QM2Result open(const std::string& url) {
@@ -442,8 +445,9 @@ TEST(CMulStreamIntake, SeeksOnTheTimelineIntoTheMediumAfterItsAdvertisement) {
     std::uint32_t position = 4500; // the medium's 1.5 s
     ASSERT_EQ(player.splitter.SeekVideoFrame(true, position), QM2_ERR_ASYNC_PROC);
     std::uint32_t landed = 0;
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return player.splitter.GetConfig({QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION, landed}) == QM2_OK; }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return player.splitter.GetConfig({QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION, landed}) == QM2_OK;
+    }));
     EXPECT_EQ(landed, 4000u) << "the key frame at the medium's first second";
     ASSERT_TRUE(player.readToEnd()) << player.failure;
     expectOneTimeline(player.times, 50, 4000);
@@ -471,8 +475,9 @@ TEST(CMulStreamIntake, ASeekIntoAnAdvertisementPlaysItAgainFromItsStart) {
     std::uint32_t position = 3500;
     ASSERT_EQ(player.splitter.SeekVideoFrame(true, position), QM2_ERR_ASYNC_PROC);
     std::uint32_t landed = 1;
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return player.splitter.GetConfig({QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION, landed}) == QM2_OK; }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return player.splitter.GetConfig({QM2_CFG_SPLITER_MULTISRC_SEEK_POSITION, landed}) == QM2_OK;
+    }));
     EXPECT_EQ(landed, 0u);
     ASSERT_TRUE(player.readToEnd()) << player.failure;
     expectOneTimeline(player.times, 150);
@@ -486,9 +491,9 @@ TEST(CMulStreamIntake, CorrectsTheTimelineWhereTheMediumEndsEarly) {
     for (const auto& [declared, adStartsNear] : {std::pair{3300u, last}, std::pair{3050u, 3050u}}) {
         SCOPED_TRACE(declared);
         MultiSplitter player;
-        ASSERT_EQ(player.open("multisource://" +
-                              listFile(seg(film(), declared), seg(advert(), 3000, declared)).string()),
-                  QM2_ERR_ASYNC_PROC);
+        ASSERT_EQ(
+            player.open("multisource://" + listFile(seg(film(), declared), seg(advert(), 3000, declared)).string()),
+            QM2_ERR_ASYNC_PROC);
         ASSERT_TRUE(player.readToEnd()) << player.failure;
         ASSERT_EQ(player.times.size(), 150u);
         EXPECT_NEAR(player.times[75], adStartsNear, 1) << "the advertisement's first picture";
@@ -512,9 +517,9 @@ TEST(CMulStreamIntake, PlaysAMediumAfterTheAdvertisementItsFileSetsBeforeIt) {
     FileServer server;
     const fs::path ads = advertisementFile(server.url(advert()), "0");
     MultiSplitter player;
-    ASSERT_EQ(player.open("multisource://mediaurl=" + film().string() + ";mediaduration=3000;advpath=" +
-                          ads.string() + ";"),
-              QM2_ERR_ASYNC_PROC);
+    ASSERT_EQ(
+        player.open("multisource://mediaurl=" + film().string() + ";mediaduration=3000;advpath=" + ads.string() + ";"),
+        QM2_ERR_ASYNC_PROC);
     // Opening until the advertisement is current and the medium behind it has opened.
     ASSERT_TRUE(test::waitUntil([&] {
         const QM2SourceStatus status = player.status();

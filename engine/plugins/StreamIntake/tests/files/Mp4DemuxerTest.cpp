@@ -1,10 +1,10 @@
 // The MP4 demultiplexer on its own, judged by ffprobe and ffmpeg.
-#include "Mp4Judge.h"
-#include "engine/plugins/StreamIntake/io/FileIo.h"
 #include "engine/plugins/StreamIntake/mp4/Mp4Demuxer.h"
+#include "Mp4Judge.h"
+#include "base/Files.h"
+#include "engine/plugins/StreamIntake/io/FileIo.h"
 #include "engine/plugins/StreamIntake/parser/CPullParser.h"
 #include "engine/plugins/StreamIntake/source/file/CFileSource.h"
-#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 #include "tests/support/Process.h"
@@ -23,9 +23,7 @@ using namespace mp4;
 namespace fs = std::filesystem;
 
 struct OpenFile {
-    explicit OpenFile(const fs::path& path) {
-        EXPECT_EQ(input.IoOpen({.url = path.string()}), QM2_OK);
-    }
+    explicit OpenFile(const fs::path& path) { EXPECT_EQ(input.IoOpen({.url = path.string()}), QM2_OK); }
     FileIo input;
 };
 
@@ -89,7 +87,8 @@ TEST(Mp4Reader, ReadsOurOwnRecordings) {
 TEST(Mp4Reader, HoldsLongChunkTablesInWindowsAndStillReadsThemAll) {
     const fs::path path = makeMp4(mp4Clips().at(4));
     // The test is only worth its time if the file needs the windows.
-    const std::string boxes = test::outputOf({"sh", "-c", "ffprobe -v trace " + path.string() + " 2>&1 | grep -c \"type:'stco'\""});
+    const std::string boxes =
+        test::outputOf({"sh", "-c", "ffprobe -v trace " + path.string() + " 2>&1 | grep -c \"type:'stco'\""});
     ASSERT_EQ(std::stoi(boxes), 2);
     OpenFile file(path);
     DemuxedFile demuxed(file.input);
@@ -108,7 +107,8 @@ TEST(Mp4Reader, HoldsLongChunkTablesInWindowsAndStillReadsThemAll) {
 
 TEST(Mp4Reader, HandsOutTimedTextWithItsStyle) {
     const fs::path subtitles = test::scratchFile(".srt");
-    zr::writeFile(subtitles, "1\n00:00:00,500 --> 00:00:01,500\nHello\n\n2\n00:00:02,000 --> 00:00:02,750\n<b>Bold</b> one\n");
+    zr::writeFile(subtitles,
+                  "1\n00:00:00,500 --> 00:00:01,500\nHello\n\n2\n00:00:02,000 --> 00:00:02,750\n<b>Bold</b> one\n");
     const fs::path path = test::scratchFile(".mp4");
     test::outputOf({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48", "-i", subtitles, "-t",
                     "3", "-c:v", "libx264", "-preset", "ultrafast", "-c:s", "mov_text", path});
@@ -148,9 +148,26 @@ TEST(Mp4Reader, HandsOutTimedTextWithItsStyle) {
 
 TEST(Mp4Reader, ReportsCommonEncryptionAndNeverDecrypts) {
     const fs::path path = test::scratchFile(".mp4");
-    test::outputOf({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48", "-t", "1", "-c:v",
-                    "libx264", "-preset", "ultrafast", "-encryption_scheme", "cenc-aes-ctr", "-encryption_key",
-                    "00112233445566778899aabbccddeeff", "-encryption_kid", "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf", path});
+    test::outputOf({"ffmpeg",
+                    "-v",
+                    "error",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "testsrc2=rate=25:size=64x48",
+                    "-t",
+                    "1",
+                    "-c:v",
+                    "libx264",
+                    "-preset",
+                    "ultrafast",
+                    "-encryption_scheme",
+                    "cenc-aes-ctr",
+                    "-encryption_key",
+                    "00112233445566778899aabbccddeeff",
+                    "-encryption_kid",
+                    "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf",
+                    path});
     OpenFile file(path);
     DemuxedFile demuxed(file.input);
     ASSERT_EQ(demuxed.opened, QM2_OK);
@@ -301,7 +318,8 @@ TEST(Mp4Malformed, CountsBeyondTheirBoxAreRefusedWithoutAllocating) {
     stsz[8] = stsz[9] = stsz[10] = stsz[11] = 0xFF;
     const Bytes stbl = boxOf("stbl", boxOf("stsz", stsz));
     const Bytes hdlr = boxOf("hdlr", zr::asBytes(std::string_view("\0\0\0\0\0\0\0\0vide\0\0\0\0", 16)));
-    const Bytes mdhd = boxOf("mdhd", zr::asBytes(std::string_view("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x03\xe8\0\0\0\x10\0\0\0\0", 24)));
+    const Bytes mdhd =
+        boxOf("mdhd", zr::asBytes(std::string_view("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x03\xe8\0\0\0\x10\0\0\0\0", 24)));
     Bytes mdia = mdhd;
     mdia.insert(mdia.end(), hdlr.begin(), hdlr.end());
     const Bytes minf = boxOf("minf", stbl);
@@ -466,7 +484,8 @@ TEST(Mp4Reader, ChecksNoKeyFrameOfATrackWithoutASyncSampleBox) {
 // ---- Sample encryption of PIFF, kept with the loaded run ----
 
 TEST(Mp4Reader, KeepsEachSamplesIvAndSubsamplesOfAPiffRun) {
-    const Bytes kUuid = {0xa2, 0x39, 0x4f, 0x52, 0x5a, 0x9b, 0x4f, 0x14, 0xa2, 0x44, 0x6c, 0x42, 0x7c, 0x64, 0x8d, 0xf4};
+    const Bytes kUuid = {0xa2, 0x39, 0x4f, 0x52, 0x5a, 0x9b, 0x4f, 0x14,
+                         0xa2, 0x44, 0x6c, 0x42, 0x7c, 0x64, 0x8d, 0xf4};
     const auto body = [&](std::uint8_t flags, std::uint32_t count, const Bytes& samples, Bytes override = {}) {
         Bytes bytes = kUuid;
         bytes.insert(bytes.end(), {0, 0, 0, flags});
@@ -495,7 +514,14 @@ TEST(Mp4Reader, KeepsEachSamplesIvAndSubsamplesOfAPiffRun) {
     };
     const Case cases[] = {
         {"IVs and subsamples", body(2, 2, withSubsamples), 2, 8},
-        {"IVs only", body(0, 2, [&] { Bytes b = iv8; b.insert(b.end(), iv8.begin(), iv8.end()); return b; }()), 2, 8},
+        {"IVs only",
+         body(0, 2,
+              [&] {
+                  Bytes b = iv8;
+                  b.insert(b.end(), iv8.begin(), iv8.end());
+                  return b;
+              }()),
+         2, 8},
         {"the box's own IV size", body(1, 1, iv16, overrideWith(16)), 1, 16},
         {"more samples than the box holds", body(0, 3, iv8), 0, 8},
         {"a subsample count beyond the box", body(2, 1, {1, 2, 3, 4, 5, 6, 7, 8, 0, 9}), 0, 8},
@@ -533,8 +559,8 @@ TEST(Mp4Reader, KeepsEachSamplesIvAndSubsamplesOfAPiffRun) {
 
 /// The boxes of `bytes`, each passed to `change` with its type and body, containers after their children.
 Bytes rewriteBoxes(ByteView bytes, const std::function<void(std::string_view, Bytes&)>& change) {
-    static const std::set<std::string_view> kContainers = {"moov", "trak", "edts", "mdia", "minf", "stbl",
-                                                                   "mvex", "moof", "traf"};
+    static const std::set<std::string_view> kContainers = {"moov", "trak", "edts", "mdia", "minf",
+                                                           "stbl", "mvex", "moof", "traf"};
     Bytes out;
     for (std::size_t at = 0; at + 8 <= bytes.size();) {
         const Bytes whole(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
@@ -619,8 +645,9 @@ TEST(Mp4Reader, ReadsHeadersOfVersionOneAsTheyAreLaidOut) {
         const fs::path wide = test::scratchFile(".mp4");
         const Bytes widened = toVersionOne(plain, clip.fragmented);
         zr::writeFile(wide, std::string(widened.begin(), widened.end()));
-        ASSERT_NE(test::outputOf({"sh", "-c", "ffprobe -v trace " + wide.string() + " 2>&1 | grep -c 'version = 1\\|ctype'"}),
-                  "0");
+        ASSERT_NE(
+            test::outputOf({"sh", "-c", "ffprobe -v trace " + wide.string() + " 2>&1 | grep -c 'version = 1\\|ctype'"}),
+            "0");
         expectFileAgrees(wide, clip.codec);
 
         MemoryInput before(plain), after(widened);
@@ -690,7 +717,7 @@ TEST(Mp4Reader, HandsOutPacketsInTheOrderTheyLieInTheFile) {
 }
 
 TEST(Mp4Reader, ProbesTheFirstBoxesForAFileItReads) {
-    const auto boxHead = [](std::uint32_t size, const char (&type)[5]) {
+    const auto boxHead = [](std::uint32_t size, const char(&type)[5]) {
         Bytes bytes(8, 0);
         putBe32(bytes, 0, size);
         std::copy_n(type, 4, bytes.begin() + 4);
@@ -735,9 +762,9 @@ TEST(Mp4Reader, TellsAPictureTracksRotationFromItsMatrix) {
         std::uint32_t degrees;
     };
     constexpr std::int32_t kOne = 0x10000;
-    for (const Case& c : {Case{kOne, 0, 0, kOne, QM2_OK, 0}, Case{0, kOne, -kOne, 0, QM2_OK, 90},
-                          Case{-kOne, 0, 0, -kOne, QM2_OK, 180}, Case{0, -kOne, kOne, 0, QM2_OK, 270},
-                          Case{-kOne, 0, 0, kOne, QERR_UNSUPPORTED, 0}}) {
+    for (const Case& c :
+         {Case{kOne, 0, 0, kOne, QM2_OK, 0}, Case{0, kOne, -kOne, 0, QM2_OK, 90}, Case{-kOne, 0, 0, -kOne, QM2_OK, 180},
+          Case{0, -kOne, kOne, 0, QM2_OK, 270}, Case{-kOne, 0, 0, kOne, QERR_UNSUPPORTED, 0}}) {
         SCOPED_TRACE(c.degrees);
         bool first = true;
         const Bytes turned = rewriteBoxes(plain, [&](std::string_view type, Bytes& body) {
@@ -762,8 +789,8 @@ TEST(Mp4Reader, TellsAPictureTracksRotationFromItsMatrix) {
 }
 
 TEST(Mp4Reader, CutsUncompressedSoundIntoFramesOf1024Samples) {
-    const fs::path path = test::ffmpegMake("-f lavfi -i sine=440:sample_rate=8000 -ac 2 -t 1.5 -c:a pcm_s16le -f mov",
-                                           ".mov");
+    const fs::path path =
+        test::ffmpegMake("-f lavfi -i sine=440:sample_rate=8000 -ac 2 -t 1.5 -c:a pcm_s16le -f mov", ".mov");
     OpenFile file(path);
     DemuxedFile demuxed(file.input);
     ASSERT_EQ(demuxed.opened, QM2_OK);

@@ -1,7 +1,7 @@
 #include "Mp4Judge.h"
-#include "engine/boxwriterhub/tests/Feed.h"
 #include "base/CHandle.h"
 #include "base/Text.h"
+#include "engine/boxwriterhub/tests/Feed.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
@@ -51,15 +51,17 @@ const std::vector<Mp4Clip>& mp4Clips() {
     static const std::vector<Mp4Clip> clips = {
         {"MoovFirst", kPicture + kTone + "-t 3 " + kX264 + "-bf 0 " + kAac + "-movflags +faststart"},
         {"MoovLast", kPicture + kTone + "-t 3 " + kX264 + "-bf 0 " + kAac},
-        {"BFrames", kPicture + kTone + "-t 3 -c:v libx264 -preset fast -threads 1 -pix_fmt yuv420p -g 25 -bf 3 " + kAac},
+        {"BFrames",
+         kPicture + kTone + "-t 3 -c:v libx264 -preset fast -threads 1 -pix_fmt yuv420p -g 25 -bf 3 " + kAac},
         {"Hevc",
-         kPicture + kTone + "-t 3 -c:v libx265 -preset ultrafast -pix_fmt yuv420p -x265-params log-level=error:pools=1:"
-                            "keyint=25:bframes=2 -tag:v hvc1 " + kAac,
+         kPicture + kTone +
+             "-t 3 -c:v libx265 -preset ultrafast -pix_fmt yuv420p -x265-params log-level=error:pools=1:"
+             "keyint=25:bframes=2 -tag:v hvc1 " +
+             kAac,
          fourcc::kHevc},
         // One chunk per packet on both tracks: well over 5120 of them in each.
-        {"ManyChunks",
-         "-f lavfi -i testsrc2=rate=50:size=64x48 -f lavfi -i sine=440:sample_rate=48000 -t 115 " + kX264 +
-             "-bf 0 -c:a aac -b:a 16k -max_interleave_delta 0"},
+        {"ManyChunks", "-f lavfi -i testsrc2=rate=50:size=64x48 -f lavfi -i sine=440:sample_rate=48000 -t 115 " +
+                           kX264 + "-bf 0 -c:a aac -b:a 16k -max_interleave_delta 0"},
         {"Fragmented",
          kPicture + kTone + "-t 4 " + kX264 + "-bf 0 " + kAac + "-movflags +frag_keyframe+empty_moov+default_base_moof",
          fourcc::kH264, true},
@@ -75,9 +77,8 @@ fs::path seventeenTracks() {
     std::string maps;
     for (int i = 0; i < 17; ++i)
         maps += "-map 0:v ";
-    return test::ffmpegMake("-f lavfi -i testsrc2=rate=10:size=32x32 -t 1 " + maps +
-                                "-c:v libx264 -preset ultrafast -threads 1",
-                            ".mp4");
+    return test::ffmpegMake(
+        "-f lavfi -i testsrc2=rate=10:size=32x32 -t 1 " + maps + "-c:v libx264 -preset ultrafast -threads 1", ".mp4");
 }
 
 fs::path ourRecording() {
@@ -113,18 +114,16 @@ QM2Result DemuxedFile::readAll() {
     for (;;) {
         mp4::SpliterFrameInfo info;
         std::uint32_t id = 0;
-        const QM2Result result = format.pfSpliterReadPacket(handle, &id, buffer.data(),
-                                                            static_cast<std::uint32_t>(buffer.size()), &info);
+        const QM2Result result =
+            format.pfSpliterReadPacket(handle, &id, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &info);
         if (result == QERR_BUFFER_OVERFLOW) {
             buffer.resize(info.dwFrameSize);
             continue;
         }
         if (result != QM2_OK)
             return result == SOURCE_ERR_DATAEND ? QM2_OK : result;
-        tracks[id].push_back({{buffer.begin(), buffer.begin() + info.dwFrameSize},
-                              info.dwStartTime,
-                              info.dwTimeSpan,
-                              info.dwSync != 0});
+        tracks[id].push_back(
+            {{buffer.begin(), buffer.begin() + info.dwFrameSize}, info.dwStartTime, info.dwTimeSpan, info.dwSync != 0});
     }
 }
 

@@ -45,8 +45,8 @@ std::filesystem::path ourRecording();
 
 /// Reads a file straight through the demultiplexer.
 struct DemuxedFile {
-    explicit DemuxedFile(ISplitterIoInterface& input, mp4::SpliterIoCallbacks::Mode mode =
-                                                           mp4::SpliterIoCallbacks::Mode::LocalFile);
+    explicit DemuxedFile(ISplitterIoInterface& input,
+                         mp4::SpliterIoCallbacks::Mode mode = mp4::SpliterIoCallbacks::Mode::LocalFile);
     ~DemuxedFile();
 
     /// Every packet to the end, by track id; the first failure other than the end stops it.

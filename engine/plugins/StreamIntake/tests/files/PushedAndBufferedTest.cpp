@@ -1,5 +1,6 @@
 // Sound that the application pushes, and the read-ahead buffer of local files.
 #include "Mp4Judge.h"
+#include "base/Files.h"
 #include "engine/common/buffers/CMRingBuffer.h"
 #include "engine/plugins/StreamIntake/io/BufIo.h"
 #include "engine/plugins/StreamIntake/io/DescriptorIo.h"
@@ -8,7 +9,6 @@
 #include "engine/plugins/StreamIntake/parser/CPushExternalBufParser.h"
 #include "engine/plugins/StreamIntake/source/file/CExternalBufSource.h"
 #include "engine/plugins/StreamIntake/source/live/OlderLiveViewUrl.h"
-#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 
@@ -211,7 +211,8 @@ TEST(FileInputs, ReadAFileOfThreeGibibytesToItsLastBytesAndASmallOneAlike) {
         ASSERT_EQ(input.IoOpen({.url = file.string()}), QM2_OK);
         EXPECT_EQ(input.EndPosition(), size);
         Bytes read(8);
-        for (const auto& [origin, offset] : {std::pair(SeekOrigin::Begin, size / 3), std::pair(SeekOrigin::End, std::int64_t{-8})}) {
+        for (const auto& [origin, offset] :
+             {std::pair(SeekOrigin::Begin, size / 3), std::pair(SeekOrigin::End, std::int64_t{-8})}) {
             ASSERT_EQ(input.IoSeek({origin, offset}), QM2_OK);
             ASSERT_EQ(input.IoRead(read), 8);
             EXPECT_EQ(read, marker);

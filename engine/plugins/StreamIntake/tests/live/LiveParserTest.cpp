@@ -1,9 +1,9 @@
+#include "base/ByteWriter.h"
 #include "engine/common/bitstream/AnnexB.h"
 #include "engine/plugins/StreamIntake/base/Factories.h"
 #include "engine/plugins/StreamIntake/parser/VideoSpec.h"
 #include "engine/plugins/StreamIntake/parser/live/CPushLiveViewParser.h"
 #include "engine/plugins/StreamIntake/tests/support/Streams.h"
-#include "base/ByteWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The splitter on a camera's stream, as the player sees it.
+#include "base/ByteWriter.h"
+#include "base/Files.h"
 #include "engine/common/CMClock.h"
 #include "engine/plugins/StreamIntake/io/StreamBufIo.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
-#include "base/ByteWriter.h"
-#include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 

@@ -1,8 +1,8 @@
+#include "base/ByteWriter.h"
 #include "engine/plugins/StreamIntake/base/Factories.h"
 #include "engine/plugins/StreamIntake/parser/cloud/CPushDRMRecordViewParser.h"
 #include "engine/plugins/StreamIntake/parser/live/CPushSDCardDataParser.h"
 #include "engine/plugins/StreamIntake/tests/support/Streams.h"
-#include "base/ByteWriter.h"
 
 #include <numeric>
 

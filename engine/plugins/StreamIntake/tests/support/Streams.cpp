@@ -1,9 +1,9 @@
 #include "Streams.h"
 
-#include "engine/common/bitstream/AnnexB.h"
-#include "engine/plugins/StreamIntake/source/IBaseSource.h"
 #include "base/ByteWriter.h"
 #include "base/Files.h"
+#include "engine/common/bitstream/AnnexB.h"
+#include "engine/plugins/StreamIntake/source/IBaseSource.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 

@@ -18,7 +18,8 @@ bool isTicked(const Row& cell) {
 
 } // namespace
 
-HeaderViewLanAdd::HeaderViewLanAdd(QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_checkAll(MakeNamed<QCheckBox>("cbBox_CheckAll", this)) {
+HeaderViewLanAdd::HeaderViewLanAdd(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), m_checkAll(MakeNamed<QCheckBox>("cbBox_CheckAll", this)) {
     setSectionResizeMode(QHeaderView::Fixed);
     setStretchLastSection(true);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -31,7 +32,9 @@ DelegateLanAddDevice::DelegateLanAddDevice(QAbstractItemView* table) : RowDelega
 void DelegateLanAddDevice::paintRow(QPainter& painter, const Row& cell) const {
     RowWriter writer(painter, cell.rect.adjusted(kInset, 0, 0, 0));
     if (cell.index.column() == ModelLanAddDevice::OrderColumn) {
-        writer.icon(QPixmap(isTicked(cell) ? ":/CheckBox/Assets/Image/CheckBox/checked_normal.png" : ":/CheckBox/Assets/Image/CheckBox/unchecked_normal.png"), 8);
+        writer.icon(QPixmap(isTicked(cell) ? ":/CheckBox/Assets/Image/CheckBox/checked_normal.png"
+                                           : ":/CheckBox/Assets/Image/CheckBox/unchecked_normal.png"),
+                    8);
     }
     writer.text(cell.index.data().toString(), rows::kInk);
 }

@@ -38,7 +38,9 @@ bool isFolder(const QModelIndex& shown) {
 void DelegateSelectOrg::paintRow(QPainter& painter, const Row& row) const {
     const StoreTreeNode& node = *StoreTreeNode::of(sourceOf(row.index));
     rows::paintBackground(painter, row, rows::kSelected);
-    RowWriter(painter, row.rect.adjusted(24 + rows::kIndent * node.level, 0, -16, 0)).arrow(row.isOpen(), isFolder(row.index)).text(node.info.name, rows::kGrey);
+    RowWriter(painter, row.rect.adjusted(24 + rows::kIndent * node.level, 0, -16, 0))
+        .arrow(row.isOpen(), isFolder(row.index))
+        .text(node.info.name, rows::kGrey);
 }
 
 void DelegateSelectOrg::onRelease(const Row& row, const QMouseEvent& event) {
@@ -71,10 +73,12 @@ void WgtSelectOrg::connectTree(QTreeView* tree) {
     auto* organizations = new OrganizationsOnly(this);
     organizations->setSourceModel(hub->GetModelStore());
     tree->setModel(organizations);
-    connect(hub, &ZrDataCore::signalExpandStoreNode, this, [=](const QModelIndex& node) { tree->expand(organizations->mapFromSource(node)); });
+    connect(hub, &ZrDataCore::signalExpandStoreNode, this,
+            [=](const QModelIndex& node) { tree->expand(organizations->mapFromSource(node)); });
 
     const auto* delegate = new DelegateSelectOrg(tree);
-    connect(delegate, &DelegateSelectOrg::signalGetChildren, this, [hub](const QModelIndex& shown) { hub->RequestStoreList(sourceOf(shown)); });
+    connect(delegate, &DelegateSelectOrg::signalGetChildren, this,
+            [hub](const QModelIndex& shown) { hub->RequestStoreList(sourceOf(shown)); });
     connect(delegate, &DelegateSelectOrg::signalSelectThis, this, [this](const QModelIndex& shown) {
         emit signalChangeOrg(sourceOf(shown));
         parentWidget()->close();

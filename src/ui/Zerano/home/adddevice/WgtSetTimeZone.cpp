@@ -23,7 +23,8 @@ bool WgtSetTimeZone::IsCityChosen() {
 }
 
 WgtSetTimeZone::WgtSetTimeZone(QWidget* parent)
-    : FormCard("WgtSetTimeZone", tr("Set Timezone"), {456, 220}, parent), m_cities(MakeNamed<QComboBox>("cbBox_Timezone", this, {314, 30})) {
+    : FormCard("WgtSetTimeZone", tr("Set Timezone"), {456, 220}, parent),
+      m_cities(MakeNamed<QComboBox>("cbBox_Timezone", this, {314, 30})) {
     // Unlike the box's own view, a plain list follows the style sheet.
     m_cities->setView(new QListView(m_cities));
     for (const CITY_ITEM& city : GetTotalCityItems())

@@ -33,7 +33,8 @@ int indentOf(const Row& row) {
 }
 
 QRect modeIconOf(const Row& row) {
-    return {row.rect.width() - kModeIconInset, row.rect.top() + (kLineHeight - kModeIconSide) / 2, kModeIconSide, kModeIconSide};
+    return {row.rect.width() - kModeIconInset, row.rect.top() + (kLineHeight - kModeIconSide) / 2, kModeIconSide,
+            kModeIconSide};
 }
 
 QRect cardOf(const Row& row) {
@@ -42,7 +43,9 @@ QRect cardOf(const Row& row) {
 
 void paintGroup(QPainter& painter, const Row& row) {
     rows::paintBackground(painter, row, rows::kSelectedBlue);
-    RowWriter(painter, row.rect.adjusted(indentOf(row), 0, -kModeIconInset, 0)).arrow(row.isOpen()).text(nodeOf(row).info.name, rows::kGrey);
+    RowWriter(painter, row.rect.adjusted(indentOf(row), 0, -kModeIconInset, 0))
+        .arrow(row.isOpen())
+        .text(nodeOf(row).info.name, rows::kGrey);
     if (row.isUnderPointer() || row.isSelected())
         painter.drawPixmap(modeIconOf(row), showsCards() ? *g_pixEdit : *g_pixTpms);
 }
@@ -75,7 +78,9 @@ void DelegateFollow::paintDevice(QPainter& painter, const Row& row) const {
         RowWriter(painter, cards::captionOf(card), rows::kCaptionPixels).text(device.name, rows::kGrey);
     } else {
         rows::paintBackground(painter, row, rows::kSelected);
-        RowWriter(painter, row.rect.adjusted(indentOf(row), 0, -10, 0)).icon(*g_pixCam, 8).text(device.name, rows::kGrey);
+        RowWriter(painter, row.rect.adjusted(indentOf(row), 0, -10, 0))
+            .icon(*g_pixCam, 8)
+            .text(device.name, rows::kGrey);
     }
 }
 

@@ -40,7 +40,8 @@ void PopupFollowFeature::slotPlayGroup() {
 }
 
 WgtFollowMune::WgtFollowMune(QWidget* host) : FeatureMenu("WgtFollowMune", host) {
-    const QPushButton* unfollow = addEntry("pBtn_FollowDevice", tr("Unfollow device"), ":/Zerano/Assets/Image/HomeMenu/ico_star.png");
+    const QPushButton* unfollow =
+        addEntry("pBtn_FollowDevice", tr("Unfollow device"), ":/Zerano/Assets/Image/HomeMenu/ico_star.png");
     connect(unfollow, &QPushButton::clicked, this, [this] {
         if (const FollowNode* device = FollowNode::of(m_index))
             ZrDataCore::Instance()->RequestSgUnFollowDevice(device->info.deviceId);
@@ -62,5 +63,6 @@ WgtFollow::WgtFollow(QWidget* parent) : QWidget(parent) {
     connect(delegate, &DelegateFollow::signalChangeViewMode, hub, &ZrDataCore::slotChangeFollowViewMode);
     connect(delegate, &DelegateFollow::signalPlayDevice, this, &Playing::openDevice, Qt::QueuedConnection);
     connect(delegate, &DelegateFollow::signalMore, this, MenuOpener(new WgtPopup<PopupFollowFeature>(this), tree));
-    connect(delegate, &DelegateFollow::signalShowRightBtnMune, this, MenuOpener(new WgtPopup<WgtFollowMune>(this), tree));
+    connect(delegate, &DelegateFollow::signalShowRightBtnMune, this,
+            MenuOpener(new WgtPopup<WgtFollowMune>(this), tree));
 }

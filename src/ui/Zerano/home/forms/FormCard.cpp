@@ -17,8 +17,8 @@ constexpr QSize kButtonSize{122, 36};
 } // namespace
 
 FormCard::FormCard(const char* name, const QString& title, QSize size, QWidget* parent)
-    : QFrame(parent), m_titleBar(MakeNamed<QWidget>("wgt_Title", this)), m_titleRow(MakeLayout<QHBoxLayout>(nullptr, {}, 6)),
-      m_fields(MakeLayout<QFormLayout>(nullptr, {}, 16)) {
+    : QFrame(parent), m_titleBar(MakeNamed<QWidget>("wgt_Title", this)),
+      m_titleRow(MakeLayout<QHBoxLayout>(nullptr, {}, 6)), m_fields(MakeLayout<QFormLayout>(nullptr, {}, 16)) {
     setObjectName(name);
     setFixedSize(size);
 
@@ -78,7 +78,8 @@ void FormCard::addButtons(const char* submitName, const QString& submitText) {
     QPushButton* submitButton = AddTextButton(row, submitName, kButtonSize, submitText);
     submitButton->setDefault(true);
     connect(submitButton, &QPushButton::clicked, this, &FormCard::submit);
-    connect(AddTextButton(row, "pBtn_Cancel", kButtonSize, tr("Cancel")), &QPushButton::clicked, this, &FormCard::cancel);
+    connect(AddTextButton(row, "pBtn_Cancel", kButtonSize, tr("Cancel")), &QPushButton::clicked, this,
+            &FormCard::cancel);
     row->addStretch();
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 }

@@ -29,7 +29,8 @@ void DelegateHistory::paintRow(QPainter& painter, const Row& row) const {
     if (row.index.row() == 0)
         rows::paintHeading(painter, row, *g_pixHistory, tr("History record"));
     for (const Card& card : cardsOf(row)) {
-        cards::paint(painter, card.picture, m_thumbnails->scaled(card.item->deviceId, card.picture.size()), isPointedAt(row, card.picture));
+        cards::paint(painter, card.picture, m_thumbnails->scaled(card.item->deviceId, card.picture.size()),
+                     isPointedAt(row, card.picture));
         RowWriter(painter, cards::captionOf(card.picture), rows::kCaptionPixels).text(card.item->name, rows::kGrey);
     }
 }
@@ -59,5 +60,6 @@ WgtHistory::WgtHistory(QWidget* parent) : QWidget(parent) {
     MakeLayout<QVBoxLayout>(this)->addWidget(list);
 
     ZrDataCore::Instance()->BindHistoryView(list);
-    connect(new DelegateHistory(list), &DelegateHistory::signalPlayDevice, this, &Playing::openDevice, Qt::QueuedConnection);
+    connect(new DelegateHistory(list), &DelegateHistory::signalPlayDevice, this, &Playing::openDevice,
+            Qt::QueuedConnection);
 }

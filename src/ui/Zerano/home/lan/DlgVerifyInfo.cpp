@@ -20,8 +20,9 @@ constexpr int kWaitMs = 10'000;
 } // namespace
 
 DlgVerifyInfo::DlgVerifyInfo(QWidget* parent)
-    : FormCard("DlgVerifyInfo", tr("Verify information"), {355, 292}, parent), m_userName(addField("lEdt_UserName", tr("User name"))),
-      m_password(addPasswordField(tr("Password"))), m_reuse(MakeNamed<QCheckBox>("cbBox_Reuse", this)) {
+    : FormCard("DlgVerifyInfo", tr("Verify information"), {355, 292}, parent),
+      m_userName(addField("lEdt_UserName", tr("User name"))), m_password(addPasswordField(tr("Password"))),
+      m_reuse(MakeNamed<QCheckBox>("cbBox_Reuse", this)) {
     // A mail address. A plain name can be typed too, since it is the beginning of one.
     m_userName->setValidator(new QRegExpValidator(QRegExp(kUserNamePattern), this));
     m_reuse->setText(tr("Reuse to all devices in LAN"));

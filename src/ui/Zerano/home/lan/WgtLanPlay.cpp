@@ -22,8 +22,10 @@ constexpr int kMenuTop = 20;
 } // namespace
 
 PopupLanPlayFeature::PopupLanPlayFeature(QWidget* host) : FeatureMenu("PopupLanPlayFeature", host) {
-    const QPushButton* pollAll = addEntry("pBtn_PollAll", tr("Poll all"), ":/Zerano/Assets/Image/HomeMenu/lx_ico_pull_all.png");
-    QPushButton* refresh = addEntry("pBtn_RefreshList", tr("Refresh list"), ":/Zerano/Assets/Image/HomeMenu/ico_sx.png");
+    const QPushButton* pollAll =
+        addEntry("pBtn_PollAll", tr("Poll all"), ":/Zerano/Assets/Image/HomeMenu/lx_ico_pull_all.png");
+    QPushButton* refresh =
+        addEntry("pBtn_RefreshList", tr("Refresh list"), ":/Zerano/Assets/Image/HomeMenu/ico_sx.png");
     refresh->hide();
     connect(pollAll, &QPushButton::clicked, this, &PopupLanPlayFeature::slotPollAll);
     connect(refresh, &QPushButton::clicked, this, [this] {
@@ -55,14 +57,16 @@ WgtLanPlay::WgtLanPlay(QWidget* parent) : QFrame(parent), m_list(MakeNamed<Empty
     ZrDataCore::Instance()->BindLanPlayView(m_list);
     connect(new DelegateLanPlay(m_list), &DelegateLanPlay::signalPlayDevice, this, [this](const LAN_PLAY_ITEM& camera) {
         // With a copy and after the click, because the list goes on changing behind the dialogs.
-        QMetaObject::invokeMethod(this, [this, camera] { slotPlayDevice(camera); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, camera] { slotPlayDevice(camera); }, Qt::QueuedConnection);
     });
 
     auto* spinner = new Spinner(":/UICommon/Assert/Image/ico_loading_small.gif", 32, this);
-    connect(ZrDataCore::Instance()->GetMgrLanDevice(), &MgrLanDevice::signalShowLanLoading, this, [this, spinner](ZrBoolean loading) {
-        m_list->SetHintEnabled(!loading);
-        spinner->setVisible(loading);
-    });
+    connect(ZrDataCore::Instance()->GetMgrLanDevice(), &MgrLanDevice::signalShowLanLoading, this,
+            [this, spinner](ZrBoolean loading) {
+                m_list->SetHintEnabled(!loading);
+                spinner->setVisible(loading);
+            });
 }
 
 QWidget* WgtLanPlay::buildTopBar() {

@@ -14,8 +14,10 @@ PopupMessageBox::PopupMessageBox(QWidget* host) : QFrame(host) {
     constexpr QSize kButtonSize{88, 30};
     auto* buttons = MakeLayout<QHBoxLayout>(nullptr, {}, 12);
     buttons->addStretch();
-    connect(AddTextButton(buttons, "pBtn_Cancel", kButtonSize, tr("Cancel")), &QPushButton::clicked, this, [this] { answer(m_funcCancel); });
-    connect(AddTextButton(buttons, "pBtn_OK", kButtonSize, tr("OK ")), &QPushButton::clicked, this, [this] { answer(m_funcConfirm); });
+    connect(AddTextButton(buttons, "pBtn_Cancel", kButtonSize, tr("Cancel")), &QPushButton::clicked, this,
+            [this] { answer(m_funcCancel); });
+    connect(AddTextButton(buttons, "pBtn_OK", kButtonSize, tr("OK ")), &QPushButton::clicked, this,
+            [this] { answer(m_funcConfirm); });
 
     auto* column = MakeLayout<QVBoxLayout>(this, {24, 16, 24, 20}, 6);
     column->addLayout(question, 1);

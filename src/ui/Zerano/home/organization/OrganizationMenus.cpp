@@ -62,11 +62,13 @@ void PopupStoreFeature::configureCoordinates() {
     if (!m_index.isValid())
         return;
     const _STORE_ITEM_INFO store = StoreTreeNode::of(m_index)->info;
-    emit ZrCore::Instance()->signalConfigureCoordinates(store.storeId, store.name, kPlacedStore, store.longitude, store.latitude);
+    emit ZrCore::Instance()->signalConfigureCoordinates(store.storeId, store.name, kPlacedStore, store.longitude,
+                                                        store.latitude);
 }
 
 PopupDeviceListFeature::PopupDeviceListFeature(QWidget* host) : FeatureMenu("PopupDeviceListFeature", host) {
-    const QPushButton* reload = addEntry("pBtn_Videotape", tr("Reload Device List"), ":/Zerano/Assets/Image/HomeMenu/ico_sx_hover.png");
+    const QPushButton* reload =
+        addEntry("pBtn_Videotape", tr("Reload Device List"), ":/Zerano/Assets/Image/HomeMenu/ico_sx_hover.png");
     addReservedEntry("pBtn_ConfCoordinate", tr("Configure coordinates"), {});
     connect(reload, &QPushButton::clicked, this, [this] {
         ZrDataCore::Instance()->ExpandStoreNode(QModelIndex(m_index));
@@ -109,13 +111,14 @@ void PopupDeviceFeature::updateEntries() {
     showFollowed(false);
     m_follow->setEnabled(false);
     const std::string deviceId = StoreTreeNode::of(m_index)->info.device.deviceId.toStdString();
-    m_starQueries.start([deviceId] { return isFollowed(deviceId); }, [this, opening = ++m_openings](bool followed) {
-        if (opening != m_openings)
-            return;
-        showFollowed(followed);
-        m_follow->setEnabled(true);
-        AdjustMenuSize();
-    });
+    m_starQueries.start([deviceId] { return isFollowed(deviceId); },
+                        [this, opening = ++m_openings](bool followed) {
+                            if (opening != m_openings)
+                                return;
+                            showFollowed(followed);
+                            m_follow->setEnabled(true);
+                            AdjustMenuSize();
+                        });
 }
 
 void PopupDeviceFeature::showEntries(bool besideMap) {
@@ -126,7 +129,8 @@ void PopupDeviceFeature::showEntries(bool besideMap) {
 
 void PopupDeviceFeature::showFollowed(bool followed) {
     m_follow->setText(followed ? tr("Unfollow device") : tr("Follow device"));
-    m_follow->setIcon(QIcon(followed ? ":/Zerano/Assets/Image/HomeMenu/ico_star.png" : ":/Zerano/Assets/Image/HomeMenu/ico_unstar.png"));
+    m_follow->setIcon(QIcon(followed ? ":/Zerano/Assets/Image/HomeMenu/ico_star.png"
+                                     : ":/Zerano/Assets/Image/HomeMenu/ico_unstar.png"));
 }
 
 void PopupDeviceFeature::playBack() {
@@ -148,7 +152,8 @@ void PopupDeviceFeature::configureCoordinates() {
     if (!m_index.isValid())
         return;
     const _DEVICE_ITEM_INFO device = StoreTreeNode::of(m_index)->info.device;
-    emit ZrCore::Instance()->signalConfigureCoordinates(device.id, device.deviceName, kPlacedDevice, device.longitude, device.latitude);
+    emit ZrCore::Instance()->signalConfigureCoordinates(device.id, device.deviceName, kPlacedDevice, device.longitude,
+                                                        device.latitude);
 }
 
 PopupGroupFeature::PopupGroupFeature(QWidget* host)

@@ -13,9 +13,9 @@
 #include <QTreeView>
 
 WgtSelectOrganization::WgtSelectOrganization(QWidget* parent)
-    : QWidget(parent), m_tree(MakeBareTree("treeView_SelectOrg", this)), m_storeMenu(new WgtPopup<PopupStoreFeature>(this)),
-      m_deviceListMenu(new WgtPopup<PopupDeviceListFeature>(this)), m_deviceMenu(new WgtPopup<PopupDeviceFeature>(this)),
-      m_groupMenu(new WgtPopup<PopupGroupFeature>(this)) {
+    : QWidget(parent), m_tree(MakeBareTree("treeView_SelectOrg", this)),
+      m_storeMenu(new WgtPopup<PopupStoreFeature>(this)), m_deviceListMenu(new WgtPopup<PopupDeviceListFeature>(this)),
+      m_deviceMenu(new WgtPopup<PopupDeviceFeature>(this)), m_groupMenu(new WgtPopup<PopupGroupFeature>(this)) {
     buildForm();
     connectTree();
 
@@ -47,8 +47,10 @@ void WgtSelectOrganization::connectTree() {
     connect(delegate, &DelegateStore::signalSelectThis, hub, &ZrDataCore::slotStoreIdChange);
     connect(delegate, &DelegateStore::signalGetDeviceList, this, &WgtSelectOrganization::loadDevices);
     connect(delegate, &DelegateStore::signalMore, this, &WgtSelectOrganization::showMenu);
-    connect(delegate, &DelegateStore::signalDeviceNodeDoubleCllick, this, &WgtSelectOrganization::signalDeviceNodeDoubleCllick);
-    connect(delegate, &DelegateStore::signalStoreNodeDoubleClick, this, &WgtSelectOrganization::signalStoreNodeDoubleClick);
+    connect(delegate, &DelegateStore::signalDeviceNodeDoubleCllick, this,
+            &WgtSelectOrganization::signalDeviceNodeDoubleCllick);
+    connect(delegate, &DelegateStore::signalStoreNodeDoubleClick, this,
+            &WgtSelectOrganization::signalStoreNodeDoubleClick);
 }
 
 void WgtSelectOrganization::loadDevices(const QModelIndex& index) {

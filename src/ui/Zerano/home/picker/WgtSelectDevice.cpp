@@ -40,7 +40,8 @@ void SelectDevDelegate::paintRow(QPainter& painter, const Row& row) const {
     if (isGap(node))
         return;
     const bool isHeading = node.level == 0;
-    RowWriter writer(painter, row.rect.adjusted(kMargin, 0, -2 * kMargin, 0), isHeading ? rows::kHeadingPixels : rows::kTextPixels);
+    RowWriter writer(painter, row.rect.adjusted(kMargin, 0, -2 * kMargin, 0),
+                     isHeading ? rows::kHeadingPixels : rows::kTextPixels);
     if (isHeading) {
         const QPixmap icon = *g_pixDevList;
         writer.icon(icon, kIconRoom - icon.width());
@@ -65,7 +66,8 @@ void SelectDevDelegate::onRelease(const Row& row, const QMouseEvent& event) {
         emit signalSelectDevice(row.index);
 }
 
-WgtSelectDevice::WgtSelectDevice(QWidget* parent) : DevicePicker(parent), m_allDevices(MakeNamed<QCheckBox>("cBoxAllDevice", this)) {
+WgtSelectDevice::WgtSelectDevice(QWidget* parent)
+    : DevicePicker(parent), m_allDevices(MakeNamed<QCheckBox>("cBoxAllDevice", this)) {
     setObjectName("WgtSelectDevice");
     setFixedSize(354, 421);
     auto* title = MakeNamed<QLabel>("wgt_Title", this, {width(), 48});

@@ -14,9 +14,12 @@ std::vector<QString> DevicesOfPlan(const QModelIndex& plan) {
 }
 
 PopupPollingFeature::PopupPollingFeature(QWidget* host) : FeatureMenu("PopupPollingFeature", host) {
-    const QPushButton* start = addPlanEntry("pBtn_PollingInGroup", tr(" Polling in group"), ":/Zerano/Assets/Image/VideoPolling/ico_polling_group.png");
-    const QPushButton* modify = addPlanEntry("pBtn_ModifyPolling", tr(" Modify polling"), ":/Zerano/Assets/Image/VideoPolling/ico_modify_polling.png");
-    m_delete = addPlanEntry("pBtn_DeletePolling", tr(" Delete polling"), ":/Zerano/Assets/Image/VideoPolling/ico_delete_polling.png");
+    const QPushButton* start = addPlanEntry("pBtn_PollingInGroup", tr(" Polling in group"),
+                                            ":/Zerano/Assets/Image/VideoPolling/ico_polling_group.png");
+    const QPushButton* modify = addPlanEntry("pBtn_ModifyPolling", tr(" Modify polling"),
+                                             ":/Zerano/Assets/Image/VideoPolling/ico_modify_polling.png");
+    m_delete = addPlanEntry("pBtn_DeletePolling", tr(" Delete polling"),
+                            ":/Zerano/Assets/Image/VideoPolling/ico_delete_polling.png");
     connect(start, &QPushButton::clicked, this, &PopupPollingFeature::slotPollingInGroup);
     connect(modify, &QPushButton::clicked, this, &PopupPollingFeature::slotModifyPoll);
     connect(m_delete, &QPushButton::clicked, this, &PopupPollingFeature::slotDeletePolling);
@@ -56,9 +59,10 @@ void PopupPollingFeature::slotDeletePolling() {
     emit signalClose();
     if (!m_index.isValid())
         return;
-    const bool agreed = ZrCore::Instance()->IsDevicePolling()
-                            ? Playing::stopTour(tr("Whether to stop the current Loop plan task and delete the Loop plan?"))
-                            : CommonUIProxy::Instance()->Confirm(tr("Delete poll"), tr("Whether to delete the Loop plan?"));
+    const bool agreed =
+        ZrCore::Instance()->IsDevicePolling()
+            ? Playing::stopTour(tr("Whether to stop the current Loop plan task and delete the Loop plan?"))
+            : CommonUIProxy::Instance()->Confirm(tr("Delete poll"), tr("Whether to delete the Loop plan?"));
     if (agreed)
         ZrDataCore::Instance()->RequestPollDelPollSetting(m_index);
 }

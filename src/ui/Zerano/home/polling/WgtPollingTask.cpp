@@ -21,13 +21,15 @@ WgtPollingTask::WgtPollingTask(QWidget* parent) : QWidget(parent), m_tree(MakeBa
     auto* stack = new QStackedLayout(this);
     stack->addWidget(noPlans);
     stack->addWidget(m_tree);
-    connect(ZrDataCore::Instance(), &ZrDataCore::signalGetPollTask, this,
-            [this, stack, noPlans](bool empty) { stack->setCurrentWidget(empty ? static_cast<QWidget*>(noPlans) : m_tree); });
+    connect(ZrDataCore::Instance(), &ZrDataCore::signalGetPollTask, this, [this, stack, noPlans](bool empty) {
+        stack->setCurrentWidget(empty ? static_cast<QWidget*>(noPlans) : m_tree);
+    });
 
     QPushButton* pollAll = addHeadingButton("pBtn_PullAll", 207, tr("Poll all"));
     pollAll->hide();
     connect(pollAll, &QPushButton::clicked, this, &WgtPollingTask::slotPollAll);
-    connect(addHeadingButton("pBtn_AddPoll", 241, tr("Add Poll")), &QPushButton::clicked, this, &WgtPollingTask::slotAddPoll);
+    connect(addHeadingButton("pBtn_AddPoll", 241, tr("Add Poll")), &QPushButton::clicked, this,
+            &WgtPollingTask::slotAddPoll);
     connect(noPlans, &FmNoItems::signalAddAction, this, &WgtPollingTask::slotAddPoll);
 }
 

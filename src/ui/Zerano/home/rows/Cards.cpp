@@ -56,7 +56,8 @@ void cards::paint(QPainter& painter, const QRect& card, const QPixmap& picture, 
     painter.restore();
 }
 
-Thumbnails::Thumbnails(QAbstractItemView* view) : QObject(view), m_source(ZrDataCore::Instance()->GetMgrDevThumbnail()) {
+Thumbnails::Thumbnails(QAbstractItemView* view)
+    : QObject(view), m_source(ZrDataCore::Instance()->GetMgrDevThumbnail()) {
     view->installEventFilter(this);
     connect(m_source, &MgrDevThumbnail::signalAddThumbnail, view->viewport(), qOverload<>(&QWidget::update));
 }

@@ -41,10 +41,14 @@ protected:
     virtual void onDoubleClick(const Row&, const QMouseEvent&) {}
 
     /// Whether the pointer is over that part of the row.
-    bool isPointedAt(const Row& row, const QRect& part) const { return row.isUnderPointer() && part.contains(m_pointer); }
+    bool isPointedAt(const Row& row, const QRect& part) const {
+        return row.isUnderPointer() && part.contains(m_pointer);
+    }
 
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) final;
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) final;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) final;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) final;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -37,6 +37,7 @@ void DlgDistributionNetwork::slotGenerateQRCode() {
         return showError(tr("Wifi password is empty"));
 
     const int language = zr::GetLanguage() == "chinese" ? 0 : 1;
-    m_codeText = QString::fromStdString(zr::BuildWifiQrText(m_network->text().toStdString(), m_password->text().toStdString(), language, zr::IsOverseas()));
+    m_codeText = QString::fromStdString(zr::BuildWifiQrText(
+        m_network->text().toStdString(), m_password->text().toStdString(), language, zr::IsOverseas()));
     emit signalClose();
 }

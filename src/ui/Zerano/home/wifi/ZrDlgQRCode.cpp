@@ -44,11 +44,13 @@ ZrDlgQRCode::ZrDlgQRCode(QWidget* parent) : QFrame(parent), m_titleBar(MakeNamed
     column->setAlignment(m_code, Qt::AlignHCenter);
     column->addSpacing(32);
     AddLabel(column, "label", tr("Please align the QR code to the camera"))->setAlignment(Qt::AlignCenter);
-    AddLabel(column, "label_2", tr("The connection takes about 1 to 2 minutes,please wait"))->setAlignment(Qt::AlignCenter);
+    AddLabel(column, "label_2", tr("The connection takes about 1 to 2 minutes,please wait"))
+        ->setAlignment(Qt::AlignCenter);
     column->addStretch();
 }
 
 void ZrDlgQRCode::SetQRCode(const QString& text) {
     const QImage modules = encode(text.toUtf8());
-    m_code->setPixmap(modules.isNull() ? QPixmap() : QPixmap::fromImage(modules.scaledToWidth(kCodeSide, Qt::FastTransformation)));
+    m_code->setPixmap(modules.isNull() ? QPixmap()
+                                       : QPixmap::fromImage(modules.scaledToWidth(kCodeSide, Qt::FastTransformation)));
 }

@@ -2,8 +2,8 @@
 
 #include "HRPlayerSdkConfig.h"
 #include "adapters/host/Folders.h"
-#include "flowrelay/include/FlowRelay.h"
 #include "base/Files.h"
+#include "flowrelay/include/FlowRelay.h"
 #include "src/ui/Zerano/player/messages/Json.h"
 
 #include <arpa/inet.h>

@@ -111,8 +111,8 @@ void WgtPassengerFlowSetting::buildButtons(QBoxLayout* column) {
     buttons->addStretch();
     connect(AddButton(buttons, "pBtnSure", tr("确定"), ButtonLook::Primary, kDialogButtonSize), &QPushButton::clicked,
             this, &WgtPassengerFlowSetting::on_pBtnSure_clicked);
-    connect(AddButton(buttons, "pBtnCancel", tr("取消"), ButtonLook::Primary, kDialogButtonSize),
-            &QPushButton::clicked, this, &WgtPassengerFlowSetting::on_pBtnCancel_clicked);
+    connect(AddButton(buttons, "pBtnCancel", tr("取消"), ButtonLook::Primary, kDialogButtonSize), &QPushButton::clicked,
+            this, &WgtPassengerFlowSetting::on_pBtnCancel_clicked);
     buttons->addStretch();
 }
 

@@ -28,19 +28,24 @@ EnduranceRuns::EnduranceRuns(WgtVideoTest* panel, std::function<VideoManagerPlus
     : QObject(panel), m_manager(std::move(manager)) {
     using Manager = VideoManagerPlus*;
     connect(qApp, &QCoreApplication::aboutToQuit, this, &EnduranceRuns::stopAll);
-    connect(panel, &WgtVideoTest::signalStopTest, this,
-            [this](int count) { start(count, [](Manager manager) { return std::vector<Steps>{stopSteps(manager)}; }); });
-    connect(panel, &WgtVideoTest::signalRecordTest, this,
-            [this](int count) { start(count, [](Manager manager) { return std::vector<Steps>{recordSteps(manager)}; }); });
-    connect(panel, &WgtVideoTest::signalScreenShotTest, this,
-            [this](int count) { start(count, [](Manager manager) { return std::vector<Steps>{snapshotSteps(manager)}; }); });
-    connect(panel, &WgtVideoTest::signalTalkTest, this,
-            [this](int count) { start(count, [](Manager manager) { return std::vector<Steps>{talkSteps(manager)}; }); });
+    connect(panel, &WgtVideoTest::signalStopTest, this, [this](int count) {
+        start(count, [](Manager manager) { return std::vector<Steps>{stopSteps(manager)}; });
+    });
+    connect(panel, &WgtVideoTest::signalRecordTest, this, [this](int count) {
+        start(count, [](Manager manager) { return std::vector<Steps>{recordSteps(manager)}; });
+    });
+    connect(panel, &WgtVideoTest::signalScreenShotTest, this, [this](int count) {
+        start(count, [](Manager manager) { return std::vector<Steps>{snapshotSteps(manager)}; });
+    });
+    connect(panel, &WgtVideoTest::signalTalkTest, this, [this](int count) {
+        start(count, [](Manager manager) { return std::vector<Steps>{talkSteps(manager)}; });
+    });
     connect(panel, &WgtVideoTest::signalSeekTest, this, [this](int count, ZrInt64 time) {
         start(count, [time](Manager manager) { return std::vector<Steps>{seekSteps(manager, time)}; });
     });
     connect(panel, &WgtVideoTest::signalDownloadTest, this, [this](int count, ZrInt64 time, int total) {
-        start(count, [time, total](Manager manager) { return std::vector<Steps>{downloadSteps(manager, time, total)}; });
+        start(count,
+              [time, total](Manager manager) { return std::vector<Steps>{downloadSteps(manager, time, total)}; });
     });
     connect(panel, &WgtVideoTest::signalCombineTest, this, [this](int count) {
         start(count, [](Manager manager) {
@@ -50,9 +55,9 @@ EnduranceRuns::EnduranceRuns(WgtVideoTest* panel, std::function<VideoManagerPlus
 }
 
 EnduranceRuns::Steps EnduranceRuns::stopSteps(VideoManagerPlus* manager) {
-    return {{" Start Stop,try time:", [manager](int) { manager->Stop(true, true); }, " End Stop,try time:", 1},
-            {" Start RetryPlay,try time:", [manager](int) { manager->RetryPlay(false); }, " End RetryPlay,try time:",
-             20}};
+    return {
+        {" Start Stop,try time:", [manager](int) { manager->Stop(true, true); }, " End Stop,try time:", 1},
+        {" Start RetryPlay,try time:", [manager](int) { manager->RetryPlay(false); }, " End RetryPlay,try time:", 20}};
 }
 
 EnduranceRuns::Steps EnduranceRuns::recordSteps(VideoManagerPlus* manager) {
@@ -99,17 +104,17 @@ void EnduranceRuns::start(int count, const Plan& plan) {
     for (const Steps& part : plan(manager))
         steps.insert(steps.end(), part.begin(), part.end());
     ++m_activeRuns;
-    m_threads.emplace_back([this, count, steps, second = m_second, index = manager->GetPlayerIndex()](
-                               std::stop_token stop) {
-        for (int iteration = 0; iteration < count && !stop.stop_requested(); ++iteration) {
-            for (const Step& step : steps) {
-                perform(step, index, iteration);
-                if (!pauseFor(step.pauseSeconds * second, stop))
-                    break;
+    m_threads.emplace_back(
+        [this, count, steps, second = m_second, index = manager->GetPlayerIndex()](std::stop_token stop) {
+            for (int iteration = 0; iteration < count && !stop.stop_requested(); ++iteration) {
+                for (const Step& step : steps) {
+                    perform(step, index, iteration);
+                    if (!pauseFor(step.pauseSeconds * second, stop))
+                        break;
+                }
             }
-        }
-        --m_activeRuns;
-    });
+            --m_activeRuns;
+        });
 }
 
 void EnduranceRuns::perform(const Step& step, int playerIndex, int iteration) {

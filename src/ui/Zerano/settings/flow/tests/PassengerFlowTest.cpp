@@ -112,9 +112,7 @@ protected:
         return found;
     }
 
-    std::string timeIn(const QString& picker) const {
-        return child<QCalendarTimeEdit>(picker)->text().toStdString();
-    }
+    std::string timeIn(const QString& picker) const { return child<QCalendarTimeEdit>(picker)->text().toStdString(); }
 
     QDrawRegionWgt& surface() const { return *child<QDrawRegionWgt>("wgtDrawRegion"); }
     bool waiting() const { return waitingForPicture(page); }
@@ -291,4 +289,3 @@ TEST_F(FlowPage, AHiddenPageAsksForAFailedPictureAgainOnlyOnceShown) {
     page.show();
     EXPECT_EQ(pictureRequests.count(), 2);
 }
-
