@@ -7,7 +7,8 @@
 #include "MultiViewMap.h"
 #include "WallThreeView.h"
 #include "WallTwoView.h"
-#include "WallView.h"
+#include "WallOneView.h"
+#include "WallOneView180.h"
 
 std::unique_ptr<GlesRenderEffect> makeFisheyeView(int mode, uint32_t platform) {
     switch (mode) {

@@ -52,6 +52,9 @@ public:
 protected:
     explicit WallView(const WallTuning& tuning);
 
+    /// The vertex shader of both wall views: the mesh scaled by the shape coefficients.
+    static const char kShapedVertex[];
+
     void saveCurrentStatus(StatusRecord& record) override;
     void applyStatus(const StatusRecord& record) override;
 
@@ -82,18 +85,4 @@ private:
     int32_t m_cruiseDirection = -1;
     bool m_touchUp = true;
     float m_scaleRatio = 1.0f, m_maxScale = 4.0f;
-};
-
-/// Mode 9: the dome, deeper far out and flatter close in, its rim's top and bottom hidden.
-class WallOneView final : public WallView {
-public:
-    WallOneView();
-    int Initialize(int width, int height) override;
-};
-
-/// Mode 10: a disc far out that bulges into a dome as the camera comes in, over an elliptic picture circle.
-class WallOneView180 final : public WallView {
-public:
-    WallOneView180();
-    int Initialize(int width, int height) override;
 };

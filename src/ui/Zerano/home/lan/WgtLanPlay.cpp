@@ -1,5 +1,7 @@
 #include "WgtLanPlay.h"
 
+#include "PopupLanPlayFeature.h"
+
 #include "DelegateLanPlay.h"
 #include "DlgVerifyInfo.h"
 #include "src/ui/Zerano/core/ZrCore.h"
@@ -16,36 +18,9 @@
 
 namespace {
 
-constexpr int kTourIntervalSeconds = 30;
 constexpr int kMenuTop = 20;
 
 } // namespace
-
-PopupLanPlayFeature::PopupLanPlayFeature(QWidget* host) : FeatureMenu("PopupLanPlayFeature", host) {
-    const QPushButton* pollAll =
-        addEntry("pBtn_PollAll", tr("Poll all"), ":/Zerano/Assets/Image/HomeMenu/lx_ico_pull_all.png");
-    QPushButton* refresh =
-        addEntry("pBtn_RefreshList", tr("Refresh list"), ":/Zerano/Assets/Image/HomeMenu/ico_sx.png");
-    refresh->hide();
-    connect(pollAll, &QPushButton::clicked, this, &PopupLanPlayFeature::slotPollAll);
-    connect(refresh, &QPushButton::clicked, this, [this] {
-        ZrDataCore::Instance()->RequestRefreshLanPlayDevice();
-        emit signalClose();
-    });
-}
-
-void PopupLanPlayFeature::slotPollAll() {
-    emit signalClose();
-    if (ZrDataCore::Instance()->CheckAllLanDeviceVerify())
-        return Playing::warn(tr("There is no verified device to start poll task"));
-    if (!Playing::mayStartTour())
-        return;
-    std::vector<QString> deviceIds;
-    ZrDataCore::Instance()->GetLanPlayDeviceList(deviceIds);
-    if (deviceIds.empty())
-        return Playing::warn(tr("No certified equipment"));
-    Playing::startTour(kTourIntervalSeconds, deviceIds);
-}
 
 WgtLanPlay::WgtLanPlay(QWidget* parent) : QFrame(parent), m_list(MakeNamed<EmptyList>("lstView_LanPlay", this)) {
     setObjectName("WgtLanPlay");
@@ -55,18 +30,11 @@ WgtLanPlay::WgtLanPlay(QWidget* parent) : QFrame(parent), m_list(MakeNamed<Empty
     column->addWidget(m_list);
 
     ZrDataCore::Instance()->BindLanPlayView(m_list);
-    connect(new DelegateLanPlay(m_list), &DelegateLanPlay::signalPlayDevice, this, [this](const LAN_PLAY_ITEM& camera) {
-        // With a copy and after the click, because the list goes on changing behind the dialogs.
-        QMetaObject::invokeMethod(
-            this, [this, camera] { slotPlayDevice(camera); }, Qt::QueuedConnection);
-    });
+    connect(new DelegateLanPlay(m_list), &DelegateLanPlay::signalPlayDevice, this, &WgtLanPlay::slotDeviceClicked);
 
-    auto* spinner = new Spinner(":/UICommon/Assert/Image/ico_loading_small.gif", 32, this);
+    m_spinner = new Spinner(":/UICommon/Assert/Image/ico_loading_small.gif", 32, this);
     connect(ZrDataCore::Instance()->GetMgrLanDevice(), &MgrLanDevice::signalShowLanLoading, this,
-            [this, spinner](ZrBoolean loading) {
-                m_list->SetHintEnabled(!loading);
-                spinner->setVisible(loading);
-            });
+            &WgtLanPlay::slotShowLoading);
 }
 
 QWidget* WgtLanPlay::buildTopBar() {
@@ -75,14 +43,11 @@ QWidget* WgtLanPlay::buildTopBar() {
     AddLabel(row, "lab_Ico", {}, {18, 18})->setPixmap(QPixmap(":/Zerano/Assets/Image/HomeMenu/ico_lan.png"));
     AddLabel(row, "lab_LanPlay", tr("Lan Play"));
 
-    QPushButton* mode = AddIconButton(row, "pBtn_ChangeMode", {20, 20}, tr("List mode"));
-    mode->setCursor(Qt::PointingHandCursor);
-    mode->setCheckable(true);
-    mode->setChecked(true);
-    connect(mode, &QPushButton::clicked, this, [mode](bool cardMode) {
-        mode->setToolTip(cardMode ? tr("List mode") : tr("Card mode"));
-        ZrDataCore::Instance()->slotChangeLanPlayViewMode(cardMode);
-    });
+    m_mode = AddIconButton(row, "pBtn_ChangeMode", {20, 20}, tr("List mode"));
+    m_mode->setCursor(Qt::PointingHandCursor);
+    m_mode->setCheckable(true);
+    m_mode->setChecked(true);
+    connect(m_mode, &QPushButton::clicked, this, &WgtLanPlay::slotChangeMode);
 
     QPushButton* refresh = AddIconButton(row, "pBtn_Refresh", {24, 24}, tr("Refresh"));
     refresh->setCursor(Qt::PointingHandCursor);
@@ -92,6 +57,21 @@ QWidget* WgtLanPlay::buildTopBar() {
     connect(bar, &QWidget::customContextMenuRequested, this,
             [open = MenuOpener(new WgtPopup<PopupLanPlayFeature>(this), this)] { open({}, kMenuTop); });
     return bar;
+}
+
+void WgtLanPlay::slotDeviceClicked(const LAN_PLAY_ITEM& camera) {
+    QMetaObject::invokeMethod(
+        this, [this, camera] { slotPlayDevice(camera); }, Qt::QueuedConnection);
+}
+
+void WgtLanPlay::slotShowLoading(bool loading) {
+    m_list->SetHintEnabled(!loading);
+    m_spinner->setVisible(loading);
+}
+
+void WgtLanPlay::slotChangeMode(bool cardMode) {
+    m_mode->setToolTip(cardMode ? tr("List mode") : tr("Card mode"));
+    ZrDataCore::Instance()->slotChangeLanPlayViewMode(cardMode);
 }
 
 void WgtLanPlay::slotPlayDevice(const LAN_PLAY_ITEM& camera) {

@@ -1,20 +1,11 @@
 #pragma once
 
-#include "src/ui/Zerano/home/menus/FeatureMenu.h"
+#include <QFrame>
 
 class EmptyList;
+class QPushButton;
+class Spinner;
 struct LAN_PLAY_ITEM;
-
-/// The menu of the LAN page as a whole.
-class PopupLanPlayFeature : public FeatureMenu {
-    Q_OBJECT
-
-public:
-    explicit PopupLanPlayFeature(QWidget* host);
-
-private:
-    void slotPollAll();
-};
 
 /// The page with the cameras found on the local network, which needs no sign-in. A click opens a camera, after asking
 /// for its credentials if they are not known yet.
@@ -26,7 +17,13 @@ public:
 
 private:
     QWidget* buildTopBar();
+    /// Opens the camera after the click, with a copy, because the list goes on changing behind the dialogs.
+    void slotDeviceClicked(const LAN_PLAY_ITEM& camera);
     void slotPlayDevice(const LAN_PLAY_ITEM& camera);
+    void slotShowLoading(bool loading);
+    void slotChangeMode(bool cardMode);
 
     EmptyList* m_list;
+    Spinner* m_spinner = nullptr;
+    QPushButton* m_mode = nullptr;
 };

@@ -1,7 +1,10 @@
 #include "WgtSelectOrganization.h"
 
 #include "DelegateStore.h"
-#include "OrganizationMenus.h"
+#include "PopupDeviceFeature.h"
+#include "PopupDeviceListFeature.h"
+#include "PopupGroupFeature.h"
+#include "PopupStoreFeature.h"
 #include "src/ui/Zerano/core/ZrCore.h"
 #include "src/ui/Zerano/core/ZrDataCore.h"
 #include "src/ui/Zerano/home/Page.h"

@@ -1,9 +1,8 @@
-#include "OrganizationMenus.h"
+#include "PopupDeviceFeature.h"
 
 #include "src/net/forms/DeviceShare.h"
 #include "src/ui/Zerano/core/ZrCore.h"
 #include "src/ui/Zerano/core/ZrDataCore.h"
-#include "src/ui/Zerano/home/Playing.h"
 #include "src/ui/Zerano/home/menus/PopupMessageBox.h"
 #include "src/ui/Zerano/models/TreeItems.h"
 #include "src/ui/Zerano/video/download/ProxyCheckDownloadStatus.h"
@@ -12,8 +11,8 @@
 
 namespace {
 
-/// What the map page is asked to place.
-enum PlacedThing { kPlacedStore = 0, kPlacedDevice = 1 };
+/// What the map page is asked to place for a camera.
+constexpr int kPlacedDevice = 1;
 
 bool isFollowed(const std::string& deviceId) {
     zr::SG_DEVICE_STAR_FORM form;
@@ -22,59 +21,7 @@ bool isFollowed(const std::string& deviceId) {
     return zr::SgGetDeviceStar(form, reply) == zr::kStatusOk && reply.data == "1";
 }
 
-/// The cameras in the device list under a recorder.
-std::vector<QString> channelsOf(const QModelIndex& recorder) {
-    std::vector<QString> ids;
-    const StoreTreeNode* node = StoreTreeNode::of(recorder);
-    if (!node || node->children.empty())
-        return ids;
-    for (const auto& channel : node->children.front()->children) {
-        if (channel->info.device.type == _DEVICE_ITEM_INFO::kSingleCamera)
-            ids.push_back(channel->info.device.deviceId);
-    }
-    return ids;
-}
-
 } // namespace
-
-PopupStoreFeature::PopupStoreFeature(QWidget* host)
-    : FeatureMenu("PopupStoreFeature", host),
-      m_reload(addEntry("pBtn_Videotape", tr("Reload StoreInfo"), ":/Zerano/Assets/Image/HomeMenu/ico_sx_hover.png")),
-      m_coordinates(addEntry("pBtn_ConfCoordinate", tr("Configure coordinates"))) {
-    connect(m_reload, &QPushButton::clicked, this, [this] {
-        if (m_index.isValid())
-            ZrDataCore::Instance()->RequestStoreList(m_index);
-        emit signalClose();
-    });
-    connect(m_coordinates, &QPushButton::clicked, this, &PopupStoreFeature::configureCoordinates);
-    connect(ZrCore::Instance(), &ZrCore::signalSwitchOrg, this, &PopupStoreFeature::SwitchOrgMenu);
-    connect(ZrCore::Instance(), &ZrCore::signalSwitchMap, this, &PopupStoreFeature::SwitchMapMenu);
-    SwitchOrgMenu();
-}
-
-void PopupStoreFeature::showEntries(bool besideMap) {
-    m_reload->setHidden(besideMap);
-    m_coordinates->setVisible(besideMap);
-}
-
-void PopupStoreFeature::configureCoordinates() {
-    emit signalClose();
-    if (!m_index.isValid())
-        return;
-    const _STORE_ITEM_INFO store = StoreTreeNode::of(m_index)->info;
-    emit ZrCore::Instance()->signalConfigureCoordinates(store.storeId, store.name, kPlacedStore, store.longitude,
-                                                        store.latitude);
-}
-
-PopupDeviceListFeature::PopupDeviceListFeature(QWidget* host) : FeatureMenu("PopupDeviceListFeature", host) {
-    const QPushButton* reload =
-        addEntry("pBtn_Videotape", tr("Reload Device List"), ":/Zerano/Assets/Image/HomeMenu/ico_sx_hover.png");
-    addReservedEntry("pBtn_ConfCoordinate", tr("Configure coordinates"), {});
-    connect(reload, &QPushButton::clicked, this, [this] {
-        ZrDataCore::Instance()->ExpandStoreNode(QModelIndex(m_index));
-        emit signalClose();
-    });
-}
 
 PopupDeviceFeature::PopupDeviceFeature(QWidget* host)
     : FeatureMenu("PopupDeviceFeature", host), m_pConfirm(new WgtPopup<PopupMessageBox>(this)) {
@@ -154,24 +101,4 @@ void PopupDeviceFeature::configureCoordinates() {
     const _DEVICE_ITEM_INFO device = StoreTreeNode::of(m_index)->info.device;
     emit ZrCore::Instance()->signalConfigureCoordinates(device.id, device.deviceName, kPlacedDevice, device.longitude,
                                                         device.latitude);
-}
-
-PopupGroupFeature::PopupGroupFeature(QWidget* host)
-    : FeatureMenu("PopupGroupFeature", host),
-      m_playAll(addEntry("pBtn_PlayAll", tr("Play the packet"), ":/Zerano/Assets/Image/HomeMenu/ico_bfgfz.png")) {
-    const QPushButton* refresh = addEntry("pBtn_Refresh", tr("Refresh"), ":/Zerano/Assets/Image/HomeMenu/ico_sx.png");
-    connect(m_playAll, &QPushButton::clicked, this, &PopupGroupFeature::slotPlayAllDevice);
-    connect(refresh, &QPushButton::clicked, this, [this] {
-        ZrDataCore::Instance()->RequestStoreGetDevChildByTree(m_index);
-        emit signalClose();
-    });
-}
-
-void PopupGroupFeature::updateEntries() {
-    m_playAll->setEnabled(!channelsOf(m_index).empty() && !ZrCore::Instance()->IsDevicePolling());
-}
-
-void PopupGroupFeature::slotPlayAllDevice() {
-    if (!m_index.isValid() || Playing::openDevices(channelsOf(m_index)))
-        emit signalClose();
 }
