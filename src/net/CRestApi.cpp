@@ -43,6 +43,11 @@ struct CRestApi::Clients {
     UpdateApi update;
 };
 
+template <class Call>
+int CRestApi::withClients(Call&& call) {
+    return m_initialized ? call(*m_clients) : REST_ERR_NOT_INITIALIZED;
+}
+
 CRestApi& CRestApi::GetInstance() {
     static CRestApi instance;
     return instance;
@@ -69,7 +74,7 @@ int CRestApi::Init(const std::string& clientId, const std::string& clientSecret,
 }
 
 int CRestApi::LoginSmb(api::LoginSmbReq& request, api::LoginSmbResp& response) {
-    if (const int status = m_initialized ? m_clients->smb.LoginSmb(request, response) : REST_ERR_NOT_INITIALIZED)
+    if (const int status = withClients([&](Clients& clients) { return clients.smb.LoginSmb(request, response); }))
         return status;
     const api::UserData& user = response.data();
     const std::string secret =
@@ -95,152 +100,152 @@ int CRestApi::RegionList(api::RegionListReq& request, api::RegionListResp& respo
 }
 
 int CRestApi::SectionList(const api::SectionEventListReq& request, api::SectionListData& sections) {
-    return m_initialized ? walkRegions(m_clients->cas, m_clients->cds, request, sections) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return walkRegions(clients.cas, clients.cds, request, sections); });
 }
 
 int CRestApi::EventList(const api::SectionEventListReq& request, api::EventListData& events) {
-    return m_initialized ? walkRegions(m_clients->cas, m_clients->cds, request, events) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return walkRegions(clients.cas, clients.cds, request, events); });
 }
 
 int CRestApi::EventListOfRegion(const std::string& host, api::SectionEventListReq& request,
                                 api::EventListResp& response) {
-    return m_initialized ? m_clients->cds.EventList(request, response, host) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.cds.EventList(request, response, host); });
 }
 
 int CRestApi::LogoutSmb(api::LogoutSmbReq& request, api::LogoutSmbResp& response) {
-    return m_initialized ? m_clients->smb.LogoutSmb(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.LogoutSmb(request, response); });
 }
 
 int CRestApi::GetClientConfig(api::GetClientConfigResp& response) {
-    return m_initialized ? m_clients->smb.GetClientConfig(response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.GetClientConfig(response); });
 }
 
 int CRestApi::GetPk(api::GetPkReq& request, api::GetPkResp& response) {
-    return m_initialized ? m_clients->smb.GetPk(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.GetPk(request, response); });
 }
 
 int CRestApi::DelPollSetting(api::DelPollSettingReq& request, api::DelPollSettingResp& response) {
-    return m_initialized ? m_clients->smb.DelPollSetting(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.DelPollSetting(request, response); });
 }
 
 int CRestApi::GetPollSetting(api::GetPollSettingReq& request, api::GetPollSettingResp& response) {
-    return m_initialized ? m_clients->smb.GetPollSetting(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.GetPollSetting(request, response); });
 }
 
 int CRestApi::GetPollSettingInfo(api::GetPollSettingInfoReq& request, api::GetPollSettingInfoResp& response) {
-    return m_initialized ? m_clients->smb.GetPollSettingInfo(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.GetPollSettingInfo(request, response); });
 }
 
 int CRestApi::GetGroupDeviceList(api::GetGroupDeviceListReq& request, api::GetGroupDeviceListResp& response) {
-    return m_initialized ? m_clients->smb.GetGroupDeviceList(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.GetGroupDeviceList(request, response); });
 }
 
 int CRestApi::AddDeviceToGroup(api::GroupDeviceOprReq& request, api::GroupDeviceOprResp& response) {
-    return m_initialized ? m_clients->smb.AddDeviceToGroup(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.AddDeviceToGroup(request, response); });
 }
 
 int CRestApi::DelDeviceFromGroup(api::GroupDeviceOprReq& request, api::GroupDeviceOprResp& response) {
-    return m_initialized ? m_clients->smb.DelDeviceFromGroup(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.DelDeviceFromGroup(request, response); });
 }
 
 int CRestApi::GetCameraStar(api::GetDeviceStarReq& request, api::GetDeviceStarResp& response) {
-    return m_initialized ? m_clients->smb.GetCameraStar(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.GetCameraStar(request, response); });
 }
 
 int CRestApi::GetStoreList(api::GetStoreListReq& request, api::GetStoreListResp& response) {
-    return m_initialized ? m_clients->smb.GetStoreList(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.GetStoreList(request, response); });
 }
 
 int CRestApi::GetDeviceListByStore(api::DeviceListByStoreReq& request, api::DeviceListByStoreResp& response) {
-    return m_initialized ? m_clients->smb.GetDeviceListByStore(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.GetDeviceListByStore(request, response); });
 }
 
 int CRestApi::GetStorePlayLimit(api::GetStoreLimitReq& request, api::GetStoreLimitResp& response) {
-    return m_initialized ? m_clients->smb.GetStorePlayLimit(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.GetStorePlayLimit(request, response); });
 }
 
 int CRestApi::GetDeviceInfo(api::GetDeviceInfoReq& request, api::GetDeviceInfoResp& response) {
-    return m_initialized ? m_clients->smb.GetDeviceInfo(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.GetDeviceInfo(request, response); });
 }
 
 int CRestApi::UpdateDeviceName(api::UpdateDeviceNameReq& request, api::UpdateDeviceNameResp& response) {
-    return m_initialized ? m_clients->smb.UpdateDeviceName(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.UpdateDeviceName(request, response); });
 }
 
 int CRestApi::RemoveDevice(api::RemoveDeviceReq& request, api::RemoveDeviceResp& response) {
-    return m_initialized ? m_clients->smb.RemoveDevice(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.RemoveDevice(request, response); });
 }
 
 int CRestApi::CancelShare(api::CancelSharReq& request, api::CancelSharResp& response) {
-    return m_initialized ? m_clients->smb.CancelShare(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.smb.CancelShare(request, response); });
 }
 
 int CRestApi::GetUtcTime(api::GetUtcTimeResp& response) {
-    return m_initialized ? m_clients->esd.GetUtcTime(response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.esd.GetUtcTime(response); });
 }
 
 int CRestApi::DeviceListById(api::DeviceListByIdReq& request, api::DeviceListResp& response) {
-    return m_initialized ? m_clients->esd.DeviceListById(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.esd.DeviceListById(request, response); });
 }
 
 int CRestApi::DeviceListByShareId(api::DeviceListByShareIdReq& request, api::DeviceListResp& response) {
-    return m_initialized ? m_clients->esd.DeviceListByShareId(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.esd.DeviceListByShareId(request, response); });
 }
 
 int CRestApi::DeviceListByUserId(api::DeviceListByUserIdReq& request, api::DeviceListByUserIdResp& response) {
-    return m_initialized ? m_clients->esd.DeviceListByUserId(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.esd.DeviceListByUserId(request, response); });
 }
 
 int CRestApi::SetAppInfo(api::SetAppInfoReq& request, api::SetAppInfoResp& response) {
-    return m_initialized ? m_clients->esd.SetAppInfo(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.esd.SetAppInfo(request, response); });
 }
 
 int CRestApi::BindWiredCamera(api::BindWiredCameraReq& request, api::BindWiredCameraResp& response) {
-    return m_initialized ? m_clients->esd.BindWiredCamera(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.esd.BindWiredCamera(request, response); });
 }
 
 int CRestApi::GetDeviceSetting(api::DeviceSettingReq& request, api::DeviceSettingResp& response) {
-    return m_initialized ? m_clients->esd.GetDeviceSetting(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.esd.GetDeviceSetting(request, response); });
 }
 
 int CRestApi::SaveDeviceSetting(api::SaveDeviceSettingReq& request, api::SaveDeviceSettingResp& response) {
-    return m_initialized ? m_clients->esd.SaveDeviceSetting(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.esd.SaveDeviceSetting(request, response); });
 }
 
 int CRestApi::RebootDevice(api::RebootDeviceReq& request, api::RebootDeviceResp& response) {
-    return m_initialized ? m_clients->esd.RebootDevice(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.esd.RebootDevice(request, response); });
 }
 
 int CRestApi::DeviceUnregist(api::DeviceUnregistReq& request, api::DeviceUnregistResp& response) {
-    return m_initialized ? m_clients->esd.DeviceUnregist(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.esd.DeviceUnregist(request, response); });
 }
 
 int CRestApi::ShareId2Token(api::ShareId2TokenReq& request, api::ShareId2TokenResp& response) {
-    return m_initialized ? m_clients->cas.ShareId2Token(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.cas.ShareId2Token(request, response); });
 }
 
 int CRestApi::GetRelayIplist(api::RelayIplistReq& request, std::string& replyText) {
-    return m_initialized ? m_clients->lookup.GetRelayIplist(request, replyText) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.lookup.GetRelayIplist(request, replyText); });
 }
 
 int CRestApi::GetRelayIplist(api::RelayIplistReq& request, api::RelayIplistResp& response) {
-    return m_initialized ? m_clients->lookup.GetRelayIplist(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.lookup.GetRelayIplist(request, response); });
 }
 
 int CRestApi::AssignRelayIp(api::AssignRelayIpReq& request, std::string& replyText) {
-    return m_initialized ? m_clients->lookup.AssignRelayIp(request, replyText) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.lookup.AssignRelayIp(request, replyText); });
 }
 
 int CRestApi::AssignRelayIp(api::AssignRelayIpReq& request, api::AssignRelayIpResp& response) {
-    return m_initialized ? m_clients->lookup.AssignRelayIp(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.lookup.AssignRelayIp(request, response); });
 }
 
 int CRestApi::CheckUpdate(api::CheckUpdateReq& request, api::CheckUpdateResp& response) {
-    return m_initialized ? m_clients->update.CheckUpdate(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.update.CheckUpdate(request, response); });
 }
 
 int CRestApi::GetCameraVersion(api::CameraInfoV2Req& request, api::CameraInfoV2Resp& response) {
-    return m_initialized ? m_clients->update.GetCameraVersion(request, response) : REST_ERR_NOT_INITIALIZED;
+    return withClients([&](Clients& clients) { return clients.update.GetCameraVersion(request, response); });
 }
 
 std::shared_ptr<const api::UserData> CRestApi::user() const {

@@ -90,6 +90,10 @@ public:
 private:
     struct Clients;
 
+    /// Runs `call` on the service clients, or answers REST_ERR_NOT_INITIALIZED before Init has succeeded.
+    template <class Call>
+    int withClients(Call&& call);
+
     std::shared_ptr<const iot::api::UserData> user() const;
     iot::api::VirtualUser firstVirtualUser() const;
 

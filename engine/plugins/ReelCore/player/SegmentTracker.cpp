@@ -45,7 +45,11 @@ uint32_t SegmentTracker::totalPosition(uint32_t mediaMs) const {
 }
 
 uint32_t SegmentTracker::advertisementTotal() const {
-    return QM2_TIME_UNKNOWN - GetMediaPosition(QM2_TIME_UNKNOWN);
+    const std::lock_guard lock(m_mutex);
+    uint64_t totalMs = 0;
+    for (const QM2Segment& advertisement : m_advertisements)
+        totalMs += advertisement.dwDuration;
+    return static_cast<uint32_t>(std::min<uint64_t>(totalMs, QM2_TIME_UNKNOWN));
 }
 
 bool SegmentTracker::isInAdvertisement() const {

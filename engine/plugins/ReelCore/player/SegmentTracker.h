@@ -17,6 +17,7 @@ public:
 
     uint32_t GetMediaPosition(uint32_t totalMs) const;
     uint32_t totalPosition(uint32_t mediaMs) const;
+    /// How long all the advertisements last together, in milliseconds.
     uint32_t advertisementTotal() const;
     bool isInAdvertisement() const;
 

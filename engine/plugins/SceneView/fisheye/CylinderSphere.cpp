@@ -11,10 +11,34 @@ void main() {
 }
 )";
 
-constexpr CylinderSphere::Constants kCylinder{0.6f,  0.1f,      -0.5,    1.0619999f,  0.0f,     1.0f,
-                                              16.2f, -118.307f, 58.123f, -1.0429993f, -0.1536f, 0.158f};
-constexpr CylinderSphere::Constants kHemisphere{0.4f,   0.0f,     -0.35,      1.1f,        1.0f,  -1.0f,
-                                                14.05f, -126.06f, 56.119995f, -4.3200073f, -0.0f, 0.378f};
+constexpr CylinderSphere::Constants kCylinder{
+    .blend = 0.6f,
+    .innerRadius = 0.1f,
+    .zOffset = -0.5,
+    .zScale = 1.0619999f,
+    .sOffset = 0.0f,
+    .sScale = 1.0f,
+    .camZBase = 16.2f,
+    .camRotXBase = -118.307f,
+    .xAngleMax = 58.123f,
+    .xAngleMin = -1.0429993f,
+    .tranYAbove = -0.1536f,
+    .tranYBelow = 0.158f,
+};
+constexpr CylinderSphere::Constants kHemisphere{
+    .blend = 0.4f,
+    .innerRadius = 0.0f,
+    .zOffset = -0.35,
+    .zScale = 1.1f,
+    .sOffset = 1.0f,
+    .sScale = -1.0f,
+    .camZBase = 14.05f,
+    .camRotXBase = -126.06f,
+    .xAngleMax = 56.119995f,
+    .xAngleMin = -4.3200073f,
+    .tranYAbove = -0.0f,
+    .tranYBelow = 0.378f,
+};
 constexpr float kRadius = DomeMesh::kRadius;
 constexpr float kSpan = DomeMesh::kSpan;
 /// The sampled circle's radius; its sign turns the picture by half a turn.

@@ -26,10 +26,16 @@ public:
 
     /// The shape's constants, which the mesh and the camera are made of.
     struct Constants {
-        float blend, innerRadius;
-        double zOffset;
-        float zScale, sOffset, sScale;
-        float camZBase, camRotXBase, xAngleMax, xAngleMin, tranYAbove, tranYBelow;
+        /// The share of the sine law, against the straight one, by which the sampled radius shrinks along the mesh.
+        float blend;
+        float innerRadius;          ///< the sampled radius at the mesh's inner end, as a share of the picture circle's
+        double zOffset;             ///< added to the sine of the mesh's angle before it is scaled along the axis
+        float zScale;               ///< the mesh's stretch along its axis
+        float sOffset, sScale;      ///< the horizontal texture coordinate's offset and scale (negative: mirrored)
+        float camZBase;             ///< the camera's distance beyond the mesh's radius, at rest
+        float camRotXBase;          ///< the camera's pitch at a tilt of zero, in degrees
+        float xAngleMax, xAngleMin; ///< the user's tilt range, in degrees
+        float tranYAbove, tranYBelow; ///< the camera's vertical shift at the top and bottom ends of the tilt range
     };
     static const Constants& constantsOf(Shape shape);
 

@@ -5,10 +5,10 @@
 #include "HalfSphere.h"
 #include "MultiView.h"
 #include "MultiViewMap.h"
-#include "WallThreeView.h"
-#include "WallTwoView.h"
 #include "WallOneView.h"
 #include "WallOneView180.h"
+#include "WallThreeView.h"
+#include "WallTwoView.h"
 
 std::unique_ptr<GlesRenderEffect> makeFisheyeView(int mode, uint32_t platform) {
     switch (mode) {

@@ -27,4 +27,3 @@ int WallOneView::Initialize(int, int) {
     SetEnableGLDepth(false);
     return m_initResourceSuc ? 0 : -1;
 }
-

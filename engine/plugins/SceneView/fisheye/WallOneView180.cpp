@@ -50,4 +50,3 @@ int WallOneView180::Initialize(int, int) {
     SetEnableGLDepth(false);
     return m_initResourceSuc ? 0 : -1;
 }
-
