@@ -21,8 +21,8 @@ constexpr unsigned kHevcVps = 32;
 constexpr unsigned kHevcPps = 34;
 
 bool isTrackFatal(QM2Result result) {
-    return result == QERR_NO_MEMORY || result == 0x1003 || result == 0x1005 || result == 0x1006 || result == 0x3004 ||
-           result == QERR_HTTP_EOF;
+    return result == QERR_NO_MEMORY || result == QERR_FILE_END || result == QERR_FILE_SEEK ||
+           result == QERR_FILE_READ || result == QERR_HTTP_FAILED || result == QERR_HTTP_EOF;
 }
 
 QM2Result boundedCount(ByteReader& in, std::size_t entrySize, std::uint32_t& count) {

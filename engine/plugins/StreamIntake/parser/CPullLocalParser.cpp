@@ -19,10 +19,22 @@ QM2Result CPullLocalParser::sourceResult(QM2Result result) {
         QM2Result from, to;
     };
     static constexpr Mapping kMappings[] = {
-        {QM2_OK, QM2_OK}, {2, 2},          {3, 0x4006},      {4, 3},
-        {9, 0x4011},      {10, 0x4010},    {11, 17},         {0x1003, 0x105},
-        {0x1005, 0x104},  {0x1006, 0x102}, {0x1007, 0x103},  {0x1008, 0x101},
-        {0x3004, 18},     {0x3005, 5},     {0x3006, 0x400D}, {SOURCE_ERR_DATAEND, 0x400D},
+        {QM2_OK, QM2_OK},
+        {QM2_ERR_INVALID_PARAM, QM2_ERR_INVALID_PARAM},
+        {QERR_UNSUPPORTED, QM2_ERR_NOTSUPPORT_FILE},
+        {QERR_NO_MEMORY, QM2_ERR_MEM_NOT_ENGOUGH},
+        {QERR_BUFFER_OVERFLOW, QM2_ERR_OUTPUT_TOO_SMALL},
+        {QERR_BUFFER_UNDERFLOW, QM2_ERR_BUFFER_TOO_SMALL},
+        {11, QERR_AUDIO_CONFIG}, // the demultiplexer's news of a new sound configuration
+        {QERR_FILE_END, QM2_ERR_FILESTREAM_END},
+        {QERR_FILE_SEEK, QM2_ERR_FILESTREAM_SEEK},
+        {QERR_FILE_READ, QM2_ERR_FILESTREAM_READ},
+        {QERR_FILE_WRITE, QM2_ERR_FILESTREAM_WRITE},
+        {QERR_FILE_OPEN, QM2_ERR_FILESTREAM_OPEN},
+        {QERR_HTTP_FAILED, QM2_ERR_HTTP_NETWORK},
+        {QERR_HTTP_DATA_NOT_READY, QM2_ERR_NOT_READY},
+        {QERR_HTTP_EOF, QM2_ERR_SPLITER_DATAEND},
+        {SOURCE_ERR_DATAEND, QM2_ERR_SPLITER_DATAEND},
     };
     for (const Mapping& mapping : kMappings) {
         if (mapping.from == result)

@@ -158,7 +158,7 @@ QM2Result CPullParser::GetSplitter(bool moreMayCome) {
         }
     }
     if (m_buffer.Seek(SeekOrigin::Begin, static_cast<std::int64_t>(m_skipOffset)) != QM2_OK)
-        return 0x1005;
+        return QERR_FILE_SEEK;
     Bytes head(static_cast<std::size_t>(std::max<std::uint64_t>(llParserSize, kDefaultChunkSize)));
     std::size_t got = 0;
     const QM2Result read = m_buffer.Read(head, got);
@@ -166,7 +166,7 @@ QM2Result CPullParser::GetSplitter(bool moreMayCome) {
     if (read == QERR_HTTP_DATA_NOT_READY && got == 0)
         return read;
     if ((read != QM2_OK && read != QERR_HTTP_DATA_NOT_READY && read != QERR_HTTP_EOF) || got == 0)
-        return 0x1006;
+        return QERR_FILE_READ;
 
     QM2Result result = QERR_UNSUPPORTED;
     for (const SpliterFormat* format = formats; format; format = format->next) {
@@ -191,7 +191,7 @@ QM2Result CPullParser::ParserSplitter() {
     SpliterTrackList list;
     if (m_piFormat->pfSpliterEnumTrack(hParser, &list) != QM2_OK) {
         m_log.error("CPullParser::ParserSplitter, Err, pfSpliterEnumTrack\r\n");
-        return 0x3032;
+        return QERR_TRACK_INFO;
     }
     m_tracks.clear();
     m_dwCurVideoTraceid = m_dwCurAudioTraceid = m_dwCurTextTraceid = -1;
@@ -220,7 +220,7 @@ QM2Result CPullParser::ParserSplitter() {
 QM2Result CPullParser::describeVideo(TrackInfo& track) {
     SpliterVideoInfo info;
     if (m_piFormat->pfSpliterGetTrackInfo(hParser, track.id, &info, sizeof(info)) != QM2_OK)
-        return 0x3032;
+        return QERR_TRACK_INFO;
     const std::optional<ByteView> config = decoderConfig(track.id);
     if (!config) {
         m_log.error("CPullParser::ParserSplitter:Video, Err, pfSpliterGetConfig\r\n");
@@ -240,7 +240,7 @@ QM2Result CPullParser::describeVideo(TrackInfo& track) {
 QM2Result CPullParser::describeAudio(TrackInfo& track) {
     SpliterAudioInfo info;
     if (m_piFormat->pfSpliterGetTrackInfo(hParser, track.id, &info, sizeof(info)) != QM2_OK)
-        return 0x3032;
+        return QERR_TRACK_INFO;
     if (info.codec == fourcc::kG711A || info.codec == fourcc::kG711U)
         info.bitsPerSample = 16;
     const std::optional<ByteView> config = decoderConfig(track.id);
