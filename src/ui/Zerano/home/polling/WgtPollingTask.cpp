@@ -16,21 +16,19 @@ WgtPollingTask::WgtPollingTask(QWidget* parent) : QWidget(parent), m_tree(MakeBa
     setObjectName("WgtPollingTask");
     connectTree();
 
-    auto* noPlans = new FmNoItems(this);
-    noPlans->SetText(tr("You haven't configured a Loop plan yet!"), tr("Add polling"));
-    auto* stack = new QStackedLayout(this);
-    stack->addWidget(noPlans);
-    stack->addWidget(m_tree);
-    connect(ZrDataCore::Instance(), &ZrDataCore::signalGetPollTask, this, [this, stack, noPlans](bool empty) {
-        stack->setCurrentWidget(empty ? static_cast<QWidget*>(noPlans) : m_tree);
-    });
+    m_noPlans = new FmNoItems(this);
+    m_noPlans->SetText(tr("You haven't configured a Loop plan yet!"), tr("Add polling"));
+    m_stack = new QStackedLayout(this);
+    m_stack->addWidget(m_noPlans);
+    m_stack->addWidget(m_tree);
+    connect(ZrDataCore::Instance(), &ZrDataCore::signalGetPollTask, this, &WgtPollingTask::slotShowPlans);
 
     QPushButton* pollAll = addHeadingButton("pBtn_PullAll", 207, tr("Poll all"));
     pollAll->hide();
     connect(pollAll, &QPushButton::clicked, this, &WgtPollingTask::slotPollAll);
     connect(addHeadingButton("pBtn_AddPoll", 241, tr("Add Poll")), &QPushButton::clicked, this,
             &WgtPollingTask::slotAddPoll);
-    connect(noPlans, &FmNoItems::signalAddAction, this, &WgtPollingTask::slotAddPoll);
+    connect(m_noPlans, &FmNoItems::signalAddAction, this, &WgtPollingTask::slotAddPoll);
 }
 
 void WgtPollingTask::connectTree() {
@@ -51,6 +49,10 @@ QPushButton* WgtPollingTask::addHeadingButton(const char* name, int x, const QSt
     button->setToolTip(toolTip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+void WgtPollingTask::slotShowPlans(bool empty) {
+    m_stack->setCurrentWidget(empty ? static_cast<QWidget*>(m_noPlans) : m_tree);
 }
 
 void WgtPollingTask::slotGetPoll(const QModelIndex& index) {
