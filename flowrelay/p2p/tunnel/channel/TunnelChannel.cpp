@@ -1,5 +1,6 @@
 #include "TunnelChannel.h"
 
+#include "base/Json.h"
 #include "flowrelay/p2p/base/Clock.h"
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/base/Random.h"
@@ -93,11 +94,11 @@ std::uint8_t tunnelChannel::state() const {
 void tunnelChannel::onSessionMsgInfo(channelSession* session, int event, const Json::Value& message) {
     P2P_LOG(TRBBase::logInfo, LABEL("onSessionMsgInfo"), "onSession Message info,session state(%d) #####  ###", event);
     if (event == channelSession::stateRequestReceived) {
-        m_remoteKey = message.isObject() ? message.get("chanEncryKey", "").asString() : std::string();
+        m_remoteKey = zr::JsonMembers(message).text("chanEncryKey");
         m_thread->post(this, m_owner->channelsOverLimit() ? MSG_REFUSE : MSG_ACCEPT);
     } else if (event == channelSession::stateAccepted || event == channelSession::stateAcceptReceived) {
         if (event == channelSession::stateAcceptReceived)
-            m_remoteKey = message.isObject() ? message.get("chanEncryKey", "").asString() : std::string();
+            m_remoteKey = zr::JsonMembers(message).text("chanEncryKey");
         auto* stream = new pseudoTcpChannel(m_thread, session, TRBBase::timeMs);
         {
             std::lock_guard lock(m_stateMutex);
