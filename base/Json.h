@@ -27,10 +27,11 @@ std::string toCompactJson(const Json::Value& value);
 ///
 /// A missing or null member reads as the fallback. A member of another type, or a number that the wanted type
 /// cannot hold, reads as the fallback too and makes the object malformed; so does a value that is no object. The
-/// caller then drops the message whole and logs `fault()`. Holds a reference to the value, which outlives it.
+/// caller then drops the message whole and logs `fault()`. Holds a reference to the value, which must outlive it.
 class JsonMembers {
 public:
     explicit JsonMembers(const Json::Value& object);
+    explicit JsonMembers(Json::Value&&) = delete;
     JsonMembers(const JsonMembers&) = delete;
     JsonMembers& operator=(const JsonMembers&) = delete;
 
