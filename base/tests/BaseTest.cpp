@@ -43,7 +43,7 @@ TEST(JsonMembers, ReadsEachTypeAndNamesTheFirstMemberOfAnotherType) {
     EXPECT_FALSE(members.has("none"));
     EXPECT_FALSE(members.malformed());
 
-    // Each of these throws when read with JsonCpp's own accessors.
+    // Members of another type than asked for, numbers out of range, and values that are no object.
     const std::pair<const char*, const char*> faults[] = {
         {R"({"port": "3478"})", R"("port" is no whole number in range)"},
         {R"({"port": 1e20})", R"("port" is no whole number in range)"},

@@ -143,7 +143,7 @@ TEST(SessionManager, RejectsWithoutAReasonAsUnknown) {
 }
 
 TEST(SessionManager, DropsAMessageWithAMemberOfTheWrongTypeWhole) {
-    // Each of these once ended the signalling thread with an exception.
+    // Members of a wrong type; most of these once ended the signalling thread with an exception.
     const char* const cases[] = {
         R"({"type": 1, "srcId": ["camera"], "dstId": "client", "transId": "t9"})",
         R"({"type": 1, "srcId": "camera", "dstId": "client", "transId": "t9", "timeout": 1e20})",

@@ -1,6 +1,6 @@
 // The signalling server's answer to the tunnel client's request for ICE servers: the STUN and relay (TURN) servers,
-// their credentials and how long they stay valid. Read here, apart from the client's threads, so that every member is
-// checked in one place.
+// their credentials and how long they stay valid. Read apart from the client, so that every member is checked in one
+// place, which its tests and the fuzz target reach without threads.
 #pragma once
 
 #include "flowrelay/p2p/ice/PortAllocator.h"
