@@ -2,12 +2,14 @@
 #include "base/ByteWriter.h"
 #include "base/Crypto.h"
 #include "base/Files.h"
+#include "base/Json.h"
 #include "base/Redact.h"
 #include "base/Text.h"
 #include "tests/support/Environment.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <json/value.h>
 #include <sys/resource.h>
 
 using namespace zr;
@@ -24,6 +26,46 @@ TEST(ByteReader, ReadsWhatWasWrittenAndFailsForGoodAtTheEnd) {
     EXPECT_FALSE(reader.sub(3).ok());
     EXPECT_EQ(reader.u8(), 0);
     EXPECT_FALSE(reader.ok());
+}
+
+TEST(JsonMembers, ReadsEachTypeAndNamesTheFirstMemberOfAnotherType) {
+    const Json::Value sound = parseJson(R"({"name": "cam", "port": 3478, "whole": 2.0, "big": 4294967295,
+        "share": 0.5, "list": [1], "none": null})");
+    JsonMembers members(sound);
+    EXPECT_EQ(members.text("name"), "cam");
+    EXPECT_EQ(members.number<int>("port"), 3478);
+    EXPECT_EQ(members.number<int>("whole"), 2);
+    EXPECT_EQ(members.number<std::uint32_t>("big"), 4294967295u);
+    EXPECT_EQ(members.real("share"), 0.5);
+    EXPECT_EQ(members.array("list").size(), 1u);
+    EXPECT_EQ(members.text("none", "kept"), "kept");
+    EXPECT_EQ(members.number<int>("missing", 7), 7);
+    EXPECT_FALSE(members.has("none"));
+    EXPECT_FALSE(members.malformed());
+
+    // Members of another type than asked for, numbers out of range, and values that are no object.
+    const std::pair<const char*, const char*> faults[] = {
+        {R"({"port": "3478"})", R"("port" is no whole number in range)"},
+        {R"({"port": 1e20})", R"("port" is no whole number in range)"},
+        {R"({"port": 4294967295})", R"("port" is no whole number in range)"},
+        {R"({"port": 1.5})", R"("port" is no whole number in range)"},
+        {R"({"name": ["cam"]})", R"("name" is no text)"},
+        {R"({"name": 5})", R"("name" is no text)"},
+        {R"({"list": {"a": 1}})", R"("list" is no array)"},
+        {R"({"share": "half"})", R"("share" is no number)"},
+        {R"([{"name": "cam"}])", "the value is no object"},
+        {R"("cam")", "the value is no object"},
+    };
+    for (const auto& [text, fault] : faults) {
+        const Json::Value value = parseJson(text);
+        JsonMembers read(value);
+        EXPECT_EQ(read.number<int>("port", -1), -1) << text;
+        EXPECT_EQ(read.text("name", "fallback"), "fallback") << text;
+        EXPECT_EQ(read.real("share", 1), 1) << text;
+        EXPECT_TRUE(read.array("list").empty()) << text;
+        EXPECT_TRUE(read.malformed()) << text;
+        EXPECT_EQ(read.fault(), fault) << text;
+    }
 }
 
 TEST(Redact, MasksNamedSecretsAndNothingElse) {

@@ -1,7 +1,11 @@
 #include "flowrelay/p2p/ice/Candidate.h"
 
+#include "base/Json.h"
+
 #include <algorithm>
+#include <cmath>
 #include <json/value.h>
+#include <limits>
 
 namespace TRBP2P {
 namespace {
@@ -9,6 +13,8 @@ namespace {
 constexpr std::uint16_t kFirstUnreservedPort = 1024;
 constexpr std::uint16_t kHttpPort = 80;
 constexpr std::uint16_t kHttpsPort = 443;
+
+constexpr const char* kRequired[] = {"address", "port", "preference", "username", "protocol", "generation"};
 
 bool isBase64Text(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
@@ -65,23 +71,23 @@ void writeCandidate(const candidate& from, Json::Value* to) {
 }
 
 std::string readCandidate(const Json::Value& from, bool allowLocal, candidate* to) {
-    const auto isText = [&](const char* name) { return from.isMember(name) && from[name].isString(); };
-    const auto isCount = [&](const char* name) { return from.isMember(name) && from[name].isUInt(); };
-    if (!from.isObject() || !isText("address") || !isCount("port") || !from.isMember("preference") ||
-        !from["preference"].isNumeric() || !isText("username") || !isText("protocol") || !isCount("generation") ||
-        (from.isMember("password") && !isText("password")) || (from.isMember("type") && !isText("type")))
-        return "candidate missing required elem";
+    constexpr const char* kMissing = "candidate missing required elem";
+    zr::JsonMembers members(from);
+    const bool complete = std::ranges::all_of(kRequired, [&](const char* name) { return members.has(name); });
     candidate read;
-    const unsigned port = from["port"].asUInt();
-    if (port > 0xFFFF)
-        return "candidate missing required elem";
-    read.address = TRBBase::socketAddress(from["address"].asString(), static_cast<std::uint16_t>(port));
-    read.preference = from["preference"].asFloat();
-    read.username = from["username"].asString();
-    read.protocol = from["protocol"].asString();
-    read.generation = from["generation"].asUInt();
-    read.password = from.get("password", "").asString();
-    read.type = from.get("type", "").asString();
+    const std::string host = members.text("address");
+    const auto port = members.number<std::uint16_t>("port");
+    const double preference = members.real("preference");
+    read.username = members.text("username");
+    read.protocol = members.text("protocol");
+    read.generation = members.number<std::uint32_t>("generation");
+    read.password = members.text("password");
+    read.type = members.text("type");
+    // A preference beyond what a float holds has no conversion to one.
+    if (!complete || members.malformed() || !(std::abs(preference) <= std::numeric_limits<float>::max()))
+        return kMissing;
+    read.address = TRBBase::socketAddress(host, port);
+    read.preference = static_cast<float>(preference);
 
     const TRBBase::socketAddress& address = read.address;
     if (address.isUnresolved() || address.ip().isAny())

@@ -56,6 +56,12 @@ TEST(Candidate, RefusesWithTheReasonsThePeerExpects) {
     const Case cases[] = {
         {Json::Value(), "candidate missing required elem"},
         {parse(R"({"address":"198.51.100.2","port":4000})"), "candidate missing required elem"},
+        {parse(R"(["198.51.100.2", 4000])"), "candidate missing required elem"},
+        {make("198.51.100.2", "\"4000\"", "u"), "candidate missing required elem"},
+        {make("198.51.100.2", "65536", "u"), "candidate missing required elem"},
+        {parse(R"({"address":"198.51.100.2","port":4000,"preference":1e300,"username":"u","protocol":"udp",
+                   "generation":0})"),
+         "candidate missing required elem"},
         {make("camera.example.org", "4000", "u"), "candidate address is unset"},
         {make("0.0.0.0", "4000", "u"), "candidate address is unset"},
         {make("127.0.0.1", "4000", "u"), "candidate address is loopback"},

@@ -191,6 +191,30 @@ TEST(P2PInterface, FetchesTheIceServersAndMasksTheirPasswords) {
         EXPECT_EQ(line.find("plantedTurnPw9"), std::string::npos) << line;
 }
 
+TEST(P2PInterface, DropsMalformedServerRepliesAndTakesTheNextSoundOne) {
+    LogCapture log(TRBBase::logInfo);
+    Client client;
+    ASSERT_TRUE(waitUntil([&] { return !seen(&client.slot, &Seen::sent).empty(); }));
+    // Each of these once ended the client's main thread with an exception.
+    const std::string malformed[] = {
+        R"({"uris": [{"address": "198.51.100.7", "port": "3478", "proto": 0, "type": 1, "lifetime": 600}]})",
+        R"({"uris": [5]})",
+        R"({"uris": [{"address": "198.51.100.7", "port": 3478, "proto": 0, "type": 1, "lifetime": 1e12}]})",
+        R"({"failflag": ["1"], "failmsg": "no servers today"})",
+    };
+    for (const std::string& reply : malformed)
+        ASSERT_EQ(inputSignalMessage(&client.slot, signalServer, reply.data(), reply.size()), 0);
+    // Nested deeper than any signalling message is.
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    EXPECT_EQ(inputSignalMessage(&client.slot, signalServer, deep.data(), deep.size()), 0xFF);
+    const std::string sound =
+        R"({"uris": [{"address": "198.51.100.7", "port": 3478, "proto": 0, "type": 1, "lifetime": 300}]})";
+    ASSERT_EQ(inputSignalMessage(&client.slot, signalServer, sound.data(), sound.size()), 0);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("get ice servers delay:300."); }));
+    EXPECT_EQ(log.count("malformed ice server reply: "), 4u);
+    EXPECT_FALSE(log.contains("get ice server error: no servers today"));
+}
+
 TEST(P2PInterface, AChannelThatNeverConnectsFailsAfterItsTimeout) {
     if (!inPrivateNetwork())
         return;

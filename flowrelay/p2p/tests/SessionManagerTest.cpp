@@ -142,5 +142,34 @@ TEST(SessionManager, RejectsWithoutAReasonAsUnknown) {
     EXPECT_FALSE(signalling.outgoing.front().isMember("reason"));
 }
 
+TEST(SessionManager, DropsAMessageWithAMemberOfTheWrongTypeWhole) {
+    // Members of a wrong type; most of these once ended the signalling thread with an exception.
+    const char* const cases[] = {
+        R"({"type": 1, "srcId": ["camera"], "dstId": "client", "transId": "t9"})",
+        R"({"type": 1, "srcId": "camera", "dstId": "client", "transId": "t9", "timeout": 1e20})",
+        R"({"type": 1, "srcId": "camera", "dstId": "client", "transId": "t9", "chanEncryKey": {"k": 1}})",
+        R"({"type": "1", "srcId": "camera", "dstId": "client", "transId": "t9"})",
+        R"({"type": 3, "srcId": "camera", "dstId": "client", "transId": "mine", "reason": [1]})",
+        R"({"srcId": "camera", "dstId": "client", "transId": "mine", "failflag": "2", "failmsg": {"a": 1}})",
+        R"({"srcId": "camera", "dstId": "client", "transId": "mine", "failflag": ["2"]})",
+        R"({"type": 4, "srcId": "camera", "dstId": "client", "transId": "mine", "candidates": {"a": {}}})",
+    };
+    for (const char* message : cases) {
+        LogCapture log;
+        Signalling signalling;
+        session* mine = nullptr;
+        signalling.run([&] {
+            mine = signalling.manager.createSession("client", "mine", 15000);
+            mine->initiate("camera", "");
+        });
+        signalling.receive(message);
+        EXPECT_TRUE(log.contains("incoming message malformed: ")) << message;
+        signalling.run([&] {
+            EXPECT_EQ(signalling.made.size(), 1u) << message;
+            EXPECT_EQ(mine->signallingState(), session::stateRequestSent) << message;
+        });
+    }
+}
+
 } // namespace
 } // namespace test

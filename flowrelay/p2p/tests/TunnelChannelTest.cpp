@@ -10,11 +10,20 @@
 #include <json/value.h>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <thread>
 
 using namespace TRBP2P;
+
+#ifdef __SANITIZE_ADDRESS__
+// A case asks for more memory than exists, to see the channel cope with the refusal; the sanitizer's allocator would
+// report the request instead of refusing it.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
 
 namespace test {
 namespace {
@@ -71,7 +80,7 @@ public:
     }
     void reportRoundTripTime(const std::string&, int) override {}
     bool channelsOverLimit() override { return false; }
-    sessionRegistry& sessions() override { return registry; }
+    sessionRegistry& sessions() override { return shared ? *shared : registry; }
 
     template <class T>
     T read(T RecordingOwner::*member) {
@@ -84,6 +93,7 @@ public:
     sessionReference lastSession;
     std::string received;
     sessionRegistry registry;
+    sessionRegistry* shared = nullptr; // another owner's, as two channels of one client share theirs
 
 private:
     std::mutex m_mutex;
@@ -263,6 +273,46 @@ TEST(TunnelChannel, RandomFramesDoNoHarm) {
               static_cast<int>(after.size()));
     EXPECT_TRUE(waitUntil([&] { return rig.owners[1].read(&RecordingOwner::received).ends_with(after); }));
     EXPECT_EQ(rig.channels[1]->state(), tunnelChannel::connConnected);
+}
+
+TEST(TunnelChannel, APeerCannotTakeTheSessionIdOfAnotherChannel) {
+    // One client (side 1 of both pairs) with channels to two cameras, which open sessions of the same id.
+    ChannelPair first;
+    ChannelPair second;
+    sessionRegistry& registry = first.owners[1].registry;
+    second.owners[1].shared = &registry;
+    first.openSession();
+    const sessionReference mine = first.owners[1].read(&RecordingOwner::lastSession);
+    second.openSession();
+    const sessionReference theirs = second.owners[1].read(&RecordingOwner::lastSession);
+    ASSERT_EQ(mine.id, theirs.id);
+
+    auto sendOn = [&](const sessionReference& reference, ChannelPair& pair) {
+        tunnelChannel* channel = registry.beginUse(reference);
+        ASSERT_EQ(channel, pair.channels[1]);
+        const std::string data = "through " + std::to_string(reinterpret_cast<std::uintptr_t>(channel));
+        EXPECT_EQ(channel->sendData(bytesOf(data), data.size(), 0, reference.session, 5000),
+                  static_cast<int>(data.size()));
+        registry.endUse(reference);
+        EXPECT_TRUE(waitUntil([&] { return pair.owners[0].read(&RecordingOwner::received) == data; }));
+    };
+    sendOn(mine, first);
+    sendOn(theirs, second);
+    // The other camera's session goes with its channel; the first one's stays.
+    onThread(second.mains[1], [&] { second.channels[1]->releaseChannel(); });
+    second.channels[1] = nullptr;
+    EXPECT_EQ(registry.beginUse(theirs), nullptr);
+    ASSERT_EQ(registry.beginUse(mine), first.channels[1]);
+    registry.endUse(mine);
+}
+
+TEST(TunnelChannel, ASignalFrameThatCannotBeBufferedIsNotSent) {
+    ChannelPair rig;
+    // More than any allocation can give: the frame never fits, and nothing behind the buffer is written.
+    const std::uint8_t frame[12] = {};
+    EXPECT_EQ(rig.channels[0]->sendData(frame, std::numeric_limits<std::size_t>::max() / 4, 0, nullptr, 60), 0);
+    const sessionReference opened = rig.openSession();
+    EXPECT_NE(opened.session, nullptr);
 }
 
 TEST(TunnelChannel, AStaleReferenceFailsWhileTheChannelGoesAway) {

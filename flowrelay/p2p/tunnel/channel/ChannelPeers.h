@@ -51,6 +51,7 @@ public:
 /// session. Any thread.
 class sessionRegistry {
 public:
+    /// Replaces the channel's earlier session under that id, if any.
     void add(tunnelSession* session, std::uint32_t id, tunnelChannel* channel);
     /// After it returns no new use of the session begins; the caller then waits for those in progress.
     void remove(tunnelSession* session, std::uint32_t id);
@@ -63,8 +64,13 @@ private:
         tunnelSession* session;
         tunnelChannel* channel;
     };
+    /// The entry of `session` under `id`, or end.
+    std::multimap<std::uint32_t, entry>::iterator find(std::uint32_t id, const tunnelSession* session);
+
     std::mutex m_mutex; // guards m_sessions
-    std::map<std::uint32_t, entry> m_sessions;
+    // A session id is unique only within its channel: a peer picks the ids of the sessions that it opens, and may pick
+    // one that is in use on another channel. An entry is one channel's session under one id.
+    std::multimap<std::uint32_t, entry> m_sessions;
 };
 
 /// The owner of tunnel channels: the tunnel client. Called on the channel's thread.

@@ -1,5 +1,6 @@
 #include "TunnelChannel.h"
 
+#include "base/Json.h"
 #include "flowrelay/p2p/base/Clock.h"
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/base/Random.h"
@@ -38,22 +39,33 @@ void pause() {
 
 // --- the registry of sessions that application threads name ---
 
+std::multimap<std::uint32_t, sessionRegistry::entry>::iterator sessionRegistry::find(std::uint32_t id,
+                                                                                     const tunnelSession* session) {
+    const auto [first, last] = m_sessions.equal_range(id);
+    const auto found = std::find_if(first, last, [&](const auto& each) { return each.second.session == session; });
+    return found == last ? m_sessions.end() : found;
+}
+
 void sessionRegistry::add(tunnelSession* session, std::uint32_t id, tunnelChannel* channel) {
     std::lock_guard lock(m_mutex);
-    m_sessions[id] = {session, channel};
+    const auto [first, last] = m_sessions.equal_range(id);
+    const auto same = std::find_if(first, last, [&](const auto& each) { return each.second.channel == channel; });
+    if (same != last)
+        same->second.session = session;
+    else
+        m_sessions.emplace(id, entry{session, channel});
 }
 
 void sessionRegistry::remove(tunnelSession* session, std::uint32_t id) {
     std::lock_guard lock(m_mutex);
-    const auto found = m_sessions.find(id);
-    if (found != m_sessions.end() && found->second.session == session)
+    if (const auto found = find(id, session); found != m_sessions.end())
         m_sessions.erase(found);
 }
 
 tunnelChannel* sessionRegistry::beginUse(const sessionReference& reference) {
     std::lock_guard lock(m_mutex);
-    const auto found = m_sessions.find(reference.id);
-    if (found == m_sessions.end() || found->second.session != reference.session)
+    const auto found = find(reference.id, reference.session);
+    if (found == m_sessions.end())
         return nullptr;
     reference.session->beginUse();
     return found->second.channel;
@@ -93,11 +105,11 @@ std::uint8_t tunnelChannel::state() const {
 void tunnelChannel::onSessionMsgInfo(channelSession* session, int event, const Json::Value& message) {
     P2P_LOG(TRBBase::logInfo, LABEL("onSessionMsgInfo"), "onSession Message info,session state(%d) #####  ###", event);
     if (event == channelSession::stateRequestReceived) {
-        m_remoteKey = message.isObject() ? message.get("chanEncryKey", "").asString() : std::string();
+        m_remoteKey = zr::JsonMembers(message).text("chanEncryKey");
         m_thread->post(this, m_owner->channelsOverLimit() ? MSG_REFUSE : MSG_ACCEPT);
     } else if (event == channelSession::stateAccepted || event == channelSession::stateAcceptReceived) {
         if (event == channelSession::stateAcceptReceived)
-            m_remoteKey = message.isObject() ? message.get("chanEncryKey", "").asString() : std::string();
+            m_remoteKey = zr::JsonMembers(message).text("chanEncryKey");
         auto* stream = new pseudoTcpChannel(m_thread, session, TRBBase::timeMs);
         {
             std::lock_guard lock(m_stateMutex);
@@ -540,8 +552,9 @@ int tunnelChannel::sendUseDataImpl(tunnelSession* session, const std::uint8_t* d
 int tunnelChannel::sendSessSignalImpl(const std::uint8_t* signal, std::size_t length, int timeoutMs) {
     {
         std::lock_guard lock(m_stateMutex);
+        // Room for the next frames too; without the memory for it the frame still gets the room it needs below.
         if (m_output.capacity < length && m_output.unconsumed() == 0)
-            TRBBase::compactResize(m_output, 2 * length);
+            (void)TRBBase::compactResize(m_output, 2 * length);
     }
     bool appended = false;
     while (timeoutMs > 0) {
@@ -549,13 +562,14 @@ int tunnelChannel::sendSessSignalImpl(const std::uint8_t* signal, std::size_t le
             std::lock_guard lock(m_stateMutex);
             if (m_closed || !m_stream)
                 break;
-            if (!appended) {
-                TRBBase::compactResize(m_output, std::max(m_output.capacity, m_output.unconsumed() + length));
+            // The frame goes in behind the unsent bytes once a buffer that holds both could be had.
+            if (!appended &&
+                TRBBase::compactResize(m_output, std::max(m_output.capacity, m_output.unconsumed() + length)) == 0) {
                 std::memcpy(m_output.data.get() + m_output.end, signal, length);
                 m_output.end += length;
                 appended = true;
             }
-            if (!writeUnsent(LABEL("sendSessSignalImpl")))
+            if (m_output.unconsumed() > 0 && !writeUnsent(LABEL("sendSessSignalImpl")))
                 return sendFailed;
         }
         if (appended)

@@ -3,7 +3,7 @@
 #include "base/Json.h"
 #include "flowrelay/p2p/base/Log.h"
 
-#include <json/reader.h>
+#include <json/value.h>
 
 namespace TRBP2P {
 
@@ -97,11 +97,9 @@ std::uint8_t inputSignalMessage(clientSlot* slot, std::uint8_t type, const char*
     tunnelClient* client = clientOf(slot);
     if (!client)
         return kFailed;
-    Json::Value message;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!text || !reader->parse(text, text + length, &message, &errors))
+    // A text nested too deep is refused rather than thrown at; a message is never null.
+    Json::Value message = text ? zr::parseJson({text, length}) : Json::Value();
+    if (message.isNull())
         return kFailed;
     if (type == signalSession)
         client->inputSessionMessage(std::move(message));

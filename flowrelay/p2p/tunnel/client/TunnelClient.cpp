@@ -7,6 +7,7 @@
 #include "flowrelay/p2p/ice/PortAllocator.h"
 #include "flowrelay/p2p/tunnel/channel/TunnelChannel.h"
 #include "flowrelay/p2p/tunnel/channel/TunnelSession.h"
+#include "flowrelay/p2p/tunnel/client/IceReply.h"
 #include "flowrelay/p2p/tunnel/frame/TunnelFrame.h"
 #include "flowrelay/p2p/tunnel/signal/Session.h"
 
@@ -26,7 +27,6 @@ constexpr int kIceReplyWaitMs = 10000;
 constexpr int kIceRetryBaseMs = 10000;
 constexpr int kIceRetryStepMs = 2000;
 constexpr std::uint8_t kMostIceRetries = 6;
-constexpr int kRefreshPerMille = 800; // of the lifetime in seconds, in ms: four fifths of it
 constexpr std::size_t kChannelIdLength = 16;
 constexpr std::size_t kIceUserIdLength = 6;
 constexpr std::uint8_t kServerSignal = 3;
@@ -383,45 +383,37 @@ void tunnelClient::retryIceFetch() {
 }
 
 void tunnelClient::handerICEServerInfo(const Json::Value* reply) {
+    std::string fault;
+    const std::optional<iceReply> read = reply ? readIceReply(*reply, fault) : iceReply{.failed = true};
+    if (!read) {
+        // As if it never came: the wait for the reply, or the refresh already set, goes on.
+        P2P_LOG(TRBBase::logError, "tunnelClient::handerICEServerInfo", "malformed ice server reply: %s",
+                fault.c_str());
+        return;
+    }
     m_mainThread->clear(this, MSG_GETICESERVER);
     m_mainThread->clear(this, MSG_ICETIMEOUT);
-    const bool failed =
-        !reply || !reply->isObject() || (reply->isMember("failflag") && reply->get("failflag", "").asString() != "0");
-    if (failed) {
+    if (read->failed) {
         P2P_LOG(TRBBase::logInfo, "tunnelClient::handerICEServerInfo", "get ice server error: %s",
-                reply ? reply->get("failmsg", "").asString().c_str() : "timeout");
+                reply ? read->failMessage.c_str() : "timeout");
         if (m_allocator)
             m_allocator->setIceServers({});
         retryIceFetch();
         return;
     }
-    std::vector<iceServerRecord> records;
-    int lifetime = 0;
-    for (const Json::Value& uri : (*reply)["uris"]) {
-        iceServerRecord record;
-        record.type = uri.get("type", 0).asInt();
-        record.protocol = uri.get("proto", 0).asInt();
-        record.port = uri.get("port", 0).asInt();
-        record.address = uri.get("address", "").asString();
-        record.username = uri.get("username", "").asString();
-        record.password = uri.get("password", "").asString();
-        records.push_back(std::move(record));
-        const int each = uri.get("lifetime", 0).asInt();
-        lifetime = lifetime <= 0 ? each : std::min(lifetime, each);
-    }
     if (m_allocator)
-        m_allocator->setIceServers(records);
+        m_allocator->setIceServers(read->servers);
     // The reply holds the relay passwords.
-    P2P_LOG(TRBBase::logInfo, "tunnelClient::handerICEServerInfo", "get ice servers delay:%d. result: %s", lifetime,
-            zr::redact(styled(*reply)).c_str());
+    P2P_LOG(TRBBase::logInfo, "tunnelClient::handerICEServerInfo", "get ice servers delay:%d. result: %s",
+            read->lifetimeSeconds, zr::redact(styled(*reply)).c_str());
     if (m_state != stateStarted)
         return;
-    if (lifetime <= 0) {
+    if (read->lifetimeSeconds <= 0) {
         retryIceFetch();
         return;
     }
     m_iceRetries = 0;
-    m_mainThread->postDelayed(lifetime * kRefreshPerMille, this, MSG_GETICESERVER);
+    m_mainThread->postDelayed(iceRefreshDelayMs(read->lifetimeSeconds), this, MSG_GETICESERVER);
 }
 
 void tunnelClient::onMessage(TRBBase::message& msg) {

@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "base/Json.h"
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/ice/Transport.h"
@@ -160,8 +161,8 @@ bool session::checkState(int wanted) {
 }
 
 void session::onSignalMessage(const Json::Value& message) {
-    const int type = message.isObject() && message["type"].isInt() ? message["type"].asInt() : 0;
-    switch (type) {
+    zr::JsonMembers members(message);
+    switch (members.number<int>("type")) {
     case msgRequest:
         if (checkState(stateIdle)) {
             m_initiator = false;
@@ -176,7 +177,7 @@ void session::onSignalMessage(const Json::Value& message) {
         if (checkState(stateRequestSent)) {
             P2P_LOG(TRBBase::logError, "TRBP2P::session::onRejectMessage",
                     "p2p channel[%s] receive reject msg,reason: %s", m_transId.c_str(),
-                    orUnknown(message.get("reason", "").asString()));
+                    orUnknown(members.text("reason")));
             setState(stateRejectedByPeer, message);
             close();
         }
@@ -202,8 +203,7 @@ void session::onAccept(const Json::Value& message) {
         if (!m_transport->onRemoteCandidates(cached))
             close();
     }
-    const Json::Value& candidates = message["candidates"];
-    if (candidates.isArray() && !candidates.empty() && !m_transport->onRemoteCandidates(message))
+    if (!zr::JsonMembers(message).array("candidates").empty() && !m_transport->onRemoteCandidates(message))
         close();
 }
 
@@ -226,17 +226,17 @@ void session::onCandidatesMessage(const Json::Value& message) {
                 m_transId.c_str(), static_cast<unsigned>(kCandidateCacheLimit));
         return;
     }
-    for (const Json::Value& each : message["candidates"])
+    for (const Json::Value& each : zr::JsonMembers(message).array("candidates"))
         cache.append(each);
     if (cache.empty())
         m_candidateCache = Json::Value();
 }
 
 void session::onOtherMessage(const Json::Value& message) {
-    const std::string failflag = message.get("failflag", "").asString();
-    if (message.isMember("failflag") && failflag != "0")
+    zr::JsonMembers members(message);
+    if (members.has("failflag") && members.text("failflag") != "0")
         P2P_LOG(TRBBase::logError, LABEL("onOtherMessage"), "p2p channel[%s] receive error msg,reason: %s",
-                m_transId.c_str(), message.get("failmsg", "").asString().c_str());
+                m_transId.c_str(), members.text("failmsg").c_str());
     else
         P2P_LOG(TRBBase::logError, LABEL("onOtherMessage"), "p2p channel[%s] receive unknow msg", m_transId.c_str());
     setState(stateTerminatedByPeer, message);

@@ -1,5 +1,6 @@
 #include "SessionManager.h"
 
+#include "base/Json.h"
 #include "base/Redact.h"
 #include "flowrelay/p2p/base/Log.h"
 #include "flowrelay/p2p/base/Thread.h"
@@ -15,6 +16,14 @@ constexpr std::uint32_t kTakeIncoming = 0;
 
 std::string styled(const Json::Value& message) {
     return Json::StyledWriter().write(message);
+}
+
+/// The members that the session and its channel read later, checked here so that a message of a wrong type is
+/// dropped whole before it reaches them. The candidates themselves are the transport's to check.
+void checkOtherMembers(zr::JsonMembers& members) {
+    for (const char* text : {"chanEncryKey", "reason", "error", "failflag", "failmsg"})
+        (void)members.text(text);
+    (void)members.array("candidates");
 }
 
 } // namespace
@@ -62,10 +71,17 @@ void sessionManager::onIncomingMessage(const Json::Value& message) {
     static constexpr const char* kFunction = "TRBP2P::sessionManager::onIncomingMessage";
     // Channel keys ride in these messages; the log sees them masked.
     P2P_LOG(TRBBase::logError, kFunction, "incoming message Handler: %s", zr::redact(styled(message)).c_str());
-    auto text = [&](const char* name) { return message.isObject() ? message.get(name, "").asString() : std::string(); };
-    const std::string destination = text("dstId");
-    const std::string source = text("srcId");
-    const std::string transId = text("transId");
+    zr::JsonMembers members(message);
+    const std::string destination = members.text("dstId");
+    const std::string source = members.text("srcId");
+    const std::string transId = members.text("transId");
+    const int type = members.number<int>("type");
+    const int timeoutMs = members.number<int>("timeout");
+    checkOtherMembers(members);
+    if (members.malformed()) {
+        P2P_LOG(TRBBase::logError, kFunction, "incoming message malformed: %s", members.fault().c_str());
+        return;
+    }
     if (destination.empty() || source.empty() || transId.empty()) {
         P2P_LOG(TRBBase::logError, kFunction, "incoming message illegality!!");
         return;
@@ -74,11 +90,9 @@ void sessionManager::onIncomingMessage(const Json::Value& message) {
         known->onSignalMessage(message);
         return;
     }
-    if (!message.isMember("type"))
+    if (!members.has("type"))
         return;
-    const int type = message["type"].isInt() ? message["type"].asInt() : 0;
     if (type == session::msgRequest) {
-        const int timeoutMs = message["timeout"].isNumeric() ? message["timeout"].asInt() : 0;
         makeSession(destination, source, transId, true, timeoutMs)->onSignalMessage(message);
     } else if (type == session::msgAccept) {
         Json::Value reply(Json::objectValue);
