@@ -128,3 +128,21 @@ TEST(LiveView, FollowsAChangeOfSize) {
     EXPECT_TRUE(driver.log().sawMessage(QM2_MESSAGE_VIDEO_CHANGED));
     EXPECT_FALSE(driver.log().saw(QM2_STATE_PLAYER_STOPPED));
 }
+
+TEST(LiveView, PlaysAPictureASecondWithoutBuffering) {
+    const fs::path clip = ffmpegMake("-f lavfi -i testsrc2=s=704x576:r=1 -frames:v 8 -pix_fmt yuv420p "
+                                     "-c:v libx264 -preset ultrafast -g 4 -bf 0",
+                                     ".h264");
+    Camera camera(clip, "none");
+    std::atomic<int> pictures = 0;
+    PlayerDriver driver([&](const QM2Picture&) { ++pictures; });
+    camera.feed.startLive();
+    ASSERT_TRUE(driver.play(camera.feed.url()));
+    ASSERT_TRUE(waitUntil([&] { return pictures >= 2; }));
+
+    driver.log().clear();
+    ASSERT_TRUE(waitUntil([&] { return pictures >= 6; }));
+    EXPECT_TRUE(driver.log().saw(QM2_STATE_PLAYER_PLAYING));
+    EXPECT_FALSE(driver.log().saw(QM2_STATE_PLAYER_BUFFERING));
+    EXPECT_EQ(driver.state(), QM2_STATE_PLAYER_PLAYING);
+}

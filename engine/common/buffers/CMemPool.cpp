@@ -31,16 +31,26 @@ void* CMemPool::Alloc(size_t size) {
 
     const std::lock_guard lock(m_mutex);
     SizeClass& pooled = m_classes[sizeClass];
-    if (pooled.freeBlocks.empty()) {
-        std::byte* chunk = m_chunks.emplace_back(new std::byte[kBlocksPerChunk * kBlockBytes]).get();
-        for (size_t i = 0; i < kBlocksPerChunk; ++i)
-            pooled.freeBlocks.push_back(chunk + i * kBlockBytes);
-        ++pooled.chunks;
-    }
+    if (pooled.freeBlocks.empty() && !addChunk(pooled))
+        return nullptr;
     void* memory = std::memset(pooled.freeBlocks.back(), 0, kBlockBytes);
     pooled.freeBlocks.pop_back();
     writeStatistics();
     return new (memory) Header{sizeClass, kBlockBytes - sizeof(Header)} + 1;
+}
+
+bool CMemPool::addChunk(SizeClass& pooled) {
+    try {
+        std::unique_ptr<std::byte[]> chunk(new std::byte[kBlocksPerChunk * kBlockBytes]);
+        pooled.freeBlocks.reserve(pooled.freeBlocks.size() + kBlocksPerChunk);
+        m_chunks.push_back(std::move(chunk));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (size_t i = 0; i < kBlocksPerChunk; ++i)
+        pooled.freeBlocks.push_back(m_chunks.back().get() + i * kBlockBytes);
+    ++pooled.chunks;
+    return true;
 }
 
 void* CMemPool::Realloc(void* block, size_t size) {

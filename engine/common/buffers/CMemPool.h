@@ -46,6 +46,8 @@ private:
         size_t blocksInUse() const { return chunks * kBlocksPerChunk - freeBlocks.size(); }
     };
 
+    /// False when memory runs out.
+    bool addChunk(SizeClass& pooled);
     void writeStatistics();
 
     std::mutex m_mutex;

@@ -11,6 +11,8 @@
 #include <random>
 #include <thread>
 
+#include <sys/resource.h>
+
 namespace {
 
 TEST(RingBuffer, BehavesLikeAQueueThatTakesWhateverFits) {
@@ -169,6 +171,27 @@ TEST(MemPool, HandsOutZeroedBlocksAndMovesThemOnlyWhenOutgrown) {
     }
     EXPECT_THAT(zr::readFile(test::scratchFolder() / "pool_000000ab.log").value(),
                 testing::HasSubstr("[1]1\t total: 32768, in use 4096"));
+}
+
+/// Leaves this process a little more memory than it has, and exits with 0 once the pool answers null.
+[[noreturn]] void allocateUntilNull() {
+    constexpr rlim_t kRoomBytes = 64 << 20;
+    CMemPool pool;
+    const rlim_t mappedBytes = std::stoull(zr::readFile("/proc/self/statm").value()) * 4096;
+    const rlimit limit{mappedBytes + kRoomBytes, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    void* block = nullptr;
+    for (int i = 0; i < 100'000 && (block = pool.Alloc(100)); ++i) {
+    }
+    std::_Exit(block ? 1 : 0);
+}
+
+TEST(MemPool, AnswersNullWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(allocateUntilNull(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

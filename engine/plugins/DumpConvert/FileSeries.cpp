@@ -7,7 +7,8 @@ QM2Result FileSeries::write(const Mp4MuxFrame& frame) {
     if (frame.data.empty())
         return QM2_OK;
     const bool isKeyFrame = frame.bVideo && frame.bSync;
-    if (isKeyFrame && m_fileStartMs && m_settings.fileLengthMs &&
+    // A clock that steps back to before the file's start has not made the file any longer.
+    if (isKeyFrame && m_fileStartMs && m_settings.fileLengthMs && frame.dwTimeStamp >= *m_fileStartMs &&
         frame.dwTimeStamp - *m_fileStartMs >= *m_settings.fileLengthMs) {
         if (const QM2Result result = finishFile(); result != QM2_OK)
             return result;

@@ -41,7 +41,8 @@ QM2Result CFAACEncoder::EncodeFrame(std::span<const uint8_t> pcm, size_t& consum
     if (!frame || frame->size() > output.size())
         return QM2_ERR_MEDIACODEC_FAILED;
     std::ranges::copy(*frame, output.begin());
-    consumed = pcm.size();
+    // A partial sample at the end is left for the next call.
+    consumed = m_samples.size() * m_sampleBytes;
     produced = frame->size();
     timing.setAmount(produced);
     return QM2_OK;

@@ -148,6 +148,7 @@ TEST_F(Encoder, TakesOnlyWhatItCanAndNeverWritesBeyondTheOutput) {
         {format(fourcc::kG711A, 8000), 320, 159, QM2_ERR_INVALID_PARAM, 0},
         {format(fourcc::kG711A, 8000), 321, 160, QM2_OK, 321},
         {format(fourcc::kAac, 8000), 5000, 2048, QM2_OK, 2048},
+        {format(fourcc::kAac, 8000), 1001, 2048, QM2_OK, 1000}, // half a sample stays for the next call
         {format(fourcc::kAac, 8000), 2048, 100, QM2_ERR_OUTPUT_TOO_SMALL, 0},
         {format(fourcc::kAac, 12345), 2048, 2048, QM2_ERR_INVALID_PARAM, 0},
         {format(fourcc::kAac, 8000, 1, 8), 2048, 2048, QM2_ERR_INVALID_PARAM, 0},

@@ -130,9 +130,12 @@ QM2Result BufIo::IoSeek(const IoSeekParam& param) {
         m_position = target;
         return QM2_OK;
     }
-    m_windowStart = m_windowEnd = m_position = target;
     ++m_lowerSeeks;
-    return BIoSeek(m_hStream, SeekOrigin::Begin, target);
+    // Where the lower stream stays put, so do the window and the position.
+    if (const QM2Result result = BIoSeek(m_hStream, SeekOrigin::Begin, target); result != QM2_OK)
+        return result;
+    m_windowStart = m_windowEnd = m_position = target;
+    return QM2_OK;
 }
 
 void BufIo::IoInterrupt(bool interrupt) {

@@ -5,6 +5,8 @@ namespace {
 
 constexpr std::uint32_t kDefaultConnectTimeoutMs = 15000;
 constexpr std::uint32_t kDefaultReceiveTimeoutMs = 30000;
+/// Reads closer together than this leave the measured rate as it is.
+constexpr std::uint32_t kRateUpdateMs = 30;
 
 using State = HttpTransfer::State;
 
@@ -43,7 +45,8 @@ QM2Result HttpIo::request(std::optional<std::int64_t> fromByte) {
     m_lLastErr = 0;
     m_silentSince.reset();
     m_window = BitrateMeter(m_param.bitrateWindowMs);
-    m_requestTick = m_param.now();
+    m_requestTick = m_rateTick = m_param.now();
+    m_ended = false;
 
     const auto transfer = startTransfer(m_transfer, {.fromByte = fromByte});
     if (!transfer) {
@@ -79,10 +82,10 @@ std::shared_ptr<HttpTransfer> HttpIo::startTransfer(std::shared_ptr<HttpTransfer
 }
 
 HttpTransfer::Progress HttpIo::awaitResponse(HttpTransfer& transfer) const {
-    if (m_param.receiveTimeoutMs == kNoTimeout)
-        return transfer.awaitResponse(std::nullopt);
-    return transfer.awaitResponse(
-        std::chrono::milliseconds(std::max(m_param.connectTimeoutMs, m_param.receiveTimeoutMs)));
+    // A server that never answers is as silent as a body that brings nothing.
+    const std::uint32_t silenceMs =
+        m_param.receiveTimeoutMs == kNoTimeout ? m_param.silenceEndMs : m_param.receiveTimeoutMs;
+    return transfer.awaitResponse(std::chrono::milliseconds(std::max(m_param.connectTimeoutMs, silenceMs)));
 }
 
 std::int32_t HttpIo::IoRead(std::span<std::uint8_t> into) {
@@ -90,14 +93,20 @@ std::int32_t HttpIo::IoRead(std::span<std::uint8_t> into) {
         m_lLastErr = QM2_ERR_INVALID_PARAM;
         return kReadEnd;
     }
+    if (m_ended)
+        return kReadEnd;
     HttpTransfer::Progress progress;
     if (const std::size_t count = m_transfer->read(into, progress); count != 0) {
         noteData(count);
         return static_cast<std::int32_t>(count);
     }
-    if (progress.state == State::Receiving)
+    if (progress.state == State::Receiving && !hasFallenSilent())
         return noteSilence();
+    return endData(progress);
+}
 
+std::int32_t HttpIo::endData(const HttpTransfer::Progress& progress) {
+    m_ended = true;
     if (progress.state == State::Failed || m_position < m_llFileSize) {
         m_log.error("HttpIo::IoRead, Out: err, recv incomplete \r\n");
         m_dwStatusCode = progress.failure;
@@ -113,13 +122,25 @@ void HttpIo::noteData(std::size_t count) {
     if (m_bytesReceived.fetch_add(count) == 0)
         m_dwIOConnectCost = now - *m_openTick;
 
+    if (now - m_rateTick > kRateUpdateMs)
+        m_rateTick = now;
     m_window.add(now, count);
     const std::uint32_t recent = m_window.bitsPerSecond(now);
     m_bitrate =
         recent != 0 ? recent : bitrateOf(static_cast<std::uint64_t>(m_position - m_requestOffset), now - m_requestTick);
 }
 
+bool HttpIo::hasFallenSilent() {
+    const std::uint32_t silentMs = m_param.now() - m_rateTick;
+    if (silentMs <= m_param.silenceEndMs)
+        return false;
+    m_log.error("HttpIo::IoRead, timeout: %u.\r\n", silentMs);
+    return true;
+}
+
 std::int32_t HttpIo::noteSilence() {
+    if (m_param.receiveTimeoutMs == kNoTimeout)
+        return 0;
     const std::uint32_t now = m_param.now();
     m_silentSince = m_silentSince.value_or(now);
     if (now - *m_silentSince <= m_param.receiveTimeoutMs)

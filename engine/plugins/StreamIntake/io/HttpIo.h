@@ -7,7 +7,8 @@ namespace intake {
 
 /// Fetches a resource over HTTP or HTTPS. IoOpen and IoSeek wait for the server's answer, and fail with
 /// QM2_ERR_HTTP_NETWORK unless it is the media; the status code then says why. A body that breaks off or falls silent
-/// ends with the last error QM2_ERR_STREAMING_N_TIMEOUT.
+/// ends with the last error QM2_ERR_STREAMING_N_TIMEOUT. Whatever the receive time-out, a body that brings nothing for
+/// `silenceEndMs` has ended.
 class HttpIo final : public IBaseIo {
 public:
     /// From IoRead: nothing came for the receive time-out.
@@ -31,11 +32,15 @@ private:
     std::int64_t getCurl_FileLength();
     void noteData(std::size_t count);
     std::int32_t noteSilence();
+    bool hasFallenSilent();
+    std::int32_t endData(const HttpTransfer::Progress& progress);
 
     IoOpenParam m_param;
     std::optional<std::uint32_t> m_openTick;
     std::optional<std::uint32_t> m_silentSince;
     std::uint32_t m_requestTick = 0;
+    std::uint32_t m_rateTick = 0;
+    bool m_ended = false;
     std::int64_t m_requestOffset = 0;
     BitrateMeter m_window{0};
     std::atomic<std::uint32_t> m_bitrate = 0;

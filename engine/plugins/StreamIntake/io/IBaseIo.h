@@ -17,6 +17,9 @@ struct IoOpenParam {
     std::string url;
     std::uint32_t connectTimeoutMs = 0;
     std::uint32_t receiveTimeoutMs = 0;
+    /// HTTP: this long without data since the rate was last measured is the end of the data, whatever the receive
+    /// time-out says.
+    std::uint32_t silenceEndMs = 10000;
 
     std::string httpHeaders; ///< Lines of "Name: value".
     std::string httpsCertFile;

@@ -129,6 +129,12 @@ QM2Result CPullParser::Open() {
         std::uint64_t moov = 0;
         std::uint32_t size = sizeof(moov);
         m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_MOOV_SIZE, &moov, &size);
+        // The buffer recycles nothing before the file is open, so a larger moov would be waited for in vain.
+        if (const std::uint64_t capacity = std::uint64_t{kChunkCount} * m_chunkSize; moov > capacity) {
+            m_log.error("CPullParser::Open, moov of %llu bytes, buffer of %llu\r\n",
+                        static_cast<unsigned long long>(moov), static_cast<unsigned long long>(capacity));
+            return QERR_UNSUPPORTED;
+        }
         llParserSize = moov;
         m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
         return QERR_HTTP_DATA_NOT_READY;

@@ -2,6 +2,7 @@
 
 #include "FrameStore.h"
 #include "LiveLatency.h"
+#include "PictureCadence.h"
 #include "RecordTap.h"
 #include "SilenceFiller.h"
 #include "SourceCommand.h"
@@ -153,6 +154,8 @@ protected:
     bool hasAudio() const { return m_hasAudio; }
     bool isSeeking() const { return _bCloseMediaArr; }
     BufferLevels::Amounts buffered(bool asSpans) const;
+    /// The video array is empty, but the next picture of a sparse stream may still come in time.
+    bool awaitsPicture() const;
     float totalReadKiB() const { return m_io ? m_io->totalReadKiB() : 0; }
 
     const SourceType m_type;
@@ -164,6 +167,7 @@ protected:
     FrameStore m_frames;
     BufferLevels m_levels;
     LiveLatency m_latency;
+    PictureCadence m_cadence;
     WorkerStatus _dwStatus = ss_Idle;
     QM2SourceStatus _dwPlayStatus = QM2_SOURCESTATUS_NONE;
     QM2PlayerMode _playerMode{QM2_PLAYER_MODE_NORMAL, 1.0F};

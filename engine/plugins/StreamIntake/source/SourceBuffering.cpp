@@ -13,7 +13,15 @@ constexpr std::uint32_t kMinAudioFramesToRefine = 10;
 
 BufferLevels::Amounts IBaseSource::buffered(bool asSpans) const {
     const auto amountOf = [asSpans](const FrameArray& array) { return asSpans ? array.spanMs() : array.frameCount(); };
-    return {m_hasAudio, m_hasVideo, amountOf(m_frames.audio), amountOf(m_frames.video)};
+    BufferLevels::Amounts amounts{m_hasAudio, m_hasVideo, amountOf(m_frames.audio), amountOf(m_frames.video)};
+    // The newest picture of a sparse stream is shown until the next one is due.
+    if (asSpans && (!m_frames.video.empty() || awaitsPicture()))
+        amounts.video += m_cadence.sparseIntervalMs(m_levels._dwVArrayCanBufLen);
+    return amounts;
+}
+
+bool IBaseSource::awaitsPicture() const {
+    return m_frames.video.empty() && m_cadence.awaitsNext(m_levels._dwVArrayCanBufLen, PlatGetTickCount());
 }
 
 void IBaseSource::updatePlayStatus() {
@@ -116,7 +124,8 @@ void IBaseSource::_flushLiveData() {
 QM2SourceStatus IBaseSource::reportedStatus() const {
     if (_dwPlayStatus != QM2_SOURCESTATUS_PLAYING)
         return _dwPlayStatus;
-    const bool starved = (m_hasAudio && m_frames.audio.empty()) || (m_hasVideo && m_frames.video.empty());
+    const bool starved =
+        (m_hasAudio && m_frames.audio.empty()) || (m_hasVideo && m_frames.video.empty() && !awaitsPicture());
     return isSeeking() || (starved && !m_levels._bReadFrameImmediately) ? QM2_SOURCESTATUS_BUFFERING
                                                                         : QM2_SOURCESTATUS_PLAYING;
 }

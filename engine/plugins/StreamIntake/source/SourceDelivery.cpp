@@ -109,7 +109,7 @@ QM2Result IBaseSource::ReadVideoFrame(std::span<std::uint8_t> buffer, QM2FrameIn
     if (const auto refusal = refusesReads())
         return *refusal;
     if (m_live && m_countsStalls)
-        m_latency.videoRead(!m_frames.video.empty(), PlatGetTickCount());
+        m_latency.videoRead(!m_frames.video.empty() || awaitsPicture(), PlatGetTickCount());
     const QM2Result result = popVideo(buffer, frame);
     lock.unlock();
 

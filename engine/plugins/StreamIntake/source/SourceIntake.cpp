@@ -126,6 +126,7 @@ void IBaseSource::takeVideo(const ParsedFrame& frame) {
 
     markVideoChanges(frame);
     m_frames.video.push(m_frames.makePacket(frame));
+    m_cadence.arrived(frame.startMs, PlatGetTickCount());
     estimateFrameRate(frame);
 
     if (m_hasAudio) {

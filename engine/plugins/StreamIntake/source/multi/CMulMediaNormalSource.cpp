@@ -208,7 +208,8 @@ QM2Result CMulMediaNormalSource::OpenNext(const _tagCommandParam&) {
 QM2Result CMulMediaNormalSource::doSeekVideo(std::uint32_t& positionMs) {
     {
         const std::lock_guard lock(m_listMutex);
-        if (positionMs > m_dwDuration)
+        // After a refresh that could not be read there is nothing to seek in.
+        if (m_entries.empty() || positionMs > m_dwDuration)
             return QERR_UNKNOWN;
     }
     const std::uint32_t wanted = positionMs;
@@ -216,6 +217,8 @@ QM2Result CMulMediaNormalSource::doSeekVideo(std::uint32_t& positionMs) {
     if (result != QM2_ERR_ASYNC_PROC)
         return result;
     const std::lock_guard lock(m_listMutex);
+    if (m_entries.empty())
+        return QERR_UNKNOWN;
     std::size_t index = 0;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].baseTimeMs <= wanted)

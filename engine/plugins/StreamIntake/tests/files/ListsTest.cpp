@@ -304,6 +304,8 @@ TEST(MultiMediaSource, TakesTheListItsServerHandsOutAndThenEveryFiveMinutes) {
     now = 2 * CMulMediaNormalSource::kRefreshMs;
     ASSERT_TRUE(test::waitUntil([&] { return source->entries().empty(); }));
     EXPECT_EQ(source->durationMs(), 0u);
+    std::uint32_t start = 0;
+    EXPECT_FALSE(isAccepted(source->SeekVideoFrame(start))) << "nothing to seek in";
     source->Close();
 }
 

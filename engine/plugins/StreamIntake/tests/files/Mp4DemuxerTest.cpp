@@ -1,10 +1,12 @@
 // The MP4 demultiplexer on its own, judged by ffprobe and ffmpeg.
 #include "engine/plugins/StreamIntake/mp4/Mp4Demuxer.h"
+#include "FileServer.h"
 #include "Mp4Judge.h"
 #include "base/Files.h"
 #include "engine/plugins/StreamIntake/io/FileIo.h"
 #include "engine/plugins/StreamIntake/parser/CPullParser.h"
 #include "engine/plugins/StreamIntake/source/file/CFileSource.h"
+#include "engine/plugins/StreamIntake/tests/support/Playback.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 #include "tests/support/Process.h"
@@ -425,6 +427,21 @@ Bytes withCheckTable(const Bytes& file, const std::vector<Bytes>& keys) {
     std::copy_n("sts2", 4, box.begin() + 4);
     box.insert(box.end(), sts2.begin(), sts2.end());
     return withBoxInFirstSampleTable(file, box);
+}
+
+TEST(CPullParser, OverHttpOpensAMoovThatFitsItsBufferAndRefusesALargerOne) {
+    constexpr std::size_t kBufferBytes = 128 * 0x10000;
+    const Bytes plain = fileBytes(makeMp4(mp4Clips().at(1))); // moov last
+    FileServer server;
+    for (const auto& [padding, opens] : {std::pair{kBufferBytes / 2, true}, {kBufferBytes + 1, false}}) {
+        SCOPED_TRACE(padding);
+        const fs::path file = test::scratchFile(".mp4");
+        const Bytes grown = withBoxInFirstSampleTable(plain, boxOf("free", Bytes(padding)));
+        zr::writeFile(file, zr::asText(grown));
+        Playback playback;
+        EXPECT_EQ(playback.open(server.url(file)) == QM2_OK, opens);
+        EXPECT_NE(playback.status(), QM2_SOURCESTATUS_OPENING);
+    }
 }
 
 /// Where a key frame's bytes lie in the file.

@@ -191,6 +191,53 @@ TEST(FileBufIo, ReadsAheadInBlocksAndSeeksBackWithoutTheDisk) {
     EXPECT_EQ(input.IoRead(small), IBaseIo::kReadEnd);
 }
 
+/// Bytes in memory, whose lower seeks fail beyond `m_seekable`.
+class RefusingInput final : public BufIo {
+public:
+    RefusingInput(Bytes bytes, std::int64_t seekable) : BufIo(true), m_bytes(std::move(bytes)), m_seekable(seekable) {}
+    ~RefusingInput() override { IoClose(); }
+    IoType type() const override { return IoType::File; }
+
+private:
+    Stream BIoOpen(const std::string&) override { return this; }
+    void BIoClose(Stream) override {}
+    std::int64_t BIoRead(Stream, std::span<std::uint8_t> into) override {
+        const auto count = std::min<std::int64_t>(static_cast<std::int64_t>(into.size()),
+                                                  static_cast<std::int64_t>(m_bytes.size()) - m_at);
+        std::copy_n(m_bytes.begin() + m_at, count, into.begin());
+        m_at += count;
+        return count;
+    }
+    QM2Result BIoSeek(Stream, SeekOrigin, std::int64_t offset) override {
+        if (offset > m_seekable)
+            return QM2_ERR_INVALID_PARAM;
+        m_at = offset;
+        return QM2_OK;
+    }
+    std::int64_t BIoSize(Stream) override { return static_cast<std::int64_t>(m_bytes.size()); }
+
+    Bytes m_bytes;
+    std::int64_t m_seekable;
+    std::int64_t m_at = 0;
+};
+
+TEST(BufIo, AFailedSeekLeavesThePositionWhereItWas) {
+    Bytes bytes(5'000'000);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    RefusingInput input(bytes, 4'000'000);
+    ASSERT_EQ(input.IoOpen({.url = "memory"}), QM2_OK);
+    Bytes small(100);
+    ASSERT_EQ(input.IoRead(small), 100);
+
+    EXPECT_NE(input.IoSeek({SeekOrigin::Begin, 4'500'000}), QM2_OK);
+    ASSERT_EQ(input.IoRead(small), 100);
+    EXPECT_TRUE(std::equal(small.begin(), small.end(), bytes.begin() + 100));
+
+    ASSERT_EQ(input.IoSeek({SeekOrigin::Begin, 3'000'000}), QM2_OK);
+    ASSERT_EQ(input.IoRead(small), 100);
+    EXPECT_TRUE(std::equal(small.begin(), small.end(), bytes.begin() + 3'000'000));
+}
+
 TEST(FileInputs, ReadAFileOfThreeGibibytesToItsLastBytesAndASmallOneAlike) {
     // Sparse, so that the disk keeps only the bytes written: a marker before 2 GiB and one at the end.
     constexpr std::int64_t kLarge = std::int64_t{3} << 30;

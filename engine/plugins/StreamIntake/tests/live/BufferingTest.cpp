@@ -4,6 +4,7 @@
 #include "engine/plugins/StreamIntake/buffers/CPacketBuffer.h"
 #include "engine/plugins/StreamIntake/source/FrameStore.h"
 #include "engine/plugins/StreamIntake/source/LiveLatency.h"
+#include "engine/plugins/StreamIntake/source/PictureCadence.h"
 
 #include <numeric>
 #include <thread>
@@ -122,6 +123,30 @@ TEST(BufferLevels, FollowTheSpeedAndTheMaximum) {
     levels.maxBufferMs = 5000;
     levels.setPlayingTime(10000);
     EXPECT_EQ(levels._dwAArrayCanPlayLen, 4000U);
+}
+
+TEST(PictureCadence, WaitsForTheNextPictureOnlyOfASparseStream) {
+    constexpr std::uint32_t kLevelMs = 100;
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> startsMs;
+        std::uint32_t sparseMs;
+    } cases[] = {
+        {"a picture a second", {0, 1000, 2000}, 1000},
+        {"ordinary", {0, 40, 80}, 0},
+        {"at the level", {0, 100, 200}, 0},
+        {"one hole", {0, 40, 5040}, 0},
+        {"too few to tell", {0, 1000}, 0},
+    };
+    for (const auto& [name, startsMs, sparseMs] : cases) {
+        PictureCadence cadence;
+        for (const std::uint32_t startMs : startsMs)
+            cadence.arrived(startMs, 10'000 + startMs);
+        const std::uint32_t lastArrival = 10'000 + startsMs.back();
+        EXPECT_EQ(cadence.sparseIntervalMs(kLevelMs), sparseMs) << name;
+        EXPECT_EQ(cadence.awaitsNext(kLevelMs, lastArrival + sparseMs + kLevelMs), sparseMs != 0) << name;
+        EXPECT_FALSE(cadence.awaitsNext(kLevelMs, lastArrival + sparseMs + kLevelMs + 1)) << name << ": overdue";
+    }
 }
 
 TEST(FrameStore, MarksAChangeOfSourceAndCutsForAnotherVariant) {

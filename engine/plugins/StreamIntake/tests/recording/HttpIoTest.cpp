@@ -76,6 +76,7 @@ TEST(HttpIo, AsksForTheSizeThatTheAnswerLacksAndTimesOutOnSilence) {
     std::uint32_t now = 0;
     IoOpenParam param = patient(server.url());
     param.sizeKnown = false;
+    param.silenceEndMs = 2 * kPatientMs;
     param.now = [&] { return now; };
     HttpIo input;
     ASSERT_EQ(input.IoOpen(param), QM2_OK);
@@ -88,6 +89,44 @@ TEST(HttpIo, AsksForTheSizeThatTheAnswerLacksAndTimesOutOnSilence) {
     }
     EXPECT_EQ(input.lastError(), int(QM2_ERR_STREAMING_N_TIMEOUT));
     EXPECT_EQ(HttpIo().IoOpen(patient("ftp://127.0.0.1/")), QM2_ERR_INVALID_PARAM);
+}
+
+TEST(HttpIo, EndsABodyThatBringsNothingForTenSecondsWhateverTheReceiveTimeOut) {
+    constexpr std::uint32_t kSilenceEndMs = 10000;
+    for (const std::uint32_t receiveTimeoutMs : {HttpIo::kNoTimeout, kPatientMs}) {
+        SCOPED_TRACE(receiveTimeoutMs);
+        ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 77\r\n\r\nabc", true}});
+        std::uint32_t now = 0;
+        IoOpenParam param = patient(server.url());
+        param.receiveTimeoutMs = receiveTimeoutMs;
+        param.silenceEndMs = kSilenceEndMs;
+        param.now = [&] { return now; };
+        HttpIo input;
+        ASSERT_EQ(input.IoOpen(param), QM2_OK);
+
+        now = 500; // The data measures the rate anew.
+        Bytes room(10);
+        std::int32_t count = 0;
+        ASSERT_TRUE(test::waitUntil([&] { return (count = input.IoRead(room)) != 0; }));
+        EXPECT_EQ(count, 3);
+        for (const auto& [tick, result] : {std::pair{500 + kSilenceEndMs, 0},
+                                           {501 + kSilenceEndMs, IBaseIo::kReadEnd},
+                                           {502 + kSilenceEndMs, IBaseIo::kReadEnd}}) {
+            now = tick;
+            EXPECT_EQ(input.IoRead(room), result) << tick;
+        }
+        EXPECT_EQ(input.lastError(), int(QM2_ERR_STREAMING_N_TIMEOUT)) << "3 of 77 bytes";
+    }
+}
+
+TEST(HttpIo, GivesUpOnAServerThatNeverAnswersWithoutAReceiveTimeOut) {
+    ScriptedServer server({{"", true}});
+    IoOpenParam param = patient(server.url());
+    param.connectTimeoutMs = 50;
+    param.receiveTimeoutMs = HttpIo::kNoTimeout;
+    param.silenceEndMs = 50;
+    HttpIo input;
+    EXPECT_EQ(input.IoOpen(param), QM2_ERR_HTTP_NETWORK);
 }
 
 TEST(HttpIo, LetsTheSplitterCloseWhileAServerStalls) {
