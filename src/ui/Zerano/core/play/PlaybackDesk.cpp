@@ -138,8 +138,9 @@ void PlaybackDesk::seek(ZrInt64 time, bool eventClip) {
     VideoManagerPlus& tile = eventClip ? m_stage.eventList : m_stage.playback;
     if (!tile.IsPlaying())
         return;
-    m_wanted = {time, eventClip};
-    if (std::exchange(m_seeking, true))
+    SeekSlot& slot = slotOf(eventClip);
+    slot.wanted = time;
+    if (std::exchange(slot.seeking, true))
         return;
     m_seeks.post([this, &tile, time, eventClip] {
         tile.Seek(time, eventClip || m_stage.core.IsTimeInSection(time), true);
@@ -148,7 +149,8 @@ void PlaybackDesk::seek(ZrInt64 time, bool eventClip) {
 }
 
 void PlaybackDesk::catchUp(ZrInt64 reached, bool eventClip) {
-    m_seeking = false;
-    if (m_wanted != Target{reached, eventClip})
-        seek(m_wanted.time, m_wanted.eventClip);
+    SeekSlot& slot = slotOf(eventClip);
+    slot.seeking = false;
+    if (slot.wanted != reached)
+        seek(slot.wanted, eventClip);
 }
