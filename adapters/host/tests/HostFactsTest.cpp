@@ -18,7 +18,7 @@ TEST(HostFacts, OnlyLoopbackIsANetworkJustForAServiceOnThisMachine) {
 
 TEST(HostFacts, TellsTheHostsOfThisMachine) {
     const std::pair<const char*, bool> cases[] = {
-        {"127.0.0.1", true}, {"127.8.9.1", true}, {"::1", true},          {"localhost", true},
+        {"127.0.0.1", true},  {"127.8.9.1", true},         {"::1", true}, {"localhost", true},
         {"192.0.2.1", false}, {"::ffff:192.0.2.1", false}, {"", false},
     };
     for (const auto& [host, local] : cases)

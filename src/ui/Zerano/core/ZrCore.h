@@ -203,6 +203,7 @@ signals:
                                const QString& aKey3);
     void signalSetOsdVisible(ZrBoolean aVisible);
     void signalSearchFinish();
+    /// The playback device's offset east of UTC, in seconds.
     void signalChangePlaybackUtcOffset(int aUtcOffset);
     void signalShowNetworkNotConnect();
     void signalDeviceNameChange(const QString& strNewDeviceName);

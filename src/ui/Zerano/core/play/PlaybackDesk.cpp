@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kSecondsPerHour = 3600;
 constexpr ZrInt64 kRecordingProbeMs = 3'600'000;
 
 /// The cloud knows many kinds of event that the timeline has no mark for.
@@ -62,10 +61,10 @@ void PlaybackDesk::loadChosenDay() {
         loadDayAsync(chosen);
         return;
     }
-    const int utcOffset = m_stage.playback.GetUtcOffset();
+    const int utcOffset = m_stage.playback.GetUtcOffsetSeconds();
     emit m_stage.core.signalVideoInfoChange();
     emit m_stage.core.signalChangePlaybackUtcOffset(utcOffset);
-    loadDayAsync(QDateTime::currentDateTime().toOffsetFromUtc(utcOffset * kSecondsPerHour).date());
+    loadDayAsync(QDateTime::currentDateTime().toOffsetFromUtc(utcOffset).date());
 }
 
 void PlaybackDesk::close(bool notify) {
@@ -98,7 +97,7 @@ void PlaybackDesk::load(QDate date, std::uint64_t serial) {
     emit m_stage.core.signalGetSectionAndEventListStart();
     tile.Stop(false, true);
     emit tile.signalUIPlayStatusChange(PLAY_STATUS_LOADING, {});
-    RecordedDay day = RecordedDay::of(date, tile.GetUtcOffset());
+    RecordedDay day = RecordedDay::of(date, tile.GetUtcOffsetSeconds());
     m_day.set(day);
 
     lock.unlock();

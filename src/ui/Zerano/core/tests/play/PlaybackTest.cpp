@@ -28,7 +28,7 @@ protected:
         zr::ModifyCameraInfo(demo::cameraId(1), [=](ZR_DEVICE_INFO& device) { device.viewTimeLine = timeline; });
         core.AttachDeviceToPlayBack(camera(1));
         ASSERT_SOON(shown(kPlace), failed(zr::kErrorNoRecording)) << "nothing was recorded today";
-        core.SetCurrentPlaybackDateAsync(day.toOffsetFromUtc(player.GetUtcOffset() * 3600));
+        core.SetCurrentPlaybackDateAsync(day.toOffsetFromUtc(player.GetUtcOffsetSeconds()));
         ASSERT_SOON(days.count(), 2U);
         ASSERT_THAT(std::get<0>(days.all.back()), ElementsAre(later, earlier));
     }
