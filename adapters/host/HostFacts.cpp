@@ -1,9 +1,12 @@
 #include "HostFacts.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
 #include <ifaddrs.h>
+#include <memory>
 #include <net/if.h>
+#include <netdb.h>
 #include <set>
 #include <strings.h>
 #include <unistd.h>
@@ -56,17 +59,36 @@ std::string GetMacAddress(const fs::path& adapters) {
     return "pc_" + (candidates.empty() ? addressFromMachineId() : std::get<std::string>(*candidates.begin()));
 }
 
-bool IsInternetConnected() {
+bool IsInternetConnected(bool loopbackCounts) {
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0)
         return false;
     bool connected = false;
     for (const ifaddrs* entry = interfaces; entry && !connected; entry = entry->ifa_next) {
         const int family = entry->ifa_addr ? entry->ifa_addr->sa_family : AF_UNSPEC;
-        connected = (entry->ifa_flags & IFF_UP) && (family == AF_INET || family == AF_INET6);
+        const bool counts = loopbackCounts || !(entry->ifa_flags & IFF_LOOPBACK);
+        connected = counts && (entry->ifa_flags & IFF_UP) && (family == AF_INET || family == AF_INET6);
     }
     freeifaddrs(interfaces);
     return connected;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    const addrinfo hints{.ai_flags = 0, .ai_family = AF_UNSPEC, .ai_socktype = SOCK_STREAM};
+    addrinfo* found = nullptr;
+    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0)
+        return false;
+    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        const bool loopback =
+            entry->ai_family == AF_INET
+                ? (ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr) >> 24) == 127
+                : entry->ai_family == AF_INET6 &&
+                      IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr);
+        if (!loopback)
+            return false;
+    }
+    return true;
 }
 
 bool IsProcessRunning(std::string_view programName) {

@@ -21,8 +21,13 @@ ZR_EXPORT std::optional<AdapterKind> GetAdapterKind(const std::filesystem::path&
 /// machine's id.
 ZR_EXPORT std::string GetMacAddress(const std::filesystem::path& adapters = "/sys/class/net");
 
-/// Whether any interface is up and has an address. Loopback counts: the service may run on this machine.
-ZR_EXPORT bool IsInternetConnected();
+/// Whether any interface other than loopback is up and has an address. Loopback counts too when `loopbackCounts`: a
+/// service on this machine is reached without a network.
+ZR_EXPORT bool IsInternetConnected(bool loopbackCounts);
+
+/// Whether the host, a name or a numeric address, stands for this machine: every address that it has is a loopback one.
+/// Blocks while a name is looked up; false when it cannot be.
+ZR_EXPORT bool IsLoopbackHost(const std::string& host);
 
 /// Compares program file names, ignoring case.
 ZR_EXPORT bool IsProcessRunning(std::string_view programName);

@@ -33,12 +33,15 @@ bool CYuvPresenter::DrawYUV(const Picture& picture) {
     const Picture* backBuffer = m_surface ? m_surface->acquire() : nullptr;
     if (!backBuffer)
         return false;
-    const Picture* resized = m_resized.reshape(
-        {backBuffer->format.size, AV_PIX_FMT_YUV422P, picture.format.colours, picture.format.fullRange});
+    const present::Size window = backBuffer->format.size;
+    const present::Size shown = present::Letterbox::fitted(picture.format.size, window);
+    const Picture* resized =
+        m_resized.reshape({shown, AV_PIX_FMT_YUV422P, picture.format.colours, picture.format.fullRange});
     const bool stretched =
         resized && (stretchPays(picture.format.size, resized->format.size) ? m_stretch.convert(picture, *resized)
                                                                            : m_scale.convert(picture, *resized));
-    if (!stretched || !m_toRgb.convert(withPadding(*resized), withPadding(*backBuffer)))
+    const Picture* framed = !stretched || shown == window ? resized : m_letterbox.frame(*resized, window);
+    if (!stretched || !framed || !m_toRgb.convert(withPadding(*framed), withPadding(*backBuffer)))
         return false;
     m_surface->present();
     return true;

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Letterbox.h"
 #include "Scaler.h"
 #include "Stretch.h"
 #include "WindowSurface.h"
 
 #include <filesystem>
 
-/// Shows decoded pictures in an X window, stretched to fill it, and saves what it has shown. It follows the window's
-/// size and each picture's own format. One thread at a time.
+/// Shows decoded pictures in an X window, in their own shape (Letterbox), and saves what it has shown. It follows the
+/// window's size and each picture's own format. One thread at a time.
 class CYuvPresenter {
 public:
     /// Binds the presenter to `window`, unless it is bound to it already. False when that cannot be drawn to.
@@ -24,5 +25,6 @@ private:
     present::Stretch m_stretch;
     present::Scaler m_scale;
     present::PictureBuffer m_resized;
+    present::Letterbox m_letterbox;
     present::Scaler m_toRgb;
 };

@@ -7,7 +7,9 @@
 
 #include <QLoggingCategory>
 #include <QSqlError>
+#include <atomic>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -90,11 +92,26 @@ std::string LedgerSession::unseal(const QString& stored) {
 
 const std::string& LedgerSession::key() {
     if (m_key.empty())
-        m_key = zr::readFile(m_keyFile).value_or("");
-    if (m_key.size() != kKeyBytes) {
-        m_key = zr::crypto::randomBytes(kKeyBytes);
-        if (!zr::writeFile(m_keyFile, m_key, zr::FileAccess::OwnerOnly))
-            m_key.clear();
-    }
+        m_key = loadKey(m_keyFile);
     return m_key;
+}
+
+/// A key is made only where there is none. Every stored secret is sealed under the key in the file, so a file that
+/// cannot be read now (a passing error, a wrong owner, a damaged copy) is left alone: its secrets are unavailable
+/// until it reads again, which is said once a run.
+std::string LedgerSession::loadKey(const std::filesystem::path& file) {
+    static std::mutex making; // Two sessions that find no file must not make two keys.
+    const std::lock_guard lock(making);
+    std::error_code error;
+    if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found) {
+        std::string made = zr::crypto::randomBytes(kKeyBytes);
+        return zr::writeFile(file, made, zr::FileAccess::OwnerOnly) ? made : std::string();
+    }
+    std::string key = zr::readFile(file).value_or("");
+    if (key.size() == kKeyBytes)
+        return key;
+    static std::atomic_bool told = false;
+    if (!told.exchange(true))
+        qCWarning(ledgerLog) << "the key file" << file.c_str() << "cannot be read; stored passwords are unavailable";
+    return {};
 }

@@ -26,6 +26,7 @@ public:
 
 private:
     const std::string& key();
+    static std::string loadKey(const std::filesystem::path& file);
 
     const std::filesystem::path m_keyFile;
     const QString m_connectionName;

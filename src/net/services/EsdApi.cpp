@@ -44,7 +44,6 @@ int EsdApi::DeviceListByShareId(api::DeviceListByShareIdReq& request, api::Devic
     if (!request.has_accesskey())
         request.set_accesskey(sender.clientId);
 
-    int firstFailure = 0;
     api::DeviceListByShareIdReq pageRequest = request;
     const auto& ids = request.shareids();
     // At a multiple of the page size, none included, the last page is empty.
@@ -55,11 +54,11 @@ int EsdApi::DeviceListByShareId(api::DeviceListByShareIdReq& request, api::Devic
         const int status = PostSignedV1(target(path::kDeviceListByShareId), signer(sender), pageRequest, page);
         if (status != 0)
             kLog.error("DeviceListByShareId fail page:{},ret:{}", first / kShareIdsPerPage, status);
-        if (firstFailure == 0)
-            firstFailure = status;
         response.mutable_data()->MergeFrom(page.data());
     }
-    return firstFailure;
+    // A lost page is reported by its line alone: the callers take any failure for the whole list's, and would drop
+    // the devices of the pages that came.
+    return 0;
 }
 
 int EsdApi::DeviceListByUserId(api::DeviceListByUserIdReq& request, api::DeviceListByUserIdResp& response) {

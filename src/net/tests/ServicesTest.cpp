@@ -96,7 +96,7 @@ TEST_F(Services, PagesShareIdsByFiftyAndKeepsTheGoodPages) {
 
     standIn.fault("*", json({{"skip", 1}, {"count", 1}, {"body", R"({"code":503})"}}));
     DeviceListResp response;
-    EXPECT_EQ(list(120, response), 503);
+    EXPECT_EQ(list(120, response), 0) << "a lost page is no failure of the whole list";
     EXPECT_EQ(response.data().rbegin()->deviceid(), demo::kSharedCamera);
     EXPECT_THAT(clientLog(),
                 HasSubstr("ZrNetworkNew iot::EsdApi::DeviceListByShareId DeviceListByShareId fail page:1,ret:503"));

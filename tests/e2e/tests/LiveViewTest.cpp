@@ -124,6 +124,47 @@ TEST_F(LiveView, ACameraOfTheTreeShowsSoundsTurnsAndIsPhotographed) {
     EXPECT_EQ(client.quit(), 0);
 }
 
+/// A clip's size, and its width to its height.
+using PictureShape = std::pair<const char*, double>;
+class PictureShapes : public LiveView, public testing::WithParamInterface<PictureShape> {};
+
+TEST_P(PictureShapes, KeepTheirOwnInTheTile) {
+    const auto [size, shape] = GetParam();
+    const Rgb colour = colourOf(0);
+    const auto clip = ffmpegMake(fmt::format("-f lavfi -i color=0x{:02X}{:02X}{:02X}:{}:r=10 -frames:v 20 -g 10 -bf 0 "
+                                             "-pix_fmt yuv420p -c:v libx264",
+                                             colour.red, colour.green, colour.blue, size),
+                                 ".mp4");
+    m_service.control("camera", json({{"id", demo::cameraId(1)}, {"clip", clip.string()}}));
+    Zdesk client;
+    client.signIn();
+    open(client, 0);
+    // The picture's extent along the tile's middle row and column, in the camera's colour.
+    const auto extent = [&](const Image& picture, bool across) {
+        const int length = across ? picture.width : picture.height;
+        int count = 0;
+        for (int i = 0; i < length; ++i) {
+            const Rgb seen = across ? picture.at(i, picture.height / 2) : picture.at(picture.width / 2, i);
+            count += distance(seen, colour) <= kColourTolerance;
+        }
+        return count;
+    };
+    double seen = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        const Image picture = desktop().screenshot().crop(client.waitFor(tile(0)).area);
+        const int high = extent(picture, false);
+        seen = high > 0 ? double(extent(picture, true)) / high : 0;
+        return std::abs(seen - shape) < 0.03;
+    })) << "width to height "
+        << seen;
+    client.keepScreenshot(std::string("shape-") + size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Portrait, PictureShapes, testing::Values(PictureShape{"90x160", 9.0 / 16}),
+                         [](const auto&) { return "Portrait"; });
+INSTANTIATE_TEST_SUITE_P(FourToThree, PictureShapes, testing::Values(PictureShape{"160x120", 4.0 / 3}),
+                         [](const auto&) { return "FourToThree"; });
+
 TEST_F(LiveView, SixteenCamerasKeepTheirTilesThroughEveryLayout) {
     paintCameras(kCameras);
     Zdesk client;

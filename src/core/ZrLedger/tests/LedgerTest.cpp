@@ -4,6 +4,7 @@
 #include "tests/support/Process.h"
 
 #include <QDateTime>
+#include <functional>
 #include <gmock/gmock.h>
 #include <thread>
 
@@ -133,4 +134,43 @@ TEST_F(Ledger, SecretsAreUnreadableInItsPrivateFiles) {
     fs::remove(zr::GetDbFolder() / "Zdesk.key");
     ASSERT_TRUE(ledger.QueryUserInfo(user));
     EXPECT_EQ(user.pass_word, "");
+}
+
+TEST(LedgerKey, AKeyFileThatCannotBeReadIsKeptAndSaidOnce) {
+    static std::vector<std::string> warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings.push_back(text.toStdString());
+        });
+    ZrLedger ledger;
+    const fs::path key = zr::GetDbFolder() / "Zdesk.key";
+    fs::remove(zr::GetDbFolder() / "Zdesk.db");
+    fs::remove(key);
+    ASSERT_TRUE(ledger.CreateUserTable());
+    ASSERT_TRUE(ledger.InsertUserInfo({.user_name = "ann", .pass_word = "kept", .auto_login = 1}));
+    const std::string good = zr::readFile(key).value();
+
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"cut short", [&] { ASSERT_TRUE(zr::writeFile(key, good.substr(0, 5))); }},
+        {"a folder", [&] { fs::remove(key), fs::create_directory(key); }},
+    };
+    for (const auto& [damage, make] : damages) {
+        SCOPED_TRACE(damage);
+        make();
+        const auto before = fs::is_directory(key) ? std::optional<std::string>() : zr::readFile(key);
+        _StruUserInfo user;
+        ASSERT_TRUE(ledger.QueryUserInfo(user));
+        EXPECT_EQ(user.pass_word, "");
+        EXPECT_FALSE(ledger.InsertUserInfo({.user_name = "bob", .pass_word = "new", .auto_login = 1}));
+        EXPECT_EQ(fs::is_directory(key) ? std::optional<std::string>() : zr::readFile(key), before);
+    }
+    EXPECT_EQ(warnings.size(), 1U);
+
+    fs::remove(key);
+    ASSERT_TRUE(zr::writeFile(key, good, zr::FileAccess::OwnerOnly));
+    _StruUserInfo user;
+    ASSERT_TRUE(ledger.QueryUserInfo(user));
+    EXPECT_EQ(user.pass_word, "kept");
+    qInstallMessageHandler(previous);
 }

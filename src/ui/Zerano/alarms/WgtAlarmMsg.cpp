@@ -152,6 +152,8 @@ void WgtAlarmMsg::slotSearchEnd(std::vector<StruAlarmMsgInfo> records) {
 void WgtAlarmMsg::slotShowAlarmMsgByPage(int page) {
     kLog.debug("slotShowAlarmMsgByPage start");
     QQueue<StruAlarmMsgInfo> shown;
+    // The navigator hands out pages from 1; a lower one shows the first page rather than read before the records.
+    page = std::max(page, 1);
     for (int i = (page - 1) * kPageSize; i < std::min(page * kPageSize, int(m_records.size())); ++i)
         shown.enqueue(m_records[i]);
     ZrDataCore::Instance()->slotClearAlarmMsg();

@@ -91,9 +91,10 @@ void ZrCore::AttachRealPlayDevice(int index, const QString& deviceId) {
     }
 }
 
-void ZrCore::CheckAndAttachLanDevice(const QString& ip, const QString& userName, const QString& password,
-                                     const QString& deviceId) {
+quint64 ZrCore::CheckAndAttachLanDevice(const QString& ip, const QString& userName, const QString& password,
+                                        const QString& deviceId) {
     kLog.info("CheckAndAttachLanDevice,ip:{},userName:{},password:***,deviceId:{}", ip, userName, deviceId);
+    const quint64 check = ++m_lanChecks;
     m_parts->errands.post([=, this] {
         const LanLink::Verdict verdict = LanLink().checkCachedCamera(deviceId.toStdString(), ip.toStdString(),
                                                                      userName.toStdString(), password.toStdString());
@@ -104,8 +105,9 @@ void ZrCore::CheckAndAttachLanDevice(const QString& ip, const QString& userName,
             });
             emit signalAppendLanVerify(deviceId, userName, password, QString::fromStdString(verdict.key3));
         }
-        emit sginallUILanDeviceVerifyResult(static_cast<ZrUInt32>(verdict.result), deviceId);
+        emit sginallUILanDeviceVerifyResult(static_cast<ZrUInt32>(verdict.result), deviceId, check);
     });
+    return check;
 }
 
 void ZrCore::slotStopVideo(int aIndex) {

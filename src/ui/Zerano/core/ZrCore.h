@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,9 +54,10 @@ public:
     void AttachEventListDevice(const QString& deviceId, ZrInt64 startTime, ZrInt64 endTime);
     /// Attaches to web-page tile 0 or 1; the page starts it through GetWebVideoManager().
     void AttachRealPlayDevice(int index, const QString& deviceId);
-    /// Checks the credentials on the camera and attaches it; ends in sginallUILanDeviceVerifyResult().
-    void CheckAndAttachLanDevice(const QString& ip, const QString& userName, const QString& password,
-                                 const QString& deviceId);
+    /// Checks the credentials on the camera and attaches it; ends in sginallUILanDeviceVerifyResult() with the number
+    /// of the check that it returns, since the answers of checks that overlap may come in any order.
+    quint64 CheckAndAttachLanDevice(const QString& ip, const QString& userName, const QString& password,
+                                    const QString& deviceId);
     /// Stops the live tile of a device; false when no tile was given it.
     bool slotStopVideo(const QString& deviceId);
     void SuspendAllVideo();
@@ -184,8 +186,8 @@ signals:
     /// The control bar emits it to pause the tour.
     void signalPauseDevicePoll();
     void signalPollTimeChanged(ZrUInt32 aPollTime);
-    /// 0, or the LAN library's error code.
-    void sginallUILanDeviceVerifyResult(ZrUInt32 aResult, const QString& aDeviceId);
+    /// 0, or the LAN library's error code, for the check of that number.
+    void sginallUILanDeviceVerifyResult(ZrUInt32 aResult, const QString& aDeviceId, quint64 aCheck);
     void signalLogout();
     /// A seek has ended.
     void signalCheckAndSetCurrentPlaybackTime(ZrInt64 aTime, bool bEventPlay);
@@ -201,6 +203,7 @@ signals:
                                const QString& aKey3);
     void signalSetOsdVisible(ZrBoolean aVisible);
     void signalSearchFinish();
+    /// The playback device's offset east of UTC, in seconds.
     void signalChangePlaybackUtcOffset(int aUtcOffset);
     void signalShowNetworkNotConnect();
     void signalDeviceNameChange(const QString& strNewDeviceName);
@@ -244,5 +247,6 @@ private:
     bool m_bOsdVisible = true;
     Guarded<ClientConfig> m_clientConfig;
     TaskPool m_configRequests{1};
+    std::atomic<quint64> m_lanChecks{0};
     std::unique_ptr<Parts> m_parts;
 };

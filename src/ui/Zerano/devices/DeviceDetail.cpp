@@ -18,7 +18,10 @@ namespace {
 
 constexpr Logger kLog{"ZrDataCore"};
 
+constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
+constexpr int kHoursPerDay = 24;
+constexpr int kSecondsPerDay = kHoursPerDay * kSecondsPerHour;
 constexpr std::size_t kMaxRegionLength = 99;
 constexpr int kUnknownAudioType = -1;
 
@@ -40,6 +43,15 @@ std::optional<int> leadingNumber(std::string_view text) {
     } catch (const std::logic_error&) {
         return std::nullopt;
     }
+}
+
+/// One or two digits below 60; the digits stop at the first that is not one, as for the hours.
+std::optional<int> leadingMinutes(std::string_view text) {
+    const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+    if (digits == 0 || digits > 2)
+        return std::nullopt;
+    const int minutes = std::stoi(std::string(text.substr(0, digits)));
+    return minutes < 60 ? std::optional(minutes) : std::nullopt;
 }
 
 int numberOrZero(const std::string& text) {
@@ -97,23 +109,42 @@ ZrStatus takeFirst(const google::protobuf::RepeatedPtrField<DeviceListItem>& ite
     return kStatusOk;
 }
 
-/// `apply` works on the record as it is now: it may have been changed while the request was under way.
-void storeDetails(const std::string& deviceId, const DeviceListItem& item, bool online,
-                  const std::function<void(ZR_DEVICE_INFO&)>& apply) {
+/// `apply` works on the record as it is now: it may have been changed while the request was under way. When it fails,
+/// nothing is stored.
+ZrStatus storeDetails(const std::string& deviceId, const DeviceListItem& item, bool online,
+                      const std::function<ZrStatus(ZR_DEVICE_INFO&)>& apply) {
     ZR_DEVICE_INFO device = *GetCameraInfo(deviceId);
-    apply(device);
+    if (const ZrStatus status = apply(device); status != kStatusOk)
+        return status;
     UpdateCameraInfoByServer(deviceId, device.basic(), device.capabilities());
     UpdateCameraOnlineInfo(deviceId, online);
     UpdateCameraStatus(deviceId, switchStatus(item.devicestatus()));
+    return kStatusOk;
 }
 
 } // namespace
 
-std::optional<int> ParseUtcOffset(std::string_view timeZone) {
-    if (const auto hours = textAfter(timeZone, "GMT"))
-        return leadingNumber(hours->substr(0, hours->find(' ')));
-    const auto seconds = leadingNumber(textAfter(timeZone, "offset ").value_or(""));
-    return seconds ? std::optional(*seconds / kSecondsPerHour) : std::nullopt;
+UtcOffsetText ParseUtcOffset(std::string_view timeZone) {
+    using Kind = UtcOffsetText::Kind;
+    std::optional<int> seconds;
+    if (auto rest = textAfter(timeZone, "GMT")) {
+        rest = rest->substr(0, rest->find(' '));
+        // The minutes of "+05:45" count: time zones of half and quarter hours exist.
+        const std::size_t colon = rest->find(':');
+        const auto hours = leadingNumber(rest->substr(0, colon));
+        const auto minutes =
+            colon == std::string_view::npos ? std::optional(0) : leadingMinutes(rest->substr(colon + 1));
+        const bool west = rest->find('-') < rest->find_first_of("0123456789");
+        if (hours && minutes && std::abs(*hours) <= kHoursPerDay)
+            seconds = *hours * kSecondsPerHour + (west ? -1 : 1) * *minutes * kSecondsPerMinute;
+    } else if (const auto text = textAfter(timeZone, "offset ")) {
+        seconds = leadingNumber(*text);
+    } else {
+        return {Kind::Absent};
+    }
+    if (!seconds || std::abs(*seconds) > kSecondsPerDay)
+        return {Kind::Unreadable};
+    return {Kind::Seconds, *seconds};
 }
 
 std::string accessToken(const ZR_DEVICE_INFO& device) {
@@ -153,8 +184,14 @@ void applyGbDeviceItem(const DeviceListItem& item, ZR_DEVICE_INFO& device) {
     device.isSupportFullRelay = item.hasservice() != "0";
 }
 
-void applyOwnDeviceItem(const DeviceListItem& item, ZR_DEVICE_INFO& device) {
-    device.utcOffset = ParseUtcOffset(item.timezone()).value_or(device.utcOffset);
+ZrStatus applyOwnDeviceItem(const DeviceListItem& item, ZR_DEVICE_INFO& device) {
+    const UtcOffsetText zone = ParseUtcOffset(item.timezone());
+    if (zone.kind == UtcOffsetText::Kind::Unreadable) {
+        kLog.error("timeZone unreadable:{},deviceid:{}", item.timezone(), device.deviceId);
+        return kErrorDeviceInfo;
+    }
+    if (zone.kind == UtcOffsetText::Kind::Seconds)
+        device.utcOffsetSeconds = zone.seconds;
     device.serviceStatus = numberOrZero(item.servicestatus());
     device.serviceStatusNew = numberOrZero(item.servicestatusnew());
     device.did = item.did();
@@ -167,6 +204,7 @@ void applyOwnDeviceItem(const DeviceListItem& item, ZR_DEVICE_INFO& device) {
     } else {
         kLog.error("$$##GetDeviceDetailInfoSelf deviceid:{},Region length too long", device.deviceId);
     }
+    return kStatusOk;
 }
 
 ZrStatus GetDeviceDetailInfoGb(const std::string& deviceId) {
@@ -176,9 +214,10 @@ ZrStatus GetDeviceDetailInfoGb(const std::string& deviceId) {
     if (const ZrStatus status = requestStoreDeviceItem(deviceId, item); status != kStatusOk)
         return status;
 
-    storeDetails(deviceId, item, isAvailable(item) || item.onlinestatus() == "1",
-                 [&](ZR_DEVICE_INFO& device) { applyGbDeviceItem(item, device); });
-    return kStatusOk;
+    return storeDetails(deviceId, item, isAvailable(item) || item.onlinestatus() == "1", [&](ZR_DEVICE_INFO& device) {
+        applyGbDeviceItem(item, device);
+        return kStatusOk;
+    });
 }
 
 ZrStatus GetDeviceDetailInfoSelf(const std::string& deviceId) {
@@ -195,12 +234,13 @@ ZrStatus GetDeviceDetailInfoSelf(const std::string& deviceId) {
     if (const ZrStatus status = requestOwnDeviceItem(*known, item); status != kStatusOk)
         return status;
 
-    storeDetails(deviceId, item, isAvailable(item), [&](ZR_DEVICE_INFO& device) {
-        applyOwnDeviceItem(item, device);
+    return storeDetails(deviceId, item, isAvailable(item), [&](ZR_DEVICE_INFO& device) {
+        if (const ZrStatus status = applyOwnDeviceItem(item, device); status != kStatusOk)
+            return status;
         device.token = accessToken(*known);
         device.viewTimeLine = numberOrZero(item.settingvalues().viewtimeline());
+        return kStatusOk;
     });
-    return kStatusOk;
 }
 
 ZrStatus GetDeviceDetailInfo(const std::string& deviceId) {

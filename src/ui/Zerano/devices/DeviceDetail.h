@@ -14,8 +14,16 @@ class DeviceListItem;
 
 namespace zr {
 
-/// Whole hours from "(GMT+08:00) ..." or "offset 19800". Empty when the text holds no readable offset.
-std::optional<int> ParseUtcOffset(std::string_view timeZone);
+/// What a device's time-zone text says of its offset east of UTC, such as "(GMT+05:45) Kathmandu" or "offset 19800".
+struct UtcOffsetText {
+    enum class Kind { Seconds, Absent, Unreadable };
+    Kind kind = Kind::Absent;
+    int seconds = 0;
+};
+
+/// "GMT" with a signed number of hours, and minutes after a colon, up to the next blank; otherwise "offset " with
+/// seconds. A text that names neither is Absent; one whose number cannot be read, or lies beyond a day, is Unreadable.
+UtcOffsetText ParseUtcOffset(std::string_view timeZone);
 
 // The two requests block on the network. They give kStatusOk and the device's `item`, or kErrorDeviceInfo
 // (logged) or kErrorDeviceDeleted.
@@ -33,6 +41,7 @@ void applyGbDeviceItem(const iot::api::DeviceListItem& item, ZR_DEVICE_INFO& dev
 
 /// Takes time zone, service status, did, region, talk codec and capabilities from the device service's item.
 /// What the item does not tell keeps its value in `device`, as do `token`, `viewTimeLine` and `iDVRDays`.
-void applyOwnDeviceItem(const iot::api::DeviceListItem& item, ZR_DEVICE_INFO& device);
+/// kErrorDeviceInfo (logged), with `device` unchanged, when the item's time zone cannot be read.
+ZrStatus applyOwnDeviceItem(const iot::api::DeviceListItem& item, ZR_DEVICE_INFO& device);
 
 } // namespace zr

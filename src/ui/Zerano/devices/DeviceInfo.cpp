@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& out, const DeviceBasicInfo& basic) {
     return out << "shareId:" << basic.shareId << ",channelNo:" << basic.channelNo << ",deviceModel" << basic.deviceModel
                << ",token:" << masked(basic.token) << ",regionUrl:" << basic.regionUrl << ",did:" << basic.did
                << ",audioType:" << basic.audioType << ",deviceType:" << basic.deviceType
-               << ",utcOffset:" << basic.utcOffset << ",viewTimeLine:" << basic.viewTimeLine
+               << ",utcOffset:" << basic.utcOffsetSeconds / 3600 << ",viewTimeLine:" << basic.viewTimeLine
                << ",serviceStatus:" << basic.serviceStatus << ",serviceStatusNew:" << basic.serviceStatusNew;
 }
 

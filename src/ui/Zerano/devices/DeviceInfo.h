@@ -17,7 +17,7 @@ struct DeviceBasicInfo {
     std::string did;
     int deviceType = 0;
     int audioType = 0;                       ///< Talk codec: 0 AAC, 1 G.726, 2 G.711 A-law, 3 G.711 mu-law.
-    int utcOffset = 8;                       ///< Whole hours.
+    int utcOffsetSeconds = 8 * 3600;         ///< East of Greenwich, to the minute that the time zone names.
     int viewTimeLine = VIEW_TIMELINE_SERVER; ///< The service may send other values for "no preference".
     int serviceStatus = 0;
     int serviceStatusNew = 0;

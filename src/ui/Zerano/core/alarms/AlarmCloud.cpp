@@ -50,7 +50,7 @@ std::optional<StruAlarmMsgInfo> completed(StruAlarmMsgInfo alarm, const EventLis
     const auto event = std::ranges::find_if(events.event_list(), isAlarmType, &EventListItem::event_type);
     if (event == events.event_list().end() || event->event_id().empty())
         return std::nullopt;
-    alarm.alarm_type = event->event_type();
+    // The pushed type stays: the event found near it may be of the other kind, and a search goes by the type.
     alarm.event_id = event->event_id();
     alarm.start_datetime = timeText(event->start_time());
     alarm.end_datetime = timeText(event->end_time());

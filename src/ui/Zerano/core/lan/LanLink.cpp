@@ -11,6 +11,7 @@ constexpr int kDetailsBytes = 1024;
 constexpr int kKeyBytes = 50;
 /// What a camera is taken to run on until the service has told its time zone.
 constexpr int kDefaultUtcOffsetHours = 8;
+constexpr int kSecondsPerHour = 3600; // The LAN library takes the time zone in whole hours.
 
 void passNoticeOn(const char* mac, const char* ip, const char* key2, const char* iv2, int registerStatus,
                   int passwordStatus, int netStatus, void* handler) {
@@ -61,9 +62,9 @@ LanLink::Verdict LanLink::checkCachedCamera(const std::string& deviceId, const s
     const auto camera = zr::GetCameraInfo(deviceId);
     if (!camera)
         return {};
-    return check(
-        {deviceId, camera->utcOffset, camera->apIV, camera->apKey, camera->apSessionID, camera->apSn, camera->port}, ip,
-        userName, password);
+    return check({deviceId, camera->utcOffsetSeconds / kSecondsPerHour, camera->apIV, camera->apKey,
+                  camera->apSessionID, camera->apSn, camera->port},
+                 ip, userName, password);
 }
 
 LanLink::Verdict LanLink::check(const LanDeviceAuthInfo& camera, const std::string& ip, const std::string& userName,

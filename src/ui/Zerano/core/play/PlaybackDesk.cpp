@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kSecondsPerHour = 3600;
 constexpr ZrInt64 kRecordingProbeMs = 3'600'000;
 
 /// The cloud knows many kinds of event that the timeline has no mark for.
@@ -62,10 +61,10 @@ void PlaybackDesk::loadChosenDay() {
         loadDayAsync(chosen);
         return;
     }
-    const int utcOffset = m_stage.playback.GetUtcOffset();
+    const int utcOffset = m_stage.playback.GetUtcOffsetSeconds();
     emit m_stage.core.signalVideoInfoChange();
     emit m_stage.core.signalChangePlaybackUtcOffset(utcOffset);
-    loadDayAsync(QDateTime::currentDateTime().toOffsetFromUtc(utcOffset * kSecondsPerHour).date());
+    loadDayAsync(QDateTime::currentDateTime().toOffsetFromUtc(utcOffset).date());
 }
 
 void PlaybackDesk::close(bool notify) {
@@ -98,7 +97,7 @@ void PlaybackDesk::load(QDate date, std::uint64_t serial) {
     emit m_stage.core.signalGetSectionAndEventListStart();
     tile.Stop(false, true);
     emit tile.signalUIPlayStatusChange(PLAY_STATUS_LOADING, {});
-    RecordedDay day = RecordedDay::of(date, tile.GetUtcOffset());
+    RecordedDay day = RecordedDay::of(date, tile.GetUtcOffsetSeconds());
     m_day.set(day);
 
     lock.unlock();
@@ -138,8 +137,9 @@ void PlaybackDesk::seek(ZrInt64 time, bool eventClip) {
     VideoManagerPlus& tile = eventClip ? m_stage.eventList : m_stage.playback;
     if (!tile.IsPlaying())
         return;
-    m_wanted = {time, eventClip};
-    if (std::exchange(m_seeking, true))
+    SeekSlot& slot = slotOf(eventClip);
+    slot.wanted = time;
+    if (std::exchange(slot.seeking, true))
         return;
     m_seeks.post([this, &tile, time, eventClip] {
         tile.Seek(time, eventClip || m_stage.core.IsTimeInSection(time), true);
@@ -148,7 +148,8 @@ void PlaybackDesk::seek(ZrInt64 time, bool eventClip) {
 }
 
 void PlaybackDesk::catchUp(ZrInt64 reached, bool eventClip) {
-    m_seeking = false;
-    if (m_wanted != Target{reached, eventClip})
-        seek(m_wanted.time, m_wanted.eventClip);
+    SeekSlot& slot = slotOf(eventClip);
+    slot.seeking = false;
+    if (slot.wanted != reached)
+        seek(slot.wanted, eventClip);
 }

@@ -32,7 +32,7 @@ public:
     const Guarded<RecordedDay>& day() const { return m_day; }
     void finishWork();
 
-    /// GUI thread. One seek runs at a time; when it ends, the latest time asked for is caught up with.
+    /// GUI thread. One seek a tile runs at a time; when it ends, the latest time asked of that tile is caught up with.
     void seek(ZrInt64 time, bool eventClip);
 
 private:
@@ -41,11 +41,12 @@ private:
     void show(const RecordedDay& day);
     void catchUp(ZrInt64 reached, bool eventClip);
 
-    struct Target {
-        ZrInt64 time = 0;
-        bool eventClip = false;
-        bool operator==(const Target&) const = default;
+    /// The seeks of one tile: the playback tile's and the event clip's never wait for or replace each other's.
+    struct SeekSlot {
+        ZrInt64 wanted = 0;
+        bool seeking = false;
     };
+    SeekSlot& slotOf(bool eventClip) { return m_seekSlots[eventClip ? 1 : 0]; }
 
     Stage& m_stage;
     Guarded<QDate> m_chosenDate; ///< Invalid until a day of the current device has been asked for.
@@ -54,8 +55,7 @@ private:
     std::mutex m_loadMutex;
     std::atomic<std::uint64_t> m_latestLoad{0};
 
-    Target m_wanted;
-    bool m_seeking = false;
+    SeekSlot m_seekSlots[2];
     QObject m_guiContext;
     TaskPool m_loads{2};
     TaskPool m_seeks{1};

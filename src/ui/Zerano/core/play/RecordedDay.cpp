@@ -4,9 +4,8 @@
 
 #include <algorithm>
 
-RecordedDay RecordedDay::of(QDate date, int utcOffsetHours) {
-    constexpr int kSecondsPerHour = 3600;
-    const QDateTime midnight(date, QTime(0, 0), Qt::OffsetFromUTC, utcOffsetHours * kSecondsPerHour);
+RecordedDay RecordedDay::of(QDate date, int utcOffsetSeconds) {
+    const QDateTime midnight(date, QTime(0, 0), Qt::OffsetFromUTC, utcOffsetSeconds);
     RecordedDay day;
     day.start = midnight.toMSecsSinceEpoch();
     day.end = midnight.addDays(1).toMSecsSinceEpoch();

@@ -8,8 +8,8 @@
 
 /// What was recorded of a device on one calendar day; times in ms since the epoch.
 struct RecordedDay {
-    /// The empty day `date` in a time zone `utcOffsetHours` east of Greenwich.
-    static RecordedDay of(QDate date, int utcOffsetHours);
+    /// The empty day `date` in a time zone `utcOffsetSeconds` east of Greenwich.
+    static RecordedDay of(QDate date, int utcOffsetSeconds);
 
     /// Cuts off what the first and the last section have outside the day.
     void trimSections();

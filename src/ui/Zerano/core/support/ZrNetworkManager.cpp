@@ -3,11 +3,13 @@
 #include "Periodic.h"
 #include "adapters/host/HostFacts.h"
 #include "src/common/ZrJournal/Log.h"
+#include "src/core/ZrSettingsHub/HostConfig.h"
 #include "src/net/CRestApi.h"
 #include "src/proto/api/EsdApi.pb.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -20,6 +22,16 @@ bool hasDefaultRoute() {
                                                  QRegularExpression::MultilineOption);
     QFile routes(QStringLiteral("/proc/net/route"));
     return routes.open(QIODevice::ReadOnly) && defaultRoute.match(QString::fromLatin1(routes.readAll())).hasMatch();
+}
+
+/// Loopback is a network only for a service on this machine, such as one that stands in for the cloud.
+bool hasNetwork() {
+    thread_local std::string lookedUp;
+    thread_local bool serviceIsLocal = false;
+    const std::string host = QUrl(QString::fromUtf8(zr::GetHostUrl(zr::HOST_TYPE_ESD))).host().toStdString();
+    if (host != lookedUp)
+        serviceIsLocal = zr::IsLoopbackHost(lookedUp = host);
+    return zr::IsInternetConnected(serviceIsLocal);
 }
 
 bool serviceTellsTheTime() {
@@ -35,7 +47,7 @@ ZrNetworkManager& ZrNetworkManager::instance() {
 }
 
 int ZrNetworkManager::InitializeObject() {
-    instance().start({zr::IsInternetConnected, hasDefaultRoute, serviceTellsTheTime}, kLookPeriod);
+    instance().start({hasNetwork, hasDefaultRoute, serviceTellsTheTime}, kLookPeriod);
     return 0;
 }
 

@@ -14,8 +14,6 @@
 namespace zr {
 namespace {
 
-constexpr int kSecondsPerHour = 3600;
-
 int cameraStatusOf(const std::string& word) {
     static const std::map<std::string, int> kCameraStatusValues{
         {"On", kCameraStatusOn}, {"Auto", 2}, {"OffBySchedule", 3}, {"Off", 4}, {"OffByManual", 4}, {"OffUpdate", 5}};
@@ -47,8 +45,10 @@ ZrStatus fetchOwnDevice(Tile& tile, const std::string& deviceId) {
         return status;
 
     ZR_DEVICE_INFO device = *GetCameraInfo(deviceId);
-    applyOwnDeviceItem(item, device);
-    device.utcOffset = ParseUtcOffset(item.timezone()).value_or(localUtcOffset());
+    if (const ZrStatus status = applyOwnDeviceItem(item, device); status != kStatusOk)
+        return status;
+    if (ParseUtcOffset(item.timezone()).kind == UtcOffsetText::Kind::Absent)
+        device.utcOffsetSeconds = localUtcOffsetSeconds();
     device.iDVRDays = std::atoi(item.idvrdays().c_str());
 
     const bool hd = item.settingvalues().hdvideo() == "On";
@@ -124,8 +124,8 @@ ZrStatus checkDeviceInfoAndStatus(Tile& tile, const std::string& deviceId, const
     return checkOnline ? checkSending(tile) : kStatusOk;
 }
 
-int localUtcOffset() {
-    return QDateTime::currentDateTime().offsetFromUtc() / kSecondsPerHour;
+int localUtcOffsetSeconds() {
+    return QDateTime::currentDateTime().offsetFromUtc();
 }
 
 } // namespace zr

@@ -16,7 +16,7 @@ inline constexpr ZrStatus kErrorNoNetwork = 0x7F000003;
 ZrStatus checkDeviceInfoAndStatus(Tile& tile, const std::string& deviceId, const std::string& sessionSuffix,
                                   bool checkOnline);
 
-/// This machine's offset from UTC in whole hours.
-int localUtcOffset();
+/// This machine's offset east of UTC now.
+int localUtcOffsetSeconds();
 
 } // namespace zr

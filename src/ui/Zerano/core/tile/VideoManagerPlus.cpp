@@ -27,7 +27,7 @@ struct VideoManagerPlus::Parts {
 
 VideoManagerPlus::VideoManagerPlus(int playerIndex, const TileContext& context, QObject* parent)
     : QObject(parent), m_parts(std::make_unique<Parts>(*this, context, playerIndex)) {
-    m_parts->tile.data.with([](TileData& data) { data.device.utcOffset = zr::localUtcOffset(); });
+    m_parts->tile.data.with([](TileData& data) { data.device.utcOffsetSeconds = zr::localUtcOffsetSeconds(); });
 }
 
 VideoManagerPlus::~VideoManagerPlus() {

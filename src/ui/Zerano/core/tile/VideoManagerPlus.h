@@ -88,8 +88,8 @@ public:
     QString GetDeviceName() const;
     /// The timeline that the device is played back from; 0 when it has none.
     VIEW_TIMELINE_TYPE_E GetTimeLineType() const;
-    /// In whole hours.
-    int GetUtcOffset() const { return GetDeviceInfo().utcOffset; }
+    /// East of Greenwich, to the minute of the device's time zone.
+    int GetUtcOffsetSeconds() const { return GetDeviceInfo().utcOffsetSeconds; }
     int GetIDVRDays() const { return GetDeviceInfo().iDVRDays; }
     ZrInt64 GetRecordSeconds() const;
     /// The position in ms since the epoch; 0 or less when nothing plays.

@@ -12,13 +12,30 @@ namespace demo = test::demo;
 
 namespace {
 
-TEST(DeviceDetail, ReadsTimeZones) {
-    const std::pair<const char*, std::optional<int>> cases[] = {
-        {"(GMT+08:00) Beijing", 8}, {"GMT-5 New York", -5}, {"offset 19800", 5}, {"offset -12600", -3},
-        {"Europe/Oslo", {}},        {"GMT 3", {}},          {"(GMT)", {}},       {"offset 99999999999", {}},
+TEST(DeviceDetail, ReadsTimeZonesToTheMinute) {
+    using Kind = UtcOffsetText::Kind;
+    constexpr int kHour = 3600;
+    const std::tuple<const char*, Kind, int> cases[] = {
+        {"(GMT+08:00) Beijing", Kind::Seconds, 8 * kHour},
+        {"GMT-5 New York", Kind::Seconds, -5 * kHour},
+        {"America/St_Johns (GMT-3:30) offset -12600", Kind::Seconds, -12600},
+        {"(GMT+05:30) Kolkata", Kind::Seconds, 19800},
+        {"Asia/Kathmandu (GMT+5:45)", Kind::Seconds, 20700},
+        {"(GMT-00:30) nowhere", Kind::Seconds, -1800},
+        {"offset 19800", Kind::Seconds, 19800},
+        {"offset -12600", Kind::Seconds, -12600},
+        {"Europe/Oslo", Kind::Absent, 0},
+        {"GMT 3", Kind::Unreadable, 0},
+        {"(GMT)", Kind::Unreadable, 0},
+        {"(GMT+05:75)", Kind::Unreadable, 0},
+        {"GMT+99", Kind::Unreadable, 0},
+        {"offset 99999999999", Kind::Unreadable, 0},
+        {"offset x", Kind::Unreadable, 0},
     };
-    for (const auto& [text, hours] : cases)
-        EXPECT_EQ(ParseUtcOffset(text), hours) << text;
+    for (const auto& [text, kind, seconds] : cases) {
+        const UtcOffsetText read = ParseUtcOffset(text);
+        EXPECT_EQ(std::tie(read.kind, read.seconds), std::tie(kind, seconds)) << text;
+    }
 }
 
 TEST(DeviceDetail, ReadsPanTiltAndTalkFromTheFeatureWord) {
@@ -53,13 +70,17 @@ TEST(DeviceDetail, ReadsPanTiltAndTalkFromTheFeatureWord) {
 TEST(DeviceDetail, KeepsWhatTheServiceGarbles) {
     iot::api::DeviceListItem item;
     ZR_DEVICE_INFO device;
-    item.set_timezone("(GMT)");
     for (const int length : {99, 100}) {
         item.set_region(std::string(length, 'r'));
-        applyOwnDeviceItem(item, device);
+        EXPECT_EQ(applyOwnDeviceItem(item, device), kStatusOk);
         EXPECT_EQ(device.regionUrl.size(), 99U);
     }
-    EXPECT_EQ(device.utcOffset, 8);
+    EXPECT_EQ(device.utcOffsetSeconds, 8 * 3600) << "a device without a time zone keeps its offset";
+
+    item.set_timezone("(GMT)");
+    item.set_region("elsewhere");
+    EXPECT_EQ(applyOwnDeviceItem(item, device), kErrorDeviceInfo);
+    EXPECT_EQ(device.regionUrl.size(), 99U) << "an unreadable time zone takes nothing of the item";
 }
 
 class DeviceFetch : public testing::Test {
@@ -76,7 +97,7 @@ TEST_F(DeviceFetch, FillsTheCacheForOwnAndGbDevices) {
     EXPECT_EQ(device.token, standIn.device(own)["token"].asString());
     EXPECT_TRUE(device.hasServerInfo && device.supportPtz && device.supportSdCard && device.isSupportFullRelay);
     EXPECT_EQ(device.audioType, 2);
-    EXPECT_EQ(device.utcOffset, 0);
+    EXPECT_EQ(device.utcOffsetSeconds, 0);
     EXPECT_TRUE(IsCameraOnline(own));
     EXPECT_EQ(GetCameraStatus(own), kCameraStatusOn);
 
@@ -87,6 +108,19 @@ TEST_F(DeviceFetch, FillsTheCacheForOwnAndGbDevices) {
     ASSERT_EQ(GetDeviceDetailInfo(demo::kGbCamera), kStatusOk);
     EXPECT_TRUE(IsCameraOnline(demo::kGbCamera));
     EXPECT_TRUE(standIn.requests("/orbet/*").empty());
+}
+
+TEST_F(DeviceFetch, TakesTheTimeZoneToTheMinuteOrNothingOfAnUnreadableOne) {
+    const std::string own = demo::cameraId(1);
+    const auto fetchWithZone = [&](const char* zone) {
+        standIn.control("device", test::json({{"id", own}, {"settings", test::json({{"timeZone", zone}})}}));
+        return GetDeviceDetailInfo(own);
+    };
+    ASSERT_EQ(fetchWithZone("America/St_Johns (GMT-3:30) offset -12600"), kStatusOk);
+    EXPECT_EQ(GetCameraInfo(own)->utcOffsetSeconds, -12600);
+
+    EXPECT_EQ(fetchWithZone("Asia/Kolkata (GMT) offset 19800"), kErrorDeviceInfo);
+    EXPECT_EQ(GetCameraInfo(own)->utcOffsetSeconds, -12600);
 }
 
 TEST_F(DeviceFetch, ASharedDeviceUsesItsShareTokenAndStaysShared) {

@@ -46,16 +46,15 @@ void DlgVerifyInfo::slotVerifyInfo() {
 
     if (m_reuse->isChecked())
         ZrDataCore::Instance()->GetMgrLanDevice()->RequestVerifyAllLanDevice(m_deviceId, userName, password);
-    ++m_unanswered;
-    ZrCore::Instance()->CheckAndAttachLanDevice(m_ip, userName, password, m_deviceId);
+    m_awaited = ZrCore::Instance()->CheckAndAttachLanDevice(m_ip, userName, password, m_deviceId);
     CommonUIProxy::Instance()->ShowWaiting(tr("In verification,please wait"), kWaitMs, this);
 }
 
-void DlgVerifyInfo::slotVerifyInfoResult(ZrUInt32 result, const QString& deviceId) {
-    // The answer to a form that was closed earlier may come only now.
-    if (deviceId != m_deviceId || m_unanswered == 0)
+void DlgVerifyInfo::slotVerifyInfoResult(ZrUInt32 result, const QString& deviceId, quint64 check) {
+    // The answer to an earlier try, whose wait ran out, or to another form, may come only now.
+    if (deviceId != m_deviceId || check != m_awaited)
         return;
-    --m_unanswered;
+    m_awaited = 0;
     CommonUIProxy::Instance()->CloseWaiting();
     if (result == 0)
         emit signalClose();

@@ -17,12 +17,13 @@ public:
 private:
     void submit() override { slotVerifyInfo(); }
     void slotVerifyInfo();
-    void slotVerifyInfoResult(ZrUInt32 result, const QString& deviceId);
+    void slotVerifyInfoResult(ZrUInt32 result, const QString& deviceId, quint64 check);
 
     QLineEdit* m_userName;
     QLineEdit* m_password;
     QCheckBox* m_reuse;
     QString m_ip;
     QString m_deviceId;
-    int m_unanswered = 0;
+    /// The check that the wait is for; 0 when none is.
+    quint64 m_awaited = 0;
 };

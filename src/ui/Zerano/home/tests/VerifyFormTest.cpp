@@ -7,27 +7,38 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
-TEST(VerifyForm, TakesOnlyTheAnswerForItsOwnCamera) {
+TEST(VerifyForm, TakesOnlyTheAnswerToItsLatestCheckOfItsOwnCamera) {
     test::Client client;
     DlgVerifyInfo form(nullptr);
     form.SetDeviceInfo({.ip = "127.0.0.1", .deviceId = "0200090000ff"});
     bool closed = false;
     QObject::connect(&form, &DlgVerifyInfo::signalClose, [&] { closed = true; });
-    const test::Heard<ZrUInt32, QString> answers(&client.core, &ZrCore::sginallUILanDeviceVerifyResult);
+    const test::Heard<ZrUInt32, QString, quint64> answers(&client.core, &ZrCore::sginallUILanDeviceVerifyResult);
+    const auto confirm = [&](const std::function<void()>& meanwhile) {
+        QTimer::singleShot(0, &client.core, meanwhile);
+        form.findChild<QLineEdit*>("lEdt_UserName")->setText("admin");
+        form.findChild<QLineEdit*>("lEdt_Password")->setText("secret");
+        form.findChild<QPushButton*>("pBtn_Confirm")->click();
+    };
 
-    // Another form's camera accepts its credentials while this form waits for its own, which the core does not know.
-    QTimer::singleShot(0, &client.core, [&] { emit client.core.sginallUILanDeviceVerifyResult(0, "020009000001"); });
-    form.findChild<QLineEdit*>("lEdt_UserName")->setText("admin");
-    form.findChild<QLineEdit*>("lEdt_Password")->setText("secret");
-    form.findChild<QPushButton*>("pBtn_Confirm")->click();
+    // Nothing answers for the camera, so each check is refused.
+    confirm([] {});
+    ASSERT_EQ(answers.count(), 1U);
+    const quint64 first = std::get<2>(answers.all[0]);
+    // While the second check waits, another form's camera accepts, and so does this camera's first check, late.
+    confirm([&] {
+        emit client.core.sginallUILanDeviceVerifyResult(0, "020009000001", first + 1);
+        emit client.core.sginallUILanDeviceVerifyResult(0, "0200090000ff", first);
+    });
 
     EXPECT_FALSE(closed);
-    ASSERT_EQ(answers.count(), 2U);
-    const auto& [refusal, camera] = answers.all[1];
-    EXPECT_EQ(camera, "0200090000ff");
+    ASSERT_EQ(answers.count(), 4U);
+    const auto& [refusal, camera, check] = answers.all[3];
+    EXPECT_EQ(std::tie(camera, check), std::tuple("0200090000ff", first + 1));
     EXPECT_NE(refusal, 0U);
     const auto* error = form.findChild<QLabel*>("lab_ErrorDesc");
     EXPECT_FALSE(error->isHidden());

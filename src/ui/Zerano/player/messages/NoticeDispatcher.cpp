@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 using zr::json::Reader;
 
@@ -19,7 +20,7 @@ const std::map<std::string, CameraAction> kCameraActionWords = {
     {"offline", kCameraActionOffline},
 };
 
-enum EventType { kEventMotionAlarm = 1, kEventSoundAlarm = 2, kEventSwitchedOn = 302, kEventSwitchedOff = 303 };
+enum EventType { kEventSwitchedOn = 302, kEventSwitchedOff = 303 };
 
 enum class Notice { Event, CameraAction, Answer, Account, Ignored };
 
@@ -53,10 +54,13 @@ Notice classify(const std::string& message) {
     }
 }
 
-DeviceState deviceState(std::int64_t eventType) {
+/// Only the switch events tell a camera's state; alarms and the cloud's other events say nothing about it.
+std::optional<DeviceState> deviceState(std::int64_t eventType) {
     if (eventType == kEventSwitchedOn)
         return kDeviceStateOn;
-    return eventType == kEventSwitchedOff ? kDeviceStateOff : kDeviceStateUnknown;
+    if (eventType == kEventSwitchedOff)
+        return kDeviceStateOff;
+    return std::nullopt;
 }
 
 } // namespace
@@ -131,11 +135,9 @@ void NoticeDispatcher::dispatch(const std::string& message) {
 
 void NoticeDispatcher::HandleDeviceStatusCallBack(const std::string& message) const {
     const Reader event = relayedMessage(message);
-    const std::int64_t type = event.requiredNumber("eventType");
-    // An alarm says nothing about whether the camera is switched on.
-    if (type == kEventMotionAlarm || type == kEventSoundAlarm)
-        return;
-    notify(m_deviceStatus, event.requiredText("deviceId"), deviceState(type));
+    const std::optional<DeviceState> state = deviceState(event.requiredNumber("eventType"));
+    if (state)
+        notify(m_deviceStatus, event.requiredText("deviceId"), *state);
 }
 
 void NoticeDispatcher::HandleDeviceActionCallBack(const std::string& message) const {

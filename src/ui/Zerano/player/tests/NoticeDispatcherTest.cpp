@@ -36,10 +36,12 @@ TEST_F(Notices, ReachTheRightListeners) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {relayed(R"({"eventType":302,"deviceId":"d"})"), {"common", "status d 1"}},
         {relayed(R"({"eventType":303.9,"deviceId":"d"})"), {"common", "status d 4"}},
-        {relayed(R"({"eventType":301,"deviceId":"d"})"), {"common", "status d 0"}},
-        // Alarms leave the status alone.
+        // Alarms and other events leave the status alone.
         {relayed(R"({"eventType":1,"deviceId":"d"})"), {"common"}},
         {relayed(R"({"eventType":2,"deviceId":"d"})"), {"common"}},
+        {relayed(R"({"eventType":3,"deviceId":"d"})"), {"common"}},
+        {relayed(R"({"eventType":301,"deviceId":"d"})"), {"common"}},
+        {relayed(R"({"eventType":1502,"deviceId":"d"})"), {"common"}},
         {relayed(R"({"eventType":"302","deviceId":"d"})"), {"common"}},
         {relayed(R"({"eventType": cut off)"), {"common"}},
         {relayed(R"({"action":"offline","deviceid":"d"})"), {"action d 5"}},

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr zr::Logger kLog{"ZrPcSettings"};
-constexpr int kSecondsPerHour = 3600;
 constexpr ZrUInt32 kHalfTurnDegrees = 180;
 
 ZrStatus saveCameraStatus(const std::string& id, const std::string& channelNo, const std::string& token, ZrBoolean on) {
@@ -54,7 +53,7 @@ void MgrPcSetting::serveSetting(void (MgrPcSetting::*request)(Value), Save save)
     });
 }
 
-MgrPcSetting::MgrPcSetting() : m_utcOffsetHours(QDateTime::currentDateTime().offsetFromUtc() / kSecondsPerHour) {
+MgrPcSetting::MgrPcSetting() : m_utcOffsetSeconds(QDateTime::currentDateTime().offsetFromUtc()) {
     using Mgr = MgrPcSetting;
     serveSetting(&Mgr::signalModifyCameraStatus, saveCameraStatus);
     serveSetting(&Mgr::signalModifyCameraSound, zr::ModifyCurrentSettingCameraSound);

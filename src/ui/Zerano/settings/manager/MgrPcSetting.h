@@ -29,7 +29,7 @@ public:
     void SetCurrentDevice(const std::string& deviceId, const std::string& channelNo, const std::string& token);
     std::string GetDeviceId() const { return m_current.get().id; }
     /// This computer's, which the schedules take for the camera's.
-    int GetUtcOffsetHours() const { return m_utcOffsetHours; }
+    int GetUtcOffsetSeconds() const { return m_utcOffsetSeconds; }
 
     /// Subscribes to the camera and account notices; call it after every sign-in.
     void RegisterPlayerCallbacks();
@@ -134,7 +134,7 @@ private:
     void _CameraActionCallBack(const std::string& deviceId, int action);
     void _CameraWifiSwitchCallBack(const std::string& deviceId, const std::string& ssid, int result);
 
-    const int m_utcOffsetHours;
+    const int m_utcOffsetSeconds;
     Guarded<Camera> m_current;
     /// The first failure since the last passenger-flow result. Manager's thread only.
     ZrStatus m_passengerFlowStatus = zr::kStatusOk;

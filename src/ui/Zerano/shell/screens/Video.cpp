@@ -9,11 +9,7 @@
 #include "src/ui/Zerano/video/download/WgtVideoDownload.h"
 #include "src/ui/Zerano/widgets/frames/DlgModalBase.h"
 
-namespace {
-
-constexpr int kSecondsPerHour = 3600;
-
-} // namespace
+namespace {} // namespace
 
 void Zerano::setUpVideo() {
     m_videoPage = new WgtVideoMain(this);
@@ -34,7 +30,7 @@ void Zerano::setUpVideo() {
 }
 
 void Zerano::slotShowDownloadVideo(int64_t msecs) {
-    const int utcOffset = ZrCore::Instance()->GetPlaybackVideoManager()->GetUtcOffset() * kSecondsPerHour;
+    const int utcOffset = ZrCore::Instance()->GetPlaybackVideoManager()->GetUtcOffsetSeconds();
     m_clipDownloadDialog->m_pWidget->SetStartTime(QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, utcOffset));
     m_clipDownloadDialog->ShowOverParent();
 }

@@ -66,7 +66,7 @@ void WgtVideoDownload::slotSaveTolocal() {
         return CommonUIProxy::Instance()->ShowErrorTip(tr("Time can't be less than 10 seconds!"), this);
 
     QDateTime start = m_start->GetDateTime();
-    start.setOffsetFromUtc(ZrCore::Instance()->GetPlaybackVideoManager()->GetUtcOffset() * 3600);
+    start.setOffsetFromUtc(ZrCore::Instance()->GetPlaybackVideoManager()->GetUtcOffsetSeconds());
     m_clipStartMs = start.toMSecsSinceEpoch();
     m_clipEndMs = m_clipStartMs + durationMs;
     m_check.setFuture(

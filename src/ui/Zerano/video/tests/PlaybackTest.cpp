@@ -1,6 +1,7 @@
 #include "VideoFixture.h"
 #include "src/ui/Zerano/video/clip/WgtPlayBack.h"
 #include "src/ui/Zerano/video/download/WgtVideoDownload.h"
+#include "src/ui/Zerano/video/timeline/TimeAxis.h"
 #include "src/ui/Zerano/video/timeline/WgtPlaybackControl.h"
 #include "src/ui/Zerano/widgets/calendar/QCalendarDateTimeEdit.h"
 #include "src/ui/Zerano/widgets/calendar/QCalendarTimeEdit.h"
@@ -13,11 +14,32 @@
 
 using namespace testing;
 
+TEST(TimeAxis, ShowsTheDayAndHoursOfHalfAndQuarterHourZones) {
+    constexpr int kHourZoom = 3;
+    // A moment late on 9 January or early on 10 January 2026 in each zone, and the midnight that began that day.
+    const std::tuple<const char*, int, QDateTime, QDateTime> zones[] = {
+        {"St John's 22:30", -12600, QDateTime({2026, 1, 10}, {2, 0}, Qt::UTC),
+         QDateTime({2026, 1, 9}, {3, 30}, Qt::UTC)},
+        {"Kolkata 00:30", 19800, QDateTime({2026, 1, 9}, {19, 0}, Qt::UTC), QDateTime({2026, 1, 9}, {18, 30}, Qt::UTC)},
+        {"Kathmandu 23:45", 20700, QDateTime({2026, 1, 9}, {18, 0}, Qt::UTC),
+         QDateTime({2026, 1, 8}, {18, 15}, Qt::UTC)},
+    };
+    for (const auto& [zone, offset, moment, midnight] : zones) {
+        TimeAxis axis{.zoomLevel = kHourZoom, .utcOffsetSeconds = offset};
+        axis.showDayOf(moment.toMSecsSinceEpoch());
+        EXPECT_EQ(axis.dayStart, midnight.toMSecsSinceEpoch()) << zone;
+        const QDateTime tick =
+            QDateTime::fromMSecsSinceEpoch(axis.tickAtOrBefore(axis.time), Qt::OffsetFromUTC, offset);
+        EXPECT_EQ(tick.time().minute(), 0) << zone << ": the hour ticks fall on the camera's whole hours";
+        EXPECT_LE(moment.toMSecsSinceEpoch() - tick.toMSecsSinceEpoch(), TimeAxis::kHourMs) << zone;
+    }
+}
+
 TEST_F(VideoWidgets, TheTimelineSeeksWithinTheCamerasDay) {
     constexpr ZrInt64 kMinute = 60'000;
     constexpr int kAxisWidth = 720; // five seconds a pixel at the closest zoom
-    const int offsetHours = core->GetPlaybackVideoManager()->GetUtcOffset();
-    const ZrInt64 midnight = QDateTime({2026, 3, 5}, {0, 0}, Qt::OffsetFromUTC, offsetHours * 3600).toMSecsSinceEpoch();
+    const int offset = core->GetPlaybackVideoManager()->GetUtcOffsetSeconds();
+    const ZrInt64 midnight = QDateTime({2026, 3, 5}, {0, 0}, Qt::OffsetFromUTC, offset).toMSecsSinceEpoch();
 
     WgtPlaybackControl strip(nullptr);
     strip.setFixedWidth(kAxisWidth + 154);
@@ -108,7 +130,7 @@ TEST_F(VideoWidgets, CalendarsReportTheChosenDay) {
 
     QCalendarDateWidget day(nullptr);
     const QSignalSpy chosen(&day, &QCalendarDateWidget::signalSetCalendarTime);
-    day.SetUtcOffset(-7);
+    day.SetUtcOffset(std::chrono::hours(-7));
     day.setSelectedDate({2020, 2, 29});
     click(day, "CalendarEnsureBtn");
     EXPECT_EQ(chosen.at(0).at(0).toDateTime().date(), QDate(2020, 2, 29));

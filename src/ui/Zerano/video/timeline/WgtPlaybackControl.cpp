@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kSecondsPerHour = 3600;
 constexpr int kWidthBesideAxis = 154;
 constexpr int kBandHeight = 42;
 constexpr QSize kStepButton{55, 41};
@@ -24,15 +23,15 @@ constexpr QRgb kLabelColour = 0x666666;
 constexpr QRgb kSectionColour = 0xD3F0FF;
 constexpr QRgb kEventColour = 0x5DC5FA;
 
-int localOffsetHours() {
-    return QDateTime::currentDateTime().offsetFromUtc() / kSecondsPerHour;
+int localOffsetSeconds() {
+    return QDateTime::currentDateTime().offsetFromUtc();
 }
 
 } // namespace
 
 WgtPlaybackControl::WgtPlaybackControl(QWidget* parent)
     : QWidget(parent),
-      m_player(ZrCore::Instance()->GetPlaybackVideoManager()), m_axis{.utcOffsetHours = localOffsetHours()},
+      m_player(ZrCore::Instance()->GetPlaybackVideoManager()), m_axis{.utcOffsetSeconds = localOffsetSeconds()},
       m_calendar(new WgtPopup<QCalendarDateWidget>(this)), m_tip(new WgtTimelineTip(this)) {
     setObjectName("WgtPlaybackControl");
     setFixedHeight(70);
@@ -104,12 +103,12 @@ void WgtPlaybackControl::connectCore() {
     });
     connect(core, &ZrCore::signalLogout, this, [this] {
         clearRecordings();
-        slotUtcOffsetChange(localOffsetHours());
+        slotUtcOffsetChange(localOffsetSeconds());
     });
 }
 
 void WgtPlaybackControl::ResetPlaybackTime() {
-    const QDateTime noon(camerasToday(), QTime(12, 0), Qt::OffsetFromUTC, m_axis.utcOffsetHours * kSecondsPerHour);
+    const QDateTime noon(camerasToday(), QTime(12, 0), Qt::OffsetFromUTC, m_axis.utcOffsetSeconds);
     m_axis.showDayOf(noon.toMSecsSinceEpoch());
     update();
 }
@@ -120,11 +119,11 @@ void WgtPlaybackControl::ResetCalendarDate() {
 }
 
 QDate WgtPlaybackControl::camerasToday() const {
-    return QDateTime::currentDateTime().toOffsetFromUtc(m_player->GetUtcOffset() * kSecondsPerHour).date();
+    return QDateTime::currentDateTime().toOffsetFromUtc(m_player->GetUtcOffsetSeconds()).date();
 }
 
-void WgtPlaybackControl::slotUtcOffsetChange(int hours) {
-    m_axis.utcOffsetHours = hours;
+void WgtPlaybackControl::slotUtcOffsetChange(int seconds) {
+    m_axis.utcOffsetSeconds = seconds;
     ResetPlaybackTime();
     ResetCalendarDate();
 }
@@ -140,7 +139,7 @@ void WgtPlaybackControl::slotGetSectionAndEventListFinish(const std::vector<SPEC
     setEnabled(true);
     m_sections = sections;
     m_events = events;
-    m_axis.utcOffsetHours = m_player->GetUtcOffset();
+    m_axis.utcOffsetSeconds = m_player->GetUtcOffsetSeconds();
     if (!sections.empty())
         m_axis.showDayOf(sections.front().startTime);
     update();
@@ -155,7 +154,7 @@ void WgtPlaybackControl::seekTo(ZrInt64 time) {
 void WgtPlaybackControl::slotPickDate() {
     QCalendarDateWidget* calendar = m_calendar->m_pWidget;
     const QDate today = camerasToday();
-    calendar->SetUtcOffset(m_player->GetUtcOffset());
+    calendar->SetUtcOffset(std::chrono::seconds(m_player->GetUtcOffsetSeconds()));
     calendar->setMaximumDate(today);
     const bool expires = m_player->GetTimeLineType() == VIEW_TIMELINE_SERVER && !m_player->IsGbDevice();
     calendar->setMinimumDate(expires ? today.addDays(1 - std::max(m_player->GetIDVRDays(), 1)) : QDate(1970, 1, 1));
@@ -175,7 +174,7 @@ int WgtPlaybackControl::FindEventType() const {
 
 void WgtPlaybackControl::refreshTip() {
     m_tip->SetEventType(FindEventType());
-    m_tip->SetTime(m_axis.time, m_axis.utcOffsetHours);
+    m_tip->SetTime(m_axis.time, m_axis.utcOffsetSeconds);
 }
 
 void WgtPlaybackControl::mousePressEvent(QMouseEvent* event) {
@@ -243,12 +242,11 @@ void WgtPlaybackControl::paintScale(QPainter& painter) const {
     painter.setFont(small);
     painter.drawLine(0, kBandHeight, width(), kBandHeight);
 
-    const ZrInt64 lastTick = m_axis.time - m_axis.time % m_axis.tickMs();
+    const ZrInt64 lastTick = m_axis.tickAtOrBefore(m_axis.time);
     for (int tick = 1 - TimeAxis::kTicks / 2; tick <= TimeAxis::kTicks / 2; ++tick) {
         const ZrInt64 time = lastTick + tick * m_axis.tickMs();
         const int x = int(m_axis.positionOf(time));
-        const auto label =
-            QDateTime::fromMSecsSinceEpoch(time, Qt::OffsetFromUTC, m_axis.utcOffsetHours * kSecondsPerHour);
+        const auto label = QDateTime::fromMSecsSinceEpoch(time, Qt::OffsetFromUTC, m_axis.utcOffsetSeconds);
         painter.setPen(kLabelColour);
         painter.drawText(QRect(x - 20, kBandHeight + 8, 40, 16), Qt::AlignHCenter, label.toString("HH:mm"));
         painter.setPen(kLineColour);

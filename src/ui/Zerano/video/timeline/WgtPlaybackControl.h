@@ -50,7 +50,7 @@ private:
 
     void seekTo(ZrInt64 time);
     void slotPickDate();
-    void slotUtcOffsetChange(int hours);
+    void slotUtcOffsetChange(int seconds);
     void clearRecordings();
     QDate camerasToday() const;
     int FindEventType() const;

@@ -17,9 +17,9 @@ WgtTimelineTip::WgtTimelineTip(QWidget* parent) : QFrame(parent, Qt::ToolTip | Q
     m_time->setAlignment(Qt::AlignCenter);
 }
 
-void WgtTimelineTip::SetTime(ZrInt64 timeMs, int offsetHours) {
+void WgtTimelineTip::SetTime(ZrInt64 timeMs, int offsetSeconds) {
     m_time->setText(
-        QDateTime::fromMSecsSinceEpoch(timeMs, Qt::OffsetFromUTC, offsetHours * 3600).toString("MM/dd hh:mm:ss"));
+        QDateTime::fromMSecsSinceEpoch(timeMs, Qt::OffsetFromUTC, offsetSeconds).toString("MM/dd hh:mm:ss"));
 }
 
 void WgtTimelineTip::SetEventType(int type) {

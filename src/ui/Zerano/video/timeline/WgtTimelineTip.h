@@ -13,7 +13,7 @@ class WgtTimelineTip : public QFrame {
 public:
     explicit WgtTimelineTip(QWidget* parent);
 
-    void SetTime(ZrInt64 timeMs, int offsetHours);
+    void SetTime(ZrInt64 timeMs, int offsetSeconds);
     /// A type without an icon, such as 0, shows none.
     void SetEventType(int type);
 

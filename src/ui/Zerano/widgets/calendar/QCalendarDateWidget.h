@@ -9,7 +9,7 @@ class QCalendarDateWidget : public QCalendarWidgetBase {
 public:
     explicit QCalendarDateWidget(QWidget* parent);
 
-    void SetUtcOffset(int hours) { m_utcOffset = std::chrono::hours(hours); }
+    void SetUtcOffset(std::chrono::seconds offset) { m_utcOffset = offset; }
 
 private:
     void confirm();

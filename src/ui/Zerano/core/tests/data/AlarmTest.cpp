@@ -45,6 +45,20 @@ TEST_F(Alarms, APushedAlarmIsCompletedAndGetsItsPictureInTheList) {
     EXPECT_NE(stored[0].event_id, "");
 }
 
+TEST_F(Alarms, ACompletedAlarmKeepsThePushedType) {
+    // The camera's sound event lies where its motion alarm was raised.
+    const Json::Value event = standIn.control("alarm", json({{"id", demo::cameraId(2)}, {"type", 2}}));
+    const StruAlarmMsgInfo motion{.alarm_type = 1,
+                                  .device_id = demo::cameraId(2),
+                                  .start_datetime = zr::alarms::timeText(event["time"].asInt64())};
+    for (const auto choice : {zr::alarms::RegionChoice::AtAlarmTime, zr::alarms::RegionChoice::FirstWithEvents}) {
+        const std::optional<StruAlarmMsgInfo> completed = zr::alarms::resolveEvent(motion, choice);
+        ASSERT_TRUE(completed);
+        EXPECT_EQ(completed->alarm_type, 1);
+        EXPECT_EQ(completed->event_id, event["eventId"].asString());
+    }
+}
+
 TEST_F(Alarms, RefreshADevicesDetailsAtMostEveryTenMinutes) {
     std::atomic<std::int64_t> now{1000};
     std::atomic<int> alarms{0};

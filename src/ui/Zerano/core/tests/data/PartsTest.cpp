@@ -20,7 +20,7 @@ constexpr ZrInt64 kMinute = 60'000;
 constexpr ZrInt64 kHour = 60 * kMinute;
 
 TEST(RecordedDay, IsCutToTheCamerasOwnMidnights) {
-    RecordedDay day = RecordedDay::of({2021, 3, 5}, 8);
+    RecordedDay day = RecordedDay::of({2021, 3, 5}, 8 * 3600);
     EXPECT_EQ(day.start, QDateTime({2021, 3, 4}, {16, 0}, Qt::UTC).toMSecsSinceEpoch());
     day.sections = {{day.start + 23 * kHour, day.start + 25 * kHour}, {day.start - kHour, day.start + kHour}};
     day.trimSections();
@@ -33,6 +33,24 @@ TEST(RecordedDay, IsCutToTheCamerasOwnMidnights) {
     for (const int outside : {-1, 2}) {
         EXPECT_FALSE(day.contains(outside, day.start));
         EXPECT_EQ(day.gapAfter(outside), 0);
+    }
+}
+
+TEST(RecordedDay, BeginsAtMidnightOfHalfAndQuarterHourZones) {
+    // The offsets and the UTC time of the zone's midnight that begins 10 January 2026.
+    const std::tuple<const char*, int, QDateTime> zones[] = {
+        {"St John's", -12600, QDateTime({2026, 1, 10}, {3, 30}, Qt::UTC)},
+        {"Kolkata", 19800, QDateTime({2026, 1, 9}, {18, 30}, Qt::UTC)},
+        {"Kathmandu", 20700, QDateTime({2026, 1, 9}, {18, 15}, Qt::UTC)},
+    };
+    for (const auto& [zone, offset, midnight] : zones) {
+        RecordedDay day = RecordedDay::of({2026, 1, 10}, offset);
+        EXPECT_EQ(day.start, midnight.toMSecsSinceEpoch()) << zone;
+        EXPECT_EQ(day.end, midnight.addDays(1).toMSecsSinceEpoch()) << zone;
+        // A recording from a quarter of an hour before midnight to a quarter after is cut at midnight.
+        day.sections = {{day.start - 15 * kMinute, day.start + 15 * kMinute}};
+        day.trimSections();
+        EXPECT_THAT(day.sections, ElementsAre(SPECIFIC_REGION{day.start, day.start + 15 * kMinute})) << zone;
     }
 }
 

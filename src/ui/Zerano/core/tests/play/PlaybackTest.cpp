@@ -28,7 +28,7 @@ protected:
         zr::ModifyCameraInfo(demo::cameraId(1), [=](ZR_DEVICE_INFO& device) { device.viewTimeLine = timeline; });
         core.AttachDeviceToPlayBack(camera(1));
         ASSERT_SOON(shown(kPlace), failed(zr::kErrorNoRecording)) << "nothing was recorded today";
-        core.SetCurrentPlaybackDateAsync(day.toOffsetFromUtc(player.GetUtcOffset() * 3600));
+        core.SetCurrentPlaybackDateAsync(day.toOffsetFromUtc(player.GetUtcOffsetSeconds()));
         ASSERT_SOON(days.count(), 2U);
         ASSERT_THAT(std::get<0>(days.all.back()), ElementsAre(later, earlier));
     }
@@ -108,6 +108,26 @@ TEST_F(Playback, AnEventClipPlaysBesideTheCamerasLiveView) {
     clip.DetachDevice(true, false, false);
     ASSERT_SOON(clip.IsPlaying(), false);
     EXPECT_TRUE(showsLive(0, {0, 0, 200}));
+}
+
+TEST_F(Playback, SeeksOfTheEventClipAndThePlaybackTileKeepTheirOwnTargets) {
+    openRecordedDay(VIEW_TIMELINE_SDCARD);
+    ASSERT_SOON(position(), within(later));
+    VideoManagerPlus& clip = *core.GetEventListVideoManager();
+    core.SetEventListPlayWnd(windowOf(0));
+    core.AttachEventListDevice(camera(1), earlier.startTime, earlier.endTime);
+    ASSERT_SOON(clip.IsPlaying(), true);
+
+    // Each seek runs while the next ones are asked for; each tile must end where it was last sent.
+    const Heard<ZrInt64, bool> sought(&core, &ZrCore::signalCheckAndSetCurrentPlaybackTime);
+    core.SetCurrentPlaybackTime(later.startTime + kMinute, false);
+    core.SetCurrentPlaybackTime(later.startTime + 3 * kMinute, false);
+    core.SetCurrentPlaybackTime(earlier.startTime + 2 * kMinute, true);
+    core.SetCurrentPlaybackTime(earlier.startTime + 4 * kMinute, true);
+    EXPECT_SOON(sought.all, testing::UnorderedElementsAre(std::tuple(later.startTime + kMinute, false),
+                                                          std::tuple(later.startTime + 3 * kMinute, false),
+                                                          std::tuple(earlier.startTime + 2 * kMinute, true),
+                                                          std::tuple(earlier.startTime + 4 * kMinute, true)));
 }
 
 TEST_F(Playback, StopsTheLiveTilesWhichStartAgainAfterwards) {

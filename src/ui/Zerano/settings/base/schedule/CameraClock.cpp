@@ -4,10 +4,8 @@
 
 namespace {
 
-constexpr int kSecondsPerHour = 3600;
-
 int cameraOffsetSeconds() {
-    return MgrPcSetting::instance()->GetUtcOffsetHours() * kSecondsPerHour;
+    return MgrPcSetting::instance()->GetUtcOffsetSeconds();
 }
 
 } // namespace

@@ -25,7 +25,7 @@ constexpr int kSundayAndSaturday = 0b1000001;
 
 /// That time of day, today, in the camera's time.
 qint64 todayAt(int hour, int minute, int second = 0) {
-    const int offset = MgrPcSetting::instance()->GetUtcOffsetHours() * 3600;
+    const int offset = MgrPcSetting::instance()->GetUtcOffsetSeconds();
     return QDateTime(QDate::currentDate(), QTime(hour, minute, second), Qt::OffsetFromUTC, offset).toSecsSinceEpoch();
 }
 
@@ -240,11 +240,10 @@ TEST_F(PageSchedules, ACancelledNewScheduleAddsNothing) {
     test::onNextModal([](QWidget* dialog) {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         const QTime shown = editor(dialog, "lEdt_CloseTime")->GetTime();
-        EXPECT_LE(
-            std::abs(shown.secsTo(QDateTime::fromSecsSinceEpoch(now, Qt::OffsetFromUTC,
-                                                                MgrPcSetting::instance()->GetUtcOffsetHours() * 3600)
-                                      .time())),
-            5);
+        EXPECT_LE(std::abs(shown.secsTo(QDateTime::fromSecsSinceEpoch(now, Qt::OffsetFromUTC,
+                                                                      MgrPcSetting::instance()->GetUtcOffsetSeconds())
+                                            .time())),
+                  5);
         EXPECT_TRUE(dialog->findChild<QCheckBox*>("cbBox_Wed")->isChecked());
         dialog->findChild<QPushButton*>("pBtn_Cancel")->click();
     });

@@ -65,6 +65,20 @@ TEST_F(WifiList, ListsTheNetworksInTheCamerasOrder) {
     EXPECT_FALSE(loading());
 }
 
+TEST_F(WifiList, AReopenedDialogListsOnlyTheAnswerToItsOwnRequest) {
+    m_list.ShowWifiList();
+    receive({{false, 1, "b9", "Gone", "WPA2"}}); // The first opening's answer comes late.
+    EXPECT_TRUE(loading());
+    EXPECT_EQ(list()->count(), 0);
+
+    receiveThree();
+    EXPECT_FALSE(loading());
+    EXPECT_EQ(list()->count(), 3);
+    receiveThree(); // Nothing asked for it.
+    EXPECT_EQ(list()->count(), 3);
+    EXPECT_EQ(row(0)->findChild<QLabel*>("lab_WifiName")->text(), "Cafe");
+}
+
 TEST_F(WifiList, OnlyAnotherNetworkThanTheCamerasOffersThePassword) {
     receiveThree();
     list()->setCurrentRow(1);

@@ -55,6 +55,7 @@ WgtWifiList::WgtWifiList(QWidget* parent)
 
 void WgtWifiList::ShowWifiList() {
     m_list->clear();
+    ++m_unanswered;
     emit MgrPcSetting::instance()->signalGetWifiList();
     m_loading->show();
     m_loading->raise();
@@ -68,8 +69,12 @@ void WgtWifiList::stopLoading() {
 }
 
 void WgtWifiList::slotGetFinishGetWifiList(const std::list<WIFI_NETWORK_ITEM>& networks) {
+    // An earlier opening's answer, late, or one that nothing waits for any more.
+    if (m_unanswered == 0 || --m_unanswered > 0)
+        return;
     stopLoading();
     m_listTimer.stop();
+    m_list->clear();
     for (const WIFI_NETWORK_ITEM& network : networks) {
         auto* item = new QListWidgetItem(m_list);
         item->setSizeHint(kRowHint);
@@ -82,6 +87,7 @@ void WgtWifiList::slotGetFinishGetWifiList(const std::list<WIFI_NETWORK_ITEM>& n
 }
 
 void WgtWifiList::slotGetWifiListTimeout() {
+    m_unanswered = 0;
     stopLoading();
     // After a failed send, so that the same failure is not shown again when the time is up.
     m_listTimer.stop();

@@ -50,4 +50,7 @@ private:
     QMovie* m_movie;
     QTimer m_listTimer;
     std::chrono::milliseconds m_answerTimeout;
+    /// Lists asked for and neither answered nor given up. The camera answers in order and its answers carry no
+    /// request, so only the answer that brings this to 0 is for the latest opening.
+    int m_unanswered = 0;
 };
