@@ -67,6 +67,8 @@ int refuseText(const Session& session) {
 } // namespace
 
 int KX_player_flowrelay_init(const _FlowRelayInitParam* param) {
+    if (param && param->p2pSetupMs > 0)
+        Session::setP2PSetupTimeout(Milliseconds(param->p2pSetupMs));
     if (param && !param->stunServer.empty() && !param->turnServer.empty()) {
         const std::string stun(zr::trimmed(param->stunServer));
         const std::string turn(zr::trimmed(param->turnServer));

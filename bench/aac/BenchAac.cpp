@@ -20,11 +20,14 @@ constexpr double kAllowedRatio = 3;
 struct Stream {
     const char* key;
     const char* name;
-    const char* options;
+    const char* rate;
+    const char* channels;
+    const char* bitRate;
 };
+
 constexpr Stream kStreams[]{
-    {"aac_cpu_vs_libavcodec", "48 kHz stereo", "-ar 48000 -ac 2 -b:a 128k"},
-    {"aac_camera_cpu_vs_libavcodec", "16 kHz mono", "-ar 16000 -ac 1 -b:a 32k"},
+    {"aac_cpu_vs_libavcodec", "48 kHz stereo", "48000", "2", "128k"},
+    {"aac_camera_cpu_vs_libavcodec", "16 kHz mono", "16000", "1", "32k"},
 };
 
 using Frames = std::vector<zr::ByteView>;
@@ -33,9 +36,11 @@ using Frames = std::vector<zr::ByteView>;
 std::string makeStream(const Stream& stream) {
     const std::string claps = "(random(0)-0.5)*(0.1+lt(mod(t\\,0.7)\\,0.01))";
     const std::string source = "aevalsrc=0.3*sin(2070*t)+" + claps + "|0.2*sin(4840*t)+" + claps;
-    const std::string arguments =
-        "-f lavfi -i " + source + " -t " + std::to_string(kSeconds) + " -c:a aac -aac_coder fast ";
-    return zr::readFile(test::ffmpegMake(arguments + stream.options, ".aac")).value();
+    return zr::readFile(test::ffmpegMake({"-f", "lavfi", "-i", source, "-t", std::to_string(kSeconds), "-c:a", "aac",
+                                          "-aac_coder", "fast", "-ar", stream.rate, "-ac", stream.channels, "-b:a",
+                                          stream.bitRate},
+                                         ".aac"))
+        .value();
 }
 
 Frames framesOf(zr::ByteView adts) {

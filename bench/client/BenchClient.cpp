@@ -79,14 +79,21 @@ std::filesystem::path makeClip(bool withSound) {
         filters += fmt::format(",drawbox=x={}:y=ih*0.43:w={}:h=ih*0.14:color=white:t=fill:enable='eq({},1)'",
                                1280 * bit / kBoxes + 12, 1280 / kBoxes - 24, on);
     }
-    std::string arguments = fmt::format("-f lavfi -i testsrc2=s=1280x720:r={} ", kFrameRate);
+    Command arguments{"-f", "lavfi", "-i", fmt::format("testsrc2=s=1280x720:r={}", kFrameRate)};
     if (withSound)
-        arguments += "-f lavfi -i sine=f=440:r=16000 ";
-    arguments += fmt::format("-t {} -vf {} -c:v libx264 -preset veryfast -b:v 1500k -maxrate 1500k -bufsize 3000k "
-                             "-g 50 -bf 0 -pix_fmt yuv420p",
-                             kClipSeconds, filters);
+        arguments.insert(arguments.end(), {"-f", "lavfi", "-i", "sine=f=440:r=16000"});
+    arguments.insert(arguments.end(), {"-t",       std::to_string(kClipSeconds),
+                                       "-vf",      filters,
+                                       "-c:v",     "libx264",
+                                       "-preset",  "veryfast",
+                                       "-b:v",     "1500k",
+                                       "-maxrate", "1500k",
+                                       "-bufsize", "3000k",
+                                       "-g",       "50",
+                                       "-bf",      "0",
+                                       "-pix_fmt", "yuv420p"});
     if (withSound)
-        arguments += " -c:a aac -b:a 32k -ac 1";
+        arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", "32k", "-ac", "1"});
     return ffmpegMake(arguments, ".mp4");
 }
 

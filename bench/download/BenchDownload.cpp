@@ -28,9 +28,9 @@ double secondsSince(Clock::time_point start) {
 
 /// What the stand-in's camera records: the clip over and over, and an A-law tone.
 fs::path sameStreamsInOneFile(const fs::path& clip) {
-    return test::ffmpegMake("-stream_loop -1 -i " + clip.string() +
-                                " -f lavfi -i sine=frequency=1000:sample_rate=8000 -t " + std::to_string(kClipSeconds) +
-                                " -c:v copy -c:a pcm_alaw -f nut",
+    return test::ffmpegMake({"-stream_loop", "-1", "-i", clip, "-f", "lavfi", "-i",
+                             "sine=frequency=1000:sample_rate=8000", "-t", std::to_string(kClipSeconds), "-c:v", "copy",
+                             "-c:a", "pcm_alaw", "-f", "nut"},
                             ".nut");
 }
 

@@ -17,9 +17,13 @@ constexpr int kRounds = 5;
 constexpr double kAllowedRatio = 1;
 
 std::filesystem::path oneHour() {
-    return test::ffmpegMake("-f lavfi -i testsrc2=rate=25:size=320x180 -f lavfi -i sine=440:sample_rate=16000 -t 3600 "
-                            "-c:v libx264 -preset ultrafast -threads 2 -pix_fmt yuv420p -g 50 -bf 0 "
-                            "-c:a aac -b:a 32k -movflags +faststart",
+    return test::ffmpegMake({"-f",       "lavfi",     "-i",        "testsrc2=rate=25:size=320x180",
+                             "-f",       "lavfi",     "-i",        "sine=440:sample_rate=16000",
+                             "-t",       "3600",      "-c:v",      "libx264",
+                             "-preset",  "ultrafast", "-threads",  "2",
+                             "-pix_fmt", "yuv420p",   "-g",        "50",
+                             "-bf",      "0",         "-c:a",      "aac",
+                             "-b:a",     "32k",       "-movflags", "+faststart"},
                             ".mp4");
 }
 

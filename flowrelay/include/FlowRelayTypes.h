@@ -63,6 +63,8 @@ struct _FlowRelayInitParam {
     std::string turnServer;
     std::int32_t stunPort = 0;
     std::int32_t turnPort = 0;
+    /// How long a stream in a P2P channel mode waits for its P2P link before it takes the relay; 0 keeps 2000 ms.
+    std::int32_t p2pSetupMs = 0;
 };
 
 /// The connection block: who connects to what.

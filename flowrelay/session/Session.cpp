@@ -5,6 +5,8 @@
 #include "flowrelay/Log.h"
 #include "flowrelay/link/RelayLookup.h"
 
+#include <atomic>
+
 #include <json/value.h>
 
 namespace TRB {
@@ -13,8 +15,8 @@ namespace {
 constexpr std::uint32_t kProtocolVersion = 1;
 /// Late speech is worse than lost speech.
 constexpr std::size_t kMaxTalkBacklogBytes = 32 << 10;
-/// How long a stream waits for a P2P channel before it takes the relay: the player's own retry time.
-constexpr Milliseconds kP2PSetupTimeout{2000};
+/// How long a stream waits for a P2P channel before it takes the relay; by default the player's own retry time.
+std::atomic<Milliseconds> g_p2pSetupTimeout{Milliseconds(2000)};
 
 relay::Envelope loginMessage(const TsConnectParam& param, int flags) {
     relay::Envelope message;
@@ -46,6 +48,10 @@ std::string messageJson(const relay::Relayed& relayed) {
 }
 
 } // namespace
+
+void Session::setP2PSetupTimeout(Milliseconds timeout) {
+    g_p2pSetupTimeout = timeout;
+}
 
 bool Session::isComplete(const TsConnectParam& param, int flags) {
     if (param.mode != TsConnectParam::kOwnDevice && param.mode != TsConnectParam::kSharedDevice)
@@ -237,7 +243,7 @@ void Session::setUpPeerLink() {
         log("setting up a P2P link");
         Link::Listener& listener = *this;
         m_peerLink = std::make_unique<PeerLink>(*m_loop, listener, *client, m_param.deviceid, m_param.dstdeviceid,
-                                                kP2PSetupTimeout);
+                                                g_p2pSetupTimeout.load());
     }
 }
 

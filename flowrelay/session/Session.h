@@ -20,6 +20,8 @@ struct RelayAddress;
 class Session final : private Link::Listener, private PeerClient::Carrier {
 public:
     static bool isComplete(const TsConnectParam& param, int flags);
+    /// For the links set up from now on. Any thread.
+    static void setP2PSetupTimeout(Milliseconds timeout);
 
     Session(TsConnectParam param, int flags);
     ~Session();

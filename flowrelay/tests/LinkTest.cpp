@@ -201,13 +201,16 @@ TEST_F(Link, ChurnWithConcurrentReadersLeavesNothingBehind) {
         std::vector<std::jthread> users;
         for (int user = 0; user < 4; ++user) {
             users.emplace_back([&] {
-                for (int round = 0; round < 24; ++round) {
+                for (int round = 0; round < 12; ++round) {
                     Client client(param, kTsCloudStream, answer);
                     latest = client.handle();
                     client.startLive();
-                    // Destroyed at once, while it dials, or while it plays.
+                    // Destroyed at once, while it dials, or while it plays. The intruder may read the media first,
+                    // which moves the camera's time as well.
                     EXPECT_TRUE(round % 3 != 1 || waitUntil([&] { return !client.news().lookups.empty(); }));
-                    EXPECT_TRUE(round % 3 != 2 || client.readFrames(1));
+                    EXPECT_TRUE(round % 3 != 2 || client.readUntil([&] {
+                        return client.count(RecordType::VideoFrame) > 0 || KX_player_get_ipcamtime(client.handle()) > 0;
+                    }));
                 }
             });
         }

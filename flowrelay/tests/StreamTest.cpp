@@ -42,8 +42,9 @@ testing::AssertionResult loops(const std::vector<std::string>& frames, const std
 
 /// About 1.5 MB a second, to fill queues quickly.
 std::filesystem::path heavyClip() {
-    return ffmpegMake("-f lavfi -i nullsrc=320x180:r=25,geq=random(1)*255:128:128 -frames:v 25 -pix_fmt yuv420p "
-                      "-c:v libx264 -preset ultrafast -qp 20 -x264-params aud=1:keyint=5",
+    return ffmpegMake({"-f", "lavfi", "-i", "nullsrc=320x180:r=25,geq=random(1)*255:128:128", "-frames:v", "25",
+                       "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "20", "-x264-params",
+                       "aud=1:keyint=5"},
                       ".h264");
 }
 

@@ -20,9 +20,10 @@ fs::path twoSizes(VideoCodec codec) {
 }
 
 fs::path hugeKeyFrames() {
-    const fs::path clip = ffmpegMake("-f lavfi -i color=gray:s=1280x720:r=25,noise=alls=100:allf=t -frames:v 3 "
-                                     "-pix_fmt yuv420p -c:v libx264 -preset ultrafast -qp 8 -g 1",
-                                     ".h264");
+    const fs::path clip =
+        ffmpegMake({"-f", "lavfi", "-i", "color=gray:s=1280x720:r=25,noise=alls=100:allf=t", "-frames:v", "3",
+                    "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "8", "-g", "1"},
+                   ".h264");
     EXPECT_GT(file_size(clip) / 3, 1 << 20);
     return clip;
 }
@@ -87,10 +88,9 @@ TEST_P(Decoding, GivesFfmpegsPicturesInOrderToTheLast) {
 INSTANTIATE_TEST_SUITE_P(Engine, Decoding, testing::ValuesIn(kCases), [](const auto& each) { return each.param.name; });
 
 TEST(LiveView, ShowsAndSavesThePictureScaledToItsWindow) {
-    const fs::path clip =
-        ffmpegMake("-f lavfi -i smptebars=s=1280x720:r=25,gblur=sigma=4 -frames:v 25 -pix_fmt yuv420p "
-                   "-c:v libx264 -preset ultrafast -qp 10",
-                   ".h264");
+    const fs::path clip = ffmpegMake({"-f", "lavfi", "-i", "smptebars=s=1280x720:r=25,gblur=sigma=4", "-frames:v", "25",
+                                      "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "10"},
+                                     ".h264");
     const Image expected = Image::load(clip, "scale=480:300:flags=bilinear");
     Camera camera(clip, "none");
     const Desktop& screen = desktop();

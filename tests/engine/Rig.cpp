@@ -17,9 +17,28 @@ void Camera::setStalled(bool stalled) const {
 }
 
 std::filesystem::path clockClip() {
-    return ffmpegMake("-f lavfi -i color=s=64x64:r=25,format=yuv420p,geq=lum=16+N:cb=128:cr=128 "
-                      "-f lavfi -i aevalsrc=0.4*sin(2*PI*500*t)*lt(mod(t\\,1)\\,0.2):s=8000 "
-                      "-t 8 -c:v libx264 -qp 1 -bf 0 -g 25 -sc_threshold 0 -c:a pcm_s16le",
+    return ffmpegMake({"-f",
+                       "lavfi",
+                       "-i",
+                       "color=s=64x64:r=25,format=yuv420p,geq=lum=16+N:cb=128:cr=128",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "aevalsrc=0.4*sin(2*PI*500*t)*lt(mod(t\\,1)\\,0.2):s=8000",
+                       "-t",
+                       "8",
+                       "-c:v",
+                       "libx264",
+                       "-qp",
+                       "1",
+                       "-bf",
+                       "0",
+                       "-g",
+                       "25",
+                       "-sc_threshold",
+                       "0",
+                       "-c:a",
+                       "pcm_s16le"},
                       ".mkv");
 }
 

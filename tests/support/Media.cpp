@@ -4,7 +4,6 @@
 #include "base/Crypto.h"
 #include "base/Text.h"
 
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -23,12 +22,16 @@ std::vector<std::string> fields(const std::string& text, char separator) {
 
 } // namespace
 
-fs::path ffmpegMake(const std::string& arguments, const std::string& extension) {
-    const std::string name = zr::crypto::toHex(zr::crypto::md5(arguments)) + extension;
+fs::path ffmpegMake(const Command& arguments, const std::string& extension) {
+    std::string key;
+    for (const std::string& argument : arguments)
+        key += argument + '\0';
+    const std::string name = zr::crypto::toHex(zr::crypto::md5(key)) + extension;
     const fs::path file = cacheFolder() / name;
     if (!fs::exists(file)) {
         const fs::path draft = cacheFolder() / (std::to_string(gettid()) + "-" + name);
-        Command command = fields("ffmpeg -v error -y " + arguments, ' ');
+        Command command{"ffmpeg", "-v", "error", "-y"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
         command.push_back(draft);
         outputOf(command);
         // A link never replaces a file that another test made meanwhile and may be reading.
@@ -39,15 +42,41 @@ fs::path ffmpegMake(const std::string& arguments, const std::string& extension) 
     return file;
 }
 
+fs::path makeMovingBlockClip(const std::string& colour) {
+    return ffmpegMake({"-f",
+                       "lavfi",
+                       "-i",
+                       "color=" + colour + ":160x90:r=10",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "color=white:16x16:r=10",
+                       "-filter_complex",
+                       "overlay=x=n*7:y=10",
+                       "-frames:v",
+                       "20",
+                       "-g",
+                       "10",
+                       "-bf",
+                       "0",
+                       "-pix_fmt",
+                       "yuv420p",
+                       "-c:v",
+                       "libx264"},
+                      ".mp4");
+}
+
 fs::path makeVideoClip(const ClipSpec& spec) {
     const bool h264 = spec.codec == VideoCodec::H264;
-    std::ostringstream arguments;
-    arguments << "-f lavfi -i testsrc2=rate=25:size=" << spec.width << 'x' << spec.height << " -frames:v "
-              << spec.frames << " -pix_fmt yuv420p -preset ultrafast -threads 1 "
-              << (h264 ? "-c:v libx264 -x264-params " : "-c:v libx265 -x265-params log-level=error:pools=1:")
-              << "aud=1:repeat-headers=1:scenecut=0:open-gop=0:keyint=" << spec.keyInterval
-              << ":bframes=" << spec.bFrames;
-    return ffmpegMake(arguments.str(), h264 ? ".h264" : ".hevc");
+    const std::string parameters =
+        "aud=1:repeat-headers=1:scenecut=0:open-gop=0:keyint=" + std::to_string(spec.keyInterval) +
+        ":bframes=" + std::to_string(spec.bFrames);
+    return ffmpegMake({"-f", "lavfi", "-i",
+                       "testsrc2=rate=25:size=" + std::to_string(spec.width) + 'x' + std::to_string(spec.height),
+                       "-frames:v", std::to_string(spec.frames), "-pix_fmt", "yuv420p", "-preset", "ultrafast",
+                       "-threads", "1", "-c:v", h264 ? "libx264" : "libx265", h264 ? "-x264-params" : "-x265-params",
+                       h264 ? parameters : "log-level=error:pools=1:" + parameters},
+                      h264 ? ".h264" : ".hevc");
 }
 
 std::vector<std::string> ffmpegFrameHashes(const fs::path& file) {

@@ -5,9 +5,13 @@
 /// ffmpeg as the maker and the judge of media.
 namespace test {
 
-/// Runs ffmpeg with these arguments (split at blanks; the output file is added) and returns the file. Made once for
-/// all tests, so the arguments must name no scratch file and the result must not be changed.
-std::filesystem::path ffmpegMake(const std::string& arguments, const std::string& extension);
+/// Runs ffmpeg with these arguments (the output file is added) and returns the file. Made once for all tests, so the
+/// arguments must name no scratch file and the result must not be changed.
+std::filesystem::path ffmpegMake(const Command& arguments, const std::string& extension);
+
+/// Ten pictures a second of 160x90 in one colour (as ffmpeg names colours), with a white block that travels along the
+/// top: two seconds of H.264 in MP4, with a key frame every second.
+std::filesystem::path makeMovingBlockClip(const std::string& colour);
 
 enum class VideoCodec { H264, H265 };
 

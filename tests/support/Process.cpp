@@ -55,6 +55,11 @@ std::size_t countEntries(pid_t pid, const char* folder) {
 
 } // namespace
 
+Command operator+(Command head, const Command& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 Process::Process(const Command& command, const std::vector<std::string>& environment, const std::string& input)
     : m_outputFile(scratchFile(".out")), m_errorFile(scratchFile(".err")) {
     const fs::path inputFile = scratchFile(".in");

@@ -12,6 +12,9 @@ namespace test {
 
 using Command = std::vector<std::string>;
 
+/// The arguments of both, in order.
+Command operator+(Command head, const Command& tail);
+
 /// A child process in a process group of its own, with its output in scratch files. The group is killed with this
 /// object, and the child when the thread that started it ends.
 class Process {

@@ -7,6 +7,7 @@
 #include "flowrelay/tests/Client.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
+#include "tests/support/Process.h"
 #include "tests/support/Sound.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ constexpr std::size_t kEnoughBytes = 12'000;
 struct Codec {
     const char* name;
     TRB::TalkFormat format;
-    const char* ffmpegInput; ///< how ffmpeg reads the bytes that the camera got
+    test::Command ffmpegInput; ///< how ffmpeg reads the bytes that the camera got
 };
 
 class Talk : public testing::TestWithParam<Codec> {
@@ -40,9 +41,10 @@ protected:
         const std::filesystem::path file = test::scratchFile(".raw");
         zr::writeFile(file, zr::crypto::fromHex(heard()["hex"].asString()).value());
         const std::string rate = std::to_string(GetParam().format.sampleRate);
-        return test::toSamples(test::outputOf({"sh", "-c",
-                                               std::string("ffmpeg -v error ") + GetParam().ffmpegInput + " -i " +
-                                                   file.string() + " -f s16le -ac 1 -ar " + rate + " -"}));
+        test::Command command{"ffmpeg", "-v", "error"};
+        command.insert(command.end(), GetParam().ffmpegInput.begin(), GetParam().ffmpegInput.end());
+        command.insert(command.end(), {"-i", file, "-f", "s16le", "-ac", "1", "-ar", rate, "-"});
+        return test::toSamples(test::outputOf(command));
     }
 
     const test::SoundServer server;
@@ -82,11 +84,12 @@ TEST_P(Talk, TheCameraHearsTheMicrophonesToneUntilTalkStops) {
     EXPECT_EQ(heardBytes(), sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(CamerasCodecs, Talk,
-                         testing::Values(Codec{"ALaw", {fourcc::kG711A, 8000}, "-f alaw -ar 8000"},
-                                         Codec{"MuLaw", {fourcc::kG711U, 8000}, "-f mulaw -ar 8000"},
-                                         Codec{"G726", {fourcc::kG726, 16000}, "-f g726le -code_size 4 -ar 16000"},
-                                         Codec{"Aac", {fourcc::kAac, 48000}, "-f aac"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    CamerasCodecs, Talk,
+    testing::Values(Codec{"ALaw", {fourcc::kG711A, 8000}, {"-f", "alaw", "-ar", "8000"}},
+                    Codec{"MuLaw", {fourcc::kG711U, 8000}, {"-f", "mulaw", "-ar", "8000"}},
+                    Codec{"G726", {fourcc::kG726, 16000}, {"-f", "g726le", "-code_size", "4", "-ar", "16000"}},
+                    Codec{"Aac", {fourcc::kAac, 48000}, {"-f", "aac"}}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace

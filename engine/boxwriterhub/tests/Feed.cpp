@@ -23,20 +23,20 @@ Feed::Feed(const ClipSpec& spec, SoundKind sound, uint32_t g711FrameMs) : clip(m
 
 void Feed::addSound(SoundKind sound, uint32_t lengthMs, uint32_t g711FrameMs) {
     constexpr uint32_t kAacFrameMs = 64;
-    const std::string tone = "-f lavfi -i sine=" + std::to_string(kToneHz) + " -t " + std::to_string(lengthMs) + "ms ";
+    const Command tone{"-f", "lavfi", "-i", "sine=" + std::to_string(kToneHz), "-t", std::to_string(lengthMs) + "ms"};
     uint32_t timeMs = 0;
     if (sound == SoundKind::ALaw || sound == SoundKind::MuLaw) {
         audioType = sound == SoundKind::ALaw ? trb::MuxAudioType::G711A : trb::MuxAudioType::G711U;
         audioConfig = {0x05, 0x88};
-        const std::string codes =
-            *zr::readFile(ffmpegMake(tone + "-ar 8000 -f " + (sound == SoundKind::ALaw ? "alaw" : "mulaw"), ".raw"));
+        const std::string codes = *zr::readFile(
+            ffmpegMake(tone + Command{"-ar", "8000", "-f", sound == SoundKind::ALaw ? "alaw" : "mulaw"}, ".raw"));
         for (; timeMs < lengthMs; timeMs += g711FrameMs) {
             const std::string frame = codes.substr(8 * timeMs, 8 * g711FrameMs);
             frames.push_back({false, false, timeMs, {frame.begin(), frame.end()}});
         }
         return;
     }
-    for (const zr::Bytes& frame : framesOf(ffmpegMake(tone + "-ar 16000", ".aac"))) {
+    for (const zr::Bytes& frame : framesOf(ffmpegMake(tone + Command{"-ar", "16000"}, ".aac"))) {
         if (timeMs < lengthMs)
             frames.push_back(
                 {false, false, timeMs, {frame.begin() + (sound == SoundKind::RawAac ? 7 : 0), frame.end()}});

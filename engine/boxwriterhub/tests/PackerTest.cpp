@@ -17,8 +17,10 @@ namespace fs = std::filesystem;
 constexpr double kPicture = 400'000;
 const AudioParams kAac{AudioCodec::Aac, 1, 16000};
 
-fs::path makeTone(const std::string& encoding, const std::string& extension) {
-    return ffmpegMake("-f lavfi -i sine=440 -t 2 -ar 16000 -fflags +bitexact " + encoding, extension);
+fs::path makeTone(const Command& encoding, const std::string& extension) {
+    return ffmpegMake(Command{"-f", "lavfi", "-i", "sine=440", "-t", "2", "-ar", "16000", "-fflags", "+bitexact"} +
+                          encoding,
+                      extension);
 }
 
 /// The boxes of a file by their paths, in order. Fails the test where the sizes do not add up.
@@ -98,7 +100,7 @@ TEST(Packer, WritesEveryFileVariant) {
     };
     const fs::path clip = makeVideoClip();
     const auto hashes = ffmpegFrameHashes(clip);
-    const auto sound = framesOf(makeTone("", ".aac"));
+    const auto sound = framesOf(makeTone({}, ".aac"));
     const VideoParams video{.frameIntervalMs = 40};
     for (const auto& test : cases) {
         SCOPED_TRACE(&test - cases);
@@ -138,9 +140,9 @@ TEST(Packer, LaysOutItsBoxesAndDescribesH265Truly) {
 }
 
 TEST(Packer, StoresTheOtherVideoCodecs) {
-    const std::string picture = "-f lavfi -i testsrc2=size=176x144 -frames 10 ";
+    const Command picture{"-f", "lavfi", "-i", "testsrc2=size=176x144", "-frames", "10"};
     const std::pair<VideoCodec, fs::path> cases[] = {
-        {VideoCodec::Mpeg4, ffmpegMake(picture + "-c mpeg4 -f m4v", ".m4v")},
+        {VideoCodec::Mpeg4, ffmpegMake(picture + Command{"-c", "mpeg4", "-f", "m4v"}, ".m4v")},
         {VideoCodec::H263, ffmpegMake(picture, ".h263")},
         {VideoCodec::MotionJpeg, ffmpegMake(picture, ".mjpeg")},
         {VideoCodec::H264Mvc, makeVideoClip()},
@@ -160,17 +162,19 @@ TEST(Packer, StoresTheOtherAudioCodecs) {
                                                192,  64, 240, 0, 460, 0xFF30, 392, 0xFF18};
     const struct {
         AudioParams params;
-        const char* encoding;
+        Command encoding;
         const char* name;
     } cases[] = {
-        {{AudioCodec::Mp3, 1, 16000}, "-write_xing 0 -f mp3", "mp3"},
-        {{AudioCodec::RawPcm, 1, 16000, 8}, "-c pcm_u8 -f wav", "pcm_u8"},
-        {{AudioCodec::ALaw, 1, 16000}, "-c pcm_alaw -f wav", "pcm_alaw"},
-        {{AudioCodec::MuLaw, 1, 16000}, "-c pcm_mulaw -f wav", "pcm_mulaw"},
-        {{AudioCodec::BigEndianPcm, 2, 16000, 16, 0, 4}, "-ac 2 -f au", "pcm_s16be"},
-        {{AudioCodec::LittleEndianPcm, 1, 16000, 16, 0, 2}, "-f wav", "pcm_s16le"},
-        {{AudioCodec::ImaAdpcm, 1, 16000, 4, 64000, 1024, {2041}}, "-c adpcm_ima_wav -f wav", "adpcm_ima_wav"},
-        {{AudioCodec::MsAdpcm, 1, 16000, 4, 64000, 1024, microsoft}, "-c adpcm_ms -f wav", "adpcm_ms"},
+        {{AudioCodec::Mp3, 1, 16000}, {"-write_xing", "0", "-f", "mp3"}, "mp3"},
+        {{AudioCodec::RawPcm, 1, 16000, 8}, {"-c", "pcm_u8", "-f", "wav"}, "pcm_u8"},
+        {{AudioCodec::ALaw, 1, 16000}, {"-c", "pcm_alaw", "-f", "wav"}, "pcm_alaw"},
+        {{AudioCodec::MuLaw, 1, 16000}, {"-c", "pcm_mulaw", "-f", "wav"}, "pcm_mulaw"},
+        {{AudioCodec::BigEndianPcm, 2, 16000, 16, 0, 4}, {"-ac", "2", "-f", "au"}, "pcm_s16be"},
+        {{AudioCodec::LittleEndianPcm, 1, 16000, 16, 0, 2}, {"-f", "wav"}, "pcm_s16le"},
+        {{AudioCodec::ImaAdpcm, 1, 16000, 4, 64000, 1024, {2041}},
+         {"-c", "adpcm_ima_wav", "-f", "wav"},
+         "adpcm_ima_wav"},
+        {{AudioCodec::MsAdpcm, 1, 16000, 4, 64000, 1024, microsoft}, {"-c", "adpcm_ms", "-f", "wav"}, "adpcm_ms"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -193,7 +197,8 @@ TEST(Packer, StoresTheOtherAudioCodecs) {
 }
 
 TEST(Packer, ShowsReorderedPicturesAtTheirTimes) {
-    const fs::path timed = ffmpegMake("-f lavfi -i testsrc2=size=320x180 -frames 25 -bf 2 -c libx264", ".mp4");
+    const fs::path timed = ffmpegMake(
+        {"-f", "lavfi", "-i", "testsrc2=size=320x180", "-frames", "25", "-bf", "2", "-c", "libx264"}, ".mp4");
     const fs::path stream = scratchFile(".h264");
     outputOf({"ffmpeg", "-i", timed, "-c", "copy", stream});
     const std::vector<double> times = packetTimes(timed, "v");

@@ -66,7 +66,7 @@ void probeAll(const Stream copy) {
 struct Encoding {
     const char* name;
     const char* size;
-    const char* options;
+    test::Command options;
     uint32_t profile;
     bool interlaced = false;
 };
@@ -74,10 +74,13 @@ struct Encoding {
 class Encoded : public testing::TestWithParam<Encoding> {
 protected:
     void SetUp() override {
-        m_isH264 = std::string(GetParam().options).find("libx264") != std::string::npos;
-        m_file = test::ffmpegMake(std::string("-f lavfi -i testsrc2=rate=30:size=") + GetParam().size +
-                                      " -frames:v 2 -threads 1 -preset superfast " + GetParam().options,
-                                  m_isH264 ? ".h264" : ".hevc");
+        m_isH264 = std::ranges::count(GetParam().options, "libx264") != 0;
+        test::Command arguments{
+            "-f",        "lavfi",    "-i",       std::string("testsrc2=rate=30:size=") + GetParam().size,
+            "-frames:v", "2",        "-threads", "1",
+            "-preset",   "superfast"};
+        arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+        m_file = test::ffmpegMake(arguments, m_isH264 ? ".h264" : ".hevc");
         m_stream = load(m_file);
     }
 
@@ -143,19 +146,23 @@ TEST_P(Encoded, IsNeverMisreadWhenCutShortNorOverrunWhenDamaged) {
 INSTANTIATE_TEST_SUITE_P(
     Streams, Encoded,
     testing::Values(
-        Encoding{"Baseline", "176x144", "-c:v libx264 -profile:v baseline -vf setsar=12/11", 66},
-        Encoding{"Main", "640x360", "-c:v libx264 -profile:v main -vf setsar=7/5", 77},
-        Encoding{"HighWithHrd", "322x182", "-c:v libx264 -x264-params nal-hrd=vbr:vbv-maxrate=500:vbv-bufsize=500",
+        Encoding{"Baseline", "176x144", {"-c:v", "libx264", "-profile:v", "baseline", "-vf", "setsar=12/11"}, 66},
+        Encoding{"Main", "640x360", {"-c:v", "libx264", "-profile:v", "main", "-vf", "setsar=7/5"}, 77},
+        Encoding{"HighWithHrd",
+                 "322x182",
+                 {"-c:v", "libx264", "-x264-params", "nal-hrd=vbr:vbv-maxrate=500:vbv-bufsize=500"},
                  100},
-        Encoding{"Cropped1080", "1920x1080", "-c:v libx264 -colorspace bt709", 100},
-        Encoding{"Interlaced", "720x572", "-c:v libx264 -x264-params interlaced=1", 100, true},
-        Encoding{"Matrices", "320x180", "-c:v libx264 -x264-params cqm=jvt", 100},
-        Encoding{"High444", "322x182", "-c:v libx264 -pix_fmt yuv444p", 244},
-        Encoding{"HevcCropped", "322x182", "-c:v libx265 -x265-params log-level=error:pools=1", 1},
-        Encoding{"HevcLayersAndHrd", "320x180",
-                 "-c:v libx265 -pix_fmt yuv420p10le -vf setsar=7/5 -x265-params "
-                 "log-level=error:pools=1:temporal-layers=1:scaling-list=default:hrd=1:vbv-maxrate=500:vbv-bufsize=500",
-                 2}),
+        Encoding{"Cropped1080", "1920x1080", {"-c:v", "libx264", "-colorspace", "bt709"}, 100},
+        Encoding{"Interlaced", "720x572", {"-c:v", "libx264", "-x264-params", "interlaced=1"}, 100, true},
+        Encoding{"Matrices", "320x180", {"-c:v", "libx264", "-x264-params", "cqm=jvt"}, 100},
+        Encoding{"High444", "322x182", {"-c:v", "libx264", "-pix_fmt", "yuv444p"}, 244},
+        Encoding{"HevcCropped", "322x182", {"-c:v", "libx265", "-x265-params", "log-level=error:pools=1"}, 1},
+        Encoding{
+            "HevcLayersAndHrd",
+            "320x180",
+            {"-c:v", "libx265", "-pix_fmt", "yuv420p10le", "-vf", "setsar=7/5", "-x265-params",
+             "log-level=error:pools=1:temporal-layers=1:scaling-list=default:hrd=1:vbv-maxrate=500:vbv-bufsize=500"},
+            2}),
     [](const auto& info) { return info.param.name; });
 
 // The encoder above puts its matrices into the picture parameter set, so this one is spelt out.
@@ -192,9 +199,10 @@ TEST(H264Probe, SkipsScalingListsAndEscapeBytes) {
 }
 
 TEST(H264Probe, TellsTheSliceTypesThatFfprobeSees) {
-    const auto file = test::ffmpegMake("-f lavfi -i testsrc2=size=160x90 -frames:v 20 -threads 1 -c:v libx264 "
-                                       "-x264-params bframes=2:b-adapt=0:b-pyramid=none:keyint=10",
-                                       ".h264");
+    const auto file =
+        test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=size=160x90", "-frames:v", "20", "-threads", "1", "-c:v",
+                          "libx264", "-x264-params", "bframes=2:b-adapt=0:b-pyramid=none:keyint=10"},
+                         ".h264");
     std::map<char, int> expected, found;
     for (const std::string& type : test::ffprobe(file, "frame=pict_type"))
         ++expected[type.front()];

@@ -107,8 +107,7 @@ TEST(StunMessage, IntegrityAndFingerprintAgreeWithIndependentTools) {
     const std::size_t integrityAt = written.size() - 8 - 24;
 
     // The key, by openssl.
-    const std::string md5 =
-        test::outputOf({"sh", "-c", "printf %s 'vantoriLogOn:zdesk:secret' | openssl dgst -md5 -r"});
+    const std::string md5 = test::outputOf({"openssl", "dgst", "-md5", "-r"}, "vantoriLogOn:zdesk:secret");
     std::string keyHex;
     for (const unsigned char c : key) {
         char two[3];
@@ -122,7 +121,7 @@ TEST(StunMessage, IntegrityAndFingerprintAgreeWithIndependentTools) {
     covered[3] = static_cast<std::uint8_t>(integrityAt + 24 - 20);
     const std::string coveredText(covered.begin(), covered.end());
     const std::string mac =
-        test::outputOf({"sh", "-c", "openssl dgst -sha1 -mac HMAC -macopt hexkey:" + keyHex + " -r"}, coveredText);
+        test::outputOf({"openssl", "dgst", "-sha1", "-mac", "HMAC", "-macopt", "hexkey:" + keyHex, "-r"}, coveredText);
     std::string writtenMac;
     for (std::size_t i = integrityAt + 4; i < integrityAt + 24; ++i) {
         char two[3];

@@ -27,13 +27,20 @@ const std::string kCameraPublic = "203.0.113.2";
 const std::string kStun = kServer + ":" + std::to_string(TurnServer::kPort);
 constexpr std::size_t kFrames = 25;
 
+/// How long a stream waits for its P2P link where the test expects one: as long as a loaded machine may need.
+constexpr int kPatientSetupMs = std::chrono::milliseconds(kPatience).count();
+/// The transport's own, where the test expects the relay.
+constexpr int kUsualSetupMs = 0;
+
 /// Sets the transport up as the front end does, with its log on, and returns the log file.
-std::filesystem::path startTransport(const std::string& stunHost, const std::string& turnHost = kServer) {
+std::filesystem::path startTransport(const std::string& stunHost, const std::string& turnHost = kServer,
+                                     int p2pSetupMs = kPatientSetupMs) {
     const auto folder = scratchFile("-flowrelay");
     std::filesystem::create_directories(folder);
     KX_player_set_log_path(folder.c_str());
     KX_player_set_log_level(FlowRelayLogLevel::On);
-    const _FlowRelayInitParam servers{stunHost + "\r\n", turnHost + "\r\n", TurnServer::kPort, TurnServer::kPort};
+    const _FlowRelayInitParam servers{stunHost + "\r\n", turnHost + "\r\n", TurnServer::kPort, TurnServer::kPort,
+                                      p2pSetupMs};
     EXPECT_EQ(KX_player_flowrelay_init(&servers), 0);
     return folder / "FlowRelay.log";
 }
@@ -51,6 +58,12 @@ std::string relayAt(const StandIn& standIn, const std::string& host) {
                               {"relayDomainName", "localhost"}}));
 }
 
+/// A channel opened before the P2P client has its ICE servers could not cross a NAT.
+void waitForIceServers(const std::filesystem::path& log) {
+    EXPECT_TRUE(waitUntil([&] { return logOf(log).find("get ice servers delay:") != std::string::npos; }))
+        << logOf(log);
+}
+
 struct Played {
     bool frames = false;
     bool overP2P = false;
@@ -59,8 +72,7 @@ struct Played {
 /// Plays the camera's live view in a P2P channel mode, once the P2P client has its ICE servers.
 Played playLive(const StandIn& standIn, const std::string& relayHost, const std::filesystem::path& log) {
     Client client(cameraParam(standIn, kCamera), kTsCloudStream, relayAt(standIn, relayHost));
-    EXPECT_TRUE(waitUntil([&] { return logOf(log).find("get ice servers delay:") != std::string::npos; }))
-        << logOf(log);
+    waitForIceServers(log);
     client.startLive(EuChannelMode::P2PDynamic);
     Played played;
     played.frames = client.readFrames(kFrames);
@@ -114,13 +126,17 @@ Command standInOn(const std::string& address, const std::vector<std::string>& se
 struct DirectCamera {
     static constexpr const char* kAddress = "10.9.0.2";
 
+    explicit DirectCamera(int p2pSetupMs = kPatientSetupMs)
+        : linked((host.connect("ab", std::string(kAddress) + "/24", nullptr, "10.9.0.1/24"), true)),
+          log(startTransport(kAddress, kServer, p2pSetupMs)) {}
+
     std::unique_ptr<Client> client() const {
         return std::make_unique<Client>(cameraParam(standIn, kCamera), kTsCloudStream, relayAt(standIn, kAddress));
     }
 
     NetworkHost host;
-    const bool linked = (host.connect("ab", std::string(kAddress) + "/24", nullptr, "10.9.0.1/24"), true);
-    const std::filesystem::path log = startTransport(kAddress);
+    const bool linked;
+    const std::filesystem::path log;
     const StandIn standIn{standInOn(kAddress, {}), host.wrap({})};
 };
 
@@ -141,6 +157,7 @@ TEST(PeerPath, PlaysInTheEngineStraightFromTheCamera) {
     const DirectCamera camera;
     const auto& [standIn, log] = std::tie(camera.standIn, camera.log);
     const auto client = camera.client();
+    waitForIceServers(log);
     std::atomic<std::size_t> pictures = 0;
     PlayerDriver driver([&](const QM2Picture&) { ++pictures; });
     client->startLive(EuChannelMode::AutoSelect);
@@ -182,7 +199,7 @@ TEST(PeerPath, RelaysThroughTurnWhenNoDatagramGetsAcross) {
 TEST(PeerPath, TakesTheRelayWhenUdpIsBlocked) {
     if (!inPrivateNetwork())
         return;
-    const DirectCamera camera;
+    const DirectCamera camera(kUsualSetupMs);
     NetworkHost::shellHere("nft add table inet block; "
                            "nft add chain inet block out '{ type filter hook output priority 0; }'; "
                            "nft add rule inet block out meta l4proto udp drop");
@@ -193,7 +210,7 @@ TEST(PeerPath, TakesTheRelayWhenUdpIsBlocked) {
 TEST(PeerPath, TakesTheRelayAtOnceWithOnlyLoopback) {
     if (!inPrivateNetwork())
         return;
-    const auto log = startTransport("127.0.0.1");
+    const auto log = startTransport("127.0.0.1", kServer, kUsualSetupMs);
     const StandIn standIn(standInOn("127.0.0.1", {}));
     expectOverTheRelay(playLive(standIn, "127.0.0.1", log), log);
 }

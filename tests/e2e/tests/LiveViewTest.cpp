@@ -24,11 +24,8 @@ protected:
     void paintCameras(int count) {
         for (int camera = 0; camera < count; ++camera) {
             const Rgb colour = colourOf(camera);
-            const auto clip = ffmpegMake(
-                fmt::format("-f lavfi -i color=0x{:02X}{:02X}{:02X}:160x90:r=10 -f lavfi -i color=white:16x16:r=10 "
-                            "-filter_complex overlay=x=n*7:y=10 -frames:v 20 -g 10 -bf 0 -pix_fmt yuv420p -c:v libx264",
-                            colour.red, colour.green, colour.blue),
-                ".mp4");
+            const auto clip =
+                makeMovingBlockClip(fmt::format("0x{:02X}{:02X}{:02X}", colour.red, colour.green, colour.blue));
             m_service.control("camera", json({{"id", demo::cameraId(camera + 1)}, {"clip", clip.string()}}));
         }
     }

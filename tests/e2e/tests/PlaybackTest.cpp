@@ -24,11 +24,12 @@ constexpr const char* kTile = "WgtVideoItem-1"; // of the playback, whose index 
 
 /// Blue, with a white bar that steps across the whole width in one loop; a key frame every second.
 std::filesystem::path timeBarClip() {
-    return ffmpegMake(
-        fmt::format("-f lavfi -i color=0x2040C0:{}x360:r=25 -f lavfi -i color=white:{}x360:r=25 -filter_complex "
-                    "overlay=x=n*{}/{}:y=0 -frames:v {} -g 25 -bf 0 -pix_fmt yuv420p -c:v libx264",
-                    kClipWidth, kBarWidth, kClipWidth - kBarWidth, kLoopFrames - 1, kLoopFrames),
-        ".mp4");
+    const Command inputs{"-f", "lavfi", "-i", fmt::format("color=0x2040C0:{}x360:r=25", kClipWidth),
+                         "-f", "lavfi", "-i", fmt::format("color=white:{}x360:r=25", kBarWidth)};
+    const std::string bar = fmt::format("overlay=x=n*{}/{}:y=0", kClipWidth - kBarWidth, kLoopFrames - 1);
+    return ffmpegMake(inputs + Command{"-filter_complex", bar, "-frames:v", std::to_string(kLoopFrames), "-g", "25",
+                                       "-bf", "0", "-pix_fmt", "yuv420p", "-c:v", "libx264"},
+                      ".mp4");
 }
 
 /// Where in the clip's minute a picture is, from its bar; nothing when the picture shows no bar.

@@ -17,10 +17,7 @@ constexpr int kColourTolerance = 20;
 class Lan : public testing::TestWithParam<const char*> {
 protected:
     Lan() {
-        const auto clip = ffmpegMake("-f lavfi -i color=0x28963C:160x90:r=10 -f lavfi -i color=white:16x16:r=10 "
-                                     "-filter_complex overlay=x=n*7:y=10 -frames:v 20 -g 10 -bf 0 -pix_fmt yuv420p "
-                                     "-c:v libx264",
-                                     ".mp4");
+        const auto clip = makeMovingBlockClip("0x28963C");
         m_service.control("camera", json({{"id", demo::lanCameraMac(1)}, {"clip", clip.string()}}));
         m_client.signIn();
     }

@@ -24,13 +24,15 @@ std::vector<Item> operator+(std::vector<Item> a, const std::vector<Item>& b) {
 
 class EachCodec : public ReaderFixture, public testing::WithParamInterface<VideoCodec> {
 protected:
-    std::filesystem::path encode(const std::string& input, const std::string& parameters) const {
+    /// `input` is a lavfi source and the options that go with it.
+    std::filesystem::path encode(const test::Command& input, const std::string& parameters) const {
         const bool h264 = GetParam() == VideoCodec::H264;
-        return test::ffmpegMake(
-            "-f lavfi -i " + input + " -preset ultrafast -threads 1 " +
-                (h264 ? "-c:v libx264 -x264-params " : "-c:v libx265 -x265-params log-level=error:pools=1:") +
-                "aud=1:" + parameters,
-            h264 ? ".h264" : ".hevc");
+        test::Command arguments{"-f", "lavfi", "-i"};
+        arguments.insert(arguments.end(), input.begin(), input.end());
+        arguments.insert(arguments.end(), {"-preset", "ultrafast", "-threads", "1", "-c:v",
+                                           h264 ? "libx264" : "libx265", h264 ? "-x264-params" : "-x265-params",
+                                           (h264 ? "aud=1:" : "log-level=error:pools=1:aud=1:") + parameters});
+        return test::ffmpegMake(arguments, h264 ? ".h264" : ".hevc");
     }
 
     void expectPicturesOf(const std::filesystem::path& clip) {
@@ -53,13 +55,14 @@ TEST_P(EachCodec, DeliversFfmpegsPicturesInOrderToTheLast) {
 }
 
 TEST_P(EachCodec, GrowsItsBufferForAKeyFrameAboveOneMebibyte) {
-    expectPicturesOf(encode("color=gray:size=1280x720,noise=alls=100:allf=t -frames:v 2 -pix_fmt yuv420p", "qp=4"));
+    expectPicturesOf(
+        encode({"color=gray:size=1280x720,noise=alls=100:allf=t", "-frames:v", "2", "-pix_fmt", "yuv420p"}, "qp=4"));
     EXPECT_GT(m_source.script.front().bytes.size(), 1u << 20);
 }
 
 TEST_P(EachCodec, ConvertsOtherFormatsAndOddSizesToI420) {
     // Flat colour, so that the result does not depend on the filter.
-    expectPicturesOf(encode("color=teal:size=162x92,format=yuv444p,scale=161:91 -frames:v 3", "qp=0"));
+    expectPicturesOf(encode({"color=teal:size=162x92,format=yuv444p,scale=161:91", "-frames:v", "3"}, "qp=0"));
     EXPECT_EQ(m_picture.info.dwWidth, 161u);
 }
 

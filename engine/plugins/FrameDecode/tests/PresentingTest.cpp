@@ -117,10 +117,9 @@ TEST_F(Presenting, HonoursTheStreamsRangeAndMatrixWithoutSharedMemory) {
     const std::string usualDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     setenv("DISPLAY", (":" + std::to_string(std::stoi(server.output()))).c_str(), 1);
     const Window window(701, 500);
-    open(window,
-         test::ffmpegMake("-f lavfi -i smptehdbars=size=640x360 -frames:v 1 -pix_fmt yuvj420p -colorspace bt709 "
-                          "-c:v libx264 -x264-params aud=1",
-                          ".h264"));
+    open(window, test::ffmpegMake({"-f", "lavfi", "-i", "smptehdbars=size=640x360", "-frames:v", "1", "-pix_fmt",
+                                   "yuvj420p", "-colorspace", "bt709", "-c:v", "libx264", "-x264-params", "aud=1"},
+                                  ".h264"));
     expectToShowFirstPicture(window);
     setenv("DISPLAY", usualDisplay.c_str(), 1);
 }

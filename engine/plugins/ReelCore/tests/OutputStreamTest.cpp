@@ -144,33 +144,34 @@ TEST(OutputStream, ReplacesFailingHardwareUnlessTheCapabilityFileForbidsIt) {
 
 TEST(HardwareCapabilities, JudgesAStreamByItsSection) {
     using enum HardwareCapabilities::Verdict;
-    const auto parameterSets = [](const std::string& options) {
-        std::ifstream file(test::ffmpegMake("-f lavfi -i testsrc=s=320x240 -frames:v 1 -pix_fmt yuv420p -c:v libx264 "
-                                            "-level 3.1 " +
-                                                options,
-                                            ".h264"));
+    const auto parameterSets = [](const std::string& profile, bool interlaced) {
+        test::Command arguments{"-f",         "lavfi",   "-i",   "testsrc=s=320x240", "-frames:v", "1",
+                                "-pix_fmt",   "yuv420p", "-c:v", "libx264",           "-level",    "3.1",
+                                "-profile:v", profile};
+        if (interlaced)
+            arguments.insert(arguments.end(), {"-flags", "+ildct"});
+        std::ifstream file(test::ffmpegMake(arguments, ".h264"));
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
     };
     const struct {
-        const char* encoding;
+        const char* profile;
+        bool interlaced;
         uint32_t width;
         int restrict;
         HardwareCapabilities::Verdict expected;
     } cases[] = {
-        {"-profile:v main", 1280, 2, WithinLimits},
-        {"-profile:v main", 1920, 2, Refuse},
-        {"-profile:v main", 1920, 0, Accept},
-        {"-profile:v high", 1280, 2, AskTheReader},
-        {"-profile:v main -flags +ildct", 1280, 0, Refuse},
+        {"main", false, 1280, 2, WithinLimits}, {"main", false, 1920, 2, Refuse}, {"main", false, 1920, 0, Accept},
+        {"high", false, 1280, 2, AskTheReader}, {"main", true, 1280, 0, Refuse},
     };
     for (const auto& each : cases) {
         const auto file = test::scratchFile(".ini");
         std::ofstream(file) << "[Common]\nSupportDecCount=1\nIniRestrict=" << each.restrict
                             << "\n[Decoder0]\nType=" << fourcc::kH264
                             << "\nProfile=2\nbSupport=1\nMAXWidth=1280\nMAXHeight=720\nLevel=31\n";
-        EXPECT_EQ(
-            GetVDecCapFromConfigFile(file, {fourcc::kH264, 0, each.width, 720}, parameterSets(each.encoding)).verdict,
-            each.expected)
-            << each.encoding << " at " << each.width;
+        EXPECT_EQ(GetVDecCapFromConfigFile(file, {fourcc::kH264, 0, each.width, 720},
+                                           parameterSets(each.profile, each.interlaced))
+                      .verdict,
+                  each.expected)
+            << each.profile << (each.interlaced ? " interlaced" : "") << " at " << each.width;
     }
 }

@@ -40,9 +40,10 @@ struct Clip {
     }
 };
 
-Clip makeClip(const std::string& source, uint32_t rate, const std::string& options) {
-    const auto file =
-        test::ffmpegMake("-f lavfi -i " + source + ":s=" + std::to_string(rate) + " -c:a aac " + options, ".aac");
+Clip makeClip(const std::string& source, uint32_t rate, const test::Command& options) {
+    test::Command arguments{"-f", "lavfi", "-i", source + ":s=" + std::to_string(rate), "-c:a", "aac"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const auto file = test::ffmpegMake(arguments, ".aac");
     const std::string stream = zr::readFile(file).value();
     return {{stream.begin(), stream.end()},
             test::toSamples(test::outputOf({"ffmpeg", "-v", "error", "-i", file, "-f", "s16le", "-"}))};
@@ -103,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(, AacAtRate, testing::Values(8000, 11025, 16000, 24000,
 TEST_P(AacAtRate, EqualsFfmpegHoweverTheStreamIsCut) {
     const uint32_t rate = GetParam();
     for (const uint32_t channels : {1, 2}) {
-        const Clip clip =
-            makeClip(kMusic, rate, "-aac_pns 0 -ac " + std::to_string(channels) + " -b:a " + std::to_string(rate * 2));
+        const Clip clip = makeClip(
+            kMusic, rate, {"-aac_pns", "0", "-ac", std::to_string(channels), "-b:a", std::to_string(rate * 2)});
         const Samples whole = decode(*decoderOf(rate, channels), clip.adts, kWhole);
         EXPECT_LE(largestDifference(whole, clip.expected), 2) << channels;
         for (const auto& [chunk, capacity] : {std::pair{1, 4096}, {61, 12}, {1000, 4100}}) {
@@ -117,11 +118,15 @@ TEST_P(AacAtRate, EqualsFfmpegHoweverTheStreamIsCut) {
 
 TEST_F(Aac, EveryStereoToolAndTheLargestValuesEqualFfmpeg) {
     std::set<std::string> tools;
-    for (const std::string options :
-         {"-b:a 32k", "-b:a 64k -aac_ms 1 -aac_is 0", "-b:a 96k -aac_coder fast", "-b:a 500k"}) {
-        const Clip clip = makeClip(kMusic, 44100, "-aac_pns 0 " + options);
+    for (const test::Command& options :
+         std::initializer_list<test::Command>{{"-aac_pns", "0", "-b:a", "32k"},
+                                              {"-aac_pns", "0", "-b:a", "64k", "-aac_ms", "1", "-aac_is", "0"},
+                                              {"-aac_pns", "0", "-b:a", "96k", "-aac_coder", "fast"},
+                                              {"-aac_pns", "0", "-b:a", "500k"}}) {
+        const Clip clip = makeClip(kMusic, 44100, options);
         tools.merge(toolsOf(clip));
-        EXPECT_LE(largestDifference(decode(*decoderOf(44100, 2), clip.adts, 500), clip.expected), 2) << options;
+        EXPECT_LE(largestDifference(decode(*decoderOf(44100, 2), clip.adts, 500), clip.expected), 2)
+            << "at " << options[3];
     }
     EXPECT_EQ(tools, (std::set<std::string>{"", "intensity", "left/right", "long", "mid/side", "short", "tns"}));
 }
@@ -144,7 +149,7 @@ double decibelsNear(const Samples& stereo, size_t channel, double frequency) {
 
 TEST_F(Aac, SubstitutedNoiseHasFfmpegsEnergyInEveryBand) {
     const Clip clip = makeClip("aevalsrc=0.2*(random(0)-0.5)|0.1*(random(1)+random(1)-1):d=2", 44100,
-                               "-aac_pns 1 -aac_is 0 -b:a 64k");
+                               {"-aac_pns", "1", "-aac_is", "0", "-b:a", "64k"});
     const Samples ours = decode(*decoderOf(44100, 2), clip.adts, kWhole);
     ASSERT_TRUE(toolsOf(clip).contains("noise"));
     ASSERT_EQ(ours.size(), clip.expected.size());
@@ -169,7 +174,7 @@ TEST_F(Aac, MixesSeveralChannelsDownToTwo) {
         std::string source = "aevalsrc=";
         for (size_t channel = 0; channel < left.size(); ++channel)
             source += (channel > 0 ? "|" : "") + std::string("0.9*sin(") + std::to_string(200 + 90 * channel) + "*t)";
-        const Clip clip = makeClip(source + ":d=0.3:c=" + layout, 48000, "-aac_pns 0");
+        const Clip clip = makeClip(source + ":d=0.3:c=" + layout, 48000, {"-aac_pns", "0"});
         Samples expected;
         for (auto sample = clip.expected.begin(); sample != clip.expected.end(); sample += left.size()) {
             for (const auto& weights : {left, right})
@@ -180,7 +185,7 @@ TEST_F(Aac, MixesSeveralChannelsDownToTwo) {
 }
 
 TEST_F(Aac, RecoversAtTheNextGoodFrameAfterDamage) {
-    const Clip clip = makeClip(kMusic, 16000, "-aac_pns 0 -b:a 32k");
+    const Clip clip = makeClip(kMusic, 16000, {"-aac_pns", "0", "-b:a", "32k"});
     const auto frames = clip.frames();
     const Samples sound = decode(*decoderOf(16000, 2), clip.adts, kWhole);
     std::mt19937 random(1);
@@ -209,7 +214,7 @@ TEST_F(Aac, RecoversAtTheNextGoodFrameAfterDamage) {
 }
 
 TEST_F(Aac, SurvivesRandomDamageToAnyByte) {
-    const Clip clip = makeClip(kMusic, 16000, "-b:a 24k");
+    const Clip clip = makeClip(kMusic, 16000, {"-b:a", "24k"});
     std::mt19937 random(2);
     for (int round = 0; round < 300; ++round) {
         zr::Bytes stream = round % 2 ? clip.adts : clip.raw();
@@ -227,7 +232,7 @@ TEST_F(Aac, SurvivesRandomDamageToAnyByte) {
 }
 
 TEST_F(Aac, ResetForgetsTheOverlapAndPendingSound) {
-    const Clip clip = makeClip(kMusic, 16000, "-aac_pns 0 -b:a 32k");
+    const Clip clip = makeClip(kMusic, 16000, {"-aac_pns", "0", "-b:a", "32k"});
     const auto decoder = decoderOf(16000, 2);
     zr::Bytes output(4100);
     EXPECT_EQ(decoder->DecodeFrame(clip.adts, m_consumed, std::span(output).first(8), m_produced),
@@ -241,7 +246,7 @@ TEST_F(Aac, ResetForgetsTheOverlapAndPendingSound) {
 }
 
 TEST_F(Aac, LearnsTheStreamFromItsFirstBytesOrFromARecordAtItsHead) {
-    const Clip clip = makeClip(kMusic, 16000, "-aac_pns 0 -ac 1 -b:a 32000");
+    const Clip clip = makeClip(kMusic, 16000, {"-aac_pns", "0", "-ac", "1", "-b:a", "32000"});
     auto decoder = decoderFor({.dwAudioType = fourcc::kM4a});
     EXPECT_EQ(decoder->SetParam({QM2_CFG_COMMON_AUDIOSPECDATA, {.attachedFrame = clip.adts}}), QM2_OK);
     EXPECT_LE(largestDifference(decode(*decoder, clip.adts, 100), clip.expected), 2);

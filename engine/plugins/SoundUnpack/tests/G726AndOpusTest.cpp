@@ -18,7 +18,8 @@ protected:
 TEST_F(G726, AgreesWithFfmpegToFortyDecibels) {
     for (const std::string signal : {"0.4*sin(2*PI*(200+500*t)*t)", "0.5*(random(0)-0.5)*sin(9*t)", "0.003*sin(2000*t)",
                                      "0.4*sin(2*PI*(1000+1300*gt(mod(t\\,0.4)\\,0.2))*t)"}) {
-        const auto file = test::ffmpegMake("-f lavfi -i aevalsrc=" + signal + ":s=8000:d=3 -b:a 32k -f g726", ".g726");
+        const auto file = test::ffmpegMake(
+            {"-f", "lavfi", "-i", "aevalsrc=" + signal + ":s=8000:d=3", "-b:a", "32k", "-f", "g726"}, ".g726");
         const Samples expected = test::toSamples(
             test::outputOf({"ffmpeg", "-v", "error", "-f", "g726", "-code_size", "4", "-i", file, "-f", "s16le", "-"}));
         Samples error = decode(*decoderFor({fourcc::kG726}), zr::asBytes(zr::readFile(file).value()), 160);

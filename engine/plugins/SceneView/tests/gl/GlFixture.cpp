@@ -51,7 +51,7 @@ YuvPicture YuvPicture::load(const std::filesystem::path& file, const std::string
 }
 
 std::filesystem::path YuvPicture::make(const std::string& source) {
-    return test::ffmpegMake("-f lavfi -i " + source + " -frames:v 1 -pix_fmt yuv420p", ".y4m");
+    return test::ffmpegMake({"-f", "lavfi", "-i", source, "-frames:v", "1", "-pix_fmt", "yuv420p"}, ".y4m");
 }
 
 QM2Picture YuvPicture::picture() const {

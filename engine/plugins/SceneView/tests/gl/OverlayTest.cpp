@@ -104,8 +104,9 @@ namespace {
 
 /// A bitmap file of one colour, as ffmpeg writes it: rows bottom first, padded to four bytes.
 std::filesystem::path bitmap(int width, int height, const std::string& colour) {
-    return test::ffmpegMake("-f lavfi -i color=c=" + colour + ":s=" + std::to_string(width) + "x" +
-                                std::to_string(height) + " -frames:v 1 -pix_fmt bgr24",
+    return test::ffmpegMake({"-f", "lavfi", "-i",
+                             "color=c=" + colour + ":s=" + std::to_string(width) + "x" + std::to_string(height),
+                             "-frames:v", "1", "-pix_fmt", "bgr24"},
                             ".bmp");
 }
 

@@ -17,10 +17,12 @@ std::filesystem::path fisheyeScene() {
          {std::array{0, 760, 1024, 8}, {200, 0, 8, 1024}, {0, 300, 1024, 8}, {760, 0, 8, 1024}})
         lines += ",drawbox=x=" + std::to_string(x) + ":y=" + std::to_string(y) + ":w=" + std::to_string(w) +
                  ":h=" + std::to_string(h) + ":color=white:t=fill";
-    return test::ffmpegMake("-f lavfi -i color=black:s=1024x1024" + lines +
-                                ",v360=input=flat:ih_fov=120:iv_fov=120:output=fisheye:h_fov=180:v_fov=180:w=512:h=512"
-                                " -frames:v 1 -pix_fmt yuv420p",
-                            ".y4m");
+    return test::ffmpegMake(
+        {"-f", "lavfi", "-i",
+         "color=black:s=1024x1024" + lines +
+             ",v360=input=flat:ih_fov=120:iv_fov=120:output=fisheye:h_fov=180:v_fov=180:w=512:h=512",
+         "-frames:v", "1", "-pix_fmt", "yuv420p"},
+        ".y4m");
 }
 
 struct Bend {

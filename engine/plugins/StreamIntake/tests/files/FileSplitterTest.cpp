@@ -126,8 +126,8 @@ TEST(FileReading, PassesOverAnId3TagInFrontOfTheFile) {
 }
 
 TEST(FileReading, RepeatsTheKeyFrameOfALongStillPictureEveryTwoSeconds) {
-    const fs::path file = test::ffmpegMake("-f lavfi -i testsrc2=rate=1/7:size=64x48 -frames:v 2 -c:v libx264 "
-                                           "-preset ultrafast -g 1 -bf 0",
+    const fs::path file = test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=1/7:size=64x48", "-frames:v", "2",
+                                            "-c:v", "libx264", "-preset", "ultrafast", "-g", "1", "-bf", "0"},
                                            ".mp4");
     Playback playback;
     ASSERT_EQ(playback.open(file.string()), QM2_OK);

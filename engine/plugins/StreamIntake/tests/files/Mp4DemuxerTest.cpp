@@ -29,6 +29,15 @@ struct OpenFile {
     FileIo input;
 };
 
+/// How many lines of ffprobe's trace of the file hold any of the texts.
+std::size_t tracedLinesWith(const fs::path& path, std::initializer_list<std::string_view> texts) {
+    std::istringstream trace(test::run({"ffprobe", "-v", "trace", path}).errors);
+    std::size_t count = 0;
+    for (std::string line; std::getline(trace, line);)
+        count += std::ranges::any_of(texts, [&](std::string_view text) { return line.find(text) != line.npos; });
+    return count;
+}
+
 std::uint32_t seekTo(DemuxedFile& file, std::uint32_t track, std::uint32_t timeMs, std::uint32_t mode = kSeekBefore) {
     EXPECT_EQ(file.format.pfSpliterSeek(file.handle, track, &timeMs, mode), QM2_OK);
     return timeMs;
@@ -89,9 +98,7 @@ TEST(Mp4Reader, ReadsOurOwnRecordings) {
 TEST(Mp4Reader, HoldsLongChunkTablesInWindowsAndStillReadsThemAll) {
     const fs::path path = makeMp4(mp4Clips().at(4));
     // The test is only worth its time if the file needs the windows.
-    const std::string boxes =
-        test::outputOf({"sh", "-c", "ffprobe -v trace " + path.string() + " 2>&1 | grep -c \"type:'stco'\""});
-    ASSERT_EQ(std::stoi(boxes), 2);
+    ASSERT_EQ(tracedLinesWith(path, {"type:'stco'"}), 2u);
     OpenFile file(path);
     DemuxedFile demuxed(file.input);
     ASSERT_EQ(demuxed.opened, QM2_OK);
@@ -475,10 +482,10 @@ TEST(Mp4Reader, ReportsKeyFramesThatDoNotMatchTheirCheckTable) {
 
 TEST(Mp4Reader, LeavesKeyFramesLargerThanItsCollectionBufferUnchecked) {
     // Lossless noise: key frames of more than 1 MiB at pictures 0 and 2.
-    const Bytes plain =
-        fileBytes(test::ffmpegMake("-f lavfi -i nullsrc=size=1280x720:rate=25,geq=lum='random(1)*255':cb=128:cr=128 "
-                                   "-frames:v 3 -c:v libx264 -preset ultrafast -qp 0 -g 2 -pix_fmt yuv420p",
-                                   ".mp4"));
+    const Bytes plain = fileBytes(test::ffmpegMake(
+        {"-f", "lavfi", "-i", "nullsrc=size=1280x720:rate=25,geq=lum='random(1)*255':cb=128:cr=128", "-frames:v", "3",
+         "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-g", "2", "-pix_fmt", "yuv420p"},
+        ".mp4"));
     const std::vector<Bytes> keys = storedKeyFrames(plain);
     ASSERT_EQ(keys.size(), 2u);
     ASSERT_GT(keys[0].size(), 1u << 20);
@@ -490,9 +497,10 @@ TEST(Mp4Reader, LeavesKeyFramesLargerThanItsCollectionBufferUnchecked) {
 
 TEST(Mp4Reader, ChecksNoKeyFrameOfATrackWithoutASyncSampleBox) {
     // Every picture a key frame, so the file has no sync-sample box to count them by.
-    const Bytes plain = fileBytes(test::ffmpegMake("-f lavfi -i testsrc2=rate=25:size=160x96 -frames:v 3 -c:v libx264 "
-                                                   "-preset ultrafast -g 1 -pix_fmt yuv420p",
-                                                   ".mp4"));
+    const Bytes plain =
+        fileBytes(test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=25:size=160x96", "-frames:v", "3", "-c:v",
+                                    "libx264", "-preset", "ultrafast", "-g", "1", "-pix_fmt", "yuv420p"},
+                                   ".mp4"));
     const std::vector<Bytes> keys = storedKeyFrames(plain);
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_THAT(readResults(withCheckTable(plain, keys)), ::testing::Each(QM2_OK));
@@ -662,9 +670,7 @@ TEST(Mp4Reader, ReadsHeadersOfVersionOneAsTheyAreLaidOut) {
         const fs::path wide = test::scratchFile(".mp4");
         const Bytes widened = toVersionOne(plain, clip.fragmented);
         zr::writeFile(wide, std::string(widened.begin(), widened.end()));
-        ASSERT_NE(
-            test::outputOf({"sh", "-c", "ffprobe -v trace " + wide.string() + " 2>&1 | grep -c 'version = 1\\|ctype'"}),
-            "0");
+        ASSERT_NE(tracedLinesWith(wide, {"version = 1", "ctype"}), 0u);
         expectFileAgrees(wide, clip.codec);
 
         MemoryInput before(plain), after(widened);
@@ -806,8 +812,9 @@ TEST(Mp4Reader, TellsAPictureTracksRotationFromItsMatrix) {
 }
 
 TEST(Mp4Reader, CutsUncompressedSoundIntoFramesOf1024Samples) {
-    const fs::path path =
-        test::ffmpegMake("-f lavfi -i sine=440:sample_rate=8000 -ac 2 -t 1.5 -c:a pcm_s16le -f mov", ".mov");
+    const fs::path path = test::ffmpegMake(
+        {"-f", "lavfi", "-i", "sine=440:sample_rate=8000", "-ac", "2", "-t", "1.5", "-c:a", "pcm_s16le", "-f", "mov"},
+        ".mov");
     OpenFile file(path);
     DemuxedFile demuxed(file.input);
     ASSERT_EQ(demuxed.opened, QM2_OK);
@@ -882,8 +889,8 @@ std::vector<Pulled> pullAll(const Bytes& file, ParserOpenParam param) {
 }
 
 TEST(CPullParser, MarksAGapInTheSound) {
-    const fs::path path = test::ffmpegMake("-f lavfi -i sine=440:sample_rate=16000:duration=2 "
-                                           "-af asetpts='if(gte(T,1),PTS+6/TB,PTS)' -c:a aac -b:a 32k",
+    const fs::path path = test::ffmpegMake({"-f", "lavfi", "-i", "sine=440:sample_rate=16000:duration=2", "-af",
+                                            "asetpts='if(gte(T,1),PTS+6/TB,PTS)'", "-c:a", "aac", "-b:a", "32k"},
                                            ".mp4");
     const std::vector<Pulled> frames = pullAll(fileBytes(path), {});
     ASSERT_FALSE(frames.empty());
@@ -898,8 +905,8 @@ TEST(CPullParser, MarksAGapInTheSound) {
 
 TEST(CPullParser, WaitsForTheFirstKeyFrameWhenAsked) {
     // The picture track of a file whose first picture is no key frame any more: its sync table loses its first entry.
-    const Bytes plain = fileBytes(test::ffmpegMake("-f lavfi -i testsrc2=rate=25:size=64x48 -t 3 -c:v libx264 "
-                                                   "-preset ultrafast -g 25 -bf 0",
+    const Bytes plain = fileBytes(test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48", "-t", "3",
+                                                    "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0"},
                                                    ".mp4"));
     const Bytes file = rewriteBoxes(plain, [](std::string_view type, Bytes& body) {
         if (type == "stss") {

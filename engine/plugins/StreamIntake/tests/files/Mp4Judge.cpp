@@ -44,41 +44,47 @@ fs::path makeMp4(const Mp4Clip& clip) {
 }
 
 const std::vector<Mp4Clip>& mp4Clips() {
-    static const std::string kPicture = "-f lavfi -i testsrc2=rate=25:size=160x96 ";
-    static const std::string kTone = "-f lavfi -i sine=440:sample_rate=16000 ";
-    static const std::string kX264 = "-c:v libx264 -preset ultrafast -threads 1 -pix_fmt yuv420p -g 25 ";
-    static const std::string kAac = "-c:a aac -b:a 32k ";
+    using test::Command, test::operator+;
+    static const Command kInputs{"-f", "lavfi", "-i", "testsrc2=rate=25:size=160x96",
+                                 "-f", "lavfi", "-i", "sine=440:sample_rate=16000"};
+    const auto x264 = [](const char* preset, const char* bFrames) {
+        return Command{"-c:v",     "libx264", "-preset", preset, "-threads", "1",
+                       "-pix_fmt", "yuv420p", "-g",      "25",   "-bf",      bFrames};
+    };
+    static const Command kAac{"-c:a", "aac", "-b:a", "32k"};
     static const std::vector<Mp4Clip> clips = {
-        {"MoovFirst", kPicture + kTone + "-t 3 " + kX264 + "-bf 0 " + kAac + "-movflags +faststart"},
-        {"MoovLast", kPicture + kTone + "-t 3 " + kX264 + "-bf 0 " + kAac},
-        {"BFrames",
-         kPicture + kTone + "-t 3 -c:v libx264 -preset fast -threads 1 -pix_fmt yuv420p -g 25 -bf 3 " + kAac},
+        {"MoovFirst",
+         kInputs + Command{"-t", "3"} + x264("ultrafast", "0") + kAac + Command{"-movflags", "+faststart"}},
+        {"MoovLast", kInputs + Command{"-t", "3"} + x264("ultrafast", "0") + kAac},
+        {"BFrames", kInputs + Command{"-t", "3"} + x264("fast", "3") + kAac},
         {"Hevc",
-         kPicture + kTone +
-             "-t 3 -c:v libx265 -preset ultrafast -pix_fmt yuv420p -x265-params log-level=error:pools=1:"
-             "keyint=25:bframes=2 -tag:v hvc1 " +
+         kInputs +
+             Command{"-t", "3", "-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-x265-params",
+                     "log-level=error:pools=1:keyint=25:bframes=2", "-tag:v", "hvc1"} +
              kAac,
          fourcc::kHevc},
         // One chunk per packet on both tracks: well over 5120 of them in each.
-        {"ManyChunks", "-f lavfi -i testsrc2=rate=50:size=64x48 -f lavfi -i sine=440:sample_rate=48000 -t 115 " +
-                           kX264 + "-bf 0 -c:a aac -b:a 16k -max_interleave_delta 0"},
+        {"ManyChunks", Command{"-f", "lavfi", "-i", "testsrc2=rate=50:size=64x48", "-f", "lavfi", "-i",
+                               "sine=440:sample_rate=48000", "-t", "115"} +
+                           x264("ultrafast", "0") +
+                           Command{"-c:a", "aac", "-b:a", "16k", "-max_interleave_delta", "0"}},
         {"Fragmented",
-         kPicture + kTone + "-t 4 " + kX264 + "-bf 0 " + kAac + "-movflags +frag_keyframe+empty_moov+default_base_moof",
+         kInputs + Command{"-t", "4"} + x264("ultrafast", "0") + kAac +
+             Command{"-movflags", "+frag_keyframe+empty_moov+default_base_moof"},
          fourcc::kH264, true},
         {"FragmentedBFrames",
-         kPicture + kTone + "-t 4 -c:v libx264 -preset fast -threads 1 -pix_fmt yuv420p -g 25 -bf 2 " + kAac +
-             "-movflags +frag_keyframe+empty_moov",
+         kInputs + Command{"-t", "4"} + x264("fast", "2") + kAac + Command{"-movflags", "+frag_keyframe+empty_moov"},
          fourcc::kH264, true},
     };
     return clips;
 }
 
 fs::path seventeenTracks() {
-    std::string maps;
+    test::Command arguments{"-f", "lavfi", "-i", "testsrc2=rate=10:size=32x32", "-t", "1"};
     for (int i = 0; i < 17; ++i)
-        maps += "-map 0:v ";
-    return test::ffmpegMake(
-        "-f lavfi -i testsrc2=rate=10:size=32x32 -t 1 " + maps + "-c:v libx264 -preset ultrafast -threads 1", ".mp4");
+        arguments.insert(arguments.end(), {"-map", "0:v"});
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-threads", "1"});
+    return test::ffmpegMake(arguments, ".mp4");
 }
 
 fs::path ourRecording() {

@@ -3,6 +3,7 @@
 
 #include "engine/plugins/StreamIntake/mp4/SpliterFormat.h"
 #include "engine/plugins/StreamIntake/tests/support/Streams.h"
+#include "tests/support/Process.h"
 
 #include <filesystem>
 #include <map>
@@ -26,7 +27,7 @@ void expectAgree(const std::vector<Frame>& ours, const std::vector<ProbedPacket>
 
 struct Mp4Clip {
     std::string name;
-    std::string arguments; ///< For ffmpeg; the output is an MP4 file.
+    test::Command arguments; ///< For ffmpeg; the output is an MP4 file.
     QM2FourCC codec = fourcc::kH264;
     bool fragmented = false;
 };

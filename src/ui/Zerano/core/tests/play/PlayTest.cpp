@@ -16,10 +16,11 @@ constexpr int kColourTolerance = 12;
 
 std::filesystem::path clipOf(Rgb colour) {
     const std::string hex = QColor(colour.red, colour.green, colour.blue).name().toStdString();
-    return ffmpegMake(
-        "-f lavfi -i color=" + hex + ":160x90:25,drawbox=0:ih/2:iw:ih/2:black:fill," +
-            "drawbox=0:ih/2:iw:ih/2:white:fill:enable='lt(mod(n,10),5)' -frames:v 50 -c:v libx264 -g 10 -bf 0",
-        ".mp4");
+    return ffmpegMake({"-f", "lavfi", "-i",
+                       "color=" + hex + ":160x90:25,drawbox=0:ih/2:iw:ih/2:black:fill," +
+                           "drawbox=0:ih/2:iw:ih/2:white:fill:enable='lt(mod(n,10),5)'",
+                       "-frames:v", "50", "-c:v", "libx264", "-g", "10", "-bf", "0"},
+                      ".mp4");
 }
 
 /// Writes the player settings, which are read only once, and returns the stand-in's arguments.
