@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/include/Mp4MuxFrame.h"
 #include "engine/include/QM2FourCC.h"
@@ -99,5 +100,15 @@ BOXWRITERHUB_API bool KX_mp4mux_proxy_startdumpconvert(Mp4MuxManager* handle, co
                                                        const std::filesystem::path& destination);
 /// Any thread.
 BOXWRITERHUB_API void KX_mp4mux_proxy_canceldumpconvert(Mp4MuxManager* handle);
+
+/// What completing the files of a folder whose writer died came to.
+struct InterruptedFiles {
+    std::vector<std::filesystem::path> completed;
+    /// Those that could not be completed; a file that held no whole sample is deleted.
+    std::vector<std::filesystem::path> lost;
+};
+/// Completes every file in the folder that a writer left without its index, as far as it plays. Call it when no
+/// recording into the folder is under way. Any thread.
+BOXWRITERHUB_API InterruptedFiles KX_mp4mux_complete_interrupted(const std::filesystem::path& folder);
 
 } // namespace trb
