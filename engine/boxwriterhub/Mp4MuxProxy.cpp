@@ -68,6 +68,10 @@ std::string KX_mp4mux_proxy_stoprecord(Mp4MuxManager* handle) {
     return handle ? handle->StopRecordViaCb() : "";
 }
 
+std::string KX_mp4mux_proxy_savedpart(Mp4MuxManager* handle) {
+    return handle ? handle->SavedPart() : "";
+}
+
 bool KX_mp4mux_proxy_startdumpconvert(Mp4MuxManager* handle, const std::filesystem::path& source,
                                       const std::filesystem::path& destination) {
     CommonPrintf("handle:%p, start dumpconvert, sourcePath:%s, dstPath:%s\n", handle, source.c_str(),

@@ -94,6 +94,8 @@ BOXWRITERHUB_API StreamDataCbEntry KX_mp4mux_proxy_getcb(Mp4MuxManager* handle);
 BOXWRITERHUB_API void KX_mp4mux_proxy_startrecord(Mp4MuxManager* handle);
 /// The path of the finished file. Empty when there is none, or when any of the recording could not be written.
 BOXWRITERHUB_API std::string KX_mp4mux_proxy_stoprecord(Mp4MuxManager* handle);
+/// After a stop that gave no path: the last file, which plays as far as it could be written; empty when none does.
+BOXWRITERHUB_API std::string KX_mp4mux_proxy_savedpart(Mp4MuxManager* handle);
 
 /// Converts a raw recording on the calling thread. False when it failed or was cancelled.
 BOXWRITERHUB_API bool KX_mp4mux_proxy_startdumpconvert(Mp4MuxManager* handle, const std::filesystem::path& source,

@@ -36,6 +36,8 @@ public:
 
 private:
     ZrStatus record();
+    void recordFailed(const QString& savedFile);
+    void announceStop(Saved saved, ZrStatus status);
     ZrStatus openTalk();
     void downloadProgressed(ZrInt64 doneMs, bool finished);
     void downloadFailed(int code);

@@ -151,12 +151,11 @@ void WgtVideoItem::slotPlayStart() {
 }
 
 void WgtVideoItem::slotPlayRecord(bool start, ZrStatus status) {
-    if (status != zr::kStatusOk)
-        return;
-    if (start)
-        m_recording->StartRecording();
-    else
+    // A recording that failed to stop has ended all the same.
+    if (!start)
         m_recording->HideRecording();
+    else if (status == zr::kStatusOk)
+        m_recording->StartRecording();
 }
 
 void WgtVideoItem::slotUpdateRecordTime(ZrInt64 seconds) {

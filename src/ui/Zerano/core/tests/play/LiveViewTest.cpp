@@ -1,5 +1,7 @@
 #include "PlayTest.h"
+#include "engine/boxwriterhub/tests/Judge.h"
 #include "src/core/ZrLedger/LedgerRecords.h"
+#include "src/core/ZrSettingsHub/LocalConfig.h"
 #include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
 #include "src/ui/Zerano/devices/CameraInfo.h"
 #include "tests/support/Media.h"
@@ -49,6 +51,27 @@ TEST_F(LiveView, AnAttachedCameraPlaysInItsWindowUntilItIsStopped) {
     core.slotStopVideo(0);
     EXPECT_SOON(shown(0), Shown());
     EXPECT_SOON(standIn.control("camera", json({{"id", demo::cameraId(1)}}))["streams"].asInt(), 0);
+}
+
+TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsByItselfAndKeepsWhatPlays) {
+    const Heard<bool, ZrStatus, QString, bool> records(&core, &ZrCore::signalRecordStatusChange);
+    const Heard<QString, QString> saved(&core, &ZrCore::signalUIOpenAlreadySaveFile);
+    const QString folder = QString::fromStdString(localConfigInstance()->GetRecordPath());
+    core.AttachDeviceAsync(camera(1), false);
+    ASSERT_SOON(shown(0), kPlaying);
+    {
+        const FullDisk disk(150'000);
+        core.RequestScreenRecord(true);
+        ASSERT_SOON(records.count(), 2U) << "without a stop";
+    }
+    EXPECT_EQ(records.all[0], std::tuple(true, zr::kStatusOk, folder, true));
+    EXPECT_EQ(records.all[1], std::tuple(false, zr::kStatusFailed, folder, true));
+    EXPECT_FALSE(tile(0).IsRecording());
+    ASSERT_EQ(saved.count(), 1U);
+    const auto files = filesIn(folder.toStdString());
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    EXPECT_GT(secondsOf(files[0]), 1);
 }
 
 TEST(FullGrid, SixteenTilesEachShowTheirOwnCamera) {
