@@ -119,8 +119,9 @@ ZrStatus TileActivities::openTalk() {
             return status;
         }
     }
-    const ZrStatus status =
-        m_tile.traced("zr::StartAudioTalk", [&] { return zr::StartAudioTalk(data.device, data.player); });
+    const ZrStatus status = m_tile.traced("zr::StartAudioTalk", [&] {
+        return zr::StartAudioTalk(data.device, data.player, [this] { m_tile.queue.post([this] { talkLost(); }); });
+    });
     if (status != zr::kStatusOk)
         TILE_LOG(error, m_tile, "zr::StartAudioTalk fail,status:{}", status);
     return status;
@@ -136,6 +137,16 @@ void TileActivities::stopTalk() {
     else
         TILE_LOG(error, m_tile, "zr::EndAudioTalk fail");
     emit m_tile.owner.signalUIPlayTalk(false, status);
+}
+
+// Nothing reaches the camera any more, so the talk ends rather than count on.
+void TileActivities::talkLost() {
+    if (!m_tile.setting().isTalking)
+        return;
+    TILE_LOG(error, m_tile, "StopTalk,the microphone is lost");
+    zr::EndAudioTalk(m_tile.device());
+    m_tile.set(&VIDEO_SETTING::isTalking, false);
+    emit m_tile.owner.signalUIPlayTalk(false, zr::kErrorNoMicrophone);
 }
 
 void TileActivities::startDownload(ZrInt64 start, ZrInt64 end) {

@@ -83,6 +83,12 @@ TEST_F(VideoPage, ATileShowsWhatItsPlayerIsDoing) {
     item.slotPlayRecord(false, zr::kStatusFailed);
     EXPECT_FALSE(recording->isVisible()) << "a recording that failed has ended";
     item.slotPlayRecord(true, zr::kStatusOk);
+    auto* talk = child<WgtVideoInTalk>(item);
+    item.slotPlayTalk(true, zr::kStatusOk);
+    item.slotPlayTalk(false, zr::kStatusFailed);
+    EXPECT_TRUE(talk->isVisible()) << "a failed stop talks on";
+    item.slotPlayTalk(false, zr::kErrorNoMicrophone);
+    EXPECT_FALSE(talk->isVisible()) << "a talk whose microphone went has ended";
 
     for (const auto& [code, retry] : {std::pair{516, true}, {513, false}, {2114029221, true}}) {
         item.slotPlayStatusChange(PLAY_STATUS_FAILED, code);
@@ -115,6 +121,9 @@ TEST_F(VideoPage, TheBarOffersWhatThePlayStatusAllows) {
     EXPECT_TRUE(child<QPushButton>(bar, "pBtn_Record")->isChecked());
     emit core->signalRecordStatusChange(false, zr::kStatusFailed, {}, true);
     EXPECT_FALSE(child<QPushButton>(bar, "pBtn_Record")->isChecked()) << "a failed recording has ended too";
+    emit core->signalTalkStatusChange(true, zr::kStatusOk);
+    emit core->signalTalkStatusChange(false, zr::kErrorNoMicrophone);
+    EXPECT_FALSE(child<QPushButton>(bar, "pBtn_Talk")->isChecked()) << "the microphone went";
 }
 
 TEST_F(VideoPage, TheHiddenTestPanelDrivesThePlayer) {

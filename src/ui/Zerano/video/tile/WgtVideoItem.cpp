@@ -163,11 +163,10 @@ void WgtVideoItem::slotUpdateRecordTime(ZrInt64 seconds) {
 }
 
 void WgtVideoItem::slotPlayTalk(bool start, ZrStatus status) {
-    if (status != zr::kStatusOk)
-        return;
-    if (start)
+    // A talk that lost its microphone has ended; one whose stop failed goes on.
+    if (start && status == zr::kStatusOk)
         m_talk->StartTalk(m_manager && m_manager->IsSupportFullDuplexTalk());
-    else
+    else if (!start && (status == zr::kStatusOk || status == zr::kErrorNoMicrophone))
         m_talk->StopTalk();
 }
 

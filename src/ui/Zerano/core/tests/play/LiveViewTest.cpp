@@ -235,6 +235,27 @@ TEST(Talk, GoesOnOverARelayRestartAndEndsWithTheStream) {
     EXPECT_EQ(heard()["active"], false) << "the camera was told that talk ended";
 }
 
+TEST(Talk, EndsWhenTheSoundServerGoesRatherThanCountOnSilently) {
+    std::optional<SoundServer> server(std::in_place);
+    auto voice = server->speak(makeTone(440, server->kSampleRate, std::chrono::seconds(120)));
+    Viewer viewer;
+    const std::string id = demo::cameraId(1);
+    const auto heard = [&] { return viewer.standIn.control("talk", json({{"id", id}})); };
+    viewer.core.AttachDeviceAsync(Viewer::camera(1), false);
+    ASSERT_SOON(viewer.shown(0), kPlaying);
+    const Heard<ZrBoolean, ZrStatus> talk(&viewer.core, &ZrCore::signalTalkStatusChange);
+    viewer.core.slotCall(true);
+    ASSERT_SOON(talk.all, ElementsAre(std::tuple(1, 0)));
+    ASSERT_TRUE(waitUntil([&] { return heard()["active"].asBool() && heard()["hex"].asString().size() > 2000; }));
+
+    voice.reset();
+    server.reset();
+    EXPECT_SOON(talk.all, ElementsAre(std::tuple(1, 0), std::tuple(0, zr::kErrorNoMicrophone)));
+    EXPECT_FALSE(viewer.tile(0).IsTalking());
+    EXPECT_TRUE(waitUntil([&] { return !heard()["active"].asBool(); })) << "the camera was told that talk ended";
+    EXPECT_SOON(viewer.shown(0), kPlaying) << "the picture plays on";
+}
+
 TEST_F(LiveView, ControlsReachTheSelectedCameraAndOnlyOneTileHasSound) {
     playInFourTiles({camera(1), camera(2)});
     core.SetCurrentVideoIndex(1);
