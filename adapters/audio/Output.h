@@ -10,14 +10,20 @@ namespace audio {
 /// A stream to the default speakers. One feeding thread alternates waitForRoom
 /// and write; the other calls may come from any thread. Without a sound server,
 /// or after it has gone, the output consumes the sound silently at the same
-/// pace, so that whatever takes its time from it keeps playing.
+/// pace, so that whatever takes its time from it keeps playing, until the server
+/// is back.
 class Output {
 public:
     /// How much sound the feeder is asked to keep queued.
     static constexpr milliseconds kDefaultBuffer{80};
 
-    /// Null only for an invalid format.
-    static std::unique_ptr<Output> open(const Format& format, milliseconds buffer = kDefaultBuffer);
+    /// How often an output without a sound server looks for one.
+    static constexpr milliseconds kDefaultReconnect{1000};
+
+    /// Null only for an invalid format. While there is no sound server, the output looks for one every `reconnect`
+    /// and, once it finds it, plays there again.
+    static std::unique_ptr<Output> open(const Format& format, milliseconds buffer = kDefaultBuffer,
+                                        milliseconds reconnect = kDefaultReconnect);
     /// An output that never reaches for the sound server.
     static std::unique_ptr<Output> openSilent(const Format& format, milliseconds buffer = kDefaultBuffer);
 

@@ -1,5 +1,6 @@
 #include "CrashReport.h"
 
+#include "adapters/host/Folders.h"
 #include "adapters/host/HostFacts.h"
 #include "base/Bytes.h"
 #include "base/CHandle.h"
@@ -12,6 +13,7 @@
 #include <elfutils/libdwfl.h>
 #include <fmt/core.h>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +113,19 @@ private:
     int m_frames = 0;
 };
 
+/// The root's "minidump", or the user's own when that cannot be written.
+std::filesystem::path writableDumpFolder(const std::filesystem::path& root) {
+    std::filesystem::path dumps;
+    for (const std::filesystem::path& candidate : {root, zr::GetAppDataFolder()}) {
+        dumps = candidate / "minidump";
+        std::error_code ignored;
+        create_directories(dumps, ignored);
+        if (is_directory(dumps, ignored) && access(dumps.c_str(), W_OK) == 0)
+            break;
+    }
+    return dumps;
+}
+
 void CleanDumpFolder(const std::filesystem::path& folder, std::size_t maxDumps) {
     zr::keepNewestFiles(folder, ".dmp", std::max<std::size_t>(maxDumps, 1) - 1);
 }
@@ -119,9 +134,7 @@ void CleanDumpFolder(const std::filesystem::path& folder, std::size_t maxDumps) 
 
 void writeCrashReport(const WatchDogDumpInfo& info, const DumpFolder& folder, const std::string& faultingModule,
                       const ShowCrashError& showError) {
-    const std::filesystem::path dumps = folder.root / "minidump";
-    std::error_code ignored;
-    create_directories(dumps, ignored);
+    const std::filesystem::path dumps = writableDumpFolder(folder.root);
     CleanDumpFolder(dumps, folder.maxDumps);
 
     const std::string subject = info.exeName + (faultingModule.empty() ? "" : "_" + faultingModule);

@@ -26,6 +26,11 @@ public:
         m_callback = std::move(callback);
     }
 
+    void setLossCallback(std::function<void()> callback) {
+        const std::lock_guard lock(m_callbackMutex);
+        m_onLoss = std::move(callback);
+    }
+
     void setProcessingMode(int mode) { m_processingMode = mode; }
     std::uint32_t level() const { return m_level; }
 
@@ -40,7 +45,7 @@ public:
             m_canceller = EchoCanceller::open(pcmFormat, blockSamples);
         m_samplesEncoded = 0;
         m_capture.emplace(std::move(microphone), blockSamples, std::bind_front(&Recorder::process, this),
-                          [this] { m_level = 0; });
+                          [this] { lost(); });
         return true;
     }
 
@@ -51,6 +56,13 @@ public:
     }
 
 private:
+    void lost() {
+        m_level = 0;
+        const std::lock_guard lock(m_callbackMutex);
+        if (m_onLoss)
+            m_onLoss();
+    }
+
     void process(std::span<int16_t> block) {
         if (m_canceller)
             m_canceller->clean(block);
@@ -71,6 +83,7 @@ private:
 
     std::mutex m_callbackMutex;
     RecordCallback m_callback;
+    std::function<void()> m_onLoss;
 
     // The capture's thread has these for as long as it runs.
     std::optional<TalkEncoder> m_encoder;
@@ -110,6 +123,11 @@ int KX_audio_buffer_stop(AudioBuffer* buffer) {
 
 void KX_audio_buffer_uninit(AudioBuffer* buffer) {
     delete buffer;
+}
+
+void KX_audio_buffer_set_loss_callback(AudioBuffer* buffer, std::function<void()> callback) {
+    if (buffer)
+        recorderOf(buffer).setLossCallback(std::move(callback));
 }
 
 std::int32_t KX_audio_buffer_get_recorder_audio_decibel(AudioBuffer* buffer) {

@@ -49,6 +49,9 @@ int KX_audio_buffer_start(AudioBuffer* buffer, const char* options, AudioOutputH
 int KX_audio_buffer_stop(AudioBuffer* buffer);
 /// Stops and frees the buffer.
 void KX_audio_buffer_uninit(AudioBuffer* buffer);
+/// Called once, on the capture's thread, when the microphone or the sound server goes: the capture has ended, and
+/// nothing is sent until the next start. Must not call the buffer. Replaces the previous one; safe while capturing.
+void KX_audio_buffer_set_loss_callback(AudioBuffer* buffer, std::function<void()> callback);
 /// The microphone's current level, from 0 for silence to 90; 0 while nothing is captured.
 std::int32_t KX_audio_buffer_get_recorder_audio_decibel(AudioBuffer* buffer);
 

@@ -1,6 +1,7 @@
 #include "Mp4MuxProxy.h"
 
 #include "engine/common/system/WallClock.h"
+#include "mp4/CMP4MFPacker.h"
 #include "pipeline/Mp4MuxManager.h"
 
 namespace trb {
@@ -67,6 +68,10 @@ std::string KX_mp4mux_proxy_stoprecord(Mp4MuxManager* handle) {
     return handle ? handle->StopRecordViaCb() : "";
 }
 
+std::string KX_mp4mux_proxy_savedpart(Mp4MuxManager* handle) {
+    return handle ? handle->SavedPart() : "";
+}
+
 bool KX_mp4mux_proxy_startdumpconvert(Mp4MuxManager* handle, const std::filesystem::path& source,
                                       const std::filesystem::path& destination) {
     CommonPrintf("handle:%p, start dumpconvert, sourcePath:%s, dstPath:%s\n", handle, source.c_str(),
@@ -78,6 +83,26 @@ void KX_mp4mux_proxy_canceldumpconvert(Mp4MuxManager* handle) {
     CommonPrintf("handle:%p, cancel dumpconvert.\n", handle);
     if (handle)
         handle->CancelDumpConvert();
+}
+
+InterruptedFiles KX_mp4mux_complete_interrupted(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const std::string ending = mp4::RecoveryJournal::pathFor("").string();
+    std::vector<fs::path> journals;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() > ending.size() && name.ends_with(ending) && entry->is_regular_file(error))
+            journals.push_back(entry->path());
+    }
+
+    InterruptedFiles files;
+    for (const fs::path& journal : journals) {
+        const fs::path file = journal.parent_path() / journal.stem();
+        const bool completed = mp4::CMP4MFPacker::CompleteInterrupted(file) == mp4::Result::Ok;
+        (completed ? files.completed : files.lost).push_back(file);
+    }
+    return files;
 }
 
 } // namespace trb

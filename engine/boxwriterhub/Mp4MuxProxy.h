@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/include/Mp4MuxFrame.h"
 #include "engine/include/QM2FourCC.h"
@@ -93,11 +94,23 @@ BOXWRITERHUB_API StreamDataCbEntry KX_mp4mux_proxy_getcb(Mp4MuxManager* handle);
 BOXWRITERHUB_API void KX_mp4mux_proxy_startrecord(Mp4MuxManager* handle);
 /// The path of the finished file. Empty when there is none, or when any of the recording could not be written.
 BOXWRITERHUB_API std::string KX_mp4mux_proxy_stoprecord(Mp4MuxManager* handle);
+/// After a stop that gave no path: the last file, which plays as far as it could be written; empty when none does.
+BOXWRITERHUB_API std::string KX_mp4mux_proxy_savedpart(Mp4MuxManager* handle);
 
 /// Converts a raw recording on the calling thread. False when it failed or was cancelled.
 BOXWRITERHUB_API bool KX_mp4mux_proxy_startdumpconvert(Mp4MuxManager* handle, const std::filesystem::path& source,
                                                        const std::filesystem::path& destination);
 /// Any thread.
 BOXWRITERHUB_API void KX_mp4mux_proxy_canceldumpconvert(Mp4MuxManager* handle);
+
+/// What completing the files of a folder whose writer died came to.
+struct InterruptedFiles {
+    std::vector<std::filesystem::path> completed;
+    /// Those that could not be completed; a file that held no whole sample is deleted.
+    std::vector<std::filesystem::path> lost;
+};
+/// Completes every file in the folder that a writer left without its index, as far as it plays. Call it when no
+/// recording into the folder is under way. Any thread.
+BOXWRITERHUB_API InterruptedFiles KX_mp4mux_complete_interrupted(const std::filesystem::path& folder);
 
 } // namespace trb

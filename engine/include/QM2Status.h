@@ -89,7 +89,8 @@ struct QM2RecordEvent {
     enum Type : uint32_t {
         Length = 1,   ///< After every video frame written.
         Finished = 2, ///< The file is complete.
-        Failed = 3,   ///< The recording ended without a file.
+        Failed = 3,   ///< The recording ended without a complete file; `path` is the one that plays as far as it
+                      ///< was written, if any.
     };
     Type type = Length;
     uint32_t lengthMs = 0;

@@ -1,6 +1,7 @@
 // Recording what a player plays, through all of the engine's plug-ins.
 #include "Rig.h"
 #include "base/Files.h"
+#include "engine/boxwriterhub/tests/Judge.h"
 #include "tests/support/Environment.h"
 
 using namespace test;
@@ -63,11 +64,24 @@ TEST_F(PlayedStream, AFileThatCannotBeMadeIsAFailureAndNeverFinished) {
     zr::writeFile(blocker, "a file where a folder should be");
     const QM2Result started = startRecord(blocker / "clip.mp4");
     if (started == QM2_OK) {
-        // Let some frames reach the file that could not be made, then stop.
-        const std::size_t shown = m_player.shown().size();
-        ASSERT_TRUE(waitUntil([&] { return m_player.shown().size() > shown + 25; }));
-        EXPECT_NE(m_driver->StopRecord(), QM2_OK);
+        // The first frame that reaches the file that could not be made ends the recording.
         EXPECT_TRUE(waitUntil([&] { return has(QM2RecordEvent::Failed); }));
+        EXPECT_EQ(events().back().path, "");
+        EXPECT_EQ(m_driver->StopRecord(), QM2_OK) << "nothing records any more";
     }
     EXPECT_FALSE(has(QM2RecordEvent::Finished)) << "with an empty path";
+}
+
+TEST_F(PlayedStream, AFullDiskEndsTheRecordingAndKeepsWhatPlays) {
+    const std::filesystem::path file = scratchFile(".mp4");
+    {
+        const FullDisk disk(20'000);
+        ASSERT_EQ(startRecord(file), QM2_OK);
+        ASSERT_TRUE(waitUntil([&] { return has(QM2RecordEvent::Failed); })) << "without a stop";
+    }
+    EXPECT_FALSE(has(QM2RecordEvent::Finished));
+    EXPECT_EQ(events().back().path, file.string());
+    EXPECT_EQ(ffmpegComplaints(file), "");
+    EXPECT_GT(secondsOf(file), 1);
+    EXPECT_EQ(m_driver->StopRecord(), QM2_OK) << "nothing records any more";
 }

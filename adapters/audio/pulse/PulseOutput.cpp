@@ -2,7 +2,11 @@
 #include "adapters/audio/SilentOutput.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace audio {
@@ -34,51 +38,68 @@ microseconds latencyOf(const pa_timing_info& timing, const Format& format) {
     return std::max(microseconds(0), reported - playedSince);
 }
 
+/// Plays through the sound server while there is one, and through the silent output while there is none. A thread of
+/// its own looks for the server meanwhile and, once it is back, moves the sound to a new stream.
 class PulseOutput final : public Output {
 public:
-    PulseOutput(std::shared_ptr<Connection> connection, const Format& format, milliseconds buffer)
-        : m_format(format), m_buffer(buffer), m_fallback(format, buffer),
-          m_stream(std::move(connection), "Camera sound", format) {}
+    PulseOutput(const Format& format, milliseconds buffer, milliseconds reconnect)
+        : m_format(format), m_buffer(buffer), m_reconnect(reconnect), m_fallback(format, buffer) {}
 
+    /// False when the sound goes to the silent output for now.
     bool connect() {
-        // Playing needs one frame in hand. With none, the server would run on after an underrun and skip sound.
-        const pa_buffer_attr sizes{.maxlength = kServerDecides,
-                                   .tlength = static_cast<uint32_t>(m_format.bytesFor(m_buffer)),
-                                   .prebuf = static_cast<uint32_t>(m_format.frameBytes()),
-                                   .minreq = static_cast<uint32_t>(m_format.bytesFor(m_buffer / 4))};
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
-        Lock lock = m_stream.lock();
-        return m_stream.get() &&
-               pa_stream_connect_playback(m_stream.get(), nullptr, &sizes, flags, nullptr, nullptr) == 0 &&
-               m_stream.awaitReady(lock);
+        auto connection = Connection::shared();
+        auto stream =
+            connection ? std::make_shared<pulse::Stream>(std::move(connection), "Camera sound", m_format) : nullptr;
+        if (!stream || !connectPlayback(*stream))
+            return false;
+        const std::lock_guard guard(m_streamMutex);
+        m_stream = std::move(stream);
+        m_bytesSinceFlush = 0;
+        return true;
+    }
+
+    /// Starts looking for the server whenever the stream is lost. Call once, after connect().
+    void watch() {
+        m_watcher = std::jthread([this](std::stop_token stop) { reconnectWhileOpen(stop); });
     }
 
     bool waitForRoom(milliseconds limit) override {
-        if (Lock lock = m_stream.lock(); m_stream.isReady())
-            return m_stream.wait(lock, limit,
-                                 [this] { return !m_paused && pa_stream_writable_size(m_stream.get()) > 0; });
+        if (const auto stream = current()) {
+            if (Lock lock = stream->lock(); stream->isReady())
+                return stream->wait(lock, limit,
+                                    [&] { return !m_paused && pa_stream_writable_size(stream->get()) > 0; });
+        }
         return m_fallback.waitForRoom(limit);
     }
 
     void wake() override {
-        const Lock lock = m_stream.lock();
-        m_stream.isReady() ? m_stream.wake() : m_fallback.wake();
+        if (const auto stream = current()) {
+            if (const Lock lock = stream->lock(); stream->isReady())
+                return stream->wake();
+        }
+        m_fallback.wake();
     }
 
     void write(std::span<const uint8_t> pcm) override {
-        const Lock lock = m_stream.lock();
         pcm = withVolume(pcm.first(pcm.size() - pcm.size() % m_format.frameBytes()));
-        if (pa_stream_write(m_stream.get(), pcm.data(), pcm.size(), nullptr, 0, PA_SEEK_RELATIVE) != 0)
-            m_fallback.write(pcm);
         m_bytesSinceFlush += pcm.size();
+        if (const auto stream = current()) {
+            const Lock lock = stream->lock();
+            if (pa_stream_write(stream->get(), pcm.data(), pcm.size(), nullptr, 0, PA_SEEK_RELATIVE) == 0)
+                return;
+        }
+        m_fallback.write(pcm);
     }
 
     microseconds latency() override {
-        const Lock lock = m_stream.lock();
-        if (!m_stream.isReady())
+        const auto stream = current();
+        if (!stream)
+            return m_fallback.latency();
+        const Lock lock = stream->lock();
+        if (!stream->isReady())
             return m_fallback.latency();
         // For a moment after the start or a flush there is no measurement, and all that was written still waits.
-        const pa_timing_info* timing = pa_stream_get_timing_info(m_stream.get());
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream->get());
         if (!timing || timing->read_index_corrupt || timing->write_index_corrupt)
             return m_format.durationOf(m_bytesSinceFlush);
         return latencyOf(*timing, m_format);
@@ -96,62 +117,102 @@ public:
 
     void flush() override {
         m_fallback.flush();
-        const Lock lock = m_stream.lock();
-        Connection::forget(pa_stream_flush(m_stream.get(), nullptr, nullptr));
         m_bytesSinceFlush = 0;
+        if (const auto stream = current()) {
+            const Lock lock = stream->lock();
+            Connection::forget(pa_stream_flush(stream->get(), nullptr, nullptr));
+        }
     }
 
-    void setVolume(unsigned percent) override {
-        const Lock lock = m_stream.lock();
-        m_volume = std::min(percent, kFullVolume);
-    }
+    void setVolume(unsigned percent) override { m_volume = std::min(percent, kFullVolume); }
 
     bool isAudible() override {
-        const Lock lock = m_stream.lock();
-        return m_stream.isReady();
+        const auto stream = current();
+        if (!stream)
+            return false;
+        const Lock lock = stream->lock();
+        return stream->isReady();
     }
 
 private:
+    bool connectPlayback(pulse::Stream& stream) {
+        // Playing needs one frame in hand. With none, the server would run on after an underrun and skip sound.
+        const pa_buffer_attr sizes{.maxlength = kServerDecides,
+                                   .tlength = static_cast<uint32_t>(m_format.bytesFor(m_buffer)),
+                                   .prebuf = static_cast<uint32_t>(m_format.frameBytes()),
+                                   .minreq = static_cast<uint32_t>(m_format.bytesFor(m_buffer / 4))};
+        auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (m_paused)
+            flags = pa_stream_flags_t(flags | PA_STREAM_START_CORKED);
+        Lock lock = stream.lock();
+        return stream.get() &&
+               pa_stream_connect_playback(stream.get(), nullptr, &sizes, flags, nullptr, nullptr) == 0 &&
+               stream.awaitReady(lock);
+    }
+
+    std::shared_ptr<pulse::Stream> current() const {
+        const std::lock_guard guard(m_streamMutex);
+        return m_stream;
+    }
+
+    void reconnectWhileOpen(const std::stop_token& stop) {
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        while (!never.wait_for(lock, stop, m_reconnect, [] { return false; }) && !stop.stop_requested()) {
+            if (!isAudible() && connect())
+                m_fallback.wake(); // The feeder waits there; it is to wait for the new stream.
+        }
+    }
+
     void setPaused(bool paused) {
-        const Lock lock = m_stream.lock();
-        if (std::exchange(m_paused, paused) != paused)
-            Connection::forget(pa_stream_cork(m_stream.get(), paused, nullptr, nullptr));
-        m_stream.notify();
+        m_paused = paused;
+        const auto stream = current();
+        if (!stream)
+            return;
+        const Lock lock = stream->lock();
+        Connection::forget(pa_stream_cork(stream->get(), paused, nullptr, nullptr));
+        stream->notify();
     }
 
     /// The server would remember a stream's volume for the whole program, so one tile's would reach all the others.
     std::span<const uint8_t> withVolume(std::span<const uint8_t> pcm) {
         constexpr int kUnsignedSilence = 128;
-        if (m_volume == kFullVolume)
+        const unsigned volume = m_volume;
+        if (volume == kFullVolume)
             return pcm;
         m_scaled.assign(pcm.begin(), pcm.end());
         if (m_format.bitsPerSample == 8)
-            scale<uint8_t>(m_scaled, kUnsignedSilence, static_cast<int>(m_volume));
+            scale<uint8_t>(m_scaled, kUnsignedSilence, static_cast<int>(volume));
         else
-            scale<int16_t>(m_scaled, 0, static_cast<int>(m_volume));
+            scale<int16_t>(m_scaled, 0, static_cast<int>(volume));
         return m_scaled;
     }
 
     const Format m_format;
     const milliseconds m_buffer;
-    SilentOutput m_fallback; ///< takes over when the server goes away
+    const milliseconds m_reconnect;
+    SilentOutput m_fallback; ///< takes over while there is no server
 
-    pulse::Stream m_stream; ///< its lock guards the members below
-    bool m_paused = false;
-    unsigned m_volume = kFullVolume;
-    size_t m_bytesSinceFlush = 0;
-    std::vector<uint8_t> m_scaled;
+    mutable std::mutex m_streamMutex;
+    std::shared_ptr<pulse::Stream> m_stream; ///< its own lock guards all calls into it; replaced after a loss
+    std::atomic<bool> m_paused = false;
+    std::atomic<unsigned> m_volume = kFullVolume;
+    std::atomic<size_t> m_bytesSinceFlush = 0;
+    std::vector<uint8_t> m_scaled; ///< the feeding thread's
+
+    std::jthread m_watcher; ///< last, so that it stops first
 };
 
 } // namespace
 
-std::unique_ptr<Output> Output::open(const Format& format, milliseconds buffer) {
-    if (auto connection = format.isValid() ? Connection::shared() : nullptr) {
-        auto output = std::make_unique<PulseOutput>(std::move(connection), format, buffer);
-        if (output->connect())
-            return output;
-    }
-    return openSilent(format, buffer);
+std::unique_ptr<Output> Output::open(const Format& format, milliseconds buffer, milliseconds reconnect) {
+    if (!format.isValid())
+        return nullptr;
+    auto output = std::make_unique<PulseOutput>(format, buffer, reconnect);
+    output->connect();
+    output->watch();
+    return output;
 }
 
 } // namespace audio

@@ -95,9 +95,9 @@ TEST(AudioOutput, KeepsTimeWithoutASoundServer) {
     EXPECT_EQ(audio::defaultDevice(Direction::Playback).state, audio::DeviceState::NoServer);
 }
 
-TEST(AudioOutput, KeepsTimeAfterTheServerHasGoneAndFindsTheNextOne) {
+TEST(AudioOutput, KeepsTimeAfterTheServerHasGoneAndPlaysAgainWhenItIsBack) {
     std::optional<SoundServer> server(std::in_place);
-    const auto output = Output::open(kCameraSound);
+    const auto output = Output::open(kCameraSound, Output::kDefaultBuffer, 50ms);
     ASSERT_TRUE(output->isAudible());
     server.reset();
     ASSERT_TRUE(test::waitUntil([&] { return !output->isAudible(); }));
@@ -105,6 +105,26 @@ TEST(AudioOutput, KeepsTimeAfterTheServerHasGoneAndFindsTheNextOne) {
 
     server.emplace();
     EXPECT_TRUE(Output::open(kCameraSound)->isAudible());
+    ASSERT_TRUE(test::waitUntil([&] {
+        play(*output, test::Samples(400));
+        return output->isAudible();
+    })) << "the output that played before";
+    output->pause();
+    output->resume();
+    play(*output, test::makeTone(440, 8000, 600ms));
+    EXPECT_TRUE(test::waitUntil([&] { return hasPitch(server->heard(), SoundServer::kSampleRate, 440); }));
+}
+
+TEST(AudioOutput, FindsAServerThatComesAfterIt) {
+    const auto output = Output::open(kCameraSound, Output::kDefaultBuffer, 50ms);
+    EXPECT_FALSE(output->isAudible());
+    const SoundServer server;
+    ASSERT_TRUE(test::waitUntil([&] {
+        play(*output, test::Samples(400));
+        return output->isAudible();
+    }));
+    play(*output, test::makeTone(440, 8000, 600ms));
+    EXPECT_TRUE(test::waitUntil([&] { return hasPitch(server.heard(), SoundServer::kSampleRate, 440); }));
 }
 
 TEST(AudioInput, RecordsTheMicrophoneUntilItIsTakenAway) {

@@ -5,6 +5,7 @@
 #include "engine/include/CQM2AudioOutput.h"
 #include "tests/support/Sound.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -63,11 +64,13 @@ TEST_F(VoiceTap, ReportsTheLevelWhileItCapturesAndStartsAgainAfterALoss) {
     const test::SoundServer server;
     const auto voice = server.speak(test::makeTone(500, server.kSampleRate, 120s));
     constexpr int kToneLevel = 75; // 21.3 dB below the whole range
+    std::atomic<int> losses = 0;
+    KX_audio_buffer_set_loss_callback(m_buffer, [&] { ++losses; });
     ASSERT_EQ(KX_audio_buffer_start(m_buffer, nullptr, nullptr), 0);
     EXPECT_TRUE(waitUntil([&] { return level() == kToneLevel; }));
 
     test::outputOf({"pactl", "unload-module", "module-remap-source"});
-    EXPECT_TRUE(waitUntil([&] { return level() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return level() == 0 && losses == 1; }));
     test::outputOf({"pactl", "load-module", "module-remap-source", "source_name=other", "master=mouth.monitor"});
     test::outputOf({"pactl", "set-default-source", "other"});
     ASSERT_EQ(KX_audio_buffer_start(m_buffer, nullptr, nullptr), 0);

@@ -40,6 +40,23 @@ std::uint64_t audioTableBytes(std::uint64_t durationMs, const AudioParams& audio
     return isPcmLike(audio.codec) ? 20 * kilobytes + 476 : 28 * kilobytes + 468;
 }
 
+/// A sample entry as a journal kept it.
+class RecordedDescription final : public SampleDescription {
+public:
+    explicit RecordedDescription(const JournalContent::Track& track)
+        : m_entry(track.entry), m_width(track.width), m_height(track.height) {}
+
+    Converted convert(zr::ByteView frame, bool sync) override { return {Result::Ok, frame, sync}; }
+    void writeEntry(zr::ByteWriter& out, std::uint32_t) const override { out.bytes(m_entry); }
+    std::uint32_t width() const override { return m_width; }
+    std::uint32_t height() const override { return m_height; }
+
+private:
+    zr::Bytes m_entry;
+    std::uint32_t m_width;
+    std::uint32_t m_height;
+};
+
 } // namespace
 
 CMP4MFPacker::CMP4MFPacker(const FileVariant& variant, std::u16string title)
@@ -110,7 +127,11 @@ Result CMP4MFPacker::Open(const std::filesystem::path& path) {
 
     m_mediaDataPosition = m_end;
     out.u32be(CBox::kHeaderSize).u32be(code("mdat")).zeros(m_variant.has(FileVariant::kCamcorder) ? 0 : kWideSizeRoom);
-    return flush() ? Result::Ok : Result::MediaDataFailed;
+    if (!flush())
+        return Result::MediaDataFailed;
+    if (m_keepsJournal)
+        m_journal.open(path, m_mediaDataPosition);
+    return Result::Ok;
 }
 
 std::uint32_t CMP4MFPacker::videoTimescaleFor(const VideoParams& params) const {
@@ -199,7 +220,20 @@ Result CMP4MFPacker::writeSample(std::optional<CTrackBox>& track, zr::ByteView f
     if (outgrowsHeader || !append(sample.data))
         return Result::WriteFailed;
     track->addSample(position, static_cast<std::uint32_t>(sample.data.size()), sample.sync, timing);
+    if (m_keepsJournal)
+        journalSample(*track, position, static_cast<std::uint32_t>(sample.data.size()), sample.sync, timing);
     return Result::Ok;
+}
+
+void CMP4MFPacker::journalSample(const CTrackBox& track, std::uint64_t position, std::uint32_t size, bool sync,
+                                 const CTrackBox::Timing& timing) {
+    const bool video = &track == &*m_video;
+    const TrackKind kind = video ? TrackKind::Video : TrackKind::Audio;
+    if (!std::exchange(video ? m_videoJournaled : m_audioJournaled, true))
+        m_journal.track(kind, track.timescale(), track.lastSampleOpen(), track.audioParams());
+    // A description learns its decoder's configuration from the samples, key frames above all.
+    m_journal.entry(kind, track.description());
+    m_journal.sample(kind, position, size, sync, timing);
 }
 
 // ---- Closing ----
@@ -209,6 +243,7 @@ Result CMP4MFPacker::Close() {
         return Result::WriteFailed;
     if (m_video && !m_video->description().isComplete()) {
         m_file.reset();
+        m_journal.remove();
         return Result::MovieFailed;
     }
 
@@ -220,6 +255,7 @@ Result CMP4MFPacker::Close() {
     }
     if (::close(m_file.release()) != 0 && result == Result::Ok)
         result = Result::CloseFailed;
+    m_journal.remove();
     return result;
 }
 
@@ -330,6 +366,57 @@ zr::Bytes CMP4MFPacker::movieBox() const {
             writePspMovieMetadata(out, m_title);
     }
     return bytes;
+}
+
+// ---- After a writer died ----
+
+Result CMP4MFPacker::CompleteInterrupted(const std::filesystem::path& file) {
+    const std::filesystem::path journal = RecoveryJournal::pathFor(file);
+    const std::optional<JournalContent> content = RecoveryJournal::read(journal);
+    std::error_code ignored;
+    // Without a journal to go by, the file stays as it is.
+    if (!content) {
+        std::filesystem::remove(journal, ignored);
+        return Result::InvalidArgument;
+    }
+    CMP4MFPacker packer;
+    const Result result = packer.resume(file, *content);
+    if (result == Result::EmptySample)
+        std::filesystem::remove(file, ignored);
+    std::filesystem::remove(journal, ignored);
+    return result;
+}
+
+Result CMP4MFPacker::resume(const std::filesystem::path& file, const JournalContent& content) {
+    std::error_code error;
+    const std::uint64_t fileSize = std::filesystem::file_size(file, error);
+    m_file.reset(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+    if (error || !m_file || content.mediaDataPosition + CBox::kHeaderSize > fileSize)
+        return Result::CannotCreate;
+    m_mediaDataPosition = content.mediaDataPosition;
+    m_end = m_mediaDataPosition + CBox::kHeaderSize + kWideSizeRoom;
+
+    // Only what lies wholly in the file counts; the rest of a torn write is cut off.
+    const auto restore = [&](const std::optional<JournalContent::Track>& kept, std::optional<CTrackBox>& track,
+                             std::uint32_t& timescale) {
+        if (!kept || kept->entry.empty())
+            return;
+        timescale = kept->timescale;
+        track.emplace(std::make_unique<RecordedDescription>(*kept), kept->timescale, m_variant, kept->audio);
+        track->setLastSampleOpen(kept->lastSampleOpen);
+        for (const JournalContent::JournalSample& sample : kept->samples) {
+            if (sample.position + sample.size > fileSize)
+                break;
+            track->addSample(sample.position, sample.size, sample.sync, sample.timing);
+            m_end = std::max(m_end, sample.position + sample.size);
+        }
+    };
+    restore(content.video, m_video, m_videoTimescale);
+    restore(content.audio, m_audio, m_audioTimescale);
+    const Result result = usedTracks().empty() ? Result::EmptySample : complete();
+    if (::close(m_file.release()) != 0)
+        return Result::CloseFailed;
+    return result;
 }
 
 // ---- The file ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CTrackBox.h"
+#include "RecoveryJournal.h"
 #include "VendorBoxes.h"
 #include "base/UniqueFd.h"
 
@@ -23,6 +24,14 @@ public:
 
     /// `title` is for the portable-player variant.
     explicit CMP4MFPacker(const FileVariant& variant = {}, std::u16string title = {});
+
+    /// Before Open: keeps a journal beside the file (RecoveryJournal::pathFor) until Close, from which
+    /// CompleteInterrupted() can finish the file should the writer die before it. Not for a movie in front.
+    void KeepJournal() { m_keepsJournal = !m_variant.has(FileVariant::kMovieInFront); }
+    /// Gives a file whose writer died the movie box of every sample that its journal lists and that is wholly in the
+    /// file, then deletes the journal. A file without any such sample is deleted with it (EmptySample); one without a
+    /// readable journal is left as it is.
+    static Result CompleteInterrupted(const std::filesystem::path& file);
 
     Result Open(const std::filesystem::path& path) override;
     /// A track without samples is left out. When the disk has no room for the tables, the last samples make way for
@@ -54,6 +63,9 @@ private:
     static FileType fileTypeOf(const FileVariant& variant);
     std::uint32_t videoTimescaleFor(const VideoParams& params) const;
     Result writeSample(std::optional<CTrackBox>& track, zr::ByteView frame, bool sync, const CTrackBox::Timing& timing);
+    void journalSample(const CTrackBox& track, std::uint64_t position, std::uint32_t size, bool sync,
+                       const CTrackBox::Timing& timing);
+    Result resume(const std::filesystem::path& file, const JournalContent& content);
 
     std::vector<const CTrackBox*> usedTracks() const;
     CTrackBox::Movie movieHeader() const;
@@ -88,6 +100,11 @@ private:
     std::uint64_t m_mediaDataPosition = 0;
     std::uint64_t m_end = 0; ///< Of the last write that succeeded.
     bool m_playable = false;
+
+    bool m_keepsJournal = false;
+    RecoveryJournal m_journal;
+    bool m_videoJournaled = false;
+    bool m_audioJournaled = false;
 };
 
 } // namespace mp4

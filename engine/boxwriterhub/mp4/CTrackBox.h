@@ -29,7 +29,12 @@ public:
               std::optional<AudioParams> audio = {});
 
     SampleDescription& description() { return *m_description; }
+    const SampleDescription& description() const { return *m_description; }
     void setLastSampleOpen(bool open) { m_lastSampleOpen = open; }
+    bool lastSampleOpen() const { return m_lastSampleOpen; }
+    std::uint32_t timescale() const { return m_timescale; }
+    /// Empty for the video track.
+    const std::optional<AudioParams>& audioParams() const { return m_audio; }
 
     /// For a sample that is in the file already.
     void addSample(std::uint64_t position, std::uint32_t size, bool sync, const Timing& timing);

@@ -206,6 +206,8 @@ std::string Mp4MuxManager::finishFile() {
     m_file.reset();
     HUB_LOG("StopRecordViaCb file path: %s%s", path.c_str(), complete ? "" : " (failed)");
     m_lostData = m_lostData || !complete;
+    std::error_code ignored;
+    m_savedPart = std::filesystem::exists(path, ignored) ? path : "";
     return complete ? path : "";
 }
 
@@ -218,11 +220,17 @@ std::string Mp4MuxManager::StopRecordViaCb() {
     const std::lock_guard lock(m_mutex);
     if (m_file && m_transcoder)
         addSound(m_transcoder->flush());
+    m_savedPart.clear();
     const std::string path = m_file ? finishFile() : "";
     m_recording = false;
     m_fileIndex = 1;
     m_earlySound.clear();
     return std::exchange(m_lostData, false) ? "" : path;
+}
+
+std::string Mp4MuxManager::SavedPart() {
+    const std::lock_guard lock(m_mutex);
+    return m_savedPart;
 }
 
 bool Mp4MuxManager::DumpConvertFile(const std::filesystem::path& source, const std::filesystem::path& destination) {

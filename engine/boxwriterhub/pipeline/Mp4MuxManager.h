@@ -24,6 +24,8 @@ public:
     void StartRecordViaCb();
     /// The last file; empty unless all that was to be recorded is in complete files.
     std::string StopRecordViaCb();
+    /// Of the last stop that gave no path: the last file, when it plays as far as it was written.
+    std::string SavedPart();
 
     bool DumpConvertFile(const std::filesystem::path& source, const std::filesystem::path& destination);
     void CancelDumpConvert() { m_conversionCancelled = true; }
@@ -60,6 +62,7 @@ private:
 
     bool m_recording = false;
     bool m_lostData = false; ///< A file of this recording has failed.
+    std::string m_savedPart;
     unsigned m_fileIndex = 1;
     mux::StreamClock m_clock;
     /// Producers read sound ahead of pictures, so what goes with a file's first picture has come before it.

@@ -20,6 +20,7 @@ OutputFile::OutputFile(Setup setup) : m_setup(std::move(setup)), m_interleaver(m
 
 bool OutputFile::open() {
     using mp4::Result;
+    m_packer.KeepJournal();
     const Result opened = m_packer.Open(m_setup.path);
     m_created = opened != Result::CannotCreate && opened != Result::InvalidArgument;
     if (opened != Result::Ok)

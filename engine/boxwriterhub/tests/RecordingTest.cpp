@@ -2,7 +2,9 @@
 #include "Feed.h"
 #include "base/CHandle.h"
 
+#include <csignal>
 #include <random>
+#include <sys/wait.h>
 
 namespace test {
 namespace {
@@ -265,6 +267,62 @@ TEST(Recording, SurvivesMutatedFrames) {
             const fs::path file = recorder.stop();
             EXPECT_TRUE(file.empty() || fs::remove(file));
         }
+    }
+}
+
+/// Records the feed over and over in a child process until it is killed.
+pid_t recordForEver(const Feed& feed, const fs::path& file) {
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    const Recorder recorder(feed, file);
+    for (uint32_t round = 0;; ++round) {
+        for (Feed::Frame frame : feed.frames) {
+            frame.timeMs += round * 3000;
+            recorder.send(frame);
+        }
+    }
+}
+
+TEST(Recording, CompletesWhatAKilledWriterLeft) {
+    Feed feed({.frames = 75}, SoundKind::ALaw);
+    std::size_t largestSample = 0;
+    for (const Feed::Frame& frame : feed.frames)
+        largestSample = std::max(largestSample, frame.data.size());
+    const auto once = ffmpegFrameHashes(feed.clip);
+
+    std::mt19937 random(22);
+    for (int round = 0; round < 6; ++round) {
+        // The first writer dies before its first sample.
+        const std::uintmax_t killAt = round == 0 ? 0 : 20'000 + random() % 400'000;
+        const fs::path folder = newFolder();
+        const fs::path file = folder / "clip.mp4";
+        const pid_t writer = recordForEver(feed, file);
+        std::error_code ignored;
+        EXPECT_TRUE(waitUntil([&] { return fs::exists(file, ignored) && fs::file_size(file, ignored) >= killAt; }));
+        kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        const std::uintmax_t leftSize = fs::file_size(file);
+        EXPECT_THAT(ffmpegComplaints(file), HasSubstr("moov atom not found"));
+
+        const InterruptedFiles files = KX_mp4mux_complete_interrupted(folder);
+        if (round == 0 && leftSize < 1000) {
+            EXPECT_THAT(files.lost, ElementsAre(file));
+            EXPECT_THAT(filesIn(folder), IsEmpty());
+            continue;
+        }
+        ASSERT_THAT(files.completed, ElementsAre(file)) << "killed at " << leftSize;
+        EXPECT_THAT(filesIn(folder), ElementsAre(file)) << "the index is gone";
+        EXPECT_EQ(ffmpegComplaints(file), "");
+        // Every picture whose bytes had reached the file, and nothing else: at most the torn last sample is lost.
+        const auto saved = ffmpegFrameHashes(file);
+        ASSERT_FALSE(saved.empty());
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            ASSERT_EQ(saved[i], once[i % once.size()]) << "picture " << i;
+        EXPECT_GE(fs::file_size(file) + largestSample, leftSize);
+        EXPECT_NEAR(secondsOf(file, "a"), secondsOf(file, "v"), 0.5);
+        EXPECT_THAT(KX_mp4mux_complete_interrupted(folder).completed, IsEmpty());
     }
 }
 

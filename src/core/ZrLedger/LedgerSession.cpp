@@ -5,6 +5,7 @@
 #include "base/Files.h"
 #include "base/UniqueFd.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <atomic>
@@ -17,6 +18,25 @@ namespace {
 Q_LOGGING_CATEGORY(ledgerLog, "zdesk.ledger", QtInfoMsg)
 
 constexpr std::size_t kKeyBytes = 32;
+constexpr const char* kFileName = "Zdesk.db";
+/// SQLite's companions of a database file, which belong to it alone.
+constexpr const char* kCompanions[] = {"", "-journal", "-wal", "-shm"};
+
+bool opensSound(const std::filesystem::path& file) {
+    const QString name = QString("ledger-check-%1").arg(gettid());
+    bool sound = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", name);
+        database.setDatabaseName(QString::fromStdString(file));
+        QSqlQuery check(database);
+        sound = database.open() && check.exec("PRAGMA quick_check") && check.next() && check.value(0) == "ok";
+        if (!sound)
+            qCWarning(ledgerLog) << "database check failed:"
+                                 << (check.lastError().isValid() ? check.lastError() : database.lastError());
+    }
+    QSqlDatabase::removeDatabase(name);
+    return sound;
+}
 
 struct Outcome {
     const char* failure;
@@ -38,10 +58,29 @@ void makePrivate(const std::filesystem::path& file) {
 
 } // namespace
 
+bool LedgerSession::setAsideIfBroken(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / kFileName;
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) || opensSound(file))
+        return false;
+    std::filesystem::path aside = file;
+    aside += ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
+    for (const std::string companion : kCompanions) {
+        std::filesystem::path from = file, to = aside;
+        from += companion;
+        to += companion;
+        if (std::filesystem::exists(from, error))
+            std::filesystem::rename(from, to, error);
+    }
+    qCWarning(ledgerLog).noquote() << "the database could not be used; it is kept as" << aside.c_str()
+                                   << "and a new one is started";
+    return !error;
+}
+
 LedgerSession::LedgerSession(const std::filesystem::path& folder)
     : m_keyFile(folder / "Zdesk.key"), m_connectionName(QString("ledger-%1").arg(gettid())),
       m_database(QSqlDatabase::addDatabase("QSQLITE", m_connectionName)) {
-    const std::filesystem::path file = folder / "Zdesk.db";
+    const std::filesystem::path file = folder / kFileName;
     makePrivate(file);
     m_database.setDatabaseName(QString::fromStdString(file));
     if (!m_database.open("admin", QString::fromStdString(zr::builtInKey("databasePassword"))) ||

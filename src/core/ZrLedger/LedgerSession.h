@@ -15,6 +15,10 @@ public:
     explicit LedgerSession(const std::filesystem::path& folder);
     ~LedgerSession();
 
+    /// A database that does not open or fails its check is moved aside, under a name with the time, so that the
+    /// next session starts a fresh one. True when it did so. No session may be open meanwhile.
+    static bool setAsideIfBroken(const std::filesystem::path& folder);
+
     bool isOpen() const { return m_database.isOpen(); }
     bool execute(Action action, const QString& statement, const QVariantList& values = {}, const RowHandler& row = {});
     int lastInsertedId() const { return m_lastInsertedId; }

@@ -56,6 +56,8 @@ ZrLedger::ZrLedger() : m_folder(zr::GetDbFolder()) {}
 
 bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
     const std::lock_guard lock(m_mutex);
+    if (!std::exchange(m_checked, true))
+        LedgerSession::setAsideIfBroken(m_folder);
     LedgerSession session(m_folder);
     return session.isOpen() && work(session) && session.commit();
 }

@@ -66,6 +66,7 @@ private:
 
     const std::filesystem::path m_folder;
     std::mutex m_mutex;
+    bool m_checked = false; ///< Whether the file has been checked since this object was made.
 };
 
 ZR_EXPORT ZrLedger* DatabaseInstance();

@@ -140,6 +140,7 @@ unsigned CQM2Player::Run() {
         takeCommand();
         ExecuteAction();
         handleSplitterMessages();
+        m_recording.endIfFailed();
         applyForwardFactor();
         const bool working = isWorkingOnCommand();
         const Clock::time_point wakeUp = Clock::now() + idleTime();

@@ -138,7 +138,7 @@ private:
     PlayerAudio m_audio{m_manager, m_clock};
     VideoPresenter m_presenter{m_stream, m_manager, m_reporter};
     TimedText m_text{m_stream, m_reporter};
-    StreamRecording m_recording{m_stream, m_reporter};
+    StreamRecording m_recording{m_stream, m_reporter, [this] { wakeFromOutside(); }};
     PlaybackStatistics m_statistics{m_stream};
     MQM2MediaSourceController* m_pSourceController = nullptr;
     QM2ClipInfo m_clipInfo;

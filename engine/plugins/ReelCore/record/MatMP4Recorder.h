@@ -24,6 +24,8 @@ public:
     void StartRecord();
     /// The finished file; empty when none was written.
     std::string StopRecord();
+    /// After a stop that gave no file: the one that plays as far as it could be written, if any.
+    std::string SavedPart() const { return trb::KX_mp4mux_proxy_savedpart(m_handle.get()); }
 
 private:
     struct UnInit {

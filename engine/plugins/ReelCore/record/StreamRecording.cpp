@@ -13,8 +13,15 @@ QM2Result StreamRecording::StartRecord() {
 QM2Result StreamRecording::StopRecord() {
     if (!m_recorder || finishFile())
         return QM2_OK;
-    m_reporter.post(QM2RecordEvent{QM2RecordEvent::Failed, 0, {}});
+    m_reporter.post(QM2RecordEvent{QM2RecordEvent::Failed, 0, std::exchange(m_savedPart, {})});
     return QM2_ERR_FILESTREAM_OPEN;
+}
+
+void StreamRecording::endIfFailed() {
+    if (!m_recorder || !m_writeFailed->load())
+        return;
+    PLAYER_LOG("CQM2Player::StopRecord a write failed");
+    StopRecord();
 }
 
 void StreamRecording::restart() {
@@ -40,16 +47,26 @@ QM2Result StreamRecording::beginFile() {
         return QM2_ERR_FILESTREAM_OPEN;
     }
     m_recorder->StartRecord();
-    m_stream.SetConfig({QM2_CFG_SPLITTER_MP4_MUX_HANDLE, m_recorder->entry()});
+    m_writeFailed = std::make_shared<std::atomic<bool>>(false);
+    const auto feed = [entry = m_recorder->entry(), failed = m_writeFailed, wake = m_wake](const Mp4MuxFrame& frame) {
+        const int result = entry(frame);
+        if (result == static_cast<int>(trb::MuxResult::WriteFailed) && !failed->exchange(true) && wake)
+            wake();
+        return result;
+    };
+    m_stream.SetConfig({QM2_CFG_SPLITTER_MP4_MUX_HANDLE, StreamDataCbEntry(feed)});
     return QM2_OK;
 }
 
 bool StreamRecording::finishFile() {
     m_stream.SetConfig({QM2_CFG_SPLITTER_MP4_MUX_HANDLE, nullptr});
     const std::string path = m_recorder->StopRecord();
-    m_recorder.reset();
-    if (path.empty())
+    if (path.empty()) {
+        m_savedPart = m_recorder->SavedPart();
+        m_recorder.reset();
         return false;
+    }
+    m_recorder.reset();
     ++m_filesFinished;
     m_recordedFilePath = path;
     m_reporter.post(QM2RecordEvent{QM2RecordEvent::Finished, 0, path});

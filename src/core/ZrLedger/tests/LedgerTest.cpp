@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <functional>
 #include <gmock/gmock.h>
+#include <random>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -173,4 +174,40 @@ TEST(LedgerKey, AKeyFileThatCannotBeReadIsKeptAndSaidOnce) {
     ASSERT_TRUE(ledger.QueryUserInfo(user));
     EXPECT_EQ(user.pass_word, "kept");
     qInstallMessageHandler(previous);
+}
+
+TEST_F(Ledger, SetsABrokenFileAsideWithItsDateAndKeepsAFreshOne) {
+    std::vector<StruHistoryInfo> many(300, {.user_id = "u", .device_name = std::string(100, 'x')});
+    ASSERT_TRUE(ledger.InsertHistorys(many));
+    const std::string whole = zr::readFile(file).value();
+    std::string noise(4096, '\0');
+    std::generate(noise.begin(), noise.end(), std::mt19937(22));
+    const std::string spoiled[] = {noise, whole.substr(0, whole.size() / 2)};
+
+    for (const std::string& bytes : spoiled) {
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().starts_with("Zdesk.db"))
+                fs::remove(entry.path());
+        }
+        ASSERT_TRUE(zr::writeFile(file, bytes));
+        {
+            ZrLedger started;
+            EXPECT_TRUE(started.CreateHistoryTable());
+            ASSERT_TRUE(started.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+        }
+        ZrLedger later;
+        EXPECT_FALSE(later.CreateHistoryTable());
+        std::vector<StruHistoryInfo> rows;
+        ASSERT_TRUE(later.QueryAllHistory("me", rows));
+        EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance")));
+
+        std::vector<fs::path> asides;
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().starts_with("Zdesk.db.broken-"))
+                asides.push_back(entry.path());
+        }
+        ASSERT_EQ(asides.size(), 1U);
+        EXPECT_THAT(asides[0].filename().string(), MatchesRegex(R"(Zdesk\.db\.broken-[0-9]{8}-[0-9]{6})"));
+        EXPECT_EQ(zr::readFile(asides[0]), bytes);
+    }
 }

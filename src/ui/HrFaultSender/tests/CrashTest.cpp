@@ -1,4 +1,5 @@
 #include "adapters/crash/WatchDogMemory.h"
+#include "adapters/host/Folders.h"
 #include "base/Files.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Network.h"
@@ -119,4 +120,19 @@ TEST_F(Crash, ASecondInstanceLeavesAndAKilledOneDoesNotBlockTheNext) {
         ASSERT_TRUE(test::waitUntil([&] { return first.output() == "running\n" && otherKey.output() == "running\n"; }));
         EXPECT_THAT(test::run({crasher, "key"}), FieldsAre(0, "", ""));
     }
+}
+
+TEST_F(Crash, WhereTheProgramsFolderTakesNoReportsTheyGoToTheUsersData) {
+    remove(bin / "minidump");
+    zr::writeFile(bin / "minidump", "a file where the folder should be");
+    const fs::path userDumps = zr::GetAppDataFolder() / "minidump";
+    remove_all(userDumps);
+    test::Process watchDog({bin / "HrFaultSender"});
+    WatchDogMemory memory;
+    ASSERT_NO_FATAL_FAILURE(openWatchDog(memory));
+    test::run({crasher, "writeThroughNull"});
+    EXPECT_EQ(watchDog.wait(), 0);
+    const std::vector<fs::path> reports(fs::directory_iterator(userDumps), {});
+    ASSERT_THAT(reports, SizeIs(1));
+    EXPECT_THAT(zr::readFile(reports[0]).value(), HasSubstr("writeThroughNull()"));
 }

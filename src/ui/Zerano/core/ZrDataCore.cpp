@@ -6,6 +6,7 @@
 #include "adapters/host/Folders.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/core/ZrSettingsHub/HostConfig.h"
+#include "src/core/ZrSettingsHub/LocalConfig.h"
 #include "src/net/CRestApi.h"
 #include "src/net/UserSession.h"
 #include "src/proto/api/SmbApi.pb.h"
@@ -86,6 +87,7 @@ void ZrDataCore::InitializePlayerSDK(int playerLevel, int flowRelayLevel) {
     kLog.info("InitializePlayerSDK playerLevel:{},flowRelayLevel:{}", playerLevel, flowRelayLevel);
     zr::SetPlayerLogLevel(playerLevel, flowRelayLevel);
     zr::InitializePlayerSDK(serverEnvironment());
+    zr::CompleteInterruptedRecordings(localConfigInstance()->GetRecordPath());
     CRestApi::GetInstance().Init(zr::GetDecryptedProductKey(), zr::GetDecryptedProductSecret(),
                                  zr::configFolder() / "host_config.json");
 }

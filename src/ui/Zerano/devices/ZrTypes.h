@@ -28,5 +28,7 @@ inline constexpr ZrStatus kErrorDeviceSwitchedOff = 522;
 inline constexpr ZrStatus kErrorDeviceDeleted = 523;
 inline constexpr ZrStatus kErrorPlayLimit = 524;
 inline constexpr ZrStatus kErrorLanDeviceOffline = 525;
+/// Of a talk: there is no microphone to start with, or it went while the talk ran.
+inline constexpr ZrStatus kErrorNoMicrophone = 527;
 
 } // namespace zr

@@ -101,14 +101,15 @@ ZrStatus InitAudioTalk(const ZR_DEVICE_INFO& device, const ControllerPtr& contro
     return statusOf(sessionOf(device)->talk().initAudioBuffer(codecKind, output));
 }
 
-ZrStatus StartAudioTalk(const ZR_DEVICE_INFO& device, const PlayerUsePtr& use) {
+ZrStatus StartAudioTalk(const ZR_DEVICE_INFO& device, const PlayerUsePtr& use, std::function<void()> onMicrophoneLost) {
     if (!use || !IsPlayerValid(GetPlayerController(use)))
         return kStatusFailed;
     if (InitAudioTalk(device, GetPlayerController(use)) != kStatusOk) {
         kLog.error("initAudioBuffer fail");
         return kStatusFailed;
     }
-    return statusOf(sessionOf(device)->talk().beginAudioTalking(use->getTalkMode() == TalkMode::Unconfirmed));
+    return statusOf(sessionOf(device)->talk().beginAudioTalking(use->getTalkMode() == TalkMode::Unconfirmed,
+                                                                std::move(onMicrophoneLost)));
 }
 
 ZrStatus EndAudioTalk(const ZR_DEVICE_INFO& device) {

@@ -48,8 +48,10 @@ ZrStatus Api_GetSDCardInfo(const std::string& deviceId, SDCARD_INFO* info);
 /// kStatusOk when the device's microphone buffer exists already.
 ZrStatus CheckAudioBuffer(const ZR_DEVICE_INFO& device);
 ZrStatus InitAudioTalk(const ZR_DEVICE_INFO& device, const ControllerPtr& controller);
-/// Creates the buffer when it is missing. After a failure the microphone is off.
-ZrStatus StartAudioTalk(const ZR_DEVICE_INFO& device, const PlayerUsePtr& use);
+/// Creates the buffer when it is missing. After a failure the microphone is off. `onMicrophoneLost` runs on the
+/// capture's thread when the microphone or the sound server goes, which ends what the camera hears.
+ZrStatus StartAudioTalk(const ZR_DEVICE_INFO& device, const PlayerUsePtr& use,
+                        std::function<void()> onMicrophoneLost = {});
 ZrStatus EndAudioTalk(const ZR_DEVICE_INFO& device);
 
 // Settings. kStatusOk when the request went out; the answer reaches the listeners of CameraNotices.h.

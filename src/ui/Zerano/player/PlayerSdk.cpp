@@ -1,5 +1,8 @@
 #include "PlayerSdk.h"
 
+#include "PlayerLog.h"
+#include "engine/boxwriterhub/Mp4MuxProxy.h"
+
 #include "src/ui/Zerano/player/session/HRPlayerSdkConfig.h"
 #include "src/ui/Zerano/player/session/HRSessionRegistry.h"
 #include "src/ui/Zerano/player/session/TransportStartup.h"
@@ -20,6 +23,14 @@ void InitializePlayerEnv(PLAYER_ENV_INFO account) {
     HRPlayerSdkConfig::Instance().setAccount(std::move(account));
     if (signedIn)
         HRSessionRegistry::Instance().GetWebSocketSession();
+}
+
+void CompleteInterruptedRecordings(const std::filesystem::path& folder) {
+    const trb::InterruptedFiles files = trb::KX_mp4mux_complete_interrupted(folder);
+    for (const auto& file : files.completed)
+        kLog.warn("Completed the interrupted recording {}", file.string());
+    for (const auto& file : files.lost)
+        kLog.error("Could not complete the interrupted recording {}", file.string());
 }
 
 void UnInitializePlayerSDK() {

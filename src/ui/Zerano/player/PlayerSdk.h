@@ -2,6 +2,7 @@
 
 // Set-up and tear-down of the player front end. Any thread may call these.
 
+#include <filesystem>
 #include <string>
 
 /// The cloud environment the client talks to.
@@ -32,6 +33,10 @@ void InitializePlayerSDK(int serverEnvIndex);
 
 /// Stores the account and, when it names a virtual user, opens the websocket session. Call after each sign-in.
 void InitializePlayerEnv(PLAYER_ENV_INFO account);
+
+/// Completes the recordings in `folder` that a client killed while recording left without their index, and logs
+/// each. Call it before anything records into the folder.
+void CompleteInterruptedRecordings(const std::filesystem::path& folder);
 
 /// Disconnects every device and ends the websocket session, and with it every listener of CameraNotices.h.
 /// No listener runs after it returns, so never call it from one.

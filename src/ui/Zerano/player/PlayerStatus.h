@@ -47,8 +47,10 @@ inline constexpr int kStopStreamFailed = 100005;
 inline constexpr int kStopSourceCompleted = 100018;
 
 struct RECORD_TIME_INFO {
-    std::string filePath; ///< Not filled.
+    std::string filePath; ///< Filled only when the recording failed: the file that plays as far as it was written.
     int recordTimeMs = 0;
+    /// The recording has ended by itself, because its file could not be written.
+    bool failed = false;
 };
 
 // The first two run on the player's own callback thread, in the engine's order; the download's on the converter's

@@ -49,6 +49,10 @@ ZrStatus TileActivities::record() {
     TILE_LOG(info, m_tile, "StartRecord");
     m_tile.set(&TileData::recordSeconds, 0);
     zr::SetMp4RecordCallback(m_tile.controller(), [this](const RECORD_TIME_INFO& info) {
+        if (info.failed) {
+            m_tile.queue.post([this, saved = QString::fromStdString(info.filePath)] { recordFailed(saved); });
+            return;
+        }
         const ZrInt64 seconds = info.recordTimeMs / kMsPerSecond;
         if (m_tile.data.with([=](TileData& data) { return std::exchange(data.recordSeconds, seconds); }) != seconds)
             emit m_tile.owner.signalUpdateRecordTimeSec(seconds);
@@ -70,13 +74,26 @@ void TileActivities::stopRecord(Saved saved) {
     const QString folder = recordFolder();
     const bool stopped = m_tile.traced("zr::StopRecord", [&] { return zr::StopRecord(m_tile.controller()); });
     m_tile.set(&VIDEO_SETTING::isRecording, false);
-    if (!stopped) {
+    if (!stopped)
         TILE_LOG(error, m_tile, "StopRecord fail,file path:{}", folder.toStdString());
-        return;
-    }
+    // Of a file that failed, whatever the player kept is offered when the failure is told, which follows.
+    announceStop(stopped ? saved : Saved::Silent, stopped ? zr::kStatusOk : zr::kStatusFailed);
+}
+
+// The player has ended the recording because a write failed (a full disk, say).
+void TileActivities::recordFailed(const QString& savedFile) {
+    if (!m_tile.setting().isRecording)
+        return; // A stop has told the user already.
+    TILE_LOG(error, m_tile, "StopRecord fail,file path:{}", savedFile.toStdString());
+    m_tile.set(&VIDEO_SETTING::isRecording, false);
+    announceStop(savedFile.isEmpty() ? Saved::Silent : Saved::Announce, zr::kStatusFailed);
+}
+
+void TileActivities::announceStop(Saved saved, ZrStatus status) {
+    const QString folder = recordFolder();
     if (saved == Saved::Announce && m_tile.get(&TileData::recordSeconds) > 0)
         emit m_tile.owner.signalUIOpenAlreadySaveFile(folder, recordPreviewFile());
-    emit m_tile.owner.signalUIPlayRecord(false, zr::kStatusOk, folder);
+    emit m_tile.owner.signalUIPlayRecord(false, status, folder);
 }
 
 void TileActivities::startTalk() {
@@ -102,8 +119,9 @@ ZrStatus TileActivities::openTalk() {
             return status;
         }
     }
-    const ZrStatus status =
-        m_tile.traced("zr::StartAudioTalk", [&] { return zr::StartAudioTalk(data.device, data.player); });
+    const ZrStatus status = m_tile.traced("zr::StartAudioTalk", [&] {
+        return zr::StartAudioTalk(data.device, data.player, [this] { m_tile.queue.post([this] { talkLost(); }); });
+    });
     if (status != zr::kStatusOk)
         TILE_LOG(error, m_tile, "zr::StartAudioTalk fail,status:{}", status);
     return status;
@@ -119,6 +137,16 @@ void TileActivities::stopTalk() {
     else
         TILE_LOG(error, m_tile, "zr::EndAudioTalk fail");
     emit m_tile.owner.signalUIPlayTalk(false, status);
+}
+
+// Nothing reaches the camera any more, so the talk ends rather than count on.
+void TileActivities::talkLost() {
+    if (!m_tile.setting().isTalking)
+        return;
+    TILE_LOG(error, m_tile, "StopTalk,the microphone is lost");
+    zr::EndAudioTalk(m_tile.device());
+    m_tile.set(&VIDEO_SETTING::isTalking, false);
+    emit m_tile.owner.signalUIPlayTalk(false, zr::kErrorNoMicrophone);
 }
 
 void TileActivities::startDownload(ZrInt64 start, ZrInt64 end) {

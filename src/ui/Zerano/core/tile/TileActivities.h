@@ -9,7 +9,6 @@ struct Tile;
 namespace zr {
 inline constexpr ZrStatus kErrorSnapshotNoMemory = 519;
 inline constexpr ZrStatus kErrorSnapshotFailed = 520;
-inline constexpr ZrStatus kErrorNoMicrophone = 527;
 } // namespace zr
 
 /// What goes on beside a tile's play: snapshots, the local recording, talk and the download. Called on the tile's
@@ -36,7 +35,10 @@ public:
 
 private:
     ZrStatus record();
+    void recordFailed(const QString& savedFile);
+    void announceStop(Saved saved, ZrStatus status);
     ZrStatus openTalk();
+    void talkLost();
     void downloadProgressed(ZrInt64 doneMs, bool finished);
     void downloadFailed(int code);
 

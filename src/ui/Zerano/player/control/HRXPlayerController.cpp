@@ -287,7 +287,9 @@ void HRXPlayerController::PlayerStatusCallback(const PlayerStatusInfo& info) {
 
 void HRXPlayerController::Mp4RecordCallback(const MP4RECORDINFO& info) {
     kLog.trace("{}", info.filePath);
-    const RECORD_TIME_INFO time{.recordTimeMs = static_cast<int>(info.recordTimeMs)};
+    const RECORD_TIME_INFO time{.filePath = info.failed ? info.filePath : std::string(),
+                                .recordTimeMs = static_cast<int>(info.recordTimeMs),
+                                .failed = info.failed};
     m_callbackThread.post([this, time] { m_onRecordTime(time); });
 }
 

@@ -96,6 +96,8 @@ void CStrovia::MP4RecordCBEx(const QM2RecordEvent& event) {
         notice.recordTimeMs = m_recordTimeMs = event.lengthMs;
     if (event.type == QM2RecordEvent::Finished)
         notice = {m_recordTimeMs.exchange(0), event.path};
+    if (event.type == QM2RecordEvent::Failed)
+        notice = {m_recordTimeMs.exchange(0), event.path, true};
     if (m_onRecord)
         m_onRecord(notice);
     PlatLogPrint("CStrovia(%p)::MP4RecordCBEx back", this);

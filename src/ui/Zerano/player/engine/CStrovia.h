@@ -10,6 +10,8 @@
 struct MP4RECORDINFO {
     std::uint32_t recordTimeMs = 0;
     std::string filePath;
+    /// The recording has ended because its file could not be written; the path names what plays of it, if anything.
+    bool failed = false;
 };
 
 /// The engine instance of one video window. Each Open makes a fresh player component and gives it every setting

@@ -64,7 +64,7 @@ void TalkChannel::uninitAudioBuffer() {
     m_buffer.reset();
 }
 
-bool TalkChannel::beginAudioTalking(bool skipAddCheck) {
+bool TalkChannel::beginAudioTalking(bool skipAddCheck, std::function<void()> onLost) {
     const std::lock_guard lock(m_mutex);
     if (!m_buffer)
         kLog.error("_hAudioBuffer is nullptr");
@@ -73,6 +73,7 @@ bool TalkChannel::beginAudioTalking(bool skipAddCheck) {
     if (!m_buffer || !m_link.isOpen())
         return false;
 
+    KX_audio_buffer_set_loss_callback(m_buffer.get(), std::move(onLost));
     const int started = KX_audio_buffer_start(m_buffer.get(), nullptr, m_output);
     kLog.info("beginAudioTalkingStart : {}", started);
     if (started != 0)

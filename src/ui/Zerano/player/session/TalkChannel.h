@@ -26,7 +26,8 @@ public:
     void uninitAudioBuffer();
 
     /// After a failure the microphone is off. A direct link does not confirm a talk, hence `skipAddCheck`.
-    bool beginAudioTalking(bool skipAddCheck);
+    /// `onLost` runs on the capture's thread when the microphone goes, and must not call the channel.
+    bool beginAudioTalking(bool skipAddCheck, std::function<void()> onLost = {});
     /// False without buffer or link.
     bool endAudioTalking();
 

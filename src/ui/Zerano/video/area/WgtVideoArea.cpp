@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kNoticeInset = 16;
-constexpr ZrStatus kErrorNoMicrophone = 527;
 
 } // namespace
 
@@ -105,8 +104,9 @@ void WgtVideoArea::connectFailures() {
     connect(m_core, &ZrCore::signalUIHasDeviceRecord, this,
             [this] { reportFailure(zr::kStatusFailed, tr("There is still a device in record status")); });
     connect(m_core, &ZrCore::signalTalkStatusChange, this, [this](bool start, ZrStatus status) {
-        const QString startFailure = status == kErrorNoMicrophone ? tr("No microphone") : tr("Start talk fail");
-        reportFailure(status, start ? startFailure : tr("Stop talk fail"));
+        // A microphone that goes during talk ends it.
+        const QString failure = start ? tr("Start talk fail") : tr("Stop talk fail");
+        reportFailure(status, status == zr::kErrorNoMicrophone ? tr("No microphone") : failure);
     });
 
     const VideoManagerPlus* playback = m_core->GetPlaybackVideoManager();

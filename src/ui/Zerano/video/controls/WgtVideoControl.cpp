@@ -143,12 +143,15 @@ void WgtVideoControl::connectCore() {
     connect(m_core, &ZrCore::signalChangeVideoQuality, this,
             [this](bool hd) { showQuality(hd ? VIDEO_QUALITY_HD : VIDEO_QUALITY_SD); });
 
-    connect(m_core, &ZrCore::signalTalkStatusChange, this,
-            [this](bool start, ZrStatus status) { m_ui.pBtn_Talk->setChecked(stateAfter(start, status)); });
+    connect(m_core, &ZrCore::signalTalkStatusChange, this, [this](bool start, ZrStatus status) {
+        // A talk whose microphone went has ended.
+        m_ui.pBtn_Talk->setChecked(status != zr::kErrorNoMicrophone && stateAfter(start, status));
+    });
     connect(m_core, &ZrCore::signalRecordStatusChange, this,
             [this](bool start, ZrStatus status, const QString&, bool isCurrent) {
+                // A stop that failed has ended the recording too.
                 if (isCurrent)
-                    m_ui.pBtn_Record->setChecked(stateAfter(start, status));
+                    m_ui.pBtn_Record->setChecked(start && status == zr::kStatusOk);
             });
     connect(m_core, &ZrCore::signalUIHasDeviceRecord, this, [this] { m_ui.pBtn_Record->setChecked(false); });
     connect(m_core->GetPlaybackVideoManager(), &VideoManagerPlus::signalUIDownloadVideoStatusChange, this,

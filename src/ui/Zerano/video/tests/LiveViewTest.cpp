@@ -80,6 +80,15 @@ TEST_F(VideoPage, ATileShowsWhatItsPlayerIsDoing) {
     item.slotUpdateRecordTime(3725);
     EXPECT_TRUE(recording->isVisible());
     EXPECT_EQ(text(*recording, "lab_Time"), "01:02:05");
+    item.slotPlayRecord(false, zr::kStatusFailed);
+    EXPECT_FALSE(recording->isVisible()) << "a recording that failed has ended";
+    item.slotPlayRecord(true, zr::kStatusOk);
+    auto* talk = child<WgtVideoInTalk>(item);
+    item.slotPlayTalk(true, zr::kStatusOk);
+    item.slotPlayTalk(false, zr::kStatusFailed);
+    EXPECT_TRUE(talk->isVisible()) << "a failed stop talks on";
+    item.slotPlayTalk(false, zr::kErrorNoMicrophone);
+    EXPECT_FALSE(talk->isVisible()) << "a talk whose microphone went has ended";
 
     for (const auto& [code, retry] : {std::pair{516, true}, {513, false}, {2114029221, true}}) {
         item.slotPlayStatusChange(PLAY_STATUS_FAILED, code);
@@ -108,8 +117,13 @@ TEST_F(VideoPage, TheBarOffersWhatThePlayStatusAllows) {
 
     emit core->signalRecordStatusChange(true, zr::kStatusOk, {}, false);
     EXPECT_FALSE(child<QPushButton>(bar, "pBtn_Record")->isChecked()) << "that was another tile";
+    emit core->signalRecordStatusChange(true, zr::kStatusOk, {}, true);
+    EXPECT_TRUE(child<QPushButton>(bar, "pBtn_Record")->isChecked());
     emit core->signalRecordStatusChange(false, zr::kStatusFailed, {}, true);
-    EXPECT_TRUE(child<QPushButton>(bar, "pBtn_Record")->isChecked()) << "a failed stop records on";
+    EXPECT_FALSE(child<QPushButton>(bar, "pBtn_Record")->isChecked()) << "a failed recording has ended too";
+    emit core->signalTalkStatusChange(true, zr::kStatusOk);
+    emit core->signalTalkStatusChange(false, zr::kErrorNoMicrophone);
+    EXPECT_FALSE(child<QPushButton>(bar, "pBtn_Talk")->isChecked()) << "the microphone went";
 }
 
 TEST_F(VideoPage, TheHiddenTestPanelDrivesThePlayer) {

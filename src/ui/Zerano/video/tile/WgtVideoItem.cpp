@@ -151,12 +151,11 @@ void WgtVideoItem::slotPlayStart() {
 }
 
 void WgtVideoItem::slotPlayRecord(bool start, ZrStatus status) {
-    if (status != zr::kStatusOk)
-        return;
-    if (start)
-        m_recording->StartRecording();
-    else
+    // A recording that failed to stop has ended all the same.
+    if (!start)
         m_recording->HideRecording();
+    else if (status == zr::kStatusOk)
+        m_recording->StartRecording();
 }
 
 void WgtVideoItem::slotUpdateRecordTime(ZrInt64 seconds) {
@@ -164,11 +163,10 @@ void WgtVideoItem::slotUpdateRecordTime(ZrInt64 seconds) {
 }
 
 void WgtVideoItem::slotPlayTalk(bool start, ZrStatus status) {
-    if (status != zr::kStatusOk)
-        return;
-    if (start)
+    // A talk that lost its microphone has ended; one whose stop failed goes on.
+    if (start && status == zr::kStatusOk)
         m_talk->StartTalk(m_manager && m_manager->IsSupportFullDuplexTalk());
-    else
+    else if (!start && (status == zr::kStatusOk || status == zr::kErrorNoMicrophone))
         m_talk->StopTalk();
 }
 

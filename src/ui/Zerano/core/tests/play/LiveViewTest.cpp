@@ -1,5 +1,7 @@
 #include "PlayTest.h"
+#include "engine/boxwriterhub/tests/Judge.h"
 #include "src/core/ZrLedger/LedgerRecords.h"
+#include "src/core/ZrSettingsHub/LocalConfig.h"
 #include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
 #include "src/ui/Zerano/devices/CameraInfo.h"
 #include "tests/support/Media.h"
@@ -49,6 +51,27 @@ TEST_F(LiveView, AnAttachedCameraPlaysInItsWindowUntilItIsStopped) {
     core.slotStopVideo(0);
     EXPECT_SOON(shown(0), Shown());
     EXPECT_SOON(standIn.control("camera", json({{"id", demo::cameraId(1)}}))["streams"].asInt(), 0);
+}
+
+TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsByItselfAndKeepsWhatPlays) {
+    const Heard<bool, ZrStatus, QString, bool> records(&core, &ZrCore::signalRecordStatusChange);
+    const Heard<QString, QString> saved(&core, &ZrCore::signalUIOpenAlreadySaveFile);
+    const QString folder = QString::fromStdString(localConfigInstance()->GetRecordPath());
+    core.AttachDeviceAsync(camera(1), false);
+    ASSERT_SOON(shown(0), kPlaying);
+    {
+        const FullDisk disk(150'000);
+        core.RequestScreenRecord(true);
+        ASSERT_SOON(records.count(), 2U) << "without a stop";
+    }
+    EXPECT_EQ(records.all[0], std::tuple(true, zr::kStatusOk, folder, true));
+    EXPECT_EQ(records.all[1], std::tuple(false, zr::kStatusFailed, folder, true));
+    EXPECT_FALSE(tile(0).IsRecording());
+    ASSERT_EQ(saved.count(), 1U);
+    const auto files = filesIn(folder.toStdString());
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    EXPECT_GT(secondsOf(files[0]), 1);
 }
 
 TEST(FullGrid, SixteenTilesEachShowTheirOwnCamera) {
@@ -210,6 +233,27 @@ TEST(Talk, GoesOnOverARelayRestartAndEndsWithTheStream) {
     EXPECT_FALSE(viewer.tile(0).IsTalking());
     EXPECT_TRUE(waitUntil([&] { return !microphoneIsOpen(); }));
     EXPECT_EQ(heard()["active"], false) << "the camera was told that talk ended";
+}
+
+TEST(Talk, EndsWhenTheSoundServerGoesRatherThanCountOnSilently) {
+    std::optional<SoundServer> server(std::in_place);
+    auto voice = server->speak(makeTone(440, server->kSampleRate, std::chrono::seconds(120)));
+    Viewer viewer;
+    const std::string id = demo::cameraId(1);
+    const auto heard = [&] { return viewer.standIn.control("talk", json({{"id", id}})); };
+    viewer.core.AttachDeviceAsync(Viewer::camera(1), false);
+    ASSERT_SOON(viewer.shown(0), kPlaying);
+    const Heard<ZrBoolean, ZrStatus> talk(&viewer.core, &ZrCore::signalTalkStatusChange);
+    viewer.core.slotCall(true);
+    ASSERT_SOON(talk.all, ElementsAre(std::tuple(1, 0)));
+    ASSERT_TRUE(waitUntil([&] { return heard()["active"].asBool() && heard()["hex"].asString().size() > 2000; }));
+
+    voice.reset();
+    server.reset();
+    EXPECT_SOON(talk.all, ElementsAre(std::tuple(1, 0), std::tuple(0, zr::kErrorNoMicrophone)));
+    EXPECT_FALSE(viewer.tile(0).IsTalking());
+    EXPECT_TRUE(waitUntil([&] { return !heard()["active"].asBool(); })) << "the camera was told that talk ended";
+    EXPECT_SOON(viewer.shown(0), kPlaying) << "the picture plays on";
 }
 
 TEST_F(LiveView, ControlsReachTheSelectedCameraAndOnlyOneTileHasSound) {
