@@ -5,6 +5,8 @@ namespace {
 
 constexpr std::uint32_t kDefaultConnectTimeoutMs = 15000;
 constexpr std::uint32_t kDefaultReceiveTimeoutMs = 30000;
+/// A server that sends nothing for this long has ended its data, whatever the receive time-out says.
+constexpr std::uint32_t kStallEndsDataMs = 10000;
 
 using State = HttpTransfer::State;
 
@@ -43,7 +45,8 @@ QM2Result HttpIo::request(std::optional<std::int64_t> fromByte) {
     m_lLastErr = 0;
     m_silentSince.reset();
     m_window = BitrateMeter(m_param.bitrateWindowMs);
-    m_requestTick = m_param.now();
+    m_requestTick = m_lastDataTick = m_param.now();
+    m_dataEnded = false;
 
     const auto transfer = startTransfer(m_transfer, {.fromByte = fromByte});
     if (!transfer) {
@@ -90,13 +93,16 @@ std::int32_t HttpIo::IoRead(std::span<std::uint8_t> into) {
         m_lLastErr = QM2_ERR_INVALID_PARAM;
         return kReadEnd;
     }
+    if (m_dataEnded)
+        return kReadEnd;
     HttpTransfer::Progress progress;
     if (const std::size_t count = m_transfer->read(into, progress); count != 0) {
         noteData(count);
         return static_cast<std::int32_t>(count);
     }
-    if (progress.state == State::Receiving)
+    if (progress.state == State::Receiving && !hasStalled())
         return noteSilence();
+    m_dataEnded = true;
 
     if (progress.state == State::Failed || m_position < m_llFileSize) {
         m_log.error("HttpIo::IoRead, Out: err, recv incomplete \r\n");
@@ -106,8 +112,17 @@ std::int32_t HttpIo::IoRead(std::span<std::uint8_t> into) {
     return kReadEnd;
 }
 
+bool HttpIo::hasStalled() const {
+    const std::uint32_t quietMs = m_param.now() - m_lastDataTick;
+    if (quietMs <= kStallEndsDataMs)
+        return false;
+    m_log.error("HttpIo::IoRead, timeout: %d.\r\n", quietMs);
+    return true;
+}
+
 void HttpIo::noteData(std::size_t count) {
     const std::uint32_t now = m_param.now();
+    m_lastDataTick = now;
     m_silentSince.reset();
     m_position += static_cast<std::int64_t>(count);
     if (m_bytesReceived.fetch_add(count) == 0)

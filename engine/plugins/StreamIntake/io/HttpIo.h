@@ -7,7 +7,8 @@ namespace intake {
 
 /// Fetches a resource over HTTP or HTTPS. IoOpen and IoSeek wait for the server's answer, and fail with
 /// QM2_ERR_HTTP_NETWORK unless it is the media; the status code then says why. A body that breaks off or falls silent
-/// ends with the last error QM2_ERR_STREAMING_N_TIMEOUT.
+/// ends with the last error QM2_ERR_STREAMING_N_TIMEOUT. Ten seconds without a byte end the data, which is then
+/// incomplete when the size is known and not reached.
 class HttpIo final : public IBaseIo {
 public:
     /// From IoRead: nothing came for the receive time-out.
@@ -31,11 +32,14 @@ private:
     std::int64_t getCurl_FileLength();
     void noteData(std::size_t count);
     std::int32_t noteSilence();
+    bool hasStalled() const;
 
     IoOpenParam m_param;
     std::optional<std::uint32_t> m_openTick;
     std::optional<std::uint32_t> m_silentSince;
     std::uint32_t m_requestTick = 0;
+    std::uint32_t m_lastDataTick = 0;
+    bool m_dataEnded = false; ///< Until the next request.
     std::int64_t m_requestOffset = 0;
     BitrateMeter m_window{0};
     std::atomic<std::uint32_t> m_bitrate = 0;

@@ -76,18 +76,36 @@ TEST(HttpIo, AsksForTheSizeThatTheAnswerLacksAndTimesOutOnSilence) {
     std::uint32_t now = 0;
     IoOpenParam param = patient(server.url());
     param.sizeKnown = false;
+    param.receiveTimeoutMs = 5000; // Within the ten seconds after which silence ends the data.
     param.now = [&] { return now; };
     HttpIo input;
     ASSERT_EQ(input.IoOpen(param), QM2_OK);
     EXPECT_EQ(input.EndPosition(), 77);
 
     Bytes room(10);
-    for (const auto& [tick, result] : {std::pair{0U, 0}, {kPatientMs, 0}, {kPatientMs + 1, HttpIo::kReadSilence}}) {
+    for (const auto& [tick, result] : {std::pair{0U, 0}, {5000U, 0}, {5001U, HttpIo::kReadSilence}}) {
         now = tick;
         EXPECT_EQ(input.IoRead(room), result);
     }
     EXPECT_EQ(input.lastError(), int(QM2_ERR_STREAMING_N_TIMEOUT));
     EXPECT_EQ(HttpIo().IoOpen(patient("ftp://127.0.0.1/")), QM2_ERR_INVALID_PARAM);
+}
+
+TEST(HttpIo, EndsTheDataOfAServerSilentForTenSecondsAndCallsItIncomplete) {
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc", true}});
+    std::uint32_t now = 0;
+    IoOpenParam param = patient(server.url());
+    param.now = [&] { return now; };
+    HttpIo input;
+    ASSERT_EQ(input.IoOpen(param), QM2_OK);
+    Bytes room(10);
+    ASSERT_TRUE(test::waitUntil([&] { return input.IoRead(room) == 3; }));
+    for (const auto& [tick, result] :
+         {std::pair{10000U, 0}, {10001U, IBaseIo::kReadEnd}, {10002U, IBaseIo::kReadEnd}}) {
+        now = tick;
+        EXPECT_EQ(input.IoRead(room), result) << tick;
+    }
+    EXPECT_EQ(input.lastError(), int(QM2_ERR_STREAMING_N_TIMEOUT));
 }
 
 TEST(HttpIo, LetsTheSplitterCloseWhileAServerStalls) {
