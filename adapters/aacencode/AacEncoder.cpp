@@ -34,7 +34,9 @@ public:
         m_context.reset(avcodec_alloc_context3(codec));
         if (!codec || !m_context || !m_frame || !m_packet)
             return false;
-        m_context->profile = FF_PROFILE_AAC_LOW;
+        const bool main = settings.profile == Profile::Main;
+        m_context->profile = main ? FF_PROFILE_AAC_MAIN : FF_PROFILE_AAC_LOW;
+        m_objectType = main ? mpeg4audio::kObjectTypeMain : mpeg4audio::kObjectTypeLc;
         m_context->sample_fmt = AV_SAMPLE_FMT_FLTP;
         m_context->sample_rate = static_cast<int>(settings.sampleRate);
         m_context->bit_rate = bitRateFor(settings);
@@ -61,7 +63,7 @@ public:
             return std::span<const uint8_t>();
         if (result != 0)
             return std::nullopt;
-        const auto header = mpeg4audio::adtsHeader(m_rateIndex, m_channels, m_packet->size);
+        const auto header = mpeg4audio::adtsHeader(m_rateIndex, m_channels, m_packet->size, m_objectType);
         m_output.assign(header.begin(), header.end());
         m_output.insert(m_output.end(), m_packet->data, m_packet->data + m_packet->size);
         return m_output;
@@ -101,6 +103,7 @@ private:
 
     const uint32_t m_rateIndex;
     const uint32_t m_channels;
+    uint32_t m_objectType = mpeg4audio::kObjectTypeLc;
     libav::Ptr<AVCodecContext> m_context;
     libav::Ptr<AVFrame> m_frame{av_frame_alloc()};
     libav::Ptr<AVPacket> m_packet{av_packet_alloc()};

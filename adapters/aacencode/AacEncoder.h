@@ -7,7 +7,7 @@
 
 namespace audio {
 
-/// Encodes 16-bit PCM as AAC LC in ADTS frames, with libavcodec. One thread at a time.
+/// Encodes 16-bit PCM as AAC in ADTS frames, with libavcodec. One thread at a time.
 ///
 /// The first call of encode() fills the delay line and yields nothing; from then on each call yields one frame. The
 /// decoded sound lags the input by kFrameLength samples.
@@ -16,11 +16,15 @@ public:
     /// Samples per channel in a frame.
     static constexpr size_t kFrameLength = 1024;
 
+    /// Main only marks the stream so: the tools are those of LC in either.
+    enum class Profile { Low, Main };
+
     struct Settings {
         uint32_t sampleRate = 8000; ///< one of MPEG-4's standard rates
         uint32_t channels = 1;      ///< 1 to 6
         uint32_t bitRate = 0;       ///< of all channels; 0 chooses one that suits the sample rate
         uint32_t bandwidthHz = 0;   ///< 0 lets the bit rate decide
+        Profile profile = Profile::Low;
     };
 
     /// Null for settings that AAC cannot carry.

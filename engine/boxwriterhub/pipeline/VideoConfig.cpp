@@ -33,20 +33,39 @@ std::optional<Sequence> readH264(zr::ByteView stream) {
     constexpr std::uint32_t kMinSide = 20;
     constexpr std::uint32_t kMaxAspect = 18;
 
+    constexpr std::uint32_t kMaxBitDepth = 12;
+
     const bitstream::H264Sps sps = bitstream::findH264Sps(stream);
     const bool multiview = sps.profile == 118 || sps.profile == 128; // Their sets go on with an extension.
     const auto [shorter, longer] = std::minmax(sps.width, sps.height);
-    if (!sps.reached(bitstream::SpsStage::Complete) || std::ranges::count(kProfiles, sps.profile) == 0 ||
-        !(sps.validTrailingBits || multiview) || shorter < kMinSide || longer / shorter > kMaxAspect)
+    if (!sps.reached(bitstream::SpsStage::Complete) || sps.nalRefIdc == 0 ||
+        std::ranges::count(kProfiles, sps.profile) == 0 ||
+        std::max(sps.bitDepthLuma, sps.bitDepthChroma) > kMaxBitDepth || !(sps.validTrailingBits || multiview) ||
+        shorter < kMinSide || longer / shorter > kMaxAspect)
         return std::nullopt;
     return sequenceOf(sps, sps.fixedFrameRate ? 2 : 0);
 }
 
+/// The sequence set and the picture set are read in their order until both were read well; the last one read decides,
+/// so a picture set that fails behind a good sequence set fails them both.
 std::optional<Sequence> readH265(zr::ByteView stream) {
-    const bitstream::H265Sps sps = bitstream::findH265Sps(stream);
-    if (!sps.reached(bitstream::SpsStage::Complete) || sps.width == 0 || sps.height == 0)
-        return std::nullopt;
-    return sequenceOf(sps, 1);
+    std::optional<Sequence> sequence;
+    bool lastRead = false, pictureSetRead = false;
+    for (bitstream::NalReader reader(stream); !(sequence && pictureSetRead);) {
+        const auto unit = reader.next();
+        if (!unit)
+            break;
+        const int type = h265::nalType(unit->bytes.front());
+        if (type == h265::kSps) {
+            const bitstream::H265Sps sps = bitstream::parseH265Sps(unit->bytes);
+            lastRead = sps.reached(bitstream::SpsStage::Complete) && sps.width != 0 && sps.height != 0;
+            if (lastRead)
+                sequence = sequenceOf(sps, 1);
+        } else if (type == h265::kPps) {
+            lastRead = pictureSetRead = bitstream::parseH265Pps(unit->bytes).valid;
+        }
+    }
+    return lastRead ? sequence : std::nullopt;
 }
 
 bool isH264Set(std::uint8_t header) {
@@ -105,7 +124,11 @@ bool VideoConfig::update(zr::ByteView stream) {
     Sets sets = setsIn(stream);
     if (sets[kVideo].size() + sets[kSequence].size() + sets[kPicture].size() > kMaxSize)
         return false;
-    if (!sets[kSequence].empty() && !readSequenceSet(sets[kSequence]))
+    // An H.265 picture set is checked with its sequence set.
+    zr::Bytes sequenceSets = sets[kSequence];
+    if (isHevc())
+        sequenceSets.insert(sequenceSets.end(), sets[kPicture].begin(), sets[kPicture].end());
+    if (!sets[kSequence].empty() && !readSequenceSet(sequenceSets))
         return false;
     for (std::size_t kind = 0; kind < kKinds; ++kind) {
         if (!sets[kind].empty())

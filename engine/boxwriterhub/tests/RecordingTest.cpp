@@ -209,6 +209,49 @@ TEST(Recording, RefusesStreamsThatItCannotStore) {
     }
 }
 
+/// A start code and a unit spelt in bits, with its stop bit. The bits must hold no two zero bytes in a row.
+zr::Bytes unitOf(std::string bits) {
+    std::erase(bits, ' ');
+    bits += '1';
+    bits.resize((bits.size() + 7) / 8 * 8, '0');
+    zr::Bytes bytes{0, 0, 0, 1};
+    for (std::size_t at = 0; at < bits.size(); at += 8)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(bits.substr(at, 8), nullptr, 2)));
+    return bytes;
+}
+
+/// A High profile SPS of 320x240 whose luma samples have `lumaDepthCode` (ue) bits more than 8.
+zr::Bytes highProfileSps(const std::string& lumaDepthCode) {
+    return unitOf("01100111 01100100 00000000 00011111 1 010 " + lumaDepthCode +
+                  " 1 0 0 1 1 1 010 0 000010100 0001111 1 1 0 0");
+}
+
+MuxResult takeVideoConfig(const zr::Bytes& sets) {
+    const zr::CHandle<Mp4MuxManager, KX_mp4mux_proxy_uninit> handle{KX_mp4mux_proxy_init()};
+    KX_mp4mux_proxy_set_av_type(handle.get(), MuxAudioType::G711A, MuxVideoType::Other);
+    return static_cast<MuxResult>(KX_mp4mux_proxy_getcb(handle.get())({true, sets, false, 0, kPictureMs}));
+}
+
+TEST(Recording, RefusesParameterSetsThatNoCameraSends) {
+    const zr::Bytes h264 = Feed().videoConfig;
+    const zr::Bytes h265 = Feed({.codec = VideoCodec::H265}).videoConfig;
+    zr::Bytes unreferenced = h264;
+    unreferenced[4] &= 0x1F; // nal_ref_idc 0 on the SPS
+    const auto pictureSet = std::ranges::search(h265, zr::Bytes{0, 0, 1, 0x44, 0x01}).begin();
+    const zr::Bytes shortPictureSet(h265.begin(), pictureSet + 6);
+
+    const std::tuple<const char*, zr::Bytes, MuxResult> cases[] = {
+        {"x264's", h264, MuxResult::Taken},
+        {"an SPS that is no reference", unreferenced, MuxResult::Refused},
+        {"12-bit luma", highProfileSps("00101"), MuxResult::Taken},
+        {"13-bit luma", highProfileSps("00110"), MuxResult::Refused},
+        {"x265's", h265, MuxResult::Taken},
+        {"a PPS cut short", shortPictureSet, MuxResult::Refused},
+    };
+    for (const auto& [name, sets, result] : cases)
+        EXPECT_EQ(takeVideoConfig(sets), result) << name;
+}
+
 TEST(Recording, FailsWhenItsFileCannotBeCreated) {
     const Feed feed;
     const Recorder recorder(feed, scratchFolder() / "missing/clip.mp4");

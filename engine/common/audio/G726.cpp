@@ -102,10 +102,18 @@ G726::Estimate G726::estimate() const {
     for (size_t i = 0; i < m_zeros.size(); ++i)
         zeroSection += multiply(m_zeros[i], m_differences[i]);
     const int signal = zeroSection + multiply(m_poles[0], m_signals[0]) + multiply(m_poles[1], m_signals[1]);
-    // MIX would drop the slow scale's fraction first. We round once, at the end, as FFmpeg's codec does: a steady tone
-    // from that would otherwise come out a few percent off.
-    const int mixed = m_slowScale + (m_fastScale - (m_slowScale >> 6)) * (std::min(m_speed, kFullSpeed) >> 2);
-    return {static_cast<int16_t>(signal) >> 1, static_cast<int16_t>(zeroSection) >> 1, mixed >> 6};
+    return {static_cast<int16_t>(signal) >> 1, static_cast<int16_t>(zeroSection) >> 1,
+            mixScales(m_fastScale, m_slowScale, m_speed)};
+}
+
+// LIMA and MIX.
+int G726::mixScales(int fastScale, int slowScale, int speed) {
+    constexpr int kScaleBits = 0x1FFF;
+    const int weight = speed >= kFullSpeed ? 64 : speed >> 2;
+    const int slow = slowScale >> 6;
+    const int difference = fastScale - slow;
+    const int product = std::abs(difference) * weight >> 6;
+    return (slow + (difference < 0 ? -product : product)) & kScaleBits;
 }
 
 /// Answers the signal that the code word stands for, and adapts to it.

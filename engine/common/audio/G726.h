@@ -10,6 +10,10 @@ public:
     std::array<int16_t, 2> decode(uint8_t byte);
     uint8_t encode(int16_t first, int16_t second);
 
+    /// MIX: the scale factor y from the fast scale yu, the slow scale yl (with its six fraction bits) and the speed
+    /// control ap. The slow scale loses its fraction before it is mixed, and the product is cut towards zero.
+    static int mixScales(int fastScale, int slowScale, int speed);
+
 private:
     /// The recommendation's floating-point form of past signals.
     struct Float {

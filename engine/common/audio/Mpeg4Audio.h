@@ -15,6 +15,7 @@ inline constexpr std::array<uint32_t, 13> kSampleRates{96000, 88200, 64000, 4800
 /// By channelConfiguration (1.6.3.5).
 inline constexpr std::array<uint32_t, 8> kChannelCounts{0, 1, 2, 3, 4, 5, 6, 8};
 
+inline constexpr uint32_t kObjectTypeMain = 1;
 inline constexpr uint32_t kObjectTypeLc = 2;
 /// Samples per channel in an AAC frame.
 inline constexpr size_t kFrameLength = 1024;
@@ -36,13 +37,13 @@ constexpr bool startsWithAdts(std::span<const uint8_t> bytes) {
     return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xF6) == 0xF0;
 }
 
-/// The ADTS header (1.A.2.2) of one AAC LC block: MPEG-4, no CRC, variable bit rate.
+/// The ADTS header (1.A.2.2) of one AAC block: MPEG-4, no CRC, variable bit rate.
 constexpr std::array<uint8_t, kAdtsHeaderBytes> adtsHeader(uint32_t rateIndex, uint32_t channelConfiguration,
-                                                           size_t blockBytes) {
+                                                           size_t blockBytes, uint32_t objectType = kObjectTypeLc) {
     const size_t length = kAdtsHeaderBytes + blockBytes;
     return {0xFF,
             0xF1,
-            static_cast<uint8_t>((kObjectTypeLc - 1) << 6 | rateIndex << 2 | channelConfiguration >> 2),
+            static_cast<uint8_t>((objectType - 1) << 6 | rateIndex << 2 | channelConfiguration >> 2),
             static_cast<uint8_t>(channelConfiguration << 6 | length >> 11),
             static_cast<uint8_t>(length >> 3),
             static_cast<uint8_t>(length << 5 | 0x1F),

@@ -110,8 +110,10 @@ void readVui(BitReader& reader, H264Sps& sps) {
 H264Sps parseH264Sps(Bytes nal) {
     H264Sps sps;
     BitReader reader(nal, BitReader::Escaping::NalUnit);
-    if (h264::nalType(reader.bits(8)) != h264::kSps)
+    const uint32_t header = reader.bits(8);
+    if (h264::nalType(header) != h264::kSps)
         return sps;
+    sps.nalRefIdc = (header >> 5) & 3;
 
     // A failed reader stays failed, so no stage behind a bad one is ever completed.
     sps.profile = reader.bits(8);

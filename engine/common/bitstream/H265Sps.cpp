@@ -192,6 +192,75 @@ H265Sps parseH265Sps(Bytes nal) {
     return sps;
 }
 
+namespace {
+
+constexpr uint32_t kMaxPpsId = 63;
+constexpr uint32_t kMaxRefIdxMinus1 = 14;
+constexpr int32_t kMaxChromaQpOffset = 12;
+constexpr int32_t kMaxInitQpMinus26 = 25;
+constexpr int32_t kMinInitQpMinus26 = -26 - 6 * 8; // for the highest bit depth, 16
+constexpr uint32_t kMaxTilesMinus1 = 63;
+constexpr int32_t kMaxFilterOffsetDiv2 = 6;
+
+bool inRange(int32_t value, int32_t low, int32_t high) {
+    return value >= low && value <= high;
+}
+
+void skipTiles(BitReader& reader) {
+    const uint32_t columns = reader.ue(kMaxTilesMinus1);
+    const uint32_t rows = reader.ue(kMaxTilesMinus1);
+    if (!reader.flag()) // uniform_spacing_flag
+        skipCodes(reader, columns + rows);
+    reader.skip(1); // loop_filter_across_tiles_enabled_flag
+}
+
+bool readDeblocking(BitReader& reader) {
+    if (!reader.flag()) // deblocking_filter_control_present_flag
+        return true;
+    reader.skip(1);    // deblocking_filter_override_enabled_flag
+    if (reader.flag()) // pps_deblocking_filter_disabled_flag
+        return true;
+    const int32_t beta = reader.se();
+    const int32_t tc = reader.se();
+    return inRange(beta, -kMaxFilterOffsetDiv2, kMaxFilterOffsetDiv2) &&
+           inRange(tc, -kMaxFilterOffsetDiv2, kMaxFilterOffsetDiv2);
+}
+
+} // namespace
+
+H265Pps parseH265Pps(Bytes nal) {
+    H265Pps pps;
+    BitReader reader(nal, BitReader::Escaping::NalUnit);
+    if (h265::nalType(reader.bits(8)) != h265::kPps)
+        return pps;
+    reader.skip(8); // the rest of the header
+    pps.id = reader.ue(kMaxPpsId);
+    pps.spsId = reader.ue(kMaxId);
+    reader.skip(2 + 3 + 2); // dependent slices, output flag, extra slice-header bits, sign hiding, CABAC init
+    reader.ue(kMaxRefIdxMinus1);
+    reader.ue(kMaxRefIdxMinus1);
+    bool legal = inRange(reader.se(), kMinInitQpMinus26, kMaxInitQpMinus26);
+    reader.skip(2);    // constrained intra prediction, transform skip
+    if (reader.flag()) // cu_qp_delta_enabled_flag
+        reader.ue(3);  // diff_cu_qp_delta_depth, below log2_diff_max_min_luma_coding_block_size
+    for (int offset = 0; offset < 2; ++offset)
+        legal = inRange(reader.se(), -kMaxChromaQpOffset, kMaxChromaQpOffset) && legal;
+    reader.skip(4); // slice chroma offsets, weighted prediction twice, transquant bypass
+    const bool tiles = reader.flag();
+    reader.skip(1); // entropy_coding_sync_enabled_flag
+    if (tiles)
+        skipTiles(reader);
+    reader.skip(1); // pps_loop_filter_across_slices_enabled_flag
+    legal = readDeblocking(reader) && legal;
+    if (reader.flag()) // pps_scaling_list_data_present_flag
+        skipScalingLists(reader);
+    reader.skip(1); // lists_modification_present_flag
+    reader.ue(4);   // log2_parallel_merge_level_minus2, at most CtbLog2SizeY - 2
+    reader.skip(2); // slice-header extension, pps_extension_present_flag
+    pps.valid = legal && reader.ok();
+    return pps;
+}
+
 H265Sps findH265Sps(Bytes stream) {
     const Bytes nal = seekNal(stream, [](uint8_t header) { return h265::nalType(header) == h265::kSps; });
     return parseH265Sps(nal.first(findStartCode(nal).value_or(nal.size())));

@@ -53,6 +53,7 @@ struct Sps {
 };
 
 struct H264Sps : Sps {
+    uint32_t nalRefIdc = 0;       ///< of the NAL header; 0 marks a unit that no decoder keeps
     uint32_t constraintFlags = 0; ///< constraint_setN_flag in bit N
     uint32_t log2MaxFrameNum = 0;
     uint32_t picOrderCntType = 0;
@@ -75,10 +76,18 @@ struct H265Sps : Sps {
     uint32_t log2CtbSize = 0;     ///< valid from SpsStage::AspectRatio on
 };
 
+/// The picture parameter set of H.265 (7.3.2.3.1), read up to its extension flags.
+struct H265Pps {
+    bool valid = false; ///< whole, with every value in its range
+    uint32_t id = 0;
+    uint32_t spsId = 0;
+};
+
 /// `nal` begins at the NAL header, with its emulation-prevention bytes in
 /// place.
 H264Sps parseH264Sps(Bytes nal);
 H265Sps parseH265Sps(Bytes nal);
+H265Pps parseH265Pps(Bytes nal);
 
 /// Parse the first sequence parameter set of a byte stream.
 H264Sps findH264Sps(Bytes stream);

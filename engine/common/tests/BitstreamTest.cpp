@@ -103,8 +103,14 @@ TEST_P(Encoded, AgreesWithFfprobe) {
     EXPECT_EQ(describe(sps.width, sps.height, sps.sampleAspect.value(), sps.level), facts);
     EXPECT_EQ(sps.profile, GetParam().profile);
     EXPECT_EQ(sps.tickSeconds, (Ratio{1, m_isH264 ? 60u : 30u}));
-    if (!m_isH264)
+    if (!m_isH264) {
+        const Bytes pps = seekNal(m_stream, [](uint8_t header) { return h265::nalType(header) == h265::kPps; });
+        const Bytes whole = pps.first(findStartCode(pps).value_or(pps.size()));
+        EXPECT_TRUE(parseH265Pps(whole).valid);
+        EXPECT_FALSE(parseH265Pps(whole.first(3)).valid);
         return;
+    }
+    EXPECT_EQ(findH264Sps(m_stream).nalRefIdc, 3U);
 
     // Only a parser that has counted every bit right ends on the stop bit.
     EXPECT_TRUE(findH264Sps(m_stream).validTrailingBits);

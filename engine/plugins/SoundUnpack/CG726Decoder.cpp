@@ -34,6 +34,7 @@ QM2Result CG726Decoder::SetParam(const QM2Setting& setting) {
         return QM2_OK;
     case QM2_CFG_CODEC_AUDIOINFO:
         takeStatedFormat(setting.get(QM2_CFG_CODEC_AUDIOINFO), m_info.dwSamplingRate, m_info.dwChannel);
+        m_info.dwAudioType = setting.get(QM2_CFG_CODEC_AUDIOINFO).dwAudioType;
         PlatLogPrint("[%s] CG726Decoder::SetParam QM2_CFG_CODEC_AUDIOINFO dwSamplingRate=%u, dwChannel=%u.", kLogTag,
                      m_info.dwSamplingRate, m_info.dwChannel);
         return QM2_OK;

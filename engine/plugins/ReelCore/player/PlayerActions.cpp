@@ -91,6 +91,12 @@ void CQM2Player::DoPlay() {
     }
     if (mustBuffer(sourceStatus()))
         return startBuffering();
+    // An output that can no longer play holds the picture too, until the client decides.
+    if (const QM2Result audioError = configValue(m_audio, QM2_CFG_PLAYER_AUDIO_PLAY_ERROR); audioError != QM2_OK) {
+        PLAYER_LOG("[=ERR=]DoPlay: Audio play error(code %u), pause", audioError);
+        m_dwRequestState = QM2_STATE_PLAYER_PAUSE;
+        return;
+    }
     CheckAudio();
     passOverGap();
     if (!presentPicture())

@@ -66,8 +66,8 @@ bool CFAACEncoder::open() {
     if (m_info.dwBitsPerSample != 16 && m_info.dwBitsPerSample != 24 && m_info.dwBitsPerSample != 32)
         return false;
     m_sampleBytes = m_info.dwBitsPerSample / 8;
-    m_encoder = audio::AacEncoder::open(
-        {m_info.dwSamplingRate, std::max(m_info.dwChannel, 1U), m_info.dwBitrate, bandwidthFor(m_info.dwBitrate)});
+    m_encoder = audio::AacEncoder::open({m_info.dwSamplingRate, std::max(m_info.dwChannel, 1U), m_info.dwBitrate,
+                                         bandwidthFor(m_info.dwBitrate), audio::AacEncoder::Profile::Main});
     return m_encoder != nullptr;
 }
 

@@ -4,7 +4,7 @@
 #include "adapters/aacencode/AacEncoder.h"
 #include "engine/common/audio/CodecTiming.h"
 
-/// Encodes samples of 16, 24 or 32 bits as AAC LC in ADTS frames. The first frame fixes the format.
+/// Encodes samples of 16, 24 or 32 bits as AAC Main in ADTS frames. The first frame fixes the format.
 class CFAACEncoder final : public AudioEncoder {
 public:
     /// Takes at most one frame, and completes a shorter one with silence. The first call produces nothing. `output`

@@ -6,6 +6,7 @@
 #include "tests/support/Media.h"
 
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <opus.h>
 
@@ -89,6 +90,12 @@ TEST_F(Encoder, FfmpegDecodesTheSameTone) {
         command.insert(command.begin() + 5, inputFormat.begin(), inputFormat.end());
         expectTheTone(test::toSamples(test::outputOf(command, encodeTone(info))), info.dwSamplingRate);
     }
+}
+
+TEST_F(Encoder, AacIsMarkedMainProfile) {
+    const std::filesystem::path file = test::scratchFile(".aac");
+    std::ofstream(file, std::ios::binary) << encodeTone(format(fourcc::kAac, 16000, 2, 16, 128000));
+    EXPECT_EQ(test::ffprobe(file, "stream=profile"), std::vector<std::string>{"Main"});
 }
 
 /// Opus packets of 20 ms in an Ogg stream (RFC 7845), a page for each.

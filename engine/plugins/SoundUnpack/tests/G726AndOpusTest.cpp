@@ -1,9 +1,14 @@
 #include "Decoding.h"
 #include "base/Files.h"
+#include "engine/common/audio/G726.h"
 
 #include <algorithm>
+#include <array>
 #include <opus.h>
 #include <random>
+
+/// The codec itself; the fixture below takes its name.
+using G726Codec = G726;
 
 namespace {
 
@@ -15,7 +20,9 @@ protected:
     Decoder m_decoder = decoderFor({.dwAudioType = fourcc::kG726, .dwChannel = 1, .dwSamplingRate = 16000});
 };
 
-TEST_F(G726, AgreesWithFfmpegToFortyDecibels) {
+// FFmpeg keeps the slow scale's fraction when it mixes the scales, where the recommendation drops it; on a chirp the
+// two drift apart by about two percent.
+TEST_F(G726, AgreesWithFfmpegToThirtyDecibels) {
     for (const std::string signal : {"0.4*sin(2*PI*(200+500*t)*t)", "0.5*(random(0)-0.5)*sin(9*t)", "0.003*sin(2000*t)",
                                      "0.4*sin(2*PI*(1000+1300*gt(mod(t\\,0.4)\\,0.2))*t)"}) {
         const auto file = test::ffmpegMake(
@@ -25,8 +32,21 @@ TEST_F(G726, AgreesWithFfmpegToFortyDecibels) {
         Samples error = decode(*decoderFor({fourcc::kG726}), zr::asBytes(zr::readFile(file).value()), 160);
         ASSERT_EQ(error.size(), expected.size());
         std::ranges::transform(error, expected, error.begin(), std::minus());
-        EXPECT_LE(test::rootMeanSquare(error), test::rootMeanSquare(expected) / 100) << signal;
+        EXPECT_LE(test::rootMeanSquare(error), test::rootMeanSquare(expected) / 30) << signal;
     }
+}
+
+TEST(G726Scale, MixesAsTheRecommendationCountsIt) {
+    // {yu, yl, ap, y}: the slow scale loses its fraction first and the product is cut towards zero.
+    const std::array<int, 4> cases[] = {
+        {544, 34816, 0, 544},      // the reset state
+        {5120, 34816, 128, 2832},  // halfway from 544 to 5120
+        {544, 327680, 100, 3333},  // 5120 - 4576 * 25 / 64, cut towards zero
+        {545, 34816 + 63, 4, 544}, // the fraction of yl adds nothing
+        {1000, 34816, 300, 1000},  // full speed follows the fast scale
+    };
+    for (const auto& [fast, slow, speed, mixed] : cases)
+        EXPECT_EQ(G726Codec::mixScales(fast, slow, speed), mixed) << fast << " " << slow << " " << speed;
 }
 
 TEST_F(G726, LoudPeaksSaturateAndAnyBytesDecode) {

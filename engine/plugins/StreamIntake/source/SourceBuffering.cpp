@@ -56,7 +56,8 @@ bool IBaseSource::IsNeedPlay() {
         const bool enough = m_levels.isEnough(buffered(m_levels.timeBased));
         if (enough)
             m_latency.bufferingEnded();
-        return enough || isAllRead() || m_frames.isOverfull();
+        // A full buffer plays: no more is read that could make it enough.
+        return enough || isAllRead() || IsMaxBuffer();
     }
     if (_dwPlayStatus != QM2_SOURCESTATUS_OPENED)
         return false;
@@ -77,11 +78,14 @@ bool IBaseSource::hasCodecData() const {
            (!m_parser->video() || !m_parser->video()->data.empty());
 }
 
+// In every play status: a stream that never reaches its can-play level must not buffer without end. A track that
+// holds nothing yet is read for, though: a gap in a recording makes a few pictures span minutes, and only reading on
+// brings the sound that the player waits for.
 bool IBaseSource::IsMaxBuffer() const {
     if (m_frames.isOverfull())
         return true;
-    if (_dwPlayStatus != QM2_SOURCESTATUS_PLAYING ||
-        (_bHighSpeedPlayback && m_frames.video.frameCount() < kHighSpeedMinFrames))
+    if ((_bHighSpeedPlayback && m_frames.video.frameCount() < kHighSpeedMinFrames) ||
+        (m_hasAudio && m_frames.audio.empty()) || (m_hasVideo && m_frames.video.empty()))
         return false;
     return m_levels.isFull(buffered(m_levels.fullIsTimeBased()));
 }

@@ -43,6 +43,8 @@ struct _tagCommandParam {
     bool keepFrames = false;
     /// OpenNext and its Start: they serve a seek, for which the frames were dropped.
     bool forSeek = false;
+    /// Start: the stream jumps forward, so the reader is told that frames were lost before the first of it.
+    bool framesLost = false;
 
     std::optional<std::uint32_t> notBefore{}; ///< A tick: the command is a retry that bides its time.
 };

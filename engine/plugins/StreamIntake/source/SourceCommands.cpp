@@ -192,6 +192,8 @@ QM2Result IBaseSource::_start(const _tagCommandParam& command) {
     m_inputFailed = false;
     if (command.forSeek)
         reopenArrays(0);
+    if (command.framesLost)
+        m_frames.video.push({PacketKind::NextFrameLost});
 
     if (const QM2Result result = m_parser ? QM2_OK : _createparser(command); result != QM2_OK)
         return result;

@@ -223,12 +223,20 @@ QM2Result CStreamIntake::SetConfig(const QM2Setting& setting) {
 QM2Result CStreamIntake::GetConfig(const QM2Query& query) {
     if (const auto target = source())
         return target->GetConfig(query);
+    constexpr std::uint32_t kHttpOk = 200;
     const std::lock_guard lock(m_mutex);
     for (const auto key : {QM2_CFG_SPLITTER_HTTP_STATUSCODE, QM2_CFG_SPLITER_STATUS_CODE}) {
-        if (key == query.id())
-            return query.answer(key, m_httpStatus);
+        if (key != query.id())
+            continue;
+        // A server that answered well says nothing of why the open failed; once told, it is forgotten.
+        if (m_httpStatus == kHttpOk)
+            m_httpStatus = 0;
+        return query.answer(key, m_httpStatus);
     }
-    return query.id() == QM2_CFG_SPLITTER_TIMELINE_STARTTIME_DIFF ? QM2_ERR_SPLITER_NO_SOURCE : QM2_OK;
+    if (query.id() == QM2_CFG_SPLITTER_TIMELINE_STARTTIME_DIFF)
+        return QM2_ERR_SPLITER_NO_SOURCE;
+    SourceLog(m_settings.logLevel).info("CStreamIntake::GetConfig, !m_pBaseSource\r\n");
+    return QM2_OK;
 }
 
 // ---- Passed on ----

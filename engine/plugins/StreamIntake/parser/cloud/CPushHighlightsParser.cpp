@@ -26,7 +26,13 @@ QM2Result CPushHighlightsParser::Initialization(const ParserOpenParam& param) {
 
 QM2Result CPushHighlightsParser::Open() {
     const QM2Result result = CPushRecordingParser::Open();
-    return result == QM2_ERR_STREAMING_N_TIMEOUT ? QERR_UNKNOWN : result;
+    switch (result) {
+    case QM2_OK:
+    case QM2_ERR_IPCAMERA_TIMELINE_END:
+    case QERR_HTTP_NOBUFFERS:
+    case QM2_ERR_TIMELINE_AUDIOVIDEO_CONFIG: return result;
+    default: m_log.info("CPushHighlightsParser::Open, QM2_ERR_IPCAMERA_TIMELINE_END == hr"); return QERR_UNSUPPORTED;
+    }
 }
 
 bool CPushHighlightsParser::isValidType(RecordType type) const {
@@ -34,7 +40,8 @@ bool CPushHighlightsParser::isValidType(RecordType type) const {
 }
 
 QM2Result CPushHighlightsParser::scanRecord(const Record& record) {
-    if (record.header.type == cloud_record::kRawStartTime && m_param.firstOfTimeline && m_param.timelineStartMs != 0)
+    if (record.header.type == cloud_record::kRawStartTime && cloud_record::wideValue(record.header) != 0 &&
+        m_param.firstOfTimeline && m_param.timelineStartMs != 0)
         m_llBasicTime = 0;
     followTimeline(record);
 

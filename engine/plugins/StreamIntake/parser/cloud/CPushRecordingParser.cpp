@@ -28,7 +28,7 @@ QM2Result CPushRecordingParser::Open() {
 }
 
 void CPushRecordingParser::Flush() {
-    if (m_keyFrames.durationMs == 0 && m_dwVBaseTimestamp && m_audioBase)
+    if (m_keyFrames.durationMs == 0)
         m_keyFrames.durationMs = m_param.windowEndMs - m_param.windowStartMs;
     CPushParser::Flush();
 }

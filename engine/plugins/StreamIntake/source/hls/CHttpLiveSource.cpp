@@ -8,6 +8,9 @@ namespace {
 
 constexpr std::size_t kPlaylistBytes = 2097152;
 constexpr std::uint32_t kLiveGapMs = 40;
+/// A live playlist this long starts near its end, which is what the camera sends now.
+constexpr std::int64_t kLiveJumpFromUrls = 3;
+constexpr std::int64_t kLiveStartFromEnd = 2;
 
 } // namespace
 
@@ -192,7 +195,12 @@ QM2Result CHttpLiveSource::OpenNext(const _tagCommandParam&) {
         return QM2_OK;
     }
     const M3u8Playlist& playing = list();
-    const std::int64_t next = std::max(m_dwCurUrlIndex + 1, playing.currentSequence - playing.firstSequence);
+    std::int64_t next = std::max(m_dwCurUrlIndex + 1, playing.currentSequence - playing.firstSequence);
+    const bool jumps = playing.live && next == 0 && m_dwUrlNum > kLiveJumpFromUrls;
+    if (jumps) {
+        m_log.info("CHttpLiveSource::OpenNext,live stream jump, set lost\r\n");
+        next = m_dwUrlNum - kLiveStartFromEnd;
+    }
     if (next >= m_dwUrlNum) {
         if (!playing.live)
             return QERR_UNKNOWN;
@@ -200,7 +208,9 @@ QM2Result CHttpLiveSource::OpenNext(const _tagCommandParam&) {
         return QM2_OK;
     }
     m_dwCurUrlIndex = next;
-    switchMedia(startCommand(static_cast<std::size_t>(next), std::nullopt));
+    _tagCommandParam start = startCommand(static_cast<std::size_t>(next), std::nullopt);
+    start.framesLost = jumps;
+    switchMedia(start);
     return QM2_OK;
 }
 

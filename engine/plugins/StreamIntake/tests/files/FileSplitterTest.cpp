@@ -5,6 +5,8 @@
 #include "engine/plugins/StreamIntake/source/file/CNormalSource.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Media.h"
+#include "tests/support/Wait.h"
 
 #include <gmock/gmock.h>
 
@@ -155,6 +157,24 @@ TEST(CNormalSource, KeepsTheKeyOfCardDataApartFromThePath) {
         EXPECT_EQ(source.key(), key);
         source.Close();
     }
+}
+
+TEST(CNormalSource, StopsReadingAtTwiceItsMaximumBufferWhenItCannotReachItsPlayLevel) {
+    const fs::path file = test::ffmpegMake("-f lavfi -i testsrc2=rate=5:size=64x48 -f lavfi -i sine -t 60 -c:v libx264 "
+                                           "-preset ultrafast -g 5 -c:a aac",
+                                           ".mp4");
+    CNormalSource source(st_LocalFilePath);
+    source.SetGlobalConfig({});
+    source.SetConfig({QM2_CFG_MEDIAFILE_PLAYINGTIME, 30000U}); // More than the maximum lets either track hold.
+    source.SetConfig({QM2_CFG_SPLITER_MAX_BUFFERTIME, 3000U});
+    ASSERT_TRUE(isAccepted(source.Open(file.string())));
+    ASSERT_TRUE(test::waitUntil([&] {
+        QM2SourceStatus status{};
+        std::uint32_t percent = 0;
+        return source.QueryStatus(status, percent) == QM2_OK && status == QM2_SOURCESTATUS_PLAYING;
+    }));
+    EXPECT_LT(configValue(source, QM2_CFG_SPLITER_BUFFERED_SPAN), 4000U);
+    source.Close();
 }
 
 } // namespace

@@ -168,6 +168,31 @@ struct Stepping {
     Bytes room = Bytes(1 << 20);
 };
 
+TEST(CHttpLiveSource, StartsALivePlaylistNearItsEndAndSaysThatFramesWereLost) {
+    FileServer server;
+    const fs::path clip = makeMp4(mp4Clips().front());
+    std::string playlist = "#EXTM3U\n#EXT-X-MEDIA-SEQUENCE:7\n";
+    for (int i = 0; i < 5; ++i)
+        playlist += "#EXTINF:3.0,\n" + server.url(clip, "live" + std::to_string(i) + ".mp4") + "\n";
+    CHttpLiveSource source(ParserType::Pull);
+    Stepping stepping(source);
+    ASSERT_TRUE(isAccepted(source.Open(server.serve("live.m3u8", playlist))));
+
+    QM2Result first = QM2_ERR_NOT_READY;
+    QM2FrameInfo frame;
+    ASSERT_TRUE(test::waitUntil([&] {
+        source.RunStep();
+        first = source.ReadVideoFrame(stepping.room, frame);
+        return first != QM2_ERR_NOT_READY;
+    }));
+    source.Close();
+    EXPECT_EQ(first, QM2_ERR_SPLITER_FRAMES_LOST);
+    std::vector<std::string> segments = server.requests();
+    std::erase_if(segments, [](const std::string& path) { return !path.ends_with(".mp4"); });
+    ASSERT_FALSE(segments.empty());
+    EXPECT_EQ(segments.front(), "/live3.mp4");
+}
+
 TEST(CHttpLiveSource, SwitchesToTheVariantAskedForAndToTheFastestTheRateAllows) {
     for (const bool automatic : {false, true}) {
         SCOPED_TRACE(automatic ? "automatic" : "asked for");

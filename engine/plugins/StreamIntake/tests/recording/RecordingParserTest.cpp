@@ -147,6 +147,31 @@ TEST_F(RecordingParser, SeeksAHighlightByItsIndex) {
     EXPECT_EQ(timesOf(run.video), (Times{0, 4000}));
 }
 
+TEST_F(RecordingParser, AHighlightWithoutIndexOrSoundBecomesSeekableAtItsEnd) {
+    ParserRun run(CreateParser(ParserType::Highlights), {.windowStartMs = 1000, .windowEndMs = 9000});
+    ASSERT_EQ(run.feed(Stream().configs(clip, false).picture(key, 0)), QM2_OK);
+    EXPECT_FALSE(run.parser->IsSeekable());
+    run.parser->Flush();
+    EXPECT_TRUE(run.parser->IsSeekable());
+}
+
+TEST_F(RecordingParser, AHighlightKeepsItsBasicTimeWhenTheFirstRawStartIsZero) {
+    for (const auto& [rawStart, firstTime] : {std::pair{std::uint64_t{0}, 60000U}, {kNoon + 500, 0U}}) {
+        ParserRun run(CreateParser(ParserType::Highlights),
+                      {.firstOfTimeline = true, .timelineStartMs = kNoon, .basicTimeMs = 60000});
+        ASSERT_EQ(run.feed(Stream().value(kStart, rawStart).configs(clip, false).picture(key, 0)), QM2_OK);
+        ASSERT_FALSE(run.video.empty());
+        EXPECT_EQ(run.video[0].startMs, firstTime) << rawStart;
+    }
+}
+
+TEST_F(RecordingParser, AHighlightThatEndsBeforeItsHeaderFailsToOpenWithUnsupported) {
+    ParserRun run(CreateParser(ParserType::Highlights));
+    EXPECT_EQ(run.parser->Open(), QERR_HTTP_NOBUFFERS);
+    run.parser->Flush();
+    EXPECT_EQ(run.parser->Open(), QERR_UNSUPPORTED);
+}
+
 /// The clip as a camera writes it to its card, scrambled from the back so as to share no code with the parser.
 Bytes cardPackets(const Clip& clip, std::string_view key) {
     Bytes bytes;
