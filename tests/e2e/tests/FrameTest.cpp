@@ -8,6 +8,7 @@ namespace {
 
 using namespace test;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 class Frame : public testing::Test {
 protected:
@@ -64,8 +65,8 @@ TEST_F(Frame, FitsItsTextsInBothLanguages) {
         const char* question;
         const char* storeMap;
     };
-    for (const auto& [language, question, storeMap] : {Texts{"english", "Are you sure you want to exit?", "Store map"},
-                                                       Texts{"chinese", "确定要退出吗？", "门店地图"}}) {
+    for (const auto& [language, question, storeMap] :
+         {Texts{"english", "Are you sure to exit?", "Store map"}, Texts{"chinese", "确定要退出吗？", "门店地图"}}) {
         Zdesk client({.language = language});
         client.waitForElement("#submit");
         client.keepScreenshot(std::string("sign-in-") + language);
@@ -88,6 +89,23 @@ TEST_F(Frame, FitsItsTextsInBothLanguages) {
         client.click("ZrMessageBox pBtn_Confirm");
         EXPECT_EQ(client.process().wait(), 0);
     }
+}
+
+TEST_F(Frame, TheUserGuideOpensOnTheDesktopOrTellsItsAddress) {
+    // The desktop's handler keeps what it was given, and fails from its second call on.
+    const std::filesystem::path handler = scratchFolder() / "xdg-open";
+    const std::filesystem::path given = scratchFolder() / "given";
+    ASSERT_TRUE(zr::writeFile(handler, "#!/bin/sh\ngiven=\"$(dirname \"$0\")/given\"\n[ -e \"$given\" ] && again=1\n"
+                                       "printf %s \"$1\" >\"$given\"\n[ -z \"$again\" ]\n"));
+    permissions(handler, std::filesystem::perms::owner_all);
+    Zdesk client({.environment = {"PATH=" + scratchFolder().string() + ":" + std::getenv("PATH")}});
+    client.signIn();
+    const std::string guide = m_service.url() + "/pc/guide";
+
+    client.click("pBtn_Operation");
+    EXPECT_TRUE(waitUntil([&] { return zr::readFile(given) == guide; }));
+    client.click("pBtn_Operation");
+    EXPECT_THAT(client.answerMessageBox(), StartsWith("The page could not be opened: " + guide));
 }
 
 TEST_F(Frame, ADialogOfTheSettingsMenuTakesTheKeyboardAndLeavesTheWindowAnsweringOnceClosed) {

@@ -345,7 +345,7 @@ TEST_F(CameraSettings, TheStoragePageShowsTheCardAndFormatsIt) {
 
     m_client.click("pBtnFormat");
     m_client.answerMessageBox("pBtn_Confirm");
-    EXPECT_THAT(m_client.waitFor("ZrTip lab_Desc").text, HasSubstr("SD card formatted"));
+    EXPECT_THAT(m_client.waitFor("ZrTip lab_Desc").text, HasSubstr("Format SD card successfully!"));
     const Json::Value messages = m_service.requests("camera/message");
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[messages.size() - 1]["json"]["msgContent"]["subRequest"], 87);

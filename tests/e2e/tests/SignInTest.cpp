@@ -32,7 +32,7 @@ protected:
 TEST_F(SignIn, AWrongPasswordStaysOnThePageAndTheRightOneSignsIn) {
     Zdesk client;
     client.submitLoginPage(demo::kUsername, "wrong");
-    EXPECT_EQ(client.waitForElement("#problem:not(:empty)").text, "The account or password is wrong.");
+    EXPECT_EQ(client.waitForElement("#problem:not(:empty)").text, "Account or password is wrong!");
     client.keepScreenshot("wrong-password");
 
     client.signIn();
@@ -52,7 +52,7 @@ TEST_F(SignIn, IsRememberedUntilTheUserLogsOff) {
     client.click("pBtn_Ex");
     client.answerMessageBox("pBtn_Cancel");
     client.click("pBtn_Ex");
-    EXPECT_EQ(client.answerMessageBox(), "Are you sure you want to sign out?");
+    EXPECT_EQ(client.answerMessageBox(), "Are you sure to log out?");
     expectLoginPageAgain(client);
     EXPECT_THAT(client.log(), HasSubstr("password=***"));
     EXPECT_THAT(client.log(), Not(HasSubstr(demo::kPassword)));
@@ -74,7 +74,7 @@ TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
     for (const char* path : {"/app/v1/store/list", "/v1/sg/*", "/v1/poll/*"})
         m_service.fault(path, json({{"status", 200}, {"body", R"({"code": 45003, "msg": "expired"})"}}));
     client.submitLoginPage(demo::kUsername, demo::kPassword);
-    EXPECT_THAT(client.answerMessageBox(), HasSubstr("Please sign in again"));
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("Please log in again"));
     expectLoginPageAgain(client);
 
     m_service.clearFaults();
@@ -83,7 +83,7 @@ TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
 
 TEST_F(SignIn, AKickOutEndsTheSignInWithItsReason) {
     // K1: signed in elsewhere. K2: the password has changed, which the user knows already.
-    for (const auto& [code, message] : {std::pair{"K1", "This account has signed in on another device."}, {"K2", ""}}) {
+    for (const auto& [code, message] : {std::pair{"K1", "Account is logged in on other devices"}, {"K2", ""}}) {
         Zdesk client;
         client.signIn();
         // A request that the service answers after the kick finds the sign-in expired, and says so first. The last

@@ -40,9 +40,9 @@ protected:
 TEST_F(Update, ANewerVersionDownloadsAtStartAndOpensOnlyWhenConfirmed) {
     offer("1.1001.0.0");
     Zdesk client(m_options);
-    EXPECT_THAT(client.answerMessageBox("pBtn_Cancel"), HasSubstr("has been downloaded"));
+    EXPECT_THAT(client.answerMessageBox("pBtn_Cancel"), HasSubstr("downloaded complete"));
     EXPECT_EQ(client.property("pBarUpdate", "value"), 100);
-    EXPECT_EQ(client.waitFor("labUpdateStatus").text, "Found a new version: 1.1001.0.0");
+    EXPECT_EQ(client.waitFor("labUpdateStatus").text, "Find new version: 1.1001.0.0");
     client.keepScreenshot("update-offer");
     EXPECT_THAT(client.blemishes(), IsEmpty());
     EXPECT_FALSE(exists(m_opened));
@@ -70,7 +70,7 @@ TEST_F(Update, ACancelledOrSpoiltDownloadOpensNothing) {
         m_service.fault(installer, fault);
         client.click("pBtnUpdate");
         EXPECT_THAT(client.answerMessageBox(),
-                    testing::AnyOf(HasSubstr("could not be downloaded"), HasSubstr("connection broke")));
+                    testing::AnyOf(HasSubstr("Failed to download"), HasSubstr("network is abnormal")));
     }
     EXPECT_FALSE(exists(m_opened));
 }
@@ -84,7 +84,7 @@ TEST_F(Update, AnInstallerFromAnUnverifiedPeerIsRefused) {
         const Json::Value reply = json({{"version", "2.0.0.0"}, {"updatetype", 1}, {"url", origin + port + installer}});
         m_service.fault(kCheckPath, json({{"status", 200}, {"body", reply.toStyledString()}}));
         Zdesk client(m_options);
-        EXPECT_EQ(client.answerMessageBox(), "The installer could not be downloaded.");
+        EXPECT_EQ(client.answerMessageBox(), "Failed to download installation package.");
     }
     EXPECT_TRUE(m_service.requests(installer).empty());
 }

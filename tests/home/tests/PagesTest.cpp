@@ -91,7 +91,21 @@ TEST_P(Pages, EscapeOnADeletionKeepsThePlanWhichThenStartsATour) {
     m_client->waitUntilReachable("pBtn_StopPolling");
     EXPECT_TRUE(waitUntil([&] { return m_service.control("relay")["listeners"].asInt() > 0; }));
     screenshot("tour");
-    m_client->click("pBtn_StopPolling");
+
+    // A paused tour still holds the tiles, so leaving the page asks first; the page's entry stays lit until then.
+    m_client->click("pBtn_Switch");
+    const auto lit = [&](const std::string& entry) {
+        return m_client->property("WgtHomeMenuLeft " + entry, "checked").asBool();
+    };
+    for (const char* answer : {"pBtn_Cancel", "pBtn_Confirm"}) {
+        m_client->click("WgtHomeMenuLeft pBtn_Org");
+        m_client->waitUntilReachable("ZrMessageBox pBtn_Confirm");
+        EXPECT_TRUE(lit("pBtn_PollingTask"));
+        EXPECT_FALSE(lit("pBtn_Org"));
+        m_client->answerMessageBox(answer);
+    }
+    EXPECT_TRUE(waitUntil([&] { return lit("pBtn_Org"); }));
+    EXPECT_FALSE(lit("pBtn_PollingTask"));
     m_client->waitUntilGone("pBtn_StopPolling");
 }
 

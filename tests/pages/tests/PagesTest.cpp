@@ -57,6 +57,7 @@ TEST_P(Pages, TheFeedbackPageTakesItsQueryAndClosesItselfWhenSent) {
     const Json::Value opened = lastForm("/pc/homepage/feedback");
     EXPECT_EQ(opened["clientType"], "pc");
     EXPECT_EQ(opened["clientVersion"], kVersion);
+    EXPECT_EQ(opened["systemType"], "linux");
     EXPECT_EQ(opened["username"], demo::kUsername);
     EXPECT_THAT(opened["timestamp"].asString(), MatchesRegex("[0-9]{13}"));
     // The form's last field keeps its "&" before the time.
@@ -257,17 +258,16 @@ TEST_P(Pages, TheAddDeviceWindowAddsACameraThroughTheWiredPage) {
 TEST_P(Pages, ASilentServiceGivesTheStatedError) {
     m_service.fault("/pc/homepage/feedback", json({{"stall", true}}));
     openSetting("pBtnFeedBack");
-    EXPECT_EQ(m_client.answerMessageBox(),
-              GetParam() == std::string("chinese")
-                  ? "请求失败，请检查电脑的联网状态"
-                  : "The request failed. Please check the network status of the computer.");
+    EXPECT_EQ(m_client.answerMessageBox(), GetParam() == std::string("chinese")
+                                               ? "请求失败，请检查电脑的联网状态"
+                                               : "Request failed. Please check the status of the computer networking");
     m_service.clearFaults();
 }
 
 TEST_P(Pages, APageLaterThanTheLimitGivesTheStatedErrorAndStillAppears) {
     const std::string error = GetParam() == std::string("chinese")
                                   ? "请求失败，请检查电脑的联网状态"
-                                  : "The request failed. Please check the network status of the computer.";
+                                  : "Request failed. Please check the status of the computer networking";
     // The client waits 20 s for a page: the page in the window, and the map behind its waiting dialog.
     for (const auto& [entry, path, view] :
          {std::tuple{"pBtn_PersonMgr", "/pc/homepage/system-manage", "WgtPageFramePlus webView"},

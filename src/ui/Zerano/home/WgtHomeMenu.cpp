@@ -18,9 +18,11 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
@@ -65,11 +67,36 @@ QPushButton* addHiddenAction(QBoxLayout* column, const char* name, const QString
     return button;
 }
 
-/// The address comes from outside, and the desktop would also run or open a local file.
+void tellNotOpened(const QString& address) {
+    Playing::warn(QCoreApplication::translate("WgtHomeMenu", "The page could not be opened: %1").arg(address));
+}
+
+/// The address comes from outside, and the desktop would also run or open a local file. When the desktop cannot open
+/// it, the user is told the address, to open it by hand.
 void openInBrowser(const QString& address) {
     const QUrl url(address);
-    if (url.scheme() == "https" || url.scheme() == "http")
-        QDesktopServices::openUrl(url);
+    if (url.scheme() != "https" && url.scheme() != "http")
+        return tellNotOpened(address);
+#ifdef Q_OS_WIN
+    if (!QDesktopServices::openUrl(url))
+        tellNotOpened(address);
+#else
+    // The desktop's opener is started and forgotten by QDesktopServices, which so never hears it fail.
+    auto* opener = new QProcess(qApp);
+    QObject::connect(opener, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), opener,
+                     [opener, address](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             tellNotOpened(address);
+                         opener->deleteLater();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, address](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        tellNotOpened(address);
+        opener->deleteLater();
+    });
+    opener->start("xdg-open", {url.toString(QUrl::FullyEncoded)});
+#endif
 }
 
 } // namespace
@@ -141,10 +168,12 @@ void WgtHomeMenu::CheckFirstMenu() {
 void WgtHomeMenu::slotSwitchMenu(int entry, bool checked) {
     if (!checked)
         return;
-    if (mayEnter(entry))
-        enter(entry);
-    else
-        checkQuietly(m_lastEntry);
+    // The current entry stays lit while the user is asked whether to leave it.
+    checkQuietly(m_lastEntry);
+    if (!mayEnter(entry))
+        return;
+    checkQuietly(entry);
+    enter(entry);
 }
 
 bool WgtHomeMenu::mayEnter(int entry) {

@@ -45,9 +45,13 @@ std::string thumbnailAddress(const RegionData& region) {
     return IsOverseas() ? overseasAddress(address) : address;
 }
 
-std::optional<StruAlarmMsgInfo> completed(StruAlarmMsgInfo alarm, const EventListData& events,
+/// Only the alarm's own event completes it: one that begins in the second of the alarm. A later one within the window
+/// is another of the camera's events, which would give the alarm its type, times and clip.
+std::optional<StruAlarmMsgInfo> completed(StruAlarmMsgInfo alarm, std::int64_t start, const EventListData& events,
                                           const RegionData& region) {
-    const auto event = std::ranges::find_if(events.event_list(), isAlarmType, &EventListItem::event_type);
+    const auto event = std::ranges::find_if(events.event_list(), [start](const EventListItem& item) {
+        return isAlarmType(item.event_type()) && item.start_time() / 1000 == start / 1000;
+    });
     if (event == events.event_list().end() || event->event_id().empty())
         return std::nullopt;
     // The pushed type stays: the event found near it may be of the other kind, and a search goes by the type.
@@ -106,7 +110,7 @@ std::optional<StruAlarmMsgInfo> resolveEvent(const StruAlarmMsgInfo& alarm, Regi
             continue;
         const EventListData events = eventsAfter(start, alarm.device_id, region);
         if (choice == RegionChoice::AtAlarmTime || !events.event_list().empty())
-            return completed(alarm, events, region);
+            return completed(alarm, start, events, region);
     }
     return std::nullopt;
 }

@@ -208,12 +208,17 @@ void WgtBaseSetting::buildNameRow(QVBoxLayout* column) {
     m_nameLabel = MakeNamed<QLabel>("lab_CameraName", m_nameStack);
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setWordWrap(true);
-    m_nameEdit = MakeNamed<QLineEdit>("lEdt_CameraName", m_nameStack);
+    // The stack gives its page the height of a wrapped name; the edit keeps one line of it, in the middle.
+    auto* editPage = new QWidget(m_nameStack);
+    auto* editColumn = MakeLayout<QVBoxLayout>(editPage, {0, 0, 0, 0}, 0);
+    m_nameEdit = MakeNamed<QLineEdit>("lEdt_CameraName", editPage);
     m_nameEdit->setFixedWidth(kNameEditWidth);
+    m_nameEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_nameEdit->setMaxLength(kNameMaxLength);
     m_nameEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("^.{0,32}$"), m_nameEdit));
+    editColumn->addWidget(m_nameEdit, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_nameStack->insertWidget(kShowName, m_nameLabel);
-    m_nameStack->insertWidget(kEditName, m_nameEdit);
+    m_nameStack->insertWidget(kEditName, editPage);
     row->addWidget(m_nameStack, 1);
     m_changeName = AddButton(row, "pBtn_ChangeName", tr("Edit Name"), ButtonLook::Link);
     m_changeName->setProperty("save", false);

@@ -40,7 +40,10 @@ WgtPtz::WgtPtz(QWidget* parent)
 
 PTZ_DIRECTION WgtPtz::directionAt(QPoint point) const {
     const QPoint toCentre = m_centre - point;
-    if (QPoint::dotProduct(toCentre, toCentre) > kRadius * kRadius)
+    const int distanceSquared = QPoint::dotProduct(toCentre, toCentre);
+    // The hub in the middle points nowhere: a click on it must not turn the camera.
+    const int hubRadius = m_hub.width() / 2;
+    if (distanceSquared > kRadius * kRadius || distanceSquared < hubRadius * hubRadius)
         return PTZ_DIRECTION_NONE;
     const double clockwiseFromLeft = qRadiansToDegrees(std::atan2(toCentre.y(), toCentre.x())) + 360;
     return PTZ_DIRECTION(qRound(clockwiseFromLeft / kSectorDegrees) % kSectors);

@@ -166,7 +166,7 @@ TEST_F(VideoWidgets, ATestPanelStartsNoRunWithoutAPlayerLoopsOrAPtzRun) {
     EXPECT_TRUE(test::waitUntil([&] { return runs->activeRuns() == 0; }));
 }
 
-TEST_F(VideoWidgets, ThePtzPadReportsSectorsAndReleasesWhenHidden) {
+TEST_F(VideoWidgets, ThePtzPadReportsSectorsOutsideItsHubAndReleasesWhenHidden) {
     WgtPtz pad(nullptr);
     std::vector<std::pair<int, bool>> sent;
     QObject::connect(&pad, &WgtPtz::signalChangePtz, [&](int direction, bool pressed) {
@@ -174,12 +174,23 @@ TEST_F(VideoWidgets, ThePtzPadReportsSectorsAndReleasesWhenHidden) {
     });
     const QPoint centre(79, 70);
     pad.show();
-    QTest::mousePress(&pad, Qt::LeftButton, {}, centre + QPoint(-60, 0));
-    for (const QPoint offset : {QPoint(-40, 5), {-30, -30}, {0, -40}, {40, 0}, {61, 0}, {-30, 30}})
+    // The hub, 21 pixels round the centre, points nowhere.
+    QTest::mousePress(&pad, Qt::LeftButton, {}, centre + QPoint(3, 2));
+    for (const QPoint offset : {QPoint(-12, -12),
+                                {14, 14},
+                                {-60, 0},
+                                {-40, 5},
+                                {-30, -30},
+                                {0, -40},
+                                {40, 0},
+                                {61, 0},
+                                {-30, 30},
+                                {0, 20},
+                                {0, 23}})
         moveMouse(pad, centre + offset);
     pad.hide();
-    EXPECT_THAT(sent, ElementsAre(Pair(0, true), Pair(1, true), Pair(2, true), Pair(4, true), Pair(8, true),
-                                  Pair(7, true), Pair(7, false)));
+    EXPECT_THAT(sent, ElementsAre(Pair(8, true), Pair(0, true), Pair(1, true), Pair(2, true), Pair(4, true),
+                                  Pair(8, true), Pair(7, true), Pair(8, true), Pair(6, true), Pair(6, false)));
 }
 
 TEST_F(VideoWidgets, SelectorsAnnounceOnlyTheUsersNewChoice) {

@@ -5,6 +5,8 @@
 #include "src/ui/Zerano/web/PageUrl.h"
 #include "src/ui/Zerano/web/PageView.h"
 
+#include <QSysInfo>
+
 MgrPageFramePlus::MgrPageFramePlus(QWidget* mainWindow) : MgrPageFrame(mainWindow, PageWindowKind::Floating) {
     connect(view(), &PageView::signalCloseWidget, this, &MgrPageFramePlus::reloadChangedData);
 }
@@ -31,10 +33,16 @@ void MgrPageFramePlus::ShowEditDevicePool(const std::string& id) {
 }
 
 void MgrPageFramePlus::ShowFeedback(const std::string& username, const std::string& name) {
+#ifdef Q_OS_WIN
+    const std::string system = "windows";
+#else
+    // "linux" here: a report must name the system that it came from.
+    const std::string system = QSysInfo::kernelType().toStdString();
+#endif
     PageUrl url(zr::H5URL_TYPE_FEEDBACK);
     url.add("clientType", "pc")
         .add("clientVersion", zr::kClientVersion)
-        .add("systemType", "windows") // The page's word for the desktop client, on any system.
+        .add("systemType", system)
         .add("systemVersion", ZrDataCore::GetWindowsVersion())
         .add("username", username)
         .add("name", name)

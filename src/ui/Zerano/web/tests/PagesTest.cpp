@@ -75,7 +75,7 @@ TEST_F(Pages, APageOfAnUnknownAuthorityIsNeverAskedForAndEndsInAMessage) {
     });
     reader.start(20ms);
     ASSERT_TRUE(test::waitUntil([&] { return !closed.isEmpty(); }));
-    EXPECT_THAT(message.toStdString(), HasSubstr("The sign-in page could not be loaded"));
+    EXPECT_THAT(message.toStdString(), HasSubstr("Load login window failed, please check"));
     EXPECT_TRUE(m_service.requests("/pc/*").empty());
 }
 

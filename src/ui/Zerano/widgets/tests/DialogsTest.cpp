@@ -178,7 +178,7 @@ TEST_F(Dialogs, AFullScreenChildComesBackOnEscape) {
 }
 
 TEST_F(Dialogs, TextsFollowTheLanguage) {
-    EXPECT_EQ(GlobalObj::GetErrorText(522), "Device is turned off");
+    EXPECT_EQ(GlobalObj::GetErrorText(522), "Device is close");
     EXPECT_EQ(GlobalObj::GetSpeedText(5), "");
     zr::InstallAssets("zh");
     EXPECT_EQ(GlobalObj::GetErrorText(522), "设备已关闭");

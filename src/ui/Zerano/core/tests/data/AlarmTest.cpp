@@ -6,6 +6,7 @@
 #include "src/ui/Zerano/core/tests/client/ClientTest.h"
 #include "src/ui/Zerano/models/ModelAlarmMsg.h"
 
+#include <QDateTime>
 #include <QImage>
 
 using namespace test;
@@ -57,6 +58,29 @@ TEST_F(Alarms, ACompletedAlarmKeepsThePushedType) {
         EXPECT_EQ(completed->alarm_type, 1);
         EXPECT_EQ(completed->event_id, event["eventId"].asString());
     }
+}
+
+TEST_F(Alarms, OnlyAnEventOfTheAlarmsOwnSecondCompletesIt) {
+    using zr::alarms::RegionChoice;
+    const std::int64_t second = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000 - 10'000;
+    const auto record = [&](int type, std::int64_t time, const char* id) {
+        standIn.control("alarm", json({{"id", demo::cameraId(2)}, {"type", type}, {"time", time}, {"eventId", id}}));
+    };
+    // Another event of the camera a second after the alarm, and the alarm's own.
+    record(1, second + 1000, "later");
+    record(2, second + 400, "own");
+    StruAlarmMsgInfo alarm;
+    alarm.device_id = demo::cameraId(2);
+    alarm.alarm_type = 1;
+    alarm.start_datetime = zr::alarms::timeText(second);
+    for (const RegionChoice choice : {RegionChoice::AtAlarmTime, RegionChoice::FirstWithEvents}) {
+        const std::optional<StruAlarmMsgInfo> own = zr::alarms::resolveEvent(alarm, choice);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(std::tie(own->event_id, own->start_datetime), std::tuple("own", zr::alarms::timeText(second)));
+    }
+    // An alarm whose own event the cloud lacks stays as it came.
+    alarm.start_datetime = zr::alarms::timeText(second - 1000);
+    EXPECT_FALSE(zr::alarms::resolveEvent(alarm, RegionChoice::AtAlarmTime));
 }
 
 TEST_F(Alarms, RefreshADevicesDetailsAtMostEveryTenMinutes) {

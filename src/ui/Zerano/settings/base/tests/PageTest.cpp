@@ -4,6 +4,7 @@
 #include "src/ui/Zerano/settings/base/WgtBaseSetting.h"
 #include "src/ui/Zerano/settings/manager/MgrPcSetting.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -147,7 +148,7 @@ TEST_F(BasePage, ANameIsSentAsTypedUnlessItIsBlank) {
     edit->setText("   ");
     test::readNextModal(tip);
     button->click();
-    EXPECT_EQ(tip, "The name is empty");
+    EXPECT_EQ(tip, "Name is empty");
     EXPECT_EQ(stack->currentIndex(), 1);
     EXPECT_THAT(m_requests.lines, IsEmpty());
 
@@ -156,17 +157,29 @@ TEST_F(BasePage, ANameIsSentAsTypedUnlessItIsBlank) {
     EXPECT_THAT(m_requests.lines, ElementsAre("CameraTitle [ Back door ]"));
     EXPECT_EQ(stack->currentIndex(), 0);
     EXPECT_EQ(child<QLabel>("lab_CameraName")->text(), " Back door ");
-    EXPECT_EQ(button->text(), "Edit name");
+    EXPECT_EQ(button->text(), "Edit Name");
     EXPECT_FALSE(button->property("save").toBool());
 
     // Left in the middle of an edit, the row starts the next opening in display mode, and sends nothing.
     button->click();
     m_page.ResetNameRow();
     EXPECT_EQ(stack->currentIndex(), 0);
-    EXPECT_EQ(button->text(), "Edit name");
+    EXPECT_EQ(button->text(), "Edit Name");
     button->click();
     EXPECT_EQ(stack->currentIndex(), 1);
     EXPECT_THAT(m_requests.lines, ElementsAre("CameraTitle [ Back door ]"));
+}
+
+TEST_F(BasePage, TheNameEditIsOneLineHighWhateverTheNameShown) {
+    Settings settings;
+    settings.title = {1, "A very long name for the camera at the back door of the shop"};
+    m_page.SetCurrentSettings(settings);
+    m_page.show();
+    child<QPushButton>("pBtn_ChangeName")->click();
+    QApplication::processEvents();
+    auto* edit = child<QLineEdit>("lEdt_CameraName");
+    EXPECT_EQ(edit->height(), edit->sizeHint().height());
+    EXPECT_LE(edit->height(), 32);
 }
 
 TEST_F(BasePage, TheDetailRowShowsTheMacAddressWhateverTheStatusAndItsDialogTheWholeDetail) {
@@ -208,7 +221,7 @@ TEST_F(BasePage, TheWifiRowNamesTheNetworkAndOpensTheListOnlyForAnOnlineCamera) 
     QString message;
     test::readNextModal(message);
     child<QPushButton>("pBtn_ChangeWifi")->click();
-    EXPECT_THAT(message.toStdString(), testing::HasSubstr("Wi-Fi cannot be changed while the camera is offline"));
+    EXPECT_THAT(message.toStdString(), testing::HasSubstr("WiFi function can not be used when camera is offline"));
     EXPECT_THAT(m_requests.lines, IsEmpty());
 
     zr::UpdateCameraOnlineInfo("caM_a1b2c3d4e5f6", true);
@@ -233,10 +246,10 @@ struct DeviceChange {
 
 TEST_F(BasePage, RestartAndDeleteAskFirstAndCloseTheWindowOnlyOnSuccess) {
     const DeviceChange changes[] = {
-        {"pBtn_RestartDevcie", "RestartDevice", &MgrPcSetting::signalFinishReboot, "Restarting the camera...",
-         "The camera could not be restarted", "The camera restarts; the settings close"},
-        {"pBtn_DeleteDevice", "RemoveDevice", &MgrPcSetting::signalFinishDelete, "Deleting the camera...",
-         "The camera could not be deleted", "The camera is deleted; the settings close"},
+        {"pBtn_RestartDevcie", "RestartDevice", &MgrPcSetting::signalFinishReboot, "Rebooting device...",
+         "Restart device fail", "Restart device success, the setting page will be close"},
+        {"pBtn_DeleteDevice", "RemoveDevice", &MgrPcSetting::signalFinishDelete, "Deleting device...",
+         "Delete device fail", "Delete device success, the setting page will be close"},
     };
     QSignalSpy closes(&m_page, &WgtBaseSetting::signalCloseSetting);
     for (const DeviceChange& change : changes) {

@@ -50,7 +50,7 @@ TEST_F(Schedules, ARowDescribesTimesAndDaysInEitherLanguage) {
         Item item;
         QString description;
     } cases[] = {
-        {"en", schedule(kEveryDay, todayAt(22, 0), todayAt(6, 0)), "22:00-06:00 Every day"},
+        {"en", schedule(kEveryDay, todayAt(22, 0), todayAt(6, 0)), "22:00-06:00 Every Day"},
         {"en", schedule(kSundayAndSaturday, todayAt(8, 5, 30), todayAt(9, 0)), "08:05-09:00 Sun,Sat"},
         {"en", schedule(0b0010110, todayAt(0, 0), todayAt(23, 59)), "00:00-23:59 Mon,Tue,Thu"},
         {"zh", schedule(kSundayAndSaturday, todayAt(22, 0), todayAt(6, 0)), "22:00-06:00 周日、周六"},
@@ -130,7 +130,7 @@ TEST_F(Schedules, SavingWithoutADayChangesNothing) {
     QString tip;
     test::readNextModal(tip);
     dialog.findChild<QPushButton*>("pBtn_Save")->click();
-    EXPECT_EQ(tip, "Choose at least one day");
+    EXPECT_EQ(tip, "Please choose at least one day");
     dialog.findChild<QPushButton*>("pBtn_Cancel")->click();
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(closes.count(), 1);
@@ -167,7 +167,7 @@ protected:
 
 TEST_F(PageSchedules, FillingListsTheSchedulesAndSendsNothing) {
     expectRows(2);
-    EXPECT_EQ(row(0)->findChild<QLabel*>("lab_Desc")->text(), "22:00-06:00 Every day");
+    EXPECT_EQ(row(0)->findChild<QLabel*>("lab_Desc")->text(), "22:00-06:00 Every Day");
     EXPECT_FALSE(row(1)->findChild<SwitchButton*>("wgt_ChangeStatus")->isChecked());
     EXPECT_THAT(m_requests.lines, IsEmpty());
 }

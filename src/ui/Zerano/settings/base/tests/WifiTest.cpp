@@ -111,11 +111,11 @@ TEST_F(WifiList, AConnectionMovesTheMarkerOnlyWhenItSucceeds) {
             emit MgrPcSetting::instance()->signalFinishConnectWiFi("caM_a1b2c3d4e5f6", "Cafe", outcome);
         });
         row(0)->findChild<QPushButton*>("pBtn_Connect")->click();
-        EXPECT_EQ(waiting, "Connecting to Wi-Fi");
+        EXPECT_EQ(waiting, "Connecting WiFi");
         return tip;
     };
 
-    EXPECT_EQ(connect(-1), "Could not connect");
+    EXPECT_EQ(connect(-1), "Connect fail");
     EXPECT_FALSE(marked(row(0)));
     EXPECT_TRUE(marked(row(1)));
     EXPECT_TRUE(offersPassword(row(0)));
@@ -134,7 +134,7 @@ TEST_F(WifiList, ARequestThatCouldNotBeSentIsReportedAtOnce) {
     QString tip;
     test::readNextModal(tip);
     emit MgrPcSetting::instance()->signalGetWifiListFailed();
-    EXPECT_EQ(tip, "The camera's Wi-Fi networks could not be read, please try again later!");
+    EXPECT_EQ(tip, "Unable to get wifi list, please try again later!");
     EXPECT_EQ(closes.count(), 1);
     EXPECT_FALSE(loading());
 }
@@ -149,7 +149,7 @@ TEST_F(WifiList, GivesUpWhenTheCameraDoesNotAnswer) {
     test::readNextModal(listTip);
     m_list.ShowWifiList();
     ASSERT_TRUE(test::waitUntil([&] { return closes.count() == 1; }));
-    EXPECT_EQ(listTip, "The camera's Wi-Fi networks could not be read, please try again later!");
+    EXPECT_EQ(listTip, "Unable to get wifi list, please try again later!");
     EXPECT_FALSE(loading());
 
     // A list that came in time is not followed by the tip.
@@ -168,8 +168,8 @@ TEST_F(WifiList, GivesUpWhenTheCameraDoesNotAnswer) {
     });
     row(0)->findChild<QPushButton*>("pBtn_Connect")->click();
     ASSERT_TRUE(test::waitUntil([&] { return !connectTip.isEmpty(); }));
-    EXPECT_EQ(waiting, "Connecting to Wi-Fi");
-    EXPECT_EQ(connectTip, "Could not connect");
+    EXPECT_EQ(waiting, "Connecting WiFi");
+    EXPECT_EQ(connectTip, "Connect fail");
     EXPECT_FALSE(marked(row(0)));
     EXPECT_TRUE(marked(row(1)));
 }

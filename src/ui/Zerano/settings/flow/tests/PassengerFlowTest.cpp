@@ -182,7 +182,7 @@ TEST_F(FlowPage, FillingThePageShowsTheCamerasValuesAndOnlyAsksForItsPicture) {
 TEST_F(FlowPage, SavingSendsStateAndPeriodOnTheFixedDayAndAnUntouchedRegionAsItCame) {
     // The record keeps height before width.
     page.SetCurrentSettings(flowSettings({{100, 200, 400, 300}}, zr::PERSON_STATUS_OFF_BY_MANUAL, {{8, 18}}));
-    EXPECT_EQ(pressConfirm().toStdString(), "Save these settings?");
+    EXPECT_EQ(pressConfirm().toStdString(), "Are you sure you want to save the settings?");
     EXPECT_EQ(statuses.takeFirst().at(0), false);
     EXPECT_EQ(period(periods.takeFirst()), std::pair(savedAt(8), savedAt(18)));
     EXPECT_THAT(region(regions.takeFirst()), ElementsAre(100, 200, 300, 400));

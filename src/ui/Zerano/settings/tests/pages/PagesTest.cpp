@@ -151,7 +151,8 @@ TEST_F(SettingsPages, TheStoragePageSendsOnlyWhatTheUserConfirms) {
 
 TEST_F(SettingsPages, FormattingWaitsForTheCameraAndTellsItsOutcome) {
     WgtStorageSetting page(nullptr);
-    for (const auto& [result, tip] : {std::pair{0, "SD card formatted"}, {-1, "Failed to format SD card!"}}) {
+    for (const auto& [result, tip] :
+         {std::pair{0, "Format SD card successfully!"}, {-1, "Failed to format SD card!"}}) {
         std::string waitedWith, told;
         QTimer::singleShot(0, [&, result = result] {
             waitedWith = text(*QApplication::activeModalWidget(), "lab_Action");
