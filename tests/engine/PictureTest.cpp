@@ -130,8 +130,8 @@ TEST(LiveView, FollowsAChangeOfSize) {
 }
 
 TEST(LiveView, PlaysAPictureASecondWithoutBuffering) {
-    const fs::path clip = ffmpegMake("-f lavfi -i testsrc2=s=704x576:r=1 -frames:v 8 -pix_fmt yuv420p "
-                                     "-c:v libx264 -preset ultrafast -g 4 -bf 0",
+    const fs::path clip = ffmpegMake({"-f", "lavfi", "-i", "testsrc2=s=704x576:r=1", "-frames:v", "8", "-pix_fmt",
+                                      "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", "-g", "4", "-bf", "0"},
                                      ".h264");
     Camera camera(clip, "none");
     std::atomic<int> pictures = 0;

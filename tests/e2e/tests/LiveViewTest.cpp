@@ -128,10 +128,11 @@ class PictureShapes : public LiveView, public testing::WithParamInterface<Pictur
 TEST_P(PictureShapes, KeepTheirOwnInTheTile) {
     const auto [size, shape] = GetParam();
     const Rgb colour = colourOf(0);
-    const auto clip = ffmpegMake(fmt::format("-f lavfi -i color=0x{:02X}{:02X}{:02X}:{}:r=10 -frames:v 20 -g 10 -bf 0 "
-                                             "-pix_fmt yuv420p -c:v libx264",
-                                             colour.red, colour.green, colour.blue, size),
-                                 ".mp4");
+    const auto clip =
+        ffmpegMake({"-f", "lavfi", "-i",
+                    fmt::format("color=0x{:02X}{:02X}{:02X}:{}:r=10", colour.red, colour.green, colour.blue, size),
+                    "-frames:v", "20", "-g", "10", "-bf", "0", "-pix_fmt", "yuv420p", "-c:v", "libx264"},
+                   ".mp4");
     m_service.control("camera", json({{"id", demo::cameraId(1)}, {"clip", clip.string()}}));
     Zdesk client;
     client.signIn();

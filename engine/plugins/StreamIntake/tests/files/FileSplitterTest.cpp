@@ -160,9 +160,10 @@ TEST(CNormalSource, KeepsTheKeyOfCardDataApartFromThePath) {
 }
 
 TEST(CNormalSource, StopsReadingAtTwiceItsMaximumBufferWhenItCannotReachItsPlayLevel) {
-    const fs::path file = test::ffmpegMake("-f lavfi -i testsrc2=rate=5:size=64x48 -f lavfi -i sine -t 60 -c:v libx264 "
-                                           "-preset ultrafast -g 5 -c:a aac",
-                                           ".mp4");
+    const fs::path file =
+        test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=5:size=64x48", "-f", "lavfi", "-i", "sine", "-t", "60",
+                          "-c:v", "libx264", "-preset", "ultrafast", "-g", "5", "-c:a", "aac"},
+                         ".mp4");
     CNormalSource source(st_LocalFilePath);
     source.SetGlobalConfig({});
     source.SetConfig({QM2_CFG_MEDIAFILE_PLAYINGTIME, 30000U}); // More than the maximum lets either track hold.
