@@ -91,7 +91,8 @@ TEST(LiveView, ShowsAndSavesThePictureScaledToItsWindow) {
     const fs::path clip = ffmpegMake({"-f", "lavfi", "-i", "smptebars=s=1280x720:r=25,gblur=sigma=4", "-frames:v", "25",
                                       "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "10"},
                                      ".h264");
-    const Image expected = Image::load(clip, "scale=480:300:flags=bilinear");
+    // The wide picture keeps its shape in the taller window, between bars above and below.
+    const Image expected = Image::load(clip, "scale=480:270:flags=bilinear,pad=480:300:0:14");
     Camera camera(clip, "none");
     const Desktop& screen = desktop();
     const PlayerWindow window({100, 50, 480, 300});

@@ -80,18 +80,19 @@ protected:
         return origin;
     }
 
-    /// Gives the camera a time zone this many hours ahead of UTC, before the client learns of it.
-    void moveCameraEast(int hours) {
-        m_hoursAhead = hours;
-        m_service.control(
-            "device", json({{"id", m_camera},
-                            {"settings", json({{"timeZone", fmt::format("Test (GMT+{}) offset {}", hours, hours)}})}}));
+    /// Gives the camera a time zone this many minutes ahead of UTC, before the client learns of it, written as the
+    /// service writes it: "America/St_Johns (GMT-3:30) offset -12600".
+    void moveCameraEast(int minutes) {
+        m_secondsAhead = minutes * 60;
+        const std::string zone = fmt::format("Test (GMT{}{}:{:02}) offset {}", minutes < 0 ? '-' : '+',
+                                             std::abs(minutes) / 60, std::abs(minutes) % 60, m_secondsAhead);
+        m_service.control("device", json({{"id", m_camera}, {"settings", json({{"timeZone", zone}})}}));
     }
     QDateTime cameraTime(const QDate& day, const QTime& time) const {
-        return QDateTime(day, time, Qt::OffsetFromUTC, m_hoursAhead * 3600);
+        return QDateTime(day, time, Qt::OffsetFromUTC, m_secondsAhead);
     }
     QDate camerasDaysAgo(int days) const {
-        return QDateTime::currentDateTimeUtc().toOffsetFromUtc(m_hoursAhead * 3600).date().addDays(-days);
+        return QDateTime::currentDateTimeUtc().toOffsetFromUtc(m_secondsAhead).date().addDays(-days);
     }
 
     /// The newest recording of the camera's day begins at this.
@@ -173,19 +174,19 @@ protected:
     const std::string m_camera = demo::cameraId(1);
     Json::Value m_recordings;
     QDate m_day;
-    int m_hoursAhead = 0;
+    int m_secondsAhead = 0;
 };
 
 struct Source {
     const char* name;
     const char* timelineOption; ///< when it is not the first
-    int hoursAhead = 0;         ///< of the camera's time zone; this computer's is UTC
+    int minutesAhead = 0;       ///< of the camera's time zone; this computer's is UTC
 };
 
 class PlaybackFrom : public Playback, public testing::WithParamInterface<Source> {};
 
 TEST_P(PlaybackFrom, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
-    moveCameraEast(GetParam().hoursAhead);
+    moveCameraEast(GetParam().minutesAhead);
     Zdesk client;
     ASSERT_TRUE(playBack(client));
     if (const char* option = GetParam().timelineOption) {
@@ -210,7 +211,9 @@ TEST_P(PlaybackFrom, ADraggedTimelineShowsTheTimeAskedForOnEachDay) {
 
 INSTANTIATE_TEST_SUITE_P(, PlaybackFrom,
                          testing::Values(Source{"Cloud", nullptr}, Source{"Card", "pBtn_Option2"},
-                                         Source{"CloudOfACameraNineHoursAhead", nullptr, 9}),
+                                         Source{"CloudOfACameraNineHoursAhead", nullptr, 9 * 60},
+                                         Source{"CloudOfACameraInKolkata", nullptr, 5 * 60 + 30},
+                                         Source{"CardOfACameraInKathmandu", "pBtn_Option2", 5 * 60 + 45}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(Playback, PausesAndPlaysEachSpeedAtItsRate) {

@@ -72,11 +72,13 @@ protected:
         return m_reader->GetConfig({QM2_CFG_CODEC_SNAPSHOT, request});
     }
 
-    /// Draws the picture in hand, which must be the clip's first, and has ffmpeg judge window and snapshot.
-    void expectToShowFirstPicture(const Window& window) {
+    /// Draws the picture in hand, which must be the clip's first, and has ffmpeg judge window and snapshot. Without
+    /// `shown`, the window is of the picture's shape, or nearly, and the picture fills it.
+    void expectToShowFirstPicture(const Window& window, const std::string& shown = "") {
         const QM2Rect size = window.param().screen;
-        const Image expected =
-            Image::load(m_clip, "scale=" + std::to_string(size.width()) + ":" + std::to_string(size.height()));
+        const Image expected = Image::load(m_clip, shown.empty() ? "scale=" + std::to_string(size.width()) + ":" +
+                                                                       std::to_string(size.height())
+                                                                 : shown);
         ASSERT_EQ(m_display->DrawFrame(m_picture, false), QM2_OK);
         double quality = 0;
         EXPECT_TRUE(test::waitUntil([&] { return (quality = psnr(window.content(), expected)) > 20; }));
@@ -92,14 +94,17 @@ protected:
         modulehub::create<IQM2Display>(m_hub.get(), fourcc::kDisplay, fourcc::kDisplay);
 };
 
-TEST_F(Presenting, FillsTheWindowAsItGrowsAndShrinks) {
+TEST_F(Presenting, FollowsTheWindowAsItGrowsAndShrinks) {
     test::desktop();
     Window window(640, 360);
     open(window, test::makeVideoClip({.width = 1280, .height = 720, .frames = 2}));
     EXPECT_NE(snapshot(test::scratchFile(".jpg")), QM2_OK) << "nothing has been shown yet";
-    for (const auto& [width, height] : {std::pair{640, 360}, {1601, 901}, {402, 400}}) {
+    // A square window shows the wide picture between bars above and below.
+    const std::tuple<int, int, std::string> sizes[] = {
+        {640, 360, ""}, {1601, 901, ""}, {402, 400, "scale=402:226,pad=402:400:0:86"}};
+    for (const auto& [width, height, shown] : sizes) {
         window.resize(width, height);
-        expectToShowFirstPicture(window);
+        expectToShowFirstPicture(window, shown);
     }
     EXPECT_NE(snapshot(""), QM2_OK);
     EXPECT_NE(snapshot(test::scratchFolder() / "missing" / "a.jpg"), QM2_OK);
@@ -120,7 +125,7 @@ TEST_F(Presenting, HonoursTheStreamsRangeAndMatrixWithoutSharedMemory) {
     open(window, test::ffmpegMake({"-f", "lavfi", "-i", "smptehdbars=size=640x360", "-frames:v", "1", "-pix_fmt",
                                    "yuvj420p", "-colorspace", "bt709", "-c:v", "libx264", "-x264-params", "aud=1"},
                                   ".h264"));
-    expectToShowFirstPicture(window);
+    expectToShowFirstPicture(window, "scale=701:394,pad=701:500:0:52");
     setenv("DISPLAY", usualDisplay.c_str(), 1);
 }
 

@@ -121,7 +121,7 @@ public:
     void SetCurrentPlaybackDateAsync(const QDateTime& date);
     /// The same, blocking on the network.
     void SetCurrentPlaybackDateSync(const QDateTime& date);
-    /// Seeks the playback or the event-list tile; of a burst of calls only the last is caught up with.
+    /// Seeks the playback or the event-list tile; of a burst of calls for one tile only the last is caught up with.
     int SetCurrentPlaybackTime(ZrInt64 aTime, bool bEventPlay);
     /// Whether the playback device has a recording at either end of a range. Blocks on the network.
     bool CheckVideoRecordExist(ZrInt64 startTime, ZrInt64 endTime);
