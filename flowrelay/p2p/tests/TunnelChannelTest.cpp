@@ -17,10 +17,15 @@
 
 using namespace TRBP2P;
 
-#ifdef __SANITIZE_ADDRESS__
-// A case asks for more memory than exists, to see the channel cope with the refusal; the sanitizer's allocator would
+// A case asks for more memory than exists, to see the channel cope with the refusal; a sanitizer's allocator would
 // report the request instead of refusing it.
+#ifdef __SANITIZE_ADDRESS__
 extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+#ifdef __SANITIZE_THREAD__
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_options() {
     return "allocator_may_return_null=1";
 }
 #endif
