@@ -49,6 +49,10 @@ void releaseLog();
 
 } // namespace TRBP2P
 
+/// The function field of a method of the file's own class, which the file names once, before its first use, as in
+/// `#define P2P_LOG_SCOPE "TRBP2P::session"`.
+#define P2P_FUNCTION(operation) P2P_LOG_SCOPE "::" operation
+
 #define P2P_LOG(level, function, format, ...)                                                                          \
     do {                                                                                                               \
         if (::TRBBase::logEnabled(level))                                                                              \

@@ -18,7 +18,7 @@ namespace TRBP2P {
 
 namespace {
 
-#define LABEL(operation) "tunnelChannel::" operation
+#define P2P_LOG_SCOPE "tunnelChannel"
 
 using TRBBase::encrypt;
 
@@ -89,7 +89,7 @@ tunnelChannel::tunnelChannel(channelOwner* owner, channelSession* session, TRBBa
 tunnelChannel::~tunnelChannel() {
     disconnectAll();
     m_thread->clear(this);
-    P2P_LOG(TRBBase::logInfo, LABEL("~tunnelChannel"), "destruct tunnelChannel...");
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("~tunnelChannel"), "destruct tunnelChannel...");
 }
 
 std::string tunnelChannel::channelId() const {
@@ -103,7 +103,8 @@ std::uint8_t tunnelChannel::state() const {
 }
 
 void tunnelChannel::onSessionMsgInfo(channelSession* session, int event, const Json::Value& message) {
-    P2P_LOG(TRBBase::logInfo, LABEL("onSessionMsgInfo"), "onSession Message info,session state(%d) #####  ###", event);
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("onSessionMsgInfo"), "onSession Message info,session state(%d) #####  ###",
+            event);
     if (event == channelSession::stateRequestReceived) {
         m_remoteKey = zr::JsonMembers(message).text("chanEncryKey");
         m_thread->post(this, m_owner->channelsOverLimit() ? MSG_REFUSE : MSG_ACCEPT);
@@ -131,7 +132,7 @@ void tunnelChannel::changeState(int next) {
     {
         std::lock_guard lock(m_stateMutex);
         const std::uint8_t current = m_state;
-        P2P_LOG(TRBBase::logInfo, LABEL("onConnectState"), "channel(%s) has new state(%d),current state %d",
+        P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("onConnectState"), "channel(%s) has new state(%d),current state %d",
                 m_channelId.c_str(), next, current);
         std::uint8_t after = current;
         if (current == connNew && next == channelSession::connectionConnected) {
@@ -187,7 +188,7 @@ void tunnelChannel::onChannelEvent(pseudoTcpChannel* channel, int events, int er
         if (!handleRecvData())
             m_thread->post(this, MSG_CLOSED);
     } else if (events & pseudoTcpChannel::SE_CLOSE) {
-        P2P_LOG(TRBBase::logNotice, LABEL("onChannelEvent"), "channel(%s) TCP STATE CLOSE", m_channelId.c_str());
+        P2P_LOG(TRBBase::logNotice, P2P_FUNCTION("onChannelEvent"), "channel(%s) TCP STATE CLOSE", m_channelId.c_str());
         (void)error;
         {
             std::lock_guard lock(m_stateMutex);
@@ -196,7 +197,7 @@ void tunnelChannel::onChannelEvent(pseudoTcpChannel* channel, int events, int er
         }
         m_thread->post(this, MSG_CLOSED);
     } else if (events & pseudoTcpChannel::SE_WRITE) {
-        P2P_LOG(TRBBase::logNotice, LABEL("onChannelEvent"), "channel event se_write.");
+        P2P_LOG(TRBBase::logNotice, P2P_FUNCTION("onChannelEvent"), "channel event se_write.");
         int noWait = 0;
         if (sendDataImpl(nullptr, noWait) == kSendFailed)
             m_thread->post(this, MSG_CLOSED);
@@ -210,7 +211,7 @@ void tunnelChannel::onMessage(TRBBase::message& msg) {
         std::uint8_t status = 0;
         {
             std::lock_guard lock(m_stateMutex);
-            P2P_LOG(TRBBase::logInfo, LABEL("onMessage"), "channel(%s) has new state(%d),current state %d",
+            P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("onMessage"), "channel(%s) has new state(%d),current state %d",
                     m_channelId.c_str(), connClosed, m_state);
             if (m_state == connNew || m_state == connConnecting)
                 status = statusFailed;
@@ -278,7 +279,7 @@ bool tunnelChannel::handleRecvData() {
     std::size_t count = 0;
     const auto result = stream->read(m_receive.data() + m_received, m_receive.size() - m_received, &count);
     if (result == pseudoTcpChannel::SR_ERROR) {
-        P2P_LOG(TRBBase::logError, LABEL("handleRecvData"), "channel(%s) recv error", m_channelId.c_str());
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("handleRecvData"), "channel(%s) recv error", m_channelId.c_str());
         return false;
     }
     if (result == pseudoTcpChannel::SR_BLOCK)
@@ -302,7 +303,7 @@ bool tunnelChannel::handleRecvData() {
         std::size_t consumed = handleSessionData(rest.first(size));
         if (consumed == 0 || consumed > rest.size()) {
             // Only this frame is lost: its length is known, so the frames behind it stay in step.
-            P2P_LOG(TRBBase::logError, LABEL("handleRecvData"), "channel(%s) handleSessionData error, ret[%d]",
+            P2P_LOG(TRBBase::logError, P2P_FUNCTION("handleRecvData"), "channel(%s) handleSessionData error, ret[%d]",
                     m_channelId.c_str(), static_cast<int>(consumed));
             consumed = size;
         }
@@ -310,8 +311,9 @@ bool tunnelChannel::handleRecvData() {
         m_needed = frame::kDataHeaderSize;
     }
     if (m_needed > kMostNeeded) {
-        P2P_LOG(TRBBase::logError, LABEL("handleRecvData"), "channel(%s) expect received data length(%u) > maxLen(%u)",
-                m_channelId.c_str(), static_cast<unsigned>(m_needed), static_cast<unsigned>(kMostNeeded));
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("handleRecvData"),
+                "channel(%s) expect received data length(%u) > maxLen(%u)", m_channelId.c_str(),
+                static_cast<unsigned>(m_needed), static_cast<unsigned>(kMostNeeded));
         return false;
     }
     std::memmove(m_receive.data(), m_receive.data() + position, m_received - position);
@@ -325,7 +327,7 @@ std::size_t tunnelChannel::handleSessionData(zr::ByteView bytes) {
 
 std::size_t tunnelChannel::handleSessionSignal(zr::ByteView bytes) {
     const frame::QvmcHeader header = frame::readSignalHeader(bytes);
-    auto attributes = frame::readAttributes(bytes, LABEL("handleSessionSignal"));
+    auto attributes = frame::readAttributes(bytes, P2P_FUNCTION("handleSessionSignal"));
     if (!attributes)
         return 0;
     const std::size_t consumed = frame::kSignalHeaderSize + header.loadLen;
@@ -400,7 +402,7 @@ std::size_t tunnelChannel::handleDataFrame(zr::ByteView bytes) {
     const long plain =
         openable ? session->receiveCipher().decryptData(payload.data(), payload.size(), m_decrypted.data()) : -1;
     if (plain < 0) {
-        P2P_LOG(TRBBase::logError, LABEL("handleSessionData"), "session(%u) encrypted frame of %u bytes refused",
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("handleSessionData"), "session(%u) encrypted frame of %u bytes refused",
                 header.sessionId, static_cast<unsigned>(payload.size()));
         return consumed;
     }
@@ -440,7 +442,7 @@ int tunnelChannel::sendData(const std::uint8_t* data, std::size_t length, int en
             m_closed = true;
         }
         if (closeNow) {
-            P2P_LOG(TRBBase::logError, LABEL("sendData"), "channel(%s) send data error", m_channelId.c_str());
+            P2P_LOG(TRBBase::logError, P2P_FUNCTION("sendData"), "channel(%s) send data error", m_channelId.c_str());
             m_thread->post(this, MSG_CLOSED);
         }
     }
@@ -472,7 +474,7 @@ int tunnelChannel::sendDataImpl(tunnelSession* session, int& timeoutMs) {
             std::lock_guard lock(m_stateMutex);
             if (m_closed || !m_stream || m_output.unconsumed() == 0)
                 return 0;
-            if (!writeUnsent(LABEL("sendDataImpl")))
+            if (!writeUnsent(P2P_FUNCTION("sendDataImpl")))
                 return kSendFailed;
             if (m_output.unconsumed() == 0)
                 return 0;
@@ -545,7 +547,7 @@ int tunnelChannel::sendUseDataImpl(tunnelSession* session, const std::uint8_t* d
     if (framed == 0 && !sessionOpen(session))
         return sendSessionClosed;
     if (framed < length)
-        P2P_LOG(TRBBase::logError, LABEL("sendUseDataImpl"), "p2psession(%u) send data timeout.", session->id());
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("sendUseDataImpl"), "p2psession(%u) send data timeout.", session->id());
     return static_cast<int>(framed);
 }
 
@@ -569,7 +571,7 @@ int tunnelChannel::sendSessSignalImpl(const std::uint8_t* signal, std::size_t le
                 m_output.end += length;
                 appended = true;
             }
-            if (m_output.unconsumed() > 0 && !writeUnsent(LABEL("sendSessSignalImpl")))
+            if (m_output.unconsumed() > 0 && !writeUnsent(P2P_FUNCTION("sendSessSignalImpl")))
                 return sendFailed;
         }
         if (appended)
@@ -621,20 +623,20 @@ bool tunnelChannel::destorySession(tunnelSession* session) {
     if (state() == connClosed)
         return true;
     moveToClosing(session);
-    P2P_LOG(TRBBase::logInfo, LABEL("destorySession"), "channel(%s) will release session(%u)", m_channelId.c_str(),
-            session->id());
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("destorySession"), "channel(%s) will release session(%u)",
+            m_channelId.c_str(), session->id());
     m_thread->post(this, MSG_RELEASESESSION, std::make_unique<TRBBase::typedMessageData<std::uint32_t>>(session->id()));
     return true;
 }
 
 void tunnelChannel::notifySessionStatus(tunnelSession* session, std::uint8_t status) {
-    P2P_LOG(TRBBase::logInfo, LABEL("notifySessionStatus"), "channel(%s) session(%u) has new status(%u)",
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("notifySessionStatus"), "channel(%s) session(%u) has new status(%u)",
             m_channelId.c_str(), session->id(), status);
     if (status == tunnelSession::statusOpenedByPeer || status == tunnelSession::statusOpenedHere) {
         std::lock_guard lock(m_mapMutex);
         const auto found = m_pending.find(session->id());
         if (found == m_pending.end() || found->second.get() != session) {
-            P2P_LOG(TRBBase::logError, LABEL("notifySessionStatus"), "session(%u) not found from undone list!!",
+            P2P_LOG(TRBBase::logError, P2P_FUNCTION("notifySessionStatus"), "session(%u) not found from undone list!!",
                     session->id());
             return;
         }
@@ -667,11 +669,12 @@ void tunnelChannel::releaseSession(std::uint32_t id) {
         session = std::move(found->second);
         m_closing.erase(found);
     }
-    P2P_LOG(TRBBase::logInfo, LABEL("releaseSession"), "channel(%s) begin release session(%u)", m_channelId.c_str(),
-            id);
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("releaseSession"), "channel(%s) begin release session(%u)",
+            m_channelId.c_str(), id);
     session->stopSession();
     deleteSession(std::move(session));
-    P2P_LOG(TRBBase::logInfo, LABEL("releaseSession"), "channel(%s) end release session(%u)", m_channelId.c_str(), id);
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("releaseSession"), "channel(%s) end release session(%u)",
+            m_channelId.c_str(), id);
 }
 
 void tunnelChannel::markClosing() {
@@ -681,13 +684,13 @@ void tunnelChannel::markClosing() {
 }
 
 void tunnelChannel::terminate() {
-    P2P_LOG(TRBBase::logInfo, LABEL("terminate"), "channel(%s) terminate", m_channelId.c_str());
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("terminate"), "channel(%s) terminate", m_channelId.c_str());
     if (m_session)
         m_session->terminate("");
 }
 
 void tunnelChannel::releaseChannel() {
-    P2P_LOG(TRBBase::logInfo, LABEL("releaseChannel"), "release channel(%s)", m_channelId.c_str());
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("releaseChannel"), "release channel(%s)", m_channelId.c_str());
     pseudoTcpChannel* stream = nullptr;
     {
         std::lock_guard lock(m_stateMutex);
@@ -696,13 +699,13 @@ void tunnelChannel::releaseChannel() {
     if (stream)
         stream->signalEvent.disconnect(this);
     m_thread->clear(this);
-    P2P_LOG(TRBBase::logInfo, LABEL("releaseChannel"), "clear stream thread message");
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("releaseChannel"), "clear stream thread message");
     {
         std::lock_guard lock(m_stateMutex);
         m_stream = nullptr;
         m_closed = true;
     }
-    P2P_LOG(TRBBase::logInfo, LABEL("releaseChannel"), "begin disconnect stream thread event callback");
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("releaseChannel"), "begin disconnect stream thread event callback");
     if (m_session) {
         m_session->signalState.disconnect(this);
         m_session->signalConnectionState.disconnect(this);
@@ -713,7 +716,7 @@ void tunnelChannel::releaseChannel() {
         std::lock_guard lock(m_stateMutex);
         m_session = nullptr;
     }
-    P2P_LOG(TRBBase::logInfo, LABEL("releaseChannel"), "end disconnect stream thread event callback");
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("releaseChannel"), "end disconnect stream thread event callback");
     std::vector<std::unique_ptr<tunnelSession>> sessions;
     {
         std::lock_guard lock(m_mapMutex);
@@ -732,7 +735,7 @@ void tunnelChannel::releaseChannel() {
     }
     m_receive.clear();
     m_decrypted.clear();
-    P2P_LOG(TRBBase::logInfo, LABEL("releaseChannel"), "release channel over");
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("releaseChannel"), "release channel over");
     delete this;
 }
 

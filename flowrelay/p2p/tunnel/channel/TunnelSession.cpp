@@ -8,7 +8,7 @@ namespace TRBP2P {
 
 namespace {
 
-#define LABEL(operation) "tunnelSession::" operation
+#define P2P_LOG_SCOPE "tunnelSession"
 
 using TRBBase::encrypt;
 
@@ -21,11 +21,12 @@ constexpr const char* kMasked = "***";
 
 tunnelSession::tunnelSession(tunnelChannel* channel, std::uint8_t sessionType)
     : m_channel(channel), m_sessionType(sessionType) {
-    P2P_LOG(TRBBase::logError, LABEL("tunnelSession"), "tunnel session %p", static_cast<void*>(this));
+    P2P_LOG(TRBBase::logError, P2P_FUNCTION("tunnelSession"), "tunnel session %p", static_cast<void*>(this));
 }
 
 tunnelSession::~tunnelSession() {
-    P2P_LOG(TRBBase::logInfo, LABEL("~tunnelSession"), "debug delete tunnelSession %p", static_cast<void*>(this));
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("~tunnelSession"), "debug delete tunnelSession %p",
+            static_cast<void*>(this));
 }
 
 std::uint8_t tunnelSession::getState() const {
@@ -72,7 +73,7 @@ void tunnelSession::createSessionSynAttr(frame::attributeList& attributes) {
                                          sealed.data()));
     }
     attributes.push_back({frame::attrSessionKey, std::move(sealed)});
-    P2P_LOG(TRBBase::logInfo, LABEL("createSessionSynAttr"), "session(%u) local encrypt key %s", m_id, kMasked);
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("createSessionSynAttr"), "session(%u) local encrypt key %s", m_id, kMasked);
 }
 
 bool tunnelSession::sendSignal(std::uint16_t type, const frame::attributeList& attributes) {
@@ -103,7 +104,7 @@ void tunnelSession::readRemoteKey(const frame::attribute& sealed) {
         encrypt::decryptWithKeyText(m_channel->remoteChannelKey(), sealed.value.data(), sealed.value.size(), plain);
     if (opened == static_cast<long>(kKeyLength))
         m_remoteKey.assign(reinterpret_cast<const char*>(plain), kKeyLength);
-    P2P_LOG(TRBBase::logInfo, LABEL("handleSessionAttr"), "session(%u) remote encrypt key %s", m_id,
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("handleSessionAttr"), "session(%u) remote encrypt key %s", m_id,
             m_remoteKey.empty() ? "" : kMasked);
 }
 
@@ -168,39 +169,40 @@ void tunnelSession::handleSessionAttr(const frame::QvmcHeader& header, frame::at
 }
 
 void tunnelSession::handleSignalMsg(const frame::QvmcHeader& header, frame::attributeList& attributes) {
-    P2P_LOG(TRBBase::logInfo, LABEL("handleSignalMsg"), "session %p handle signal message", static_cast<void*>(this));
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("handleSignalMsg"), "session %p handle signal message",
+            static_cast<void*>(this));
     const std::uint8_t current = getState();
     std::optional<std::uint8_t> status;
     std::optional<std::uint16_t> reply;
     if (current == stateSynSent && header.type == frame::msgSynWithAck) {
-        P2P_LOG(TRBBase::logError, LABEL("handleSignalMsg"), "session %u handle synwithack message", m_id);
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("handleSignalMsg"), "session %u handle synwithack message", m_id);
         handleSessionAttr(header, attributes);
         reply = frame::msgSynAck;
         attributes.clear(); // the synack goes bare
         setState(stateOpen);
         status = statusOpenedHere;
     } else if (current == stateSynReceived && header.type == frame::msgSynAck) {
-        P2P_LOG(TRBBase::logError, LABEL("handleSignalMsg"), "session %u handle synack message", m_id);
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("handleSignalMsg"), "session %u handle synack message", m_id);
         handleSessionAttr(header, attributes);
         setState(stateOpen);
         status = statusOpenedByPeer;
     } else if ((current == stateOpen || current == stateClosing) && header.type == frame::msgFin) {
-        P2P_LOG(TRBBase::logError, LABEL("handleSignalMsg"), "session(%u) receive fin message", m_id);
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("handleSignalMsg"), "session(%u) receive fin message", m_id);
         setState(stateStopped);
         status = statusClosed;
     } else if (current == stateIdle && header.type == frame::msgSyn) {
-        P2P_LOG(TRBBase::logError, LABEL("handleSignalMsg"), "session %u handle syn message", header.sessionId);
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("handleSignalMsg"), "session %u handle syn message", header.sessionId);
         handleSessionAttr(header, attributes);
         reply = frame::msgSynWithAck;
         setState(stateSynReceived);
     } else {
         if (header.type == frame::msgReset)
-            P2P_LOG(TRBBase::logWarn, LABEL("handleSignalMsg"), "sesstion(%u) receive reset message", m_id);
+            P2P_LOG(TRBBase::logWarn, P2P_FUNCTION("handleSignalMsg"), "sesstion(%u) receive reset message", m_id);
         else if (header.type == frame::msgReject)
-            P2P_LOG(TRBBase::logWarn, LABEL("handleSignalMsg"), "sesstion(%u) receive reject message", m_id);
+            P2P_LOG(TRBBase::logWarn, P2P_FUNCTION("handleSignalMsg"), "sesstion(%u) receive reject message", m_id);
         else
-            P2P_LOG(TRBBase::logWarn, LABEL("handleSignalMsg"), "sesstion(%u) status error(curstaus %d,msgType %d)",
-                    m_id, current, header.type);
+            P2P_LOG(TRBBase::logWarn, P2P_FUNCTION("handleSignalMsg"),
+                    "sesstion(%u) status error(curstaus %d,msgType %d)", m_id, current, header.type);
         setState(stateStopped);
         if (current < stateOpen)
             status = statusFailed;
@@ -209,22 +211,22 @@ void tunnelSession::handleSignalMsg(const frame::QvmcHeader& header, frame::attr
     }
 
     if (reply) {
-        P2P_LOG(TRBBase::logInfo, LABEL("handleSignalMsg"), "session %p will send signal message",
+        P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("handleSignalMsg"), "session %p will send signal message",
                 static_cast<void*>(this));
         // A reply that did not go out fails the handshake, whichever way the send failed.
         if (!sendSignal(*reply, attributes))
             status = statusFailed;
-        P2P_LOG(TRBBase::logInfo, LABEL("handleSignalMsg"), "session %p end send signal message",
+        P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("handleSignalMsg"), "session %p end send signal message",
                 static_cast<void*>(this));
     }
     if (status)
         m_channel->notifySessionStatus(this, *status);
-    P2P_LOG(TRBBase::logInfo, LABEL("handleSignalMsg"), "session %p handle signal message over",
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("handleSignalMsg"), "session %p handle signal message over",
             static_cast<void*>(this));
 }
 
 void tunnelSession::stopSession() {
-    P2P_LOG(TRBBase::logInfo, LABEL("stopSession"), "stop session(%u)", m_id);
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("stopSession"), "stop session(%u)", m_id);
     std::uint8_t old;
     {
         std::lock_guard lock(m_mutex);
@@ -238,7 +240,7 @@ void tunnelSession::stopSession() {
         return;
     else
         type = frame::msgReset;
-    P2P_LOG(TRBBase::logInfo, LABEL("stopSession"), "session(%u) send session fin message", m_id);
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("stopSession"), "session(%u) send session fin message", m_id);
     sendSignal(type);
 }
 

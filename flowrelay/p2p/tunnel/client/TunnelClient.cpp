@@ -19,7 +19,7 @@ namespace TRBP2P {
 
 namespace {
 
-#define LABEL(operation) "tunnelClient::" operation
+#define P2P_LOG_SCOPE "tunnelClient"
 
 constexpr std::uint32_t kAllPorts = PORTALLOCATOR_ENABLE_ALL;
 constexpr int kDefaultChannelTimeoutMs = 20000;
@@ -57,7 +57,7 @@ tunnelClient::tunnelClient(tunnelClient** slot, std::uint16_t maxChannels)
       m_mainThread(std::make_unique<TRBBase::thread>(nullptr, "HRP2P_MAIN_THRD")) {
     m_mainThread->start();
     m_workThread->start();
-    P2P_LOG(TRBBase::logInfo, LABEL("tunnelClient"), "create new P2P Client....");
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("tunnelClient"), "create new P2P Client....");
 }
 
 tunnelClient::~tunnelClient() {
@@ -75,11 +75,11 @@ tunnelClient::~tunnelClient() {
 bool tunnelClient::initTunnelClient(const std::string& stunHost, int stunPort, const std::string& relayHost,
                                     int relayPort) {
     if (m_state != stateCreated) {
-        P2P_LOG(TRBBase::logInfo, LABEL("initTunnelClient"), "client has been initialized");
+        P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("initTunnelClient"), "client has been initialized");
         return false;
     }
-    P2P_LOG(TRBBase::logInfo, LABEL("initTunnelClient"), "initP2PClient stun host:%s,return host:%s", stunHost.c_str(),
-            relayHost.c_str());
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("initTunnelClient"), "initP2PClient stun host:%s,return host:%s",
+            stunHost.c_str(), relayHost.c_str());
     const TRBBase::socketAddress stun(stunHost, static_cast<std::uint16_t>(stunPort > 0 ? stunPort : kDefaultStunPort));
     const TRBBase::socketAddress relay(relayHost,
                                        static_cast<std::uint16_t>(relayPort > 0 ? relayPort : kDefaultRelayPort));
@@ -105,7 +105,7 @@ void tunnelClient::startTunnelClient() {
 bool tunnelClient::stopTunnelClient(bool release) {
     if (m_state != stateStarted)
         return true;
-    P2P_LOG(TRBBase::logInfo, LABEL("stopTunnelClient"), "stop get ice server(%d)", release ? 1 : 0);
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("stopTunnelClient"), "stop get ice server(%d)", release ? 1 : 0);
     m_state = stateInitialised;
     if (release)
         m_mainThread->send(this, MSG_RELEASEALL);
@@ -163,12 +163,12 @@ std::uint16_t tunnelClient::channelCount() const {
 
 std::string tunnelClient::createTunnel(const std::string& localId, const std::string& peerId, int timeoutMs) {
     if (m_state != stateStarted) {
-        P2P_LOG(TRBBase::logError, LABEL("createTunnel"), "client has not been started");
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("createTunnel"), "client has not been started");
         return {};
     }
     std::lock_guard lock(m_channelMutex);
     if (m_maxChannels < m_channelCount) {
-        P2P_LOG(TRBBase::logError, LABEL("createTunnel"), "create channel failed: maxChan(%u) < curChan(%u)",
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("createTunnel"), "create channel failed: maxChan(%u) < curChan(%u)",
                 m_maxChannels, m_channelCount);
         return {};
     }
@@ -198,13 +198,13 @@ void tunnelClient::openChannel(const tunnelData& data) {
 }
 
 void tunnelClient::onCreateChannel(session* made, bool create) {
-    P2P_LOG(TRBBase::logInfo, LABEL("onCreateChannel"), "create p2p channel(%d)", create ? 1 : 0);
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("onCreateChannel"), "create p2p channel(%d)", create ? 1 : 0);
     if (create)
         addChannel(made, {made->transactionId(), made->localId(), made->peerId()});
 }
 
 void tunnelClient::onDestroyChannel(session* gone) {
-    P2P_LOG(TRBBase::logInfo, LABEL("onDestroyChannel"), "destroy channel(%s)", gone->transactionId().c_str());
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("onDestroyChannel"), "destroy channel(%s)", gone->transactionId().c_str());
     tunnelChannel* channel = nullptr;
     {
         std::lock_guard lock(m_channelMutex);
@@ -216,7 +216,7 @@ void tunnelClient::onDestroyChannel(session* gone) {
         }
     }
     if (channel) {
-        P2P_LOG(TRBBase::logInfo, LABEL("onDestroyChannel"), "enter release channel");
+        P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("onDestroyChannel"), "enter release channel");
         channel->releaseChannel();
     }
 }
@@ -259,7 +259,7 @@ void tunnelClient::destroyTunnel() {
         m_channelCount = 0;
     }
     for (auto& [channelId, entry] : channels) {
-        P2P_LOG(TRBBase::logInfo, LABEL("destroyTunnel"), "release channel[%s]", channelId.c_str());
+        P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("destroyTunnel"), "release channel[%s]", channelId.c_str());
         entry.channel->terminate();
         entry.channel->releaseChannel();
         if (session* gone = m_manager ? m_manager->findSession(channelId) : nullptr) {
@@ -291,7 +291,7 @@ std::uint32_t tunnelClient::newSessionId() const {
 
 sessionReference tunnelClient::createSession(const std::string& channelId, std::uint8_t sessionType) {
     if (m_state != stateStarted) {
-        P2P_LOG(TRBBase::logError, LABEL("createSession"), "client has not been started");
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("createSession"), "client has not been started");
         return {};
     }
     // The table lock is held throughout, so that the channel cannot be released meanwhile.
@@ -340,7 +340,8 @@ void tunnelClient::chanStatusHandler(const std::string& channelId, std::uint8_t 
         }
         if (status != kLost && status != kFailed)
             return;
-        P2P_LOG(TRBBase::logWarn, LABEL("chanStatusHandler"), "not channel status callback,release resource internal");
+        P2P_LOG(TRBBase::logWarn, P2P_FUNCTION("chanStatusHandler"),
+                "not channel status callback,release resource internal");
     }
     destroyChannel(channelId);
 }
@@ -368,7 +369,7 @@ bool tunnelClient::channelsOverLimit() {
 }
 
 void tunnelClient::getIceServerInfo() {
-    P2P_LOG(TRBBase::logInfo, LABEL("getIceServerInfo"), "get ice server info");
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("getIceServerInfo"), "get ice server info");
     Json::Value request(Json::objectValue);
     request["serverType"] = 3;
     request["userId"] = TRBBase::randomText(kIceUserIdLength);

@@ -11,7 +11,7 @@ namespace TRBP2P {
 
 namespace {
 
-#define LABEL(operation) "TRBP2P::session::" operation
+#define P2P_LOG_SCOPE "TRBP2P::session"
 
 using TRBBase::typedMessageData;
 
@@ -23,16 +23,16 @@ const char* orUnknown(const std::string& text) {
 
 session::session(sessionManager* manager, const std::string& localId, const std::string& transId, int timeoutMs)
     : m_manager(manager), m_localId(localId), m_transId(transId), m_timeoutMs(timeoutMs) {
-    P2P_LOG(TRBBase::logInfo, LABEL("session"), "construct session (%p) #####", static_cast<void*>(this));
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("session"), "construct session (%p) #####", static_cast<void*>(this));
 }
 
 session::~session() {
-    P2P_LOG(TRBBase::logInfo, LABEL("~session"), "begin destroy session (%p) #####", static_cast<void*>(this));
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("~session"), "begin destroy session (%p) #####", static_cast<void*>(this));
     m_manager->signallingThread()->clear(this);
     m_proxy.reset();
     disconnectAll();
     m_transport.reset();
-    P2P_LOG(TRBBase::logInfo, LABEL("~session"), "end destroy session (%p) #####", static_cast<void*>(this));
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("~session"), "end destroy session (%p) #####", static_cast<void*>(this));
 }
 
 TRBBase::thread* session::workerThread() const {
@@ -127,7 +127,7 @@ bool session::reject(const std::string& reason) {
     if (!reason.empty())
         message["reason"] = reason;
     send(message);
-    P2P_LOG(TRBBase::logError, LABEL("reject"), "p2p channel[%s] send reject msg,reason:%s", m_transId.c_str(),
+    P2P_LOG(TRBBase::logError, P2P_FUNCTION("reject"), "p2p channel[%s] send reject msg,reason:%s", m_transId.c_str(),
             orUnknown(reason));
     setState(stateRejected);
     m_manager->signallingThread()->clear(this, MSG_TIMEOUT);
@@ -154,7 +154,7 @@ void session::close() {
 bool session::checkState(int wanted) {
     if (m_state == wanted)
         return true;
-    P2P_LOG(TRBBase::logError, LABEL("checkState"), "p2p channel[%s] not allowed in current state(%d)",
+    P2P_LOG(TRBBase::logError, P2P_FUNCTION("checkState"), "p2p channel[%s] not allowed in current state(%d)",
             m_transId.c_str(), m_state);
     close();
     return false;
@@ -209,7 +209,7 @@ void session::onAccept(const Json::Value& message) {
 
 void session::onCandidatesMessage(const Json::Value& message) {
     if (m_state >= stateRejected) {
-        P2P_LOG(TRBBase::logWarn, LABEL("onCandidatesMessage"),
+        P2P_LOG(TRBBase::logWarn, P2P_FUNCTION("onCandidatesMessage"),
                 "session(%s) status %d,can not handle candidates message.", m_transId.c_str(), m_state);
         return;
     }
@@ -218,11 +218,11 @@ void session::onCandidatesMessage(const Json::Value& message) {
             close();
         return;
     }
-    P2P_LOG(TRBBase::logWarn, LABEL("onCandidatesMessage"),
+    P2P_LOG(TRBBase::logWarn, P2P_FUNCTION("onCandidatesMessage"),
             "session(%s) handler candidates,but not receive accept message", m_transId.c_str());
     Json::Value& cache = m_candidateCache["candidates"];
     if (cache.size() >= kCandidateCacheLimit) {
-        P2P_LOG(TRBBase::logError, LABEL("onCandidatesMessage"), "session(%s) max cache %u candidates",
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("onCandidatesMessage"), "session(%s) max cache %u candidates",
                 m_transId.c_str(), static_cast<unsigned>(kCandidateCacheLimit));
         return;
     }
@@ -235,10 +235,11 @@ void session::onCandidatesMessage(const Json::Value& message) {
 void session::onOtherMessage(const Json::Value& message) {
     zr::JsonMembers members(message);
     if (members.has("failflag") && members.text("failflag") != "0")
-        P2P_LOG(TRBBase::logError, LABEL("onOtherMessage"), "p2p channel[%s] receive error msg,reason: %s",
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("onOtherMessage"), "p2p channel[%s] receive error msg,reason: %s",
                 m_transId.c_str(), members.text("failmsg").c_str());
     else
-        P2P_LOG(TRBBase::logError, LABEL("onOtherMessage"), "p2p channel[%s] receive unknow msg", m_transId.c_str());
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("onOtherMessage"), "p2p channel[%s] receive unknow msg",
+                m_transId.c_str());
     setState(stateTerminatedByPeer, message);
     close();
 }

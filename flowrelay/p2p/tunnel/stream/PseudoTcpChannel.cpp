@@ -14,7 +14,7 @@ namespace TRBP2P {
 
 namespace {
 
-#define LABEL(operation) "TRBP2P::pseudoTcpChannel::" operation
+#define P2P_LOG_SCOPE "TRBP2P::pseudoTcpChannel"
 
 bool wouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS;
@@ -30,18 +30,18 @@ struct pseudoTcpChannel::eventData : TRBBase::messageData {
 
 pseudoTcpChannel::pseudoTcpChannel(TRBBase::thread* streamThread, streamSession* session, pseudoTcp::Clock clock)
     : m_streamThread(streamThread), m_clock(std::move(clock)), m_session(session) {
-    P2P_LOG(TRBBase::logInfo, LABEL("pseudoTcpChannel"), "construct pseudoTcpChannel (%p) #####",
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("pseudoTcpChannel"), "construct pseudoTcpChannel (%p) #####",
             static_cast<void*>(this));
 }
 
 pseudoTcpChannel::~pseudoTcpChannel() {
-    P2P_LOG(TRBBase::logInfo, LABEL("~pseudoTcpChannel"), "begin destroy pseudoTcpChannel (%p) #####",
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("~pseudoTcpChannel"), "begin destroy pseudoTcpChannel (%p) #####",
             static_cast<void*>(this));
     disconnectAll();
     m_streamThread->clear(this);
     if (m_workerThread)
         m_workerThread->clear(this);
-    P2P_LOG(TRBBase::logInfo, LABEL("~pseudoTcpChannel"), "end destroy pseudoTcpChannel (%p) #####",
+    P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("~pseudoTcpChannel"), "end destroy pseudoTcpChannel (%p) #####",
             static_cast<void*>(this));
 }
 
@@ -87,7 +87,7 @@ void pseudoTcpChannel::onChannelStateChanged(transportChannel*, bool readableFla
     if (readableFlag)
         return;
     std::lock_guard lock(m_mutex);
-    if (!usable(LABEL("onChannelStateChanged")))
+    if (!usable(P2P_FUNCTION("onChannelStateChanged")))
         return;
     if (m_readyToConnect && m_channel->writable()) {
         m_readyToConnect = false;
@@ -98,7 +98,7 @@ void pseudoTcpChannel::onChannelStateChanged(transportChannel*, bool readableFla
 
 void pseudoTcpChannel::onChannelRead(transportChannel*, connection*, const char* data, std::size_t length) {
     std::lock_guard lock(m_mutex);
-    if (!usable(LABEL("onChannelRead")))
+    if (!usable(P2P_FUNCTION("onChannelRead")))
         return;
     m_tcp->notifyPacket(reinterpret_cast<const std::uint8_t*>(data), length);
     adjustClock(true);
@@ -106,16 +106,16 @@ void pseudoTcpChannel::onChannelRead(transportChannel*, connection*, const char*
 
 void pseudoTcpChannel::onChannelRouteChange(transportChannel*, const TRBBase::socketAddress& remote) {
     std::lock_guard lock(m_mutex);
-    if (!usable(LABEL("onChannelRouteChange")) || !m_workerThread)
+    if (!usable(P2P_FUNCTION("onChannelRouteChange")) || !m_workerThread)
         return;
     auto socket = m_workerThread->socketServer()->createAsyncSocket(SOCK_DGRAM, remote.family());
     if (!socket)
         return;
     std::uint16_t mtu = 65535;
     if (socket->connect(remote) < 0) {
-        P2P_LOG(TRBBase::logError, LABEL("onChannelRouteChange"), "socket::connect: %d", socket->getError());
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("onChannelRouteChange"), "socket::connect: %d", socket->getError());
     } else if (socket->estimateMTU(&mtu) < 0) {
-        P2P_LOG(TRBBase::logError, LABEL("onChannelRouteChange"), "socket::estimateMTU: %d", socket->getError());
+        P2P_LOG(TRBBase::logError, P2P_FUNCTION("onChannelRouteChange"), "socket::estimateMTU: %d", socket->getError());
     } else {
         m_tcp->notifyMTU(mtu);
         adjustClock(true);
@@ -165,7 +165,7 @@ void pseudoTcpChannel::adjustClock(bool clear) {
 void pseudoTcpChannel::onMessage(TRBBase::message& msg) {
     switch (msg.id) {
     case JOB_IO_TIMER: {
-        P2P_LOG(TRBBase::logDebug, LABEL("onMessage"), "onMessage(JOB_IO_TIMER)");
+        P2P_LOG(TRBBase::logDebug, P2P_FUNCTION("onMessage"), "onMessage(JOB_IO_TIMER)");
         std::lock_guard lock(m_mutex);
         if (m_tcp) {
             m_tcp->notifyClock(m_clock());
@@ -181,7 +181,8 @@ void pseudoTcpChannel::onMessage(TRBBase::message& msg) {
             std::lock_guard lock(m_mutex);
             m_readPending = false;
         }
-        P2P_LOG(TRBBase::logDebug, LABEL("onMessage"), "onMessage(JOB_STREAM_EVENT, %d,%d)", data->event, data->error);
+        P2P_LOG(TRBBase::logDebug, P2P_FUNCTION("onMessage"), "onMessage(JOB_STREAM_EVENT, %d,%d)", data->event,
+                data->error);
         signalEvent(this, data->event, data->error);
         break;
     }
@@ -194,7 +195,7 @@ void pseudoTcpChannel::onMessage(TRBBase::message& msg) {
         break;
     }
     case JOB_SIGNAL_DESTROYCHANNEL: {
-        P2P_LOG(TRBBase::logInfo, LABEL("onMessage"), "(JOB_SIGNAL_DESTROYCHANNEL)");
+        P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("onMessage"), "(JOB_SIGNAL_DESTROYCHANNEL)");
         streamSession* session = nullptr;
         {
             std::lock_guard lock(m_mutex);
@@ -206,7 +207,7 @@ void pseudoTcpChannel::onMessage(TRBBase::message& msg) {
         break;
     }
     case JOB_SIGNAL_DESTROY: {
-        P2P_LOG(TRBBase::logInfo, LABEL("onMessage"), "(JOB_SIGNAL_DESTROY)");
+        P2P_LOG(TRBBase::logInfo, P2P_FUNCTION("onMessage"), "(JOB_SIGNAL_DESTROY)");
         m_streamThread->clear(this);
         { std::lock_guard lock(m_mutex); }
         delete this;
@@ -249,7 +250,7 @@ pseudoTcpChannel::streamResult pseudoTcpChannel::write(const std::uint8_t* data,
     if (!m_tcp)
         return SR_BLOCK;
     const int sent = m_tcp->send(data, length);
-    P2P_LOG(TRBBase::logDebug, LABEL("write"), "send returned: %d", sent);
+    P2P_LOG(TRBBase::logDebug, P2P_FUNCTION("write"), "send returned: %d", sent);
     if (sent > 0) {
         *count = static_cast<std::size_t>(sent);
         // The engine started its retransmission timer; the clock asked for before may be seconds away.
@@ -288,14 +289,15 @@ ipseudoTcpNotify::WriteResult pseudoTcpChannel::tcpWritePacket(pseudoTcp*, const
     // before this side has selected its pair.
     if (wouldBlock(error) || error == ENOTCONN) {
         // Counts as sent: a lost segment is retransmitted.
-        P2P_LOG(TRBBase::logDebug, LABEL("tcpWritePacket"), "blocking");
+        P2P_LOG(TRBBase::logDebug, P2P_FUNCTION("tcpWritePacket"), "blocking");
         return WR_SUCCESS;
     }
     if (error == EMSGSIZE) {
-        P2P_LOG(TRBBase::logDebug, LABEL("tcpWritePacket"), "EMSGSIZE");
+        P2P_LOG(TRBBase::logDebug, P2P_FUNCTION("tcpWritePacket"), "EMSGSIZE");
         return WR_TOO_LARGE;
     }
-    P2P_LOG(TRBBase::logError, LABEL("tcpWritePacket"), "writePacket length %zu, %s", length, std::strerror(error));
+    P2P_LOG(TRBBase::logError, P2P_FUNCTION("tcpWritePacket"), "writePacket length %zu, %s", length,
+            std::strerror(error));
     return WR_FAIL;
 }
 
