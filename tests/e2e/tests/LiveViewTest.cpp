@@ -180,3 +180,31 @@ TEST_F(LiveView, OverlaysAndPagesLieAboveTheVideo) {
 }
 
 } // namespace
+
+TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsSavedAndSaysSo) {
+    paintCameras(1);
+    // A size limit on the client stands for the full disk. It refuses writes as a full disk does, once the signal
+    // that it also sends is ignored, which the program inherits.
+    Zdesk::Options options;
+    options.launcher = {"sh", "-c", "trap '' XFSZ; exec \"$0\" \"$@\""};
+    Zdesk client(options);
+    client.signIn();
+    open(client, 0);
+    ASSERT_TRUE(play(client, 0, 1));
+    outputOf({"prlimit", "--pid", std::to_string(client.process().pid()), "--fsize=60000"});
+    client.click("pBtn_Record");
+    client.waitFor("WgtVideoInRecording");
+
+    EXPECT_EQ(client.waitFor("ZrTip lab_Desc").text, "The recording could not be finished.");
+    EXPECT_TRUE(client.shows("WgtAlreadySave")) << "what was written is saved";
+    client.keepScreenshot("recording-disk-full");
+    client.waitUntilGone("WgtVideoInRecording");
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(zr::documentsFolder() / "Zerano/Record"))
+        files.push_back(entry);
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    EXPECT_GT(std::stod(ffprobe(files[0], "format=duration").at(0)), 1);
+    EXPECT_TRUE(client.shows("WgtVideoItem0")) << "the camera plays on";
+    EXPECT_EQ(client.quit(), 0);
+}
