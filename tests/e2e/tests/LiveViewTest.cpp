@@ -1,7 +1,9 @@
 #include "adapters/host/Folders.h"
+#include "base/Files.h"
 #include "tests/e2e/client/Zdesk.h"
 #include "tests/support/Media.h"
 
+#include <csignal>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <set>
@@ -206,5 +208,48 @@ TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsSavedAndSaysSo) {
     EXPECT_EQ(ffmpegComplaints(files[0]), "");
     EXPECT_GT(std::stod(ffprobe(files[0], "format=duration").at(0)), 1);
     EXPECT_TRUE(client.shows("WgtVideoItem0")) << "the camera plays on";
+    EXPECT_EQ(client.quit(), 0);
+}
+
+TEST_F(LiveView, ARecordingOfAKilledClientIsCompletedAtTheNextStart) {
+    paintCameras(1);
+    const std::filesystem::path folder = zr::documentsFolder() / "Zerano/Record";
+    const auto recordings = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files.push_back(entry);
+        std::ranges::sort(files);
+        return files;
+    };
+    {
+        // The shell outlives the client, so that the kill is no failure of the program that the test started.
+        Zdesk::Options options;
+        options.launcher = {"sh", "-c", "\"$0\" \"$@\"; exit 0"};
+        Zdesk client(options);
+        client.signIn();
+        open(client, 0);
+        ASSERT_TRUE(play(client, 0, 1));
+        client.click("pBtn_Record");
+        client.waitFor("WgtVideoInRecording");
+        ASSERT_TRUE(waitUntil([&] {
+            const auto files = recordings();
+            return !files.empty() && std::filesystem::file_size(files[0]) > 20'000;
+        }));
+        const pid_t shell = client.process().pid();
+        const std::string children = zr::readFile(fmt::format("/proc/{}/task/{}/children", shell, shell)).value();
+        ASSERT_EQ(kill(std::stoi(children), SIGKILL), 0);
+        ASSERT_EQ(client.process().wait(), 0);
+    }
+    const std::vector<std::filesystem::path> left = recordings();
+    ASSERT_EQ(left.size(), 2U) << "the file and its index";
+    EXPECT_THAT(ffmpegComplaints(left[0]), testing::HasSubstr("moov atom not found"));
+
+    Zdesk client;
+    EXPECT_TRUE(
+        waitUntil([&] { return client.log().find("Completed the interrupted recording") != std::string::npos; }));
+    EXPECT_THAT(recordings(), testing::ElementsAre(left[0]));
+    EXPECT_EQ(ffmpegComplaints(left[0]), "");
+    EXPECT_GT(std::stod(ffprobe(left[0], "format=duration").at(0)), 1);
+    client.signIn();
     EXPECT_EQ(client.quit(), 0);
 }
