@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fmt/format.h>
+#include <functional>
 #include <gmock/gmock.h>
 #include <set>
 
@@ -66,6 +67,17 @@ protected:
         for (const Widget& shown : tiles)
             result << ' ' << shown.name << '@' << shown.area.x << ',' << shown.area.y << '+' << shown.area.width;
         return result;
+    }
+
+    /// Signs in and records the first camera alone; `whilePlaying` runs before the recording starts.
+    void recordFirstCamera(
+        Zdesk& client, const std::function<void()>& whilePlaying = [] {}) {
+        client.signIn();
+        open(client, 0);
+        ASSERT_TRUE(play(client, 0, 1));
+        whilePlaying();
+        client.click("pBtn_Record");
+        client.waitFor("WgtVideoInRecording");
     }
 
     StandIn m_service;
@@ -190,12 +202,9 @@ TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsSavedAndSaysSo) {
     Zdesk::Options options;
     options.launcher = {"sh", "-c", "trap '' XFSZ; exec \"$0\" \"$@\""};
     Zdesk client(options);
-    client.signIn();
-    open(client, 0);
-    ASSERT_TRUE(play(client, 0, 1));
-    outputOf({"prlimit", "--pid", std::to_string(client.process().pid()), "--fsize=60000"});
-    client.click("pBtn_Record");
-    client.waitFor("WgtVideoInRecording");
+    ASSERT_NO_FATAL_FAILURE(recordFirstCamera(client, [&] {
+        outputOf({"prlimit", "--pid", std::to_string(client.process().pid()), "--fsize=60000"});
+    }));
 
     EXPECT_EQ(client.waitFor("ZrTip lab_Desc").text, "The recording could not be finished.");
     EXPECT_TRUE(client.shows("WgtAlreadySave")) << "what was written is saved";
@@ -226,11 +235,7 @@ TEST_F(LiveView, ARecordingOfAKilledClientIsCompletedAtTheNextStart) {
         Zdesk::Options options;
         options.launcher = {"sh", "-c", "\"$0\" \"$@\"; exit 0"};
         Zdesk client(options);
-        client.signIn();
-        open(client, 0);
-        ASSERT_TRUE(play(client, 0, 1));
-        client.click("pBtn_Record");
-        client.waitFor("WgtVideoInRecording");
+        ASSERT_NO_FATAL_FAILURE(recordFirstCamera(client));
         ASSERT_TRUE(waitUntil([&] {
             const auto files = recordings();
             return !files.empty() && std::filesystem::file_size(files[0]) > 20'000;
