@@ -235,6 +235,27 @@ TEST(Talk, GoesOnOverARelayRestartAndEndsWithTheStream) {
     EXPECT_EQ(heard()["active"], false) << "the camera was told that talk ended";
 }
 
+TEST(Sound, ComesBackWithTheSoundServerWhileThePictureGoesOn) {
+    std::optional<SoundServer> server(std::in_place);
+    Viewer viewer;
+    const double tone =
+        viewer.standIn.control("camera", json({{"id", demo::cameraId(1)}, {"sound", "aac"}}))["toneHz"].asDouble();
+    const auto hearsTone = [&] {
+        const Samples heard = server->heard();
+        const Samples last(heard.end() - std::min<std::ptrdiff_t>(std::ssize(heard), SoundServer::kSampleRate / 2),
+                           heard.end());
+        return std::abs(pitchOf(last, SoundServer::kSampleRate) - tone) < tone / 20;
+    };
+    viewer.core.AttachDeviceAsync(Viewer::camera(1), false);
+    ASSERT_SOON(viewer.shown(0), kPlaying);
+    ASSERT_TRUE(waitUntil(hearsTone));
+
+    server.reset();
+    server.emplace();
+    EXPECT_TRUE(waitUntil(hearsTone)) << "without closing the camera";
+    EXPECT_EQ(viewer.shown(0), kPlaying);
+}
+
 TEST(Talk, EndsWhenTheSoundServerGoesRatherThanCountOnSilently) {
     std::optional<SoundServer> server(std::in_place);
     auto voice = server->speak(makeTone(440, server->kSampleRate, std::chrono::seconds(120)));
