@@ -60,7 +60,7 @@ TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsByItselfAndKeepsWhatPlays) {
     core.AttachDeviceAsync(camera(1), false);
     ASSERT_SOON(shown(0), kPlaying);
     {
-        const FullDisk disk(150'000);
+        const FullDisk disk(60'000);
         core.RequestScreenRecord(true);
         ASSERT_SOON(records.count(), 2U) << "without a stop";
     }
