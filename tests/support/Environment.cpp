@@ -55,7 +55,7 @@ void isolateEnvironment() {
     for (const auto& [variable, name] : kFolders)
         setenv(variable, root().folder(name).c_str(), 1);
     setenv("XDG_CACHE_HOME", cacheFolder().c_str(), 1);
-    setenv("PULSE_SERVER", "unix:/nonexistent", 1);
+    setenv("PULSE_SERVER", ("unix:" + soundServerSocket().string()).c_str(), 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy", "https_proxy",
                                  "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
@@ -63,6 +63,10 @@ void isolateEnvironment() {
 
     fs::copy(zr::GetModuleFolder() / "config", zr::configFolder());
     fs::copy(zr::GetModuleFolder() / "bundle", zr::bundleFolder());
+}
+
+fs::path soundServerSocket() {
+    return root().folder("run") / "sound-server";
 }
 
 fs::path scratchFolder() {

@@ -10,6 +10,10 @@ namespace test {
 /// ZDESK_KEEP_TEST_FILES is set.
 void isolateEnvironment();
 
+/// Where a private sound server of this process listens, one after another. PULSE_SERVER names it from the start, so
+/// that the environment never changes while a sound client may read it.
+std::filesystem::path soundServerSocket();
+
 /// A private folder for the test's own files.
 std::filesystem::path scratchFolder();
 /// A path in the scratch folder that no earlier call returned, ending in `suffix`.

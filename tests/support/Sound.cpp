@@ -58,14 +58,13 @@ double pitchOf(std::span<const std::int16_t> mono, int sampleRate) {
 }
 
 SoundServer::SoundServer() {
-    const std::string socket = scratchFile(".pulse");
+    const std::string socket = soundServerSocket();
     m_server.emplace(Command{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                              "--realtime=no", "--disable-shm=yes", "--log-target=stderr",
                              "--load=module-null-sink sink_name=speaker rate=48000 norewinds=1",
                              "--load=module-null-sink sink_name=mouth rate=48000 norewinds=1",
                              "--load=module-remap-source source_name=microphone master=mouth.monitor",
                              "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
-    setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
     if (!waitUntil([] { return run({"pactl", "set-default-sink", "speaker"}).status == 0; }))
         throw std::runtime_error("pulseaudio did not start: " + m_server->errors());
     outputOf({"pactl", "set-default-source", "microphone"});
@@ -76,7 +75,11 @@ SoundServer::SoundServer() {
 }
 
 SoundServer::~SoundServer() {
-    setenv("PULSE_SERVER", "unix:/nonexistent", 1);
+    m_recorder.reset();
+    m_server.reset();
+    // The next server takes the same place; no client may take this one's leftover for a server.
+    std::error_code ignored;
+    std::filesystem::remove(soundServerSocket(), ignored);
 }
 
 Samples SoundServer::heard() const {

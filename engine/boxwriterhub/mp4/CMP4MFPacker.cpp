@@ -227,7 +227,7 @@ Result CMP4MFPacker::writeSample(std::optional<CTrackBox>& track, zr::ByteView f
 
 void CMP4MFPacker::journalSample(const CTrackBox& track, std::uint64_t position, std::uint32_t size, bool sync,
                                  const CTrackBox::Timing& timing) {
-    const bool video = &track == &*m_video;
+    const bool video = m_video && &track == &*m_video;
     const TrackKind kind = video ? TrackKind::Video : TrackKind::Audio;
     if (!std::exchange(video ? m_videoJournaled : m_audioJournaled, true))
         m_journal.track(kind, track.timescale(), track.lastSampleOpen(), track.audioParams());

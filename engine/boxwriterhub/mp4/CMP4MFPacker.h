@@ -26,8 +26,8 @@ public:
     explicit CMP4MFPacker(const FileVariant& variant = {}, std::u16string title = {});
 
     /// Before Open: keeps a journal beside the file (RecoveryJournal::pathFor) until Close, from which
-    /// CompleteInterrupted() can finish the file should the writer die before it. Not for a movie in front.
-    void KeepJournal() { m_keepsJournal = !m_variant.has(FileVariant::kMovieInFront); }
+    /// CompleteInterrupted() can finish the file should the writer die before it. For the plain variant only.
+    void KeepJournal() { m_keepsJournal = m_variant.flags == 0 && !m_variant.pspMode && m_variant.trackVariant == 0; }
     /// Gives a file whose writer died the movie box of every sample that its journal lists and that is wholly in the
     /// file, then deletes the journal. A file without any such sample is deleted with it (EmptySample); one without a
     /// readable journal is left as it is.

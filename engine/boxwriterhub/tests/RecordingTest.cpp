@@ -70,6 +70,7 @@ TEST_P(RecordingOf, KeepsEveryPictureAndTheTone) {
     const fs::path file = record(feed);
 
     EXPECT_EQ(ffmpegComplaints(file), "");
+    EXPECT_FALSE(fs::exists(fs::path(file) += ".index")) << "a complete file needs no journal";
     EXPECT_EQ(ffmpegFrameHashes(file), hashesFrom(feed, 0));
     EXPECT_NEAR(secondsOf(file), 3, 0.04);
     EXPECT_THAT(ffprobe(file, "stream=width,height,nb_frames", "v"), ElementsAre("320", "180", "75"));
@@ -281,6 +282,7 @@ TEST(Recording, FailsOnAFullDiskAndSavesWhatItCan) {
             EXPECT_EQ(recorder.stop(), "");
         }
         ASSERT_EQ(fs::exists(file), room > 100);
+        EXPECT_FALSE(fs::exists(fs::path(file) += ".index"));
         if (!fs::exists(file))
             continue;
         EXPECT_EQ(ffmpegComplaints(file), "");

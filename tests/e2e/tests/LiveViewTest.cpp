@@ -1,8 +1,11 @@
 #include "adapters/host/Folders.h"
+#include "base/Files.h"
 #include "tests/e2e/client/Zdesk.h"
 #include "tests/support/Media.h"
 
+#include <csignal>
 #include <fmt/format.h>
+#include <functional>
 #include <gmock/gmock.h>
 #include <set>
 
@@ -61,6 +64,17 @@ protected:
         for (const Widget& shown : tiles)
             result << ' ' << shown.name << '@' << shown.area.x << ',' << shown.area.y << '+' << shown.area.width;
         return result;
+    }
+
+    /// Signs in and records the first camera alone; `whilePlaying` runs before the recording starts.
+    void recordFirstCamera(
+        Zdesk& client, const std::function<void()>& whilePlaying = [] {}) {
+        client.signIn();
+        open(client, 0);
+        ASSERT_TRUE(play(client, 0, 1));
+        whilePlaying();
+        client.click("pBtn_Record");
+        client.waitFor("WgtVideoInRecording");
     }
 
     StandIn m_service;
@@ -219,3 +233,67 @@ TEST_F(LiveView, OverlaysAndPagesLieAboveTheVideo) {
 }
 
 } // namespace
+
+TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsSavedAndSaysSo) {
+    paintCameras(1);
+    // A size limit on the client stands for the full disk. It refuses writes as a full disk does, once the signal
+    // that it also sends is ignored, which the program inherits.
+    Zdesk::Options options;
+    options.launcher = {"sh", "-c", "trap '' XFSZ; exec \"$0\" \"$@\""};
+    Zdesk client(options);
+    ASSERT_NO_FATAL_FAILURE(recordFirstCamera(client, [&] {
+        outputOf({"prlimit", "--pid", std::to_string(client.process().pid()), "--fsize=60000"});
+    }));
+
+    EXPECT_EQ(client.waitFor("ZrTip lab_Desc").text, "The recording could not be finished.");
+    EXPECT_TRUE(client.shows("WgtAlreadySave")) << "what was written is saved";
+    client.keepScreenshot("recording-disk-full");
+    client.waitUntilGone("WgtVideoInRecording");
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(zr::documentsFolder() / "Zerano/Record"))
+        files.push_back(entry);
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    EXPECT_GT(std::stod(ffprobe(files[0], "format=duration").at(0)), 1);
+    EXPECT_TRUE(client.shows("WgtVideoItem0")) << "the camera plays on";
+    EXPECT_EQ(client.quit(), 0);
+}
+
+TEST_F(LiveView, ARecordingOfAKilledClientIsCompletedAtTheNextStart) {
+    paintCameras(1);
+    const std::filesystem::path folder = zr::documentsFolder() / "Zerano/Record";
+    const auto recordings = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files.push_back(entry);
+        std::ranges::sort(files);
+        return files;
+    };
+    {
+        // The shell outlives the client, so that the kill is no failure of the program that the test started.
+        Zdesk::Options options;
+        options.launcher = {"sh", "-c", "\"$0\" \"$@\"; exit 0"};
+        Zdesk client(options);
+        ASSERT_NO_FATAL_FAILURE(recordFirstCamera(client));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto files = recordings();
+            return !files.empty() && std::filesystem::file_size(files[0]) > 20'000;
+        }));
+        const pid_t shell = client.process().pid();
+        const std::string children = zr::readFile(fmt::format("/proc/{}/task/{}/children", shell, shell)).value();
+        ASSERT_EQ(kill(std::stoi(children), SIGKILL), 0);
+        ASSERT_EQ(client.process().wait(), 0);
+    }
+    const std::vector<std::filesystem::path> left = recordings();
+    ASSERT_EQ(left.size(), 2U) << "the file and its index";
+    EXPECT_THAT(ffmpegComplaints(left[0]), testing::HasSubstr("moov atom not found"));
+
+    Zdesk client;
+    EXPECT_TRUE(
+        waitUntil([&] { return client.log().find("Completed the interrupted recording") != std::string::npos; }));
+    EXPECT_THAT(recordings(), testing::ElementsAre(left[0]));
+    EXPECT_EQ(ffmpegComplaints(left[0]), "");
+    EXPECT_GT(std::stod(ffprobe(left[0], "format=duration").at(0)), 1);
+    client.signIn();
+    EXPECT_EQ(client.quit(), 0);
+}

@@ -60,7 +60,7 @@ TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsByItselfAndKeepsWhatPlays) {
     core.AttachDeviceAsync(camera(1), false);
     ASSERT_SOON(shown(0), kPlaying);
     {
-        const FullDisk disk(150'000);
+        const FullDisk disk(60'000);
         core.RequestScreenRecord(true);
         ASSERT_SOON(records.count(), 2U) << "without a stop";
     }
@@ -233,6 +233,27 @@ TEST(Talk, GoesOnOverARelayRestartAndEndsWithTheStream) {
     EXPECT_FALSE(viewer.tile(0).IsTalking());
     EXPECT_TRUE(waitUntil([&] { return !microphoneIsOpen(); }));
     EXPECT_EQ(heard()["active"], false) << "the camera was told that talk ended";
+}
+
+TEST(Sound, ComesBackWithTheSoundServerWhileThePictureGoesOn) {
+    std::optional<SoundServer> server(std::in_place);
+    Viewer viewer;
+    const double tone =
+        viewer.standIn.control("camera", json({{"id", demo::cameraId(1)}, {"sound", "aac"}}))["toneHz"].asDouble();
+    const auto hearsTone = [&] {
+        const Samples heard = server->heard();
+        const Samples last(heard.end() - std::min<std::ptrdiff_t>(std::ssize(heard), SoundServer::kSampleRate / 2),
+                           heard.end());
+        return std::abs(pitchOf(last, SoundServer::kSampleRate) - tone) < tone / 20;
+    };
+    viewer.core.AttachDeviceAsync(Viewer::camera(1), false);
+    ASSERT_SOON(viewer.shown(0), kPlaying);
+    ASSERT_TRUE(waitUntil(hearsTone));
+
+    server.reset();
+    server.emplace();
+    EXPECT_TRUE(waitUntil(hearsTone)) << "without closing the camera";
+    EXPECT_EQ(viewer.shown(0), kPlaying);
 }
 
 TEST(Talk, EndsWhenTheSoundServerGoesRatherThanCountOnSilently) {
