@@ -10,9 +10,10 @@ namespace {
 
 class PlayedStream : public Test {
 protected:
-    PlayedStream() {
+    explicit PlayedStream(std::filesystem::path clip = clockClip())
+        : m_clip(std::move(clip)), m_camera(m_clip, "alaw") {
         m_camera.feed.startLive();
-        if (!m_driver.play(m_camera.feed.url()) || !m_player.waitForPicture(400))
+        if (!m_driver.play(m_camera.feed.url()) || !waitUntil([&] { return m_player.shown().size() >= 10; }))
             throw std::runtime_error("the live view did not play");
     }
 
@@ -33,7 +34,21 @@ protected:
         return std::ranges::any_of(events(), [&](const QM2RecordEvent& event) { return event.type == type; });
     }
 
-    Camera m_camera{clockClip(), "alaw"};
+    /// Records until the file is this long, and stops.
+    std::filesystem::path record(uint32_t lengthMs) {
+        const std::filesystem::path file = scratchFile(".mp4");
+        EXPECT_EQ(startRecord(file), QM2_OK);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto all = events();
+            return !all.empty() && all.back().type == QM2RecordEvent::Length && all.back().lengthMs > lengthMs;
+        }));
+        EXPECT_EQ(m_driver->StopRecord(), QM2_OK);
+        EXPECT_TRUE(waitUntil([&] { return has(QM2RecordEvent::Finished); }));
+        return file;
+    }
+
+    const std::filesystem::path m_clip;
+    Camera m_camera;
     ClockPlayer m_player;
     PlayerDriver& m_driver = m_player.driver;
 
@@ -45,14 +60,7 @@ private:
 } // namespace
 
 TEST_F(PlayedStream, KeepsWhatWasPlayedInAFileThatPlays) {
-    const std::filesystem::path file = scratchFile(".mp4");
-    ASSERT_EQ(startRecord(file), QM2_OK);
-    ASSERT_TRUE(waitUntil([&] {
-        const auto all = events();
-        return !all.empty() && all.back().type == QM2RecordEvent::Length && all.back().lengthMs > 2000;
-    }));
-    EXPECT_EQ(m_driver->StopRecord(), QM2_OK);
-    ASSERT_TRUE(waitUntil([&] { return has(QM2RecordEvent::Finished); }));
+    const std::filesystem::path file = record(2000);
     EXPECT_EQ(events().back().path, file.string());
     EXPECT_EQ(ffmpegComplaints(file), "");
     EXPECT_THAT(ffprobe(file, "stream=codec_type"), ElementsAre("video", "audio"));
@@ -70,4 +78,18 @@ TEST_F(PlayedStream, AFileThatCannotBeMadeIsAFailureAndNeverFinished) {
         EXPECT_TRUE(waitUntil([&] { return has(QM2RecordEvent::Failed); }));
     }
     EXPECT_FALSE(has(QM2RecordEvent::Finished)) << "with an empty path";
+}
+
+class SpokenStream : public PlayedStream {
+protected:
+    SpokenStream() : PlayedStream(makeSpeechClip()) {}
+};
+
+TEST_F(SpokenStream, KeepsTheLevelOfSpeech) {
+    constexpr int kRate = 8000;
+    const Samples said = ffmpegSound(m_clip, kRate);
+    const Samples recorded = ffmpegSound(record(10'000), kRate);
+    // One whole loop of the clip, wherever in it the recording began, past the first second.
+    ASSERT_GE(recorded.size(), said.size() + kRate);
+    EXPECT_NEAR(levelDifferenceDb(std::span(recorded).subspan(kRate, said.size()), said), 0, 3);
 }

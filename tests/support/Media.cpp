@@ -4,6 +4,8 @@
 #include "base/Crypto.h"
 #include "base/Text.h"
 
+#include <cmath>
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -48,6 +50,24 @@ fs::path makeVideoClip(const ClipSpec& spec) {
               << "aud=1:repeat-headers=1:scenecut=0:open-gop=0:keyint=" << spec.keyInterval
               << ":bframes=" << spec.bFrames;
     return ffmpegMake(arguments.str(), h264 ? ".h264" : ".hevc");
+}
+
+fs::path makeSpeechClip() {
+    constexpr const char* kText =
+        "The yard camera saw a delivery van at the north gate. Two people carried boxes to the loading bay, "
+        "then the van drove away towards the main road.";
+    const fs::path speech = scratchFile(".wav");
+    const fs::path clip = scratchFile(".mkv");
+    std::ofstream(speech, std::ios::binary) << outputOf({"espeak-ng", "--stdout", "-s", "160", kText});
+    outputOf({"ffmpeg",    "-v",        "error", "-f",   "lavfi", "-i",       "testsrc2=size=320x180:rate=25",
+              "-i",        speech,      "-t",    "8",    "-c:v",  "libx264",  "-preset",
+              "ultrafast", "-g",        "25",    "-bf",  "0",     "-pix_fmt", "yuv420p",
+              "-c:a",      "pcm_s16le", "-ar",   "8000", "-ac",   "1",        clip});
+    return clip;
+}
+
+double levelDifferenceDb(std::span<const std::int16_t> sound, std::span<const std::int16_t> reference) {
+    return 20 * std::log10(rootMeanSquare(sound) / rootMeanSquare(reference));
 }
 
 std::vector<std::string> ffmpegFrameHashes(const fs::path& file) {

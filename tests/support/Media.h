@@ -24,6 +24,11 @@ struct ClipSpec {
 /// every key frame.
 std::filesystem::path makeVideoClip(const ClipSpec& spec = {});
 
+/// A moving test picture with espeak-ng's speech, eight seconds of each, in a new scratch file.
+std::filesystem::path makeSpeechClip();
+/// How much louder `sound` is than `reference`, in dB, by their root mean squares.
+double levelDifferenceDb(std::span<const std::int16_t> sound, std::span<const std::int16_t> reference);
+
 /// The MD5 of each decoded picture as planar 4:2:0, in order of display.
 std::vector<std::string> ffmpegFrameHashes(const std::filesystem::path& file);
 /// What ffmpeg complains of while it decodes the whole file; empty for a sound one.

@@ -97,6 +97,24 @@ TEST_F(Download, ShowsRisingProgressAndGivesAFileOfTheAskedLength) {
     EXPECT_NEAR(secondsOf(files[0], "a"), 20, 0.2);
 }
 
+TEST_F(Download, KeepsTheLevelOfSpeech) {
+    constexpr int kRate = 8000;
+    const fs::path speech = makeSpeechClip();
+    standIn.control("camera", json({{"id", id}, {"clip", speech.string()}, {"sound", "alaw"}}));
+    const std::int64_t begin = store.section(1, 0).start;
+    start({begin, begin + 10000});
+    ASSERT_TRUE(awaitEnd());
+    converter->Close();
+
+    ASSERT_FALSE(error) << *error;
+    ASSERT_THAT(files, SizeIs(1));
+    const Samples said = ffmpegSound(speech, kRate);
+    const Samples downloaded = ffmpegSound(files[0], kRate);
+    // One whole loop of the clip, past the first second.
+    ASSERT_GE(downloaded.size(), said.size() + kRate);
+    EXPECT_NEAR(levelDifferenceDb(std::span(downloaded).subspan(kRate, said.size()), said), 0, 3);
+}
+
 TEST_F(Download, SplitsIntoFilesThatEachKeepTheirOwnName) {
     const std::int64_t begin = store.section(1, 0).start;
     converter->SetMp4FileLength(4);
