@@ -93,3 +93,24 @@ TEST_F(SpokenStream, KeepsTheLevelOfSpeech) {
     ASSERT_GE(recorded.size(), said.size() + kRate);
     EXPECT_NEAR(levelDifferenceDb(std::span(recorded).subspan(kRate, said.size()), said), 0, 3);
 }
+
+TEST(CardRecording, KeepsEveryPictureOfAFiveMegapixelCamera) {
+    const std::filesystem::path clip = makeVideoClip(kFiveMegapixels);
+    Camera camera(clip, "alaw");
+    PlayerDriver driver([](const QM2Picture&) {});
+    driver->SetConfig(camera.feed.startRecording(kFiveMegapixels.frames * 1000 / kFiveMegapixels.rate));
+    ASSERT_TRUE(driver.play(camera.feed.url()));
+    std::atomic<bool> finished = false;
+    driver->RegisterRecordCallback([&](const QM2RecordEvent& event) {
+        if (event.type == QM2RecordEvent::Finished)
+            finished = true;
+    });
+    const std::filesystem::path file = scratchFile(".mp4");
+    ASSERT_EQ(driver->StartRecord(file), QM2_OK);
+    ASSERT_TRUE(driver.waitFor(QM2_STATE_PLAYER_STOPPED));
+    driver->StopRecord();
+    ASSERT_TRUE(waitUntil([&] { return finished.load(); }));
+
+    // From the first key frame that the recording met, at most one group of pictures in.
+    EXPECT_GE(ffmpegFrameHashes(file).size(), std::size_t(kFiveMegapixels.frames - kFiveMegapixels.keyInterval));
+}

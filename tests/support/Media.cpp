@@ -44,9 +44,11 @@ fs::path ffmpegMake(const std::string& arguments, const std::string& extension) 
 fs::path makeVideoClip(const ClipSpec& spec) {
     const bool h264 = spec.codec == VideoCodec::H264;
     std::ostringstream arguments;
-    arguments << "-f lavfi -i testsrc2=rate=25:size=" << spec.width << 'x' << spec.height << " -frames:v "
-              << spec.frames << " -pix_fmt yuv420p -preset ultrafast -threads 1 "
-              << (h264 ? "-c:v libx264 -x264-params " : "-c:v libx265 -x265-params log-level=error:pools=1:")
+    arguments << "-f lavfi -i testsrc2=rate=" << spec.rate << ":size=" << spec.width << 'x' << spec.height
+              << " -frames:v " << spec.frames << " -pix_fmt yuv420p -preset ultrafast -threads 1 ";
+    if (spec.kilobitsPerSecond != 0)
+        arguments << "-b:v " << spec.kilobitsPerSecond << "k ";
+    arguments << (h264 ? "-c:v libx264 -x264-params " : "-c:v libx265 -x265-params log-level=error:pools=1:")
               << "aud=1:repeat-headers=1:scenecut=0:open-gop=0:keyint=" << spec.keyInterval
               << ":bframes=" << spec.bFrames;
     return ffmpegMake(arguments.str(), h264 ? ".h264" : ".hevc");

@@ -15,10 +15,21 @@ struct ClipSpec {
     VideoCodec codec = VideoCodec::H264;
     int width = 320;
     int height = 180;
-    int frames = 50; ///< at 25 a second
+    int frames = 50; ///< at `rate` a second
     int keyInterval = 25;
     int bFrames = 0;
+    int rate = 25;
+    int kilobitsPerSecond = 0; ///< 0 leaves it to the encoder
 };
+
+/// A 5-megapixel H.265 camera: 15 pictures a second at 4 Mbit/s, a key frame every 2 s, for 12.3 s.
+inline constexpr ClipSpec kFiveMegapixels{.codec = VideoCodec::H265,
+                                          .width = 2592,
+                                          .height = 1944,
+                                          .frames = 185,
+                                          .keyInterval = 30,
+                                          .rate = 15,
+                                          .kilobitsPerSecond = 4000};
 
 /// A moving test picture as an Annex B stream, with a delimiter before every access unit and parameter sets before
 /// every key frame.
