@@ -11,9 +11,10 @@ namespace {
 
 class PlayedStream : public Test {
 protected:
-    PlayedStream() {
+    explicit PlayedStream(std::filesystem::path clip = clockClip())
+        : m_clip(std::move(clip)), m_camera(m_clip, "alaw") {
         m_camera.feed.startLive();
-        if (!m_driver.play(m_camera.feed.url()) || !m_player.waitForPicture(400))
+        if (!m_driver.play(m_camera.feed.url()) || !waitUntil([&] { return m_player.shown().size() >= 10; }))
             throw std::runtime_error("the live view did not play");
     }
 
@@ -34,7 +35,21 @@ protected:
         return std::ranges::any_of(events(), [&](const QM2RecordEvent& event) { return event.type == type; });
     }
 
-    Camera m_camera{clockClip(), "alaw"};
+    /// Records until the file is this long, and stops.
+    std::filesystem::path record(uint32_t lengthMs) {
+        const std::filesystem::path file = scratchFile(".mp4");
+        EXPECT_EQ(startRecord(file), QM2_OK);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto all = events();
+            return !all.empty() && all.back().type == QM2RecordEvent::Length && all.back().lengthMs > lengthMs;
+        }));
+        EXPECT_EQ(m_driver->StopRecord(), QM2_OK);
+        EXPECT_TRUE(waitUntil([&] { return has(QM2RecordEvent::Finished); }));
+        return file;
+    }
+
+    const std::filesystem::path m_clip;
+    Camera m_camera;
     ClockPlayer m_player;
     PlayerDriver& m_driver = m_player.driver;
 
@@ -46,14 +61,7 @@ private:
 } // namespace
 
 TEST_F(PlayedStream, KeepsWhatWasPlayedInAFileThatPlays) {
-    const std::filesystem::path file = scratchFile(".mp4");
-    ASSERT_EQ(startRecord(file), QM2_OK);
-    ASSERT_TRUE(waitUntil([&] {
-        const auto all = events();
-        return !all.empty() && all.back().type == QM2RecordEvent::Length && all.back().lengthMs > 2000;
-    }));
-    EXPECT_EQ(m_driver->StopRecord(), QM2_OK);
-    ASSERT_TRUE(waitUntil([&] { return has(QM2RecordEvent::Finished); }));
+    const std::filesystem::path file = record(2000);
     EXPECT_EQ(events().back().path, file.string());
     EXPECT_EQ(ffmpegComplaints(file), "");
     EXPECT_THAT(ffprobe(file, "stream=codec_type"), ElementsAre("video", "audio"));
@@ -84,4 +92,39 @@ TEST_F(PlayedStream, AFullDiskEndsTheRecordingAndKeepsWhatPlays) {
     EXPECT_EQ(ffmpegComplaints(file), "");
     EXPECT_GT(secondsOf(file), 1);
     EXPECT_EQ(m_driver->StopRecord(), QM2_OK) << "nothing records any more";
+}
+
+class SpokenStream : public PlayedStream {
+protected:
+    SpokenStream() : PlayedStream(makeSpeechClip()) {}
+};
+
+TEST_F(SpokenStream, KeepsTheLevelOfSpeech) {
+    constexpr int kRate = 8000;
+    const Samples said = ffmpegSound(m_clip, kRate);
+    const Samples recorded = ffmpegSound(record(10'000), kRate);
+    // One whole loop of the clip, wherever in it the recording began, past the first second.
+    ASSERT_GE(recorded.size(), said.size() + kRate);
+    EXPECT_NEAR(levelDifferenceDb(std::span(recorded).subspan(kRate, said.size()), said), 0, 3);
+}
+
+TEST(CardRecording, KeepsEveryPictureOfAFiveMegapixelCamera) {
+    const std::filesystem::path clip = makeVideoClip(kFiveMegapixels);
+    Camera camera(clip, "alaw");
+    PlayerDriver driver([](const QM2Picture&) {});
+    driver->SetConfig(camera.feed.startRecording(kFiveMegapixels.frames * 1000 / kFiveMegapixels.rate));
+    ASSERT_TRUE(driver.play(camera.feed.url()));
+    std::atomic<bool> finished = false;
+    driver->RegisterRecordCallback([&](const QM2RecordEvent& event) {
+        if (event.type == QM2RecordEvent::Finished)
+            finished = true;
+    });
+    const std::filesystem::path file = scratchFile(".mp4");
+    ASSERT_EQ(driver->StartRecord(file), QM2_OK);
+    ASSERT_TRUE(driver.waitFor(QM2_STATE_PLAYER_STOPPED));
+    driver->StopRecord();
+    ASSERT_TRUE(waitUntil([&] { return finished.load(); }));
+
+    // From the first key frame that the recording met, at most one group of pictures in.
+    EXPECT_GE(ffmpegFrameHashes(file).size(), std::size_t(kFiveMegapixels.frames - kFiveMegapixels.keyInterval));
 }

@@ -4,6 +4,8 @@
 #include "base/Crypto.h"
 #include "base/Text.h"
 
+#include <cmath>
+#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -71,12 +73,42 @@ fs::path makeVideoClip(const ClipSpec& spec) {
     const std::string parameters =
         "aud=1:repeat-headers=1:scenecut=0:open-gop=0:keyint=" + std::to_string(spec.keyInterval) +
         ":bframes=" + std::to_string(spec.bFrames);
-    return ffmpegMake({"-f", "lavfi", "-i",
-                       "testsrc2=rate=25:size=" + std::to_string(spec.width) + 'x' + std::to_string(spec.height),
-                       "-frames:v", std::to_string(spec.frames), "-pix_fmt", "yuv420p", "-preset", "ultrafast",
-                       "-threads", "1", "-c:v", h264 ? "libx264" : "libx265", h264 ? "-x264-params" : "-x265-params",
-                       h264 ? parameters : "log-level=error:pools=1:" + parameters},
-                      h264 ? ".h264" : ".hevc");
+    Command arguments{"-f",
+                      "lavfi",
+                      "-i",
+                      "testsrc2=rate=" + std::to_string(spec.rate) + ":size=" + std::to_string(spec.width) + 'x' +
+                          std::to_string(spec.height),
+                      "-frames:v",
+                      std::to_string(spec.frames),
+                      "-pix_fmt",
+                      "yuv420p",
+                      "-preset",
+                      "ultrafast",
+                      "-threads",
+                      "1"};
+    if (spec.kilobitsPerSecond != 0)
+        arguments = arguments + Command{"-b:v", std::to_string(spec.kilobitsPerSecond) + "k"};
+    arguments = arguments + Command{"-c:v", h264 ? "libx264" : "libx265", h264 ? "-x264-params" : "-x265-params",
+                                    h264 ? parameters : "log-level=error:pools=1:" + parameters};
+    return ffmpegMake(arguments, h264 ? ".h264" : ".hevc");
+}
+
+fs::path makeSpeechClip() {
+    constexpr const char* kText =
+        "The yard camera saw a delivery van at the north gate. Two people carried boxes to the loading bay, "
+        "then the van drove away towards the main road.";
+    const fs::path speech = scratchFile(".wav");
+    const fs::path clip = scratchFile(".mkv");
+    std::ofstream(speech, std::ios::binary) << outputOf({"espeak-ng", "--stdout", "-s", "160", kText});
+    outputOf({"ffmpeg",    "-v",        "error", "-f",   "lavfi", "-i",       "testsrc2=size=320x180:rate=25",
+              "-i",        speech,      "-t",    "8",    "-c:v",  "libx264",  "-preset",
+              "ultrafast", "-g",        "25",    "-bf",  "0",     "-pix_fmt", "yuv420p",
+              "-c:a",      "pcm_s16le", "-ar",   "8000", "-ac",   "1",        clip});
+    return clip;
+}
+
+double levelDifferenceDb(std::span<const std::int16_t> sound, std::span<const std::int16_t> reference) {
+    return 20 * std::log10(rootMeanSquare(sound) / rootMeanSquare(reference));
 }
 
 std::vector<std::string> ffmpegFrameHashes(const fs::path& file) {

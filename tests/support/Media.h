@@ -19,14 +19,30 @@ struct ClipSpec {
     VideoCodec codec = VideoCodec::H264;
     int width = 320;
     int height = 180;
-    int frames = 50; ///< at 25 a second
+    int frames = 50; ///< at `rate` a second
     int keyInterval = 25;
     int bFrames = 0;
+    int rate = 25;
+    int kilobitsPerSecond = 0; ///< 0 leaves it to the encoder
 };
+
+/// A 5-megapixel H.265 camera: 15 pictures a second at 4 Mbit/s, a key frame every 2 s, for 12.3 s.
+inline constexpr ClipSpec kFiveMegapixels{.codec = VideoCodec::H265,
+                                          .width = 2592,
+                                          .height = 1944,
+                                          .frames = 185,
+                                          .keyInterval = 30,
+                                          .rate = 15,
+                                          .kilobitsPerSecond = 4000};
 
 /// A moving test picture as an Annex B stream, with a delimiter before every access unit and parameter sets before
 /// every key frame.
 std::filesystem::path makeVideoClip(const ClipSpec& spec = {});
+
+/// A moving test picture with espeak-ng's speech, eight seconds of each, in a new scratch file.
+std::filesystem::path makeSpeechClip();
+/// How much louder `sound` is than `reference`, in dB, by their root mean squares.
+double levelDifferenceDb(std::span<const std::int16_t> sound, std::span<const std::int16_t> reference);
 
 /// The MD5 of each decoded picture as planar 4:2:0, in order of display.
 std::vector<std::string> ffmpegFrameHashes(const std::filesystem::path& file);

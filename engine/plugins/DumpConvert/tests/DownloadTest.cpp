@@ -46,6 +46,14 @@ protected:
         converter->SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {window}});
         ASSERT_EQ(converter->Open("ipcamera://" + store.address(1)), QM2_OK);
     }
+    /// Downloads this much of the first section, from `fromMs` into it; whether that gave one file and no error.
+    [[nodiscard]] bool downloadOneFile(std::int64_t fromMs, std::int64_t lengthMs) {
+        const std::int64_t begin = store.section(1, 0).start + fromMs;
+        start({begin, begin + lengthMs});
+        const bool ended = awaitEnd();
+        converter->Close();
+        return ended && !error && files.size() == 1;
+    }
     /// Whether the download ended, and how.
     bool ended() {
         const std::lock_guard lock(mutex);
@@ -82,19 +90,32 @@ protected:
 
 TEST_F(Download, ShowsRisingProgressAndGivesAFileOfTheAskedLength) {
     // Across two segments of the section.
-    const std::int64_t begin = store.section(1, 0).start + 8000;
-    start({begin, begin + 20000});
-    ASSERT_TRUE(awaitEnd());
-    converter->Close();
-
-    ASSERT_FALSE(error) << *error;
-    ASSERT_THAT(files, SizeIs(1));
+    ASSERT_TRUE(downloadOneFile(8000, 20000)) << error.value_or(QM2_OK);
     EXPECT_GT(progress.size(), 3U);
     EXPECT_TRUE(std::ranges::is_sorted(progress));
     EXPECT_NEAR(progress.back(), 20000, 1000);
     EXPECT_EQ(ffmpegComplaints(files[0]), "");
     EXPECT_NEAR(secondsOf(files[0], "v"), 20, kFrameSeconds * 1.5);
     EXPECT_NEAR(secondsOf(files[0], "a"), 20, 0.2);
+}
+
+TEST_F(Download, GivesTheAskedLengthOfAFiveMegapixelCamera) {
+    standIn.control("camera", json({{"id", id}, {"clip", makeVideoClip(kFiveMegapixels).string()}, {"sound", "alaw"}}));
+    ASSERT_TRUE(downloadOneFile(8000, 22000)) << error.value_or(QM2_OK);
+    EXPECT_NEAR(secondsOf(files[0], "v"), 22, 1.5 / kFiveMegapixels.rate);
+    EXPECT_EQ(ffprobe(files[0], "stream=width,height", "v"), (std::vector<std::string>{"2592", "1944"}));
+}
+
+TEST_F(Download, KeepsTheLevelOfSpeech) {
+    constexpr int kRate = 8000;
+    const fs::path speech = makeSpeechClip();
+    standIn.control("camera", json({{"id", id}, {"clip", speech.string()}, {"sound", "alaw"}}));
+    ASSERT_TRUE(downloadOneFile(0, 10000)) << error.value_or(QM2_OK);
+    const Samples said = ffmpegSound(speech, kRate);
+    const Samples downloaded = ffmpegSound(files[0], kRate);
+    // One whole loop of the clip, past the first second.
+    ASSERT_GE(downloaded.size(), said.size() + kRate);
+    EXPECT_NEAR(levelDifferenceDb(std::span(downloaded).subspan(kRate, said.size()), said), 0, 3);
 }
 
 TEST_F(Download, SplitsIntoFilesThatEachKeepTheirOwnName) {

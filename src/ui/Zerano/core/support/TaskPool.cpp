@@ -18,13 +18,18 @@ TaskPool::~TaskPool() {
 }
 
 void TaskPool::post(Task task) {
+    enqueue(std::move(task));
+}
+
+bool TaskPool::enqueue(Task task) {
     const std::lock_guard lock(m_mutex);
     if (m_closing)
-        return;
+        return false;
     m_queue.push_back(std::move(task));
     if (m_running + m_queue.size() > m_threads.size() && m_threads.size() < m_maxThreads)
         m_threads.emplace_back(&TaskPool::work, this);
     m_wake.notify_one();
+    return true;
 }
 
 void TaskPool::run(const Task& task) {
@@ -39,11 +44,16 @@ void TaskPool::runAll(const std::vector<Task>& tasks) {
     }
     size_t remaining = tasks.size();
     for (const Task& task : tasks) {
-        post([this, &task, &remaining] {
+        const bool posted = enqueue([this, &task, &remaining] {
             task();
             const std::lock_guard lock(m_mutex);
             --remaining;
         });
+        // A closing pool runs nothing more, so nothing would ever count the refused task.
+        if (!posted) {
+            const std::lock_guard lock(m_mutex);
+            --remaining;
+        }
     }
     std::unique_lock lock(m_mutex);
     m_progress.wait(lock, [&] { return remaining == 0; });

@@ -17,10 +17,12 @@ public:
     /// Runs what is still queued, then joins.
     ~TaskPool();
 
+    /// Once the pool is closing, the task is dropped.
     void post(Task task);
-    /// Returns when the task has run. On one of the pool's own threads it runs at once.
+    /// Returns when the task has run. On one of the pool's own threads it runs at once; once the pool is closing it
+    /// does not run.
     void run(const Task& task);
-    /// Spreads the tasks over the threads and returns when all have run.
+    /// Spreads the tasks over the threads and returns when all have run, or have been refused by a closing pool.
     void runAll(const std::vector<Task>& tasks);
     /// Forgets the tasks that have not started. Not for pools that run() is used on.
     void discardQueued();
@@ -29,6 +31,8 @@ public:
     bool isCurrentThread() const;
 
 private:
+    /// False once the pool is closing.
+    bool enqueue(Task task);
     void work();
 
     const size_t m_maxThreads;
