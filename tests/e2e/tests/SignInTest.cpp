@@ -134,6 +134,22 @@ TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
     client.signIn();
 }
 
+TEST_F(SignIn, AFailedOrganisationListSaysSoAndLoadsAgain) {
+    for (const Json::Value& fault : {json({{"status", 500}}), json({{"cut", true}})}) {
+        SCOPED_TRACE(zr::toCompactJson(fault));
+        m_service.fault("/app/v1/store/list", fault);
+        Zdesk client;
+        client.signIn();
+        EXPECT_EQ(client.waitFor("lab_OrgFailed").text, "The organisations could not be loaded.");
+        client.keepScreenshot("organisations-failed");
+        m_service.clearFaults();
+        client.click("pBtn_OrgReload");
+        client.deviceListRow();
+        EXPECT_FALSE(client.shows("lab_OrgFailed"));
+        EXPECT_EQ(client.quit(), 0);
+    }
+}
+
 TEST_F(SignIn, AKickOutEndsTheSignInWithItsReason) {
     // K1: signed in elsewhere. K2: the password has changed, which the user knows already.
     for (const auto& [code, message] : {std::pair{"K1", "This account has signed in on another device."}, {"K2", ""}}) {
