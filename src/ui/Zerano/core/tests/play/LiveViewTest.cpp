@@ -122,6 +122,31 @@ TEST_F(LiveView, EachRefusalGivesItsCodeAndARetryCanSucceed) {
     EXPECT_TRUE(showsLive(3, kBlue));
 }
 
+TEST_F(LiveView, AGridThatChangesOftenSendsOnlyTheQualitiesThatChange) {
+    constexpr auto kSaveSetting = "/orbet/service/profile/saveSettingByPaths";
+    const auto settle = [&] {
+        for (int index = 0; index < 4; ++index)
+            tile(index).WaitForQueued();
+        return standIn.requests(kSaveSetting).size();
+    };
+    playInFourTiles(cameras(4));
+    ASSERT_SOON(std::ranges::count(std::vector{0, 1, 2, 3}, VIDEO_QUALITY_HD,
+                                   [&](int index) { return tile(index).GetVideoQuality(); }),
+                4);
+    const size_t before = settle();
+
+    // Four tiles are large enough for HD, sixteen are not: forty changes, and back where it began.
+    for (int change = 1; change <= 40; ++change)
+        core.SetCurrentSplitScreenMode(change % 2 ? SPLIT_SCREEN_SIXTEEN : SPLIT_SCREEN_FOUR);
+    EXPECT_LE(settle() - before, 8U) << "at most a switch to SD and one back for each tile";
+    for (int index = 0; index < 4; ++index)
+        EXPECT_EQ(tile(index).GetVideoQuality(), VIDEO_QUALITY_HD) << "tile " << index;
+
+    const size_t settled = settle();
+    core.SetCurrentSplitScreenMode(SPLIT_SCREEN_FOUR);
+    EXPECT_EQ(settle(), settled) << "nothing changed";
+}
+
 TEST_F(LiveView, ThePlayLimitRefusesATileUntilAnotherStops) {
     core.SetMaxPlayCount(1);
     playInFourTiles({camera(1), camera(2)});
