@@ -1,4 +1,5 @@
 #include "adapters/host/Folders.h"
+#include "base/Files.h"
 #include "tests/e2e/client/Zdesk.h"
 #include "tests/support/Media.h"
 
@@ -155,6 +156,28 @@ TEST_F(LiveView, SixteenCamerasKeepTheirTilesThroughEveryLayout) {
     client.waitUntilReachable("pBtn_Zoom");
     ASSERT_TRUE(play(client, 0, kCameras));
     EXPECT_EQ(client.quit(), 0);
+}
+
+TEST_F(LiveView, AFailureIsToldWholeInTheSmallTilesOfEitherLanguage) {
+    ASSERT_TRUE(zr::writeFile(zr::configFolder() / "player_config.json", R"({"PlayerPlayTimeout": 1})"));
+    m_service.control("camera", json({{"id", demo::cameraId(1)}, {"stalled", true}}));
+    for (const char* language : {"english", "chinese"}) {
+        SCOPED_TRACE(language);
+        Zdesk client({.language = language});
+        client.signIn();
+        client.click("pBtn_Split4");
+        open(client, 0);
+        client.waitUntilReachable(tile(0) + " pBtn_Retry");
+        const Widget reason = client.waitFor(tile(0) + " lab_Error");
+        const Rect room = client.waitFor(tile(0)).area;
+        EXPECT_THAT(reason.text, testing::Not(testing::HasSubstr("…")));
+        EXPECT_GE(reason.area.x, room.x);
+        EXPECT_LE(reason.area.x + reason.area.width, room.x + room.width);
+        EXPECT_LE(reason.area.y + reason.area.height, room.y + room.height);
+        EXPECT_THAT(client.blemishes(), IsEmpty());
+        client.keepScreenshot(std::string("failed-tile-") + language);
+        EXPECT_EQ(client.quit(), 0);
+    }
 }
 
 TEST_F(LiveView, OverlaysAndPagesLieAboveTheVideo) {

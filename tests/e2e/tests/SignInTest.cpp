@@ -44,6 +44,20 @@ TEST_F(SignIn, AWrongPasswordStaysOnThePageAndTheRightOneSignsIn) {
     EXPECT_EQ(client.quit(), 0);
 }
 
+TEST_F(SignIn, ThePageFillsItsWindowEvenlyInEitherLanguage) {
+    for (const char* language : {"english", "chinese"}) {
+        SCOPED_TRACE(language);
+        Zdesk client({.language = language});
+        client.waitForElement("#submit");
+        const int above = client.evaluate("$('header').getBoundingClientRect().top").asInt();
+        const int below = client.evaluate("innerHeight - $('#submit').getBoundingClientRect().bottom").asInt();
+        EXPECT_NEAR(above, below, 8);
+        client.keepScreenshot(std::string("sign-in-") + language);
+        client.invoke("Zerano", "close");
+        EXPECT_EQ(client.process().wait(), 0);
+    }
+}
+
 TEST_F(SignIn, IsRememberedUntilTheUserLogsOff) {
     {
         Zdesk first;
