@@ -3,8 +3,10 @@
 #include "tests/e2e/client/Zdesk.h"
 #include "tests/support/Media.h"
 
+#include <csignal>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <memory>
 #include <set>
 
 namespace {
@@ -155,6 +157,36 @@ TEST_F(LiveView, SixteenCamerasKeepTheirTilesThroughEveryLayout) {
     desktop().xdotool({"key", "Escape"});
     client.waitUntilReachable("pBtn_Zoom");
     ASSERT_TRUE(play(client, 0, kCameras));
+    EXPECT_EQ(client.quit(), 0);
+}
+
+TEST_F(LiveView, TilesThatAnOutageFailedPlayAgainWithoutAClick) {
+    constexpr int kTiles = 4;
+    paintCameras(kTiles);
+    ASSERT_TRUE(zr::writeFile(zr::configFolder() / "player_config.json", R"({"PlayerPlayTimeout": 1})"));
+    // So that the client gives a silent relay up long before its tiles' retries are over, as with a long outage.
+    m_service.control("relay", json({{"pingIntervalMs", 200}}));
+    Zdesk client;
+    client.signIn();
+    client.click("pBtn_Split2");
+    for (int camera = 0; camera < kTiles; ++camera)
+        open(client, camera);
+    ASSERT_TRUE(play(client, 0, kTiles));
+    const auto failedTiles = [&] { return std::ssize(client.findAll("WgtVideoItem pBtn_Retry")); };
+
+    {
+        m_service.process().signal(SIGSTOP);
+        const std::shared_ptr<void> resume(nullptr, [&](void*) { m_service.process().signal(SIGCONT); });
+        ASSERT_TRUE(waitUntil([&] { return failedTiles() == kTiles; })) << failedTiles();
+    }
+    ASSERT_TRUE(play(client, 0, kTiles));
+    EXPECT_EQ(failedTiles(), 0);
+
+    m_service.control("camera", json({{"id", demo::cameraId(2)}, {"stalled", true}}));
+    client.waitUntilReachable(tile(1) + " pBtn_Retry");
+    m_service.control("camera", json({{"id", demo::cameraId(2)}, {"stalled", false}}));
+    ASSERT_TRUE(play(client, 0, kTiles));
+    EXPECT_EQ(failedTiles(), 0);
     EXPECT_EQ(client.quit(), 0);
 }
 
