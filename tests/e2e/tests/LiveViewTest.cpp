@@ -40,6 +40,14 @@ protected:
         client.openCamera(m_service.device(demo::cameraId(camera + 1))["name"].asString());
     }
 
+    /// Signs in and opens the first cameras in a grid with that many tiles a side.
+    void signInAndOpen(Zdesk& client, int side, int cameras) {
+        client.signIn();
+        client.click(fmt::format("pBtn_Split{}", side));
+        for (int camera = 0; camera < cameras; ++camera)
+            open(client, camera);
+    }
+
     /// Whether the window comes to show just these tiles, each with its own camera, moving.
     static testing::AssertionResult play(Zdesk& client, int firstTile, int count) {
         std::map<int, Image> lastSeen;
@@ -130,11 +138,7 @@ TEST_F(LiveView, ACameraOfTheTreeShowsSoundsTurnsAndIsPhotographed) {
 TEST_F(LiveView, SixteenCamerasKeepTheirTilesThroughEveryLayout) {
     paintCameras(kCameras);
     Zdesk client;
-    client.signIn();
-    client.click("pBtn_Split4");
-    for (int camera = 0; camera < kCameras; ++camera)
-        open(client, camera);
-
+    signInAndOpen(client, 4, kCameras);
     ASSERT_TRUE(play(client, 0, kCameras));
     client.keepScreenshot("sixteen-cameras");
     for (const int side : {1, 2, 3, 4}) {
@@ -167,10 +171,7 @@ TEST_F(LiveView, TilesThatAnOutageFailedPlayAgainWithoutAClick) {
     // So that the client gives a silent relay up long before its tiles' retries are over, as with a long outage.
     m_service.control("relay", json({{"pingIntervalMs", 200}}));
     Zdesk client;
-    client.signIn();
-    client.click("pBtn_Split2");
-    for (int camera = 0; camera < kTiles; ++camera)
-        open(client, camera);
+    signInAndOpen(client, 2, kTiles);
     ASSERT_TRUE(play(client, 0, kTiles));
     const auto failedTiles = [&] { return std::ssize(client.findAll("WgtVideoItem pBtn_Retry")); };
 
@@ -196,9 +197,7 @@ TEST_F(LiveView, AFailureIsToldWholeInTheSmallTilesOfEitherLanguage) {
     for (const char* language : {"english", "chinese"}) {
         SCOPED_TRACE(language);
         Zdesk client({.language = language});
-        client.signIn();
-        client.click("pBtn_Split4");
-        open(client, 0);
+        signInAndOpen(client, 4, 1);
         client.waitUntilReachable(tile(0) + " pBtn_Retry");
         const Widget reason = client.waitFor(tile(0) + " lab_Error");
         const Rect room = client.waitFor(tile(0)).area;
