@@ -22,8 +22,7 @@ constexpr std::size_t kMaxBacklogBytes = 2 * kMaxMessageBytes;
 } // namespace
 
 TlsLink::TlsLink(EventLoop& loop, Listener& listener, const relay::Envelope& login, std::function<void()> locate)
-    : m_loop(loop), m_listener(listener), m_loginFrame(frameMessage(login)), m_locate(std::move(locate)),
-      m_timer(loop) {
+    : m_loop(loop), m_listener(listener), m_login(login), m_locate(std::move(locate)), m_timer(loop) {
     m_timer.start(0ms, [this] { this->locate(); });
 }
 
@@ -65,7 +64,7 @@ void TlsLink::dialNextAddress() {
         return fail(kStreamConnectFailed);
 
     m_state = State::LoggingIn;
-    m_connection->send(m_loginFrame);
+    m_connection->send(frameMessage(m_login));
     m_watch.emplace(m_loop, m_connection->fd(), [this] { onSocketReady(); });
     m_watch->setWantsWrite(true);
     m_timer.start(kLoginTimeout, [this] { dialNextAddress(); });
@@ -114,6 +113,8 @@ StreamErrorCode TlsLink::handle(relay::Envelope& message) {
         return kStreamLoginRefused;
 
     m_state = State::Up;
+    // The server then tells again what the client may have missed while it was away.
+    m_login.mutable_login()->set_rejoins(true);
     m_pingInterval = std::clamp(Milliseconds(message.login_result().ping_interval_ms()), kShortestPingInterval,
                                 kLongestPingInterval);
     m_timer.start(m_pingInterval, [this] { keepAlive(); });

@@ -3,6 +3,7 @@
 #include "Link.h"
 #include "flowrelay/io/EventLoop.h"
 #include "flowrelay/io/TlsConnection.h"
+#include "flowrelay/proto/RelayMessage.pb.h"
 
 namespace TRB {
 
@@ -39,7 +40,7 @@ private:
 
     EventLoop& m_loop;
     Listener& m_listener;
-    const std::string m_loginFrame;
+    relay::Envelope m_login; ///< Says that it rejoins once a login has been accepted.
     const std::function<void()> m_locate;
 
     State m_state = State::BackingOff;

@@ -1,6 +1,7 @@
 // Lookup, login, reconnection and the life of handles.
 #include "Client.h"
 #include "base/Files.h"
+#include "base/Json.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 #include "tests/support/Network.h"
@@ -157,7 +158,19 @@ TEST_F(Link, StreamsAndPushesResumeAfterTheRelayWasDown) {
     EXPECT_GT(records[before + 2].header.dwTimeStart, records[before - 1].header.dwTimeStart) << "one clock";
     ASSERT_TRUE(service.waitForStatus(kStreamOk, 2));
     m_standIn.control("alarm", json({{"id", kCamera}}));
-    EXPECT_TRUE(waitUntil([&] { return service.news().messages.size() == 1; }));
+    // The service rejoins, so it first hears where each camera stands now, and then the alarm.
+    const auto eventsOfTheCamera = [&] {
+        std::vector<int> events;
+        for (const Json::Value& message : service.news().messages) {
+            const Json::Value text = zr::parseJson(message["relayxmppmsg"].asString());
+            if (text["deviceId"] == kCamera)
+                events.push_back(text["eventType"].asInt());
+        }
+        return events;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        return eventsOfTheCamera() == std::vector{302, 1};
+    })) << testing::PrintToString(eventsOfTheCamera());
 }
 
 TEST_F(Link, RecoversFromABrokenOrSilentRelay) {

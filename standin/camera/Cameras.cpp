@@ -2,6 +2,8 @@
 
 #include "base/Crypto.h"
 
+#include <utility>
+
 namespace standin {
 
 namespace {
@@ -25,7 +27,7 @@ Cameras::Cameras(Context& context) : m_context(context) {
     context.control.add(
         "camera",
         "{id, clip, video: h264|h265, sound: none|alaw|ulaw|aac, stalled, prepare} changes what is "
-        "given; prepare waits until its live clip is rendered; answers its {streams, waitsForCredit, toneHz}",
+        "given (a camera that is no longer stalled is reported online); prepare waits until its live clip is rendered; answers its {streams, waitsForCredit, toneHz}",
         std::bind_front(&Cameras::cameraCommand, this));
     context.control.add("talk", "{id} answers what the camera's loudspeaker got: {active, codec, sampleRate, hex}",
                         std::bind_front(&Cameras::talkCommand, this));
@@ -92,17 +94,23 @@ void Cameras::hear(const std::string& id, const Camera::Talk& talk, std::string_
 
 Json::Value Cameras::cameraCommand(const Json::Value& arguments) {
     const std::string id = arguments["id"].asString();
+    bool isBack = false;
     change(id, [&](Device& device, Camera::Hardware& hardware) {
         if (arguments.isMember("video"))
             device.video = kVideoNames.at(arguments["video"].asString());
         if (arguments.isMember("sound"))
             device.sound = kSoundNames.at(arguments["sound"].asString());
         hardware.clip = arguments.get("clip", hardware.clip.string()).asString();
-        hardware.isStalled = arguments.get("stalled", hardware.isStalled).asBool();
+        const bool wasStalled =
+            std::exchange(hardware.isStalled, arguments.get("stalled", hardware.isStalled).asBool());
+        isBack = wasStalled && !hardware.isStalled;
     });
     const auto camera = find(id);
     if (!camera)
         throw unknownCamera(id);
+    // The camera's link to the service has come back, and the service says so as it does for any camera.
+    if (isBack && camera->device.online)
+        m_context.business.announce({Change::Kind::Online, camera->device});
     // A bad clip is reported here, rather than as a stream that never begins.
     if (arguments.get("prepare", arguments.isMember("clip")).asBool()) {
         const auto sound = m_studio.sound(camera->scene());

@@ -1,7 +1,6 @@
 #include "Pushes.h"
 
 #include "base/Json.h"
-#include "flowrelay/proto/RelayMessage.pb.h"
 #include "standin/business/Demo.h"
 
 namespace standin {
@@ -27,18 +26,28 @@ Json::Value eventNotice(const Device& device, int type, int64_t timeMs) {
     return notice;
 }
 
+Json::Value actionNotice(const Device& device, Change::Kind kind) {
+    Json::Value notice;
+    notice["action"] = kActionWords.at(kind);
+    notice["deviceid"] = device.id;
+    return notice;
+}
+
+Json::Value switchNotice(const Device& device) {
+    return eventNotice(device, device.isSwitchedOn() ? kEventSwitchedOn : kEventSwitchedOff, nowMs());
+}
+
+Json::Value statusNotice(const Device& device) {
+    return device.online ? switchNotice(device) : actionNotice(device, Change::Kind::Offline);
+}
+
 /// Null for a change that clients are not told of.
 Json::Value noticeOf(const Change& change) {
     if (change.kind == Change::Kind::Alarm)
         return eventNotice(change.device, change.event.type, change.event.start);
     if (change.kind == Change::Kind::Setting && change.detail == "status")
-        return eventNotice(change.device, change.device.isSwitchedOn() ? kEventSwitchedOn : kEventSwitchedOff, nowMs());
-    Json::Value notice;
-    if (const auto word = kActionWords.find(change.kind); word != kActionWords.end()) {
-        notice["action"] = word->second;
-        notice["deviceid"] = change.device.id;
-    }
-    return notice;
+        return switchNotice(change.device);
+    return kActionWords.contains(change.kind) ? actionNotice(change.device, change.kind) : Json::Value();
 }
 
 } // namespace
@@ -100,21 +109,32 @@ Json::Value Pushes::kickOut(const Json::Value& arguments) {
     return push({}, zr::toCompactJson(notice));
 }
 
+void Pushes::tellStatus(Outlet& outlet) {
+    const auto devices = m_business.with([](Records& records) { return records.devices; });
+    const std::lock_guard lock(m_mutex);
+    for (const Device& device : devices)
+        outlet.send(nextPush(device.id, zr::toCompactJson(statusNotice(device)), 0));
+}
+
 Json::Value Pushes::push(const std::string& deviceId, const std::string& text, int type) {
+    const std::lock_guard lock(m_mutex);
+    const relay::Envelope message = nextPush(deviceId, text, type);
+    for (Outlet* listener : m_listeners)
+        listener->send(message);
+    Json::Value answer;
+    answer["clients"] = int(m_listeners.size());
+    return answer;
+}
+
+relay::Envelope Pushes::nextPush(const std::string& deviceId, const std::string& text, int type) {
     relay::Envelope message;
     relay::Relayed& relayed = *message.mutable_relayed();
     relayed.set_device_id(deviceId);
     relayed.set_sender("server");
     relayed.set_text(text);
     relayed.set_type(type);
-
-    const std::lock_guard lock(m_mutex);
     relayed.set_command_id(++m_lastCommandId);
-    for (Outlet* listener : m_listeners)
-        listener->send(message);
-    Json::Value answer;
-    answer["clients"] = int(m_listeners.size());
-    return answer;
+    return message;
 }
 
 } // namespace standin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flowrelay/proto/RelayMessage.pb.h"
 #include "standin/business/Business.h"
 #include "standin/camera/Outlet.h"
 #include "standin/frame/Module.h"
@@ -17,12 +18,16 @@ public:
     void addListener(Outlet& outlet);
     void removeListener(Outlet& outlet);
     size_t listenerCount();
+    /// Tells one client where every camera stands now: offline, or switched on or off.
+    void tellStatus(Outlet& outlet);
 
 private:
     void onChange(const Change& change);
     Json::Value kickOut(const Json::Value& arguments);
     /// Answers how many clients got it.
     Json::Value push(const std::string& deviceId, const std::string& text, int type = 0);
+    /// Under m_mutex.
+    relay::Envelope nextPush(const std::string& deviceId, const std::string& text, int type);
 
     Business& m_business;
     std::mutex m_mutex;

@@ -13,9 +13,12 @@ namespace {
 /// A client's connection to the service itself: pushes go down, commands and messages for cameras come up.
 class ServiceSession final : public Peer {
 public:
-    ServiceSession(Cameras& cameras, Pushes& pushes, Outlet& outlet)
+    ServiceSession(Cameras& cameras, Pushes& pushes, Outlet& outlet, bool rejoins)
         : m_cameras(cameras), m_pushes(pushes), m_outlet(outlet) {
         m_pushes.addListener(m_outlet);
+        // A client that comes back has missed the pushes of its absence: cameras may have come and gone.
+        if (rejoins)
+            m_pushes.tellStatus(m_outlet);
     }
     ~ServiceSession() override { m_pushes.removeListener(m_outlet); }
 
@@ -85,7 +88,7 @@ bool Relay::isAuthorized(const relay::Login& login) {
 std::unique_ptr<Peer> Relay::admit(const relay::Login& login, Outlet& outlet) {
     std::unique_ptr<Peer> peer;
     if (const bool isAdmitted = isAuthorized(login); isAdmitted && login.camera_id().empty())
-        peer = std::make_unique<ServiceSession>(m_cameras, m_pushes, outlet);
+        peer = std::make_unique<ServiceSession>(m_cameras, m_pushes, outlet, login.rejoins());
     else if (isAdmitted)
         peer = std::make_unique<CameraSession>(m_cameras, login.camera_id(), outlet);
 
@@ -93,6 +96,7 @@ std::unique_ptr<Peer> Relay::admit(const relay::Login& login, Outlet& outlet) {
     entry["id"] = login.camera_id();
     entry["client"] = login.client_id();
     entry["accepted"] = peer != nullptr;
+    entry["rejoins"] = login.rejoins();
     m_context.log.add("relay/login", entry);
     if (!peer)
         return peer;

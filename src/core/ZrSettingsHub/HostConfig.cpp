@@ -4,6 +4,8 @@
 #include "adapters/host/Folders.h"
 #include "adapters/host/HostFacts.h"
 
+#include <algorithm>
+
 namespace zr {
 namespace {
 
@@ -104,6 +106,10 @@ PageTable PageTable::load() {
     const std::filesystem::path path = configFolder() / "url_config.json";
     std::error_code ignored;
     return exists(path, ignored) ? readPages(loadJsonFile(path)) : writeDefaultPages(path);
+}
+
+bool IsHostConfigComplete() {
+    return std::ranges::none_of(GetHostConfig().urls, &std::string::empty);
 }
 
 const char* GetHostUrl(_HOST_TYPE_E type) {

@@ -70,6 +70,8 @@ struct PageTable {
 /// Empty when the file names no such host.
 ZR_EXPORT const char* GetHostUrl(_HOST_TYPE_E type);
 ZR_EXPORT bool IsStgUrl();
+/// Whether the file names every host; false when it is missing, unreadable or partial.
+ZR_EXPORT bool IsHostConfigComplete();
 ZR_EXPORT bool IsOverseas();
 
 /// Empty when the file has no row for the page.

@@ -70,7 +70,7 @@ ZrStatus SendPostMD5V1(const std::string& host, const std::string& method, const
         return ParsePostResponse(reply, read);
     // Of an error page, only a failing code counts.
     const ZrStatus status = ParsePostResponse(reply, [](const Json::Value&) { return false; });
-    return status == REST_ERR_PARSE ? REST_ERR_TRANSPORT : status;
+    return status == REST_ERR_PARSE ? REST_ERR_SERVICE_FAILED : status;
 }
 
 } // namespace zr

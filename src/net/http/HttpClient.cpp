@@ -37,7 +37,13 @@ struct SharedState {
     HttpClient::Timeouts timeouts;
     std::weak_ptr<DownloadContext> currentDownload;
     std::atomic<bool> aborted{false};
+    std::atomic<bool> certificateRefused{false};
 } shared;
+
+/// What a missing or outdated bundle/certificate.crt leads to.
+bool isCertificateRefusal(int result) {
+    return result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE;
+}
 
 HttpClient::Timeouts timeouts() {
     const std::lock_guard lock(shared.mutex);
@@ -177,6 +183,10 @@ void HttpClient::SetTimeouts(const Timeouts& timeouts) {
     shared.timeouts = timeouts;
 }
 
+bool HttpClient::IsCertificateRefused() {
+    return shared.certificateRefused;
+}
+
 void HttpClient::AbortAll() {
     shared.aborted = true;
 }
@@ -191,6 +201,8 @@ int HttpClient::Post(const std::string& host, const std::string& path, const std
                   reply.size(), attempt);
         if (httpStatus)
             *httpStatus = status;
+        if (result == CURLE_OK || isCertificateRefusal(result))
+            shared.certificateRefused = result != CURLE_OK;
         if (result == CURLE_OK)
             return 0;
         if (shared.aborted)

@@ -21,6 +21,9 @@ public:
     };
     static void SetTimeouts(const Timeouts& timeouts);
 
+    /// Whether the last post that reached a server, or failed to, refused the server's certificate.
+    static bool IsCertificateRefused();
+
     /// For the program's exit: running transfers fail within a second, later ones at once. Cannot be undone.
     static void AbortAll();
 

@@ -35,7 +35,7 @@ int postAndParse(const Target& target, const Body& body, Message& response, Repl
         CheckWebApiReturn(webApiStatus(status));
     } else if (!zr::isHttpSuccess(exchange.httpStatus)) {
         response.Clear();
-        return REST_ERR_TRANSPORT;
+        return REST_ERR_SERVICE_FAILED;
     }
     return status;
 }
@@ -45,7 +45,7 @@ int postRaw(const Target& target, const Body& body, std::string& reply) {
     if (exchange.status != 0)
         return exchange.status;
     if (!zr::isHttpSuccess(exchange.httpStatus))
-        return REST_ERR_TRANSPORT;
+        return REST_ERR_SERVICE_FAILED;
     reply = std::move(exchange.reply);
     return 0;
 }

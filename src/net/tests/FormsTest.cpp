@@ -59,7 +59,7 @@ TEST_F(Forms, FailuresAreTriedThreeTimesAndServiceCodesReported) {
     SG_DEVICE_STAR_FORM form{.cameraId = camera};
     SG_DEVICE_STAR_REPLY reply;
     standIn.fault("*", json({{"status", 500}, {"body", R"({"code":200,"data":"1"})"}, {"count", 3}}));
-    EXPECT_EQ(SgGetDeviceStar(form, reply), REST_ERR_TRANSPORT);
+    EXPECT_EQ(SgGetDeviceStar(form, reply), REST_ERR_SERVICE_FAILED);
     standIn.control("expire-logins");
     EXPECT_EQ(SgGetDeviceStar(form, reply), 0x7F00AFCB);
     EXPECT_THAT(reportedCodes(), ElementsAre(0x7F00AFCB, 0x7F00AFCB, 0x7F00AFCB));

@@ -121,7 +121,7 @@ TEST_F(Services, LooksUpTheRelayOfOwnAndSharedCameras) {
     answerNext("not JSON");
     EXPECT_EQ(rest.GetRelayIplist(shared, text), 0);
     answerNext("{}", 502);
-    EXPECT_EQ(rest.GetRelayIplist(shared, text), REST_ERR_TRANSPORT);
+    EXPECT_EQ(rest.GetRelayIplist(shared, text), REST_ERR_SERVICE_FAILED);
     EXPECT_EQ(text, "not JSON") << "handed on unread, and left alone by the failure";
 }
 

@@ -57,8 +57,8 @@ TEST_F(SignIn, AFailureChangesNothing) {
     EXPECT_EQ(signIn(demo::kUsername, "wrong"), 45001);
 
     const std::pair<Json::Value, int> cases[] = {
-        {json({{"status", 500}, {"body", R"({"message":"down"})"}}), REST_ERR_TRANSPORT},
-        {json({{"status", 502}, {"body", "<html>"}}), REST_ERR_TRANSPORT},
+        {json({{"status", 500}, {"body", R"({"message":"down"})"}}), REST_ERR_SERVICE_FAILED},
+        {json({{"status", 502}, {"body", "<html>"}}), REST_ERR_SERVICE_FAILED},
         {json({{"status", 500}, {"body", R"({"code":10005})"}}), 10005},
         {json({{"body", "<html>"}}), REST_ERR_PARSE},
         {json({{"body", R"({"code":200})"}}), REST_ERR_PARSE},

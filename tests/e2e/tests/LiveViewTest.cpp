@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <functional>
 #include <gmock/gmock.h>
+#include <memory>
 #include <set>
 
 namespace {
@@ -35,6 +36,14 @@ protected:
 
     void open(Zdesk& client, int camera) {
         client.openCamera(m_service.device(demo::cameraId(camera + 1))["name"].asString());
+    }
+
+    /// Signs in and opens the first cameras in a grid with that many tiles a side.
+    void signInAndOpen(Zdesk& client, int side, int cameras) {
+        client.signIn();
+        client.click(fmt::format("pBtn_Split{}", side));
+        for (int camera = 0; camera < cameras; ++camera)
+            open(client, camera);
     }
 
     /// Whether the window comes to show just these tiles, each with its own camera, moving.
@@ -180,11 +189,7 @@ INSTANTIATE_TEST_SUITE_P(FourToThree, PictureShapes, testing::Values(PictureShap
 TEST_F(LiveView, SixteenCamerasKeepTheirTilesThroughEveryLayout) {
     paintCameras(kCameras);
     Zdesk client;
-    client.signIn();
-    client.click("pBtn_Split4");
-    for (int camera = 0; camera < kCameras; ++camera)
-        open(client, camera);
-
+    signInAndOpen(client, 4, kCameras);
     ASSERT_TRUE(play(client, 0, kCameras));
     client.keepScreenshot("sixteen-cameras");
     for (const int side : {1, 2, 3, 4}) {
@@ -208,6 +213,53 @@ TEST_F(LiveView, SixteenCamerasKeepTheirTilesThroughEveryLayout) {
     client.waitUntilReachable("pBtn_Zoom");
     ASSERT_TRUE(play(client, 0, kCameras));
     EXPECT_EQ(client.quit(), 0);
+}
+
+TEST_F(LiveView, TilesThatAnOutageFailedPlayAgainWithoutAClick) {
+    constexpr int kTiles = 4;
+    paintCameras(kTiles);
+    ASSERT_TRUE(zr::writeFile(zr::configFolder() / "player_config.json", R"({"PlayerPlayTimeout": 1})"));
+    // So that the client gives a silent relay up long before its tiles' retries are over, as with a long outage.
+    m_service.control("relay", json({{"pingIntervalMs", 200}}));
+    Zdesk client;
+    signInAndOpen(client, 2, kTiles);
+    ASSERT_TRUE(play(client, 0, kTiles));
+    const auto failedTiles = [&] { return std::ssize(client.findAll("WgtVideoItem pBtn_Retry")); };
+
+    {
+        m_service.process().signal(SIGSTOP);
+        const std::shared_ptr<void> resume(nullptr, [&](void*) { m_service.process().signal(SIGCONT); });
+        ASSERT_TRUE(waitUntil([&] { return failedTiles() == kTiles; })) << failedTiles();
+    }
+    ASSERT_TRUE(play(client, 0, kTiles));
+    EXPECT_EQ(failedTiles(), 0);
+
+    m_service.control("camera", json({{"id", demo::cameraId(2)}, {"stalled", true}}));
+    client.waitUntilReachable(tile(1) + " pBtn_Retry");
+    m_service.control("camera", json({{"id", demo::cameraId(2)}, {"stalled", false}}));
+    ASSERT_TRUE(play(client, 0, kTiles));
+    EXPECT_EQ(failedTiles(), 0);
+    EXPECT_EQ(client.quit(), 0);
+}
+
+TEST_F(LiveView, AFailureIsToldWholeInTheSmallTilesOfEitherLanguage) {
+    ASSERT_TRUE(zr::writeFile(zr::configFolder() / "player_config.json", R"({"PlayerPlayTimeout": 1})"));
+    m_service.control("camera", json({{"id", demo::cameraId(1)}, {"stalled", true}}));
+    for (const char* language : {"english", "chinese"}) {
+        SCOPED_TRACE(language);
+        Zdesk client({.language = language});
+        signInAndOpen(client, 4, 1);
+        client.waitUntilReachable(tile(0) + " pBtn_Retry");
+        const Widget reason = client.waitFor(tile(0) + " lab_Error");
+        const Rect room = client.waitFor(tile(0)).area;
+        EXPECT_THAT(reason.text, testing::Not(testing::HasSubstr("…")));
+        EXPECT_GE(reason.area.x, room.x);
+        EXPECT_LE(reason.area.x + reason.area.width, room.x + room.width);
+        EXPECT_LE(reason.area.y + reason.area.height, room.y + room.height);
+        EXPECT_THAT(client.blemishes(), IsEmpty());
+        client.keepScreenshot(std::string("failed-tile-") + language);
+        EXPECT_EQ(client.quit(), 0);
+    }
 }
 
 TEST_F(LiveView, OverlaysAndPagesLieAboveTheVideo) {

@@ -1,6 +1,9 @@
 #include "adapters/host/Folders.h"
+#include "base/Files.h"
+#include "base/Json.h"
 #include "tests/e2e/client/Zdesk.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace {
@@ -41,6 +44,20 @@ TEST_F(SignIn, AWrongPasswordStaysOnThePageAndTheRightOneSignsIn) {
     EXPECT_EQ(client.quit(), 0);
 }
 
+TEST_F(SignIn, ThePageFillsItsWindowEvenlyInEitherLanguage) {
+    for (const char* language : {"english", "chinese"}) {
+        SCOPED_TRACE(language);
+        Zdesk client({.language = language});
+        client.waitForElement("#submit");
+        const int above = client.evaluate("$('header').getBoundingClientRect().top").asInt();
+        const int below = client.evaluate("innerHeight - $('#submit').getBoundingClientRect().bottom").asInt();
+        EXPECT_NEAR(above, below, 8);
+        client.keepScreenshot(std::string("sign-in-") + language);
+        client.invoke("Zerano", "close");
+        EXPECT_EQ(client.process().wait(), 0);
+    }
+}
+
 TEST_F(SignIn, IsRememberedUntilTheUserLogsOff) {
     {
         Zdesk first;
@@ -67,6 +84,56 @@ TEST_F(SignIn, ARefusalAfterThePageAgreedIsReportedOnce) {
     EXPECT_EQ(m_service.requests(kLoginPath).size(), 1U);
 }
 
+TEST_F(SignIn, AServiceThatFailsIsNotCalledUnreachable) {
+    m_service.fault(kLoginPath, json({{"status", 500}, {"body", "down"}}));
+    Zdesk client;
+    client.submitLoginPage(demo::kUsername, demo::kPassword);
+    EXPECT_EQ(client.answerMessageBox(), "The service failed to sign you in. Please try again later.");
+    expectLoginPageAgain(client);
+}
+
+TEST_F(SignIn, WantingConfigurationIsNamedAtEachAttempt) {
+    const std::filesystem::path config = zr::configFolder();
+    const std::filesystem::path certificate = config.parent_path() / "bundle/certificate.crt";
+    const auto keep = [](const std::filesystem::path& file) {
+        const std::filesystem::path kept = scratchFile(file.filename().string());
+        copy_file(file, kept);
+        return kept;
+    };
+    const std::pair<std::filesystem::path, std::filesystem::path> originals[] = {
+        {config / "host_config.json", keep(config / "host_config.json")},
+        {config / "keys.json", keep(config / "keys.json")},
+        {certificate, keep(certificate)},
+    };
+    const auto restore = [&] {
+        for (const auto& [file, kept] : originals)
+            copy_file(kept, file, std::filesystem::copy_options::overwrite_existing);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"no host table", [&] { remove(config / "host_config.json"); }, "config/host_config.json"},
+        {"a partial host table",
+         [&] { zr::writeFile(config / "host_config.json", R"({"HostPro": ")" + m_service.url() + R"(/"})"); },
+         "config/host_config.json"},
+        {"no keys", [&] { remove(config / "keys.json"); }, "config/keys.json"},
+        {"no certificate", [&] { remove(certificate); }, "bundle/certificate.crt"},
+    };
+    for (const Case& spoilt : cases) {
+        SCOPED_TRACE(spoilt.what);
+        spoilt.spoil();
+        Zdesk client;
+        EXPECT_THAT(client.answerMessageBox(), HasSubstr(spoilt.named));
+        client.click("pBtn_PleaseLogin");
+        EXPECT_THAT(client.answerMessageBox(), HasSubstr(spoilt.named));
+        EXPECT_EQ(client.quit(), 0);
+        restore();
+    }
+}
+
 TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
     // The store list, the follow groups and the polling plans are all asked for right after the sign-in.
     Zdesk client;
@@ -79,6 +146,22 @@ TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
 
     m_service.clearFaults();
     client.signIn();
+}
+
+TEST_F(SignIn, AFailedOrganisationListSaysSoAndLoadsAgain) {
+    for (const Json::Value& fault : {json({{"status", 500}}), json({{"cut", true}})}) {
+        SCOPED_TRACE(zr::toCompactJson(fault));
+        m_service.fault("/app/v1/store/list", fault);
+        Zdesk client;
+        client.signIn();
+        EXPECT_EQ(client.waitFor("lab_OrgFailed").text, "The organisations could not be loaded.");
+        client.keepScreenshot("organisations-failed");
+        m_service.clearFaults();
+        client.click("pBtn_OrgReload");
+        client.deviceListRow();
+        EXPECT_FALSE(client.shows("lab_OrgFailed"));
+        EXPECT_EQ(client.quit(), 0);
+    }
 }
 
 TEST_F(SignIn, AKickOutEndsTheSignInWithItsReason) {

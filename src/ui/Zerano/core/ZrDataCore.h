@@ -194,6 +194,9 @@ signals:
     /// Emitted by the UI before it asks for the root store list.
     void signalOrgStartLoading();
     void signalOrgStopLoading();
+    /// The organisations under `node` (the whole tree when it is invalid) could not be had; it comes before
+    /// signalOrgStopLoading().
+    void signalStoreListFailed(const QModelIndex& node, ZrStatus status);
     void signalShowNetworkNotConnect();
     /// Emitted by the UI to ask for an update check.
     void signalCheckUpdate();

@@ -49,12 +49,18 @@ void SignInFlow::slotLoginFailed(ZrStatus status) {
     kLog.error("sign-in failed,ret:{}", status);
     // With the password remembered, the page would try again by itself, for ever.
     forgetPassword();
-    const QString message =
-        status == REST_ERR_TRANSPORT
-            ? tr("The service cannot be reached. Please check the network status of the computer.")
-            : tr("The service refused the sign-in (code %1). Please check the account and the password.").arg(status);
-    CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Error, tr("Error"), message, m_window, false);
+    CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Error, tr("Error"), failureText(status), m_window, false);
     emit signalSignInFailed();
+}
+
+QString SignInFlow::failureText(ZrStatus status) {
+    switch (status) {
+    case REST_ERR_TRANSPORT:
+        return tr("The service cannot be reached. Please check the network status of the computer.");
+    case REST_ERR_SERVICE_FAILED: return tr("The service failed to sign you in. Please try again later.");
+    default:
+        return tr("The service refused the sign-in (code %1). Please check the account and the password.").arg(status);
+    }
 }
 
 void SignInFlow::SignOut() {

@@ -30,6 +30,7 @@ signals:
 private:
     void slotLoginFinish();
     void slotLoginFailed(ZrStatus status);
+    static QString failureText(ZrStatus status);
     void slotCoreSignedOut();
     /// Does nothing unless somebody is signed in, so that a burst of notices gives one message.
     void forceSignOut(const QString& reason);

@@ -1,5 +1,6 @@
 #include "WgtPageFrame.h"
 
+#include "ConfigurationCheck.h"
 #include "LoadingIndicator.h"
 #include "PageUrl.h"
 #include "PageView.h"
@@ -45,8 +46,12 @@ WgtPageFrame::WgtPageFrame(QWidget* parent)
     connect(m_view, &PageView::signalCloseWidget, this, &QWidget::close);
     connect(m_view, &PageView::signalLoadFinish, m_loading, &LoadingIndicator::Stop);
     connect(m_loading, &LoadingIndicator::signalTimeout, this, [this] {
-        reportFailure(m_showsLogin ? tr("Load login window failed,please check the network status of your computer")
-                                   : tr("Request failed. Please check the status of the computer networking"));
+        const QString problem = ConfigurationProblem();
+        if (!problem.isEmpty())
+            reportFailure(problem);
+        else
+            reportFailure(m_showsLogin ? tr("Load login window failed,please check the network status of your computer")
+                                       : tr("Request failed. Please check the status of the computer networking"));
     });
 }
 

@@ -75,6 +75,9 @@ void StoreBrowser::slotStoreListFinish(ZrStatus status, const QModelIndex& node,
         emit m_hub.signalExpandStoreNode(node);
         if (!node.isValid())
             loadChildren(m_tree.index(0, 0));
+    } else {
+        kLog.error("slotStoreListFinish fail,ret:{}", status);
+        emit m_hub.signalStoreListFailed(node, status);
     }
     emit m_hub.signalOrgStopLoading();
 }

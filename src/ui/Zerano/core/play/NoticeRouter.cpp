@@ -71,8 +71,12 @@ void NoticeRouter::_ProcessCameraUnusual(const QString& deviceId, ZrStatus reaso
 
 void NoticeRouter::_ProcessCameraReplay(const QString& deviceId, bool cameBackOnline) {
     m_stage.decide("_ProcessCameraReplay", [this, deviceId, cameBackOnline] {
+        // The service also tells a client that comes back after an outage where every camera stands; only a tile
+        // that has stopped, after a failure, needs a new start.
         VideoManagerPlus* tile = tileShowing(deviceId);
-        if (tile && !tile->IsFromLanList() && (!playsRecordings(*tile) || (cameBackOnline && playsFromSdCard(*tile))))
+        const PLAY_STATUS_E status = tile ? tile->GetPlayStatus() : PLAY_STATUS_NONE;
+        if (tile && !tile->IsFromLanList() && (status == PLAY_STATUS_READY || status == PLAY_STATUS_FAILED) &&
+            (!playsRecordings(*tile) || (cameBackOnline && playsFromSdCard(*tile))))
             tile->RetryPlay(false);
     });
 }

@@ -115,7 +115,8 @@ void ViewModes::fitQualityToGrid() {
         VideoManagerPlus& tile = *m_stage.live(index);
         const PLAY_STATUS_E status = tile.GetPlayStatus();
         const bool showsVideo = status == PLAY_STATUS_PLAYING || status == PLAY_STATUS_BUFFERING;
-        if (showsVideo && !tile.IsGbDevice() && tile.GetVideoQuality() != quality)
+        // Asked even when the tile seems to have it: a switch that it has queued may not have run yet.
+        if (showsVideo && !tile.IsGbDevice())
             tile.SetVideoQuality(quality, false);
     }
 }

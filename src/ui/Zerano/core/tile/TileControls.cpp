@@ -53,6 +53,9 @@ void TileControls::setSpeed(VIDEO_SPEED speed) {
 void TileControls::setQuality(VIDEO_QUALITY quality) {
     if (!m_tile.hasDeviceFor("SetVideoQuality"))
         return;
+    // Each change of the grid asks every tile for its quality; the service hears only what changes its setting.
+    if (quality != m_wantedQuality || quality == m_tile.setting().videoQuality)
+        return;
     const ZR_DEVICE_INFO device = m_tile.device();
     const bool hd = quality == VIDEO_QUALITY_HD;
     if (!m_tile.traced("zr::setDeviceVideoClarity", [&] { return zr::setDeviceVideoClarity(device, hd); })) {

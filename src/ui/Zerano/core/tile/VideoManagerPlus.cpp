@@ -166,6 +166,7 @@ void VideoManagerPlus::SetVolume(int volume, bool wait) {
 }
 
 void VideoManagerPlus::SetVideoQuality(VIDEO_QUALITY quality, bool wait) {
+    m_parts->controls.wantQuality(quality);
     m_parts->queue(wait, m_parts->controls, &TileControls::setQuality, quality);
 }
 

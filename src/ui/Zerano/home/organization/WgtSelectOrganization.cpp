@@ -13,10 +13,12 @@
 #include "src/ui/Zerano/widgets/SharedPictures.h"
 #include "src/ui/Zerano/widgets/frames/WgtPopup.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTreeView>
 
 WgtSelectOrganization::WgtSelectOrganization(QWidget* parent)
-    : QWidget(parent), m_tree(MakeBareTree("treeView_SelectOrg", this)),
+    : QWidget(parent), m_tree(MakeBareTree("treeView_SelectOrg", this)), m_failureNotice(makeFailureNotice()),
       m_storeMenu(new WgtPopup<PopupStoreFeature>(this)), m_deviceListMenu(new WgtPopup<PopupDeviceListFeature>(this)),
       m_deviceMenu(new WgtPopup<PopupDeviceFeature>(this)), m_groupMenu(new WgtPopup<PopupGroupFeature>(this)) {
     buildForm();
@@ -25,6 +27,40 @@ WgtSelectOrganization::WgtSelectOrganization(QWidget* parent)
     auto* spinner = new Spinner(":/UICommon/Assert/Image/ico_loading.gif", 60, this);
     connect(ZrDataCore::Instance(), &ZrDataCore::signalOrgStartLoading, spinner, &QWidget::show);
     connect(ZrDataCore::Instance(), &ZrDataCore::signalOrgStopLoading, spinner, &QWidget::hide);
+}
+
+QWidget* WgtSelectOrganization::makeFailureNotice() {
+    auto* notice = MakeNamed<QWidget>("wgt_OrgFailed", this);
+    auto* column = MakeLayout<QVBoxLayout>(notice, {18, 24, 18, 24}, 12);
+    QLabel* text = AddLabel(column, "lab_OrgFailed", tr("The organisations could not be loaded."));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    auto* retry = MakeNamed<QPushButton>("pBtn_OrgReload", notice);
+    retry->setText(tr("Reload StoreInfo"));
+    retry->setCursor(Qt::PointingHandCursor);
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    connect(retry, &QPushButton::clicked, this, &WgtSelectOrganization::reloadFailedList);
+    notice->hide();
+
+    ZrDataCore* hub = ZrDataCore::Instance();
+    connect(hub, &ZrDataCore::signalStoreListFailed, this, [this, notice](const QModelIndex& node) {
+        m_failedNode = node;
+        notice->show();
+    });
+    connect(hub, &ZrDataCore::signalOrgStartLoading, notice, &QWidget::hide);
+    connect(hub, &ZrDataCore::signalExpandStoreNode, notice, &QWidget::hide);
+    return notice;
+}
+
+void WgtSelectOrganization::reloadFailedList() {
+    m_failureNotice->hide();
+    ZrDataCore* hub = ZrDataCore::Instance();
+    if (m_failedNode.isValid()) {
+        hub->RequestStoreList(m_failedNode);
+        return;
+    }
+    emit hub->signalOrgStartLoading();
+    hub->RequestStoreListRoot();
 }
 
 void WgtSelectOrganization::buildForm() {
@@ -37,6 +73,7 @@ void WgtSelectOrganization::buildForm() {
 
     auto* column = MakeLayout<QVBoxLayout>(this);
     column->addWidget(title);
+    column->addWidget(m_failureNotice);
     column->addWidget(m_tree);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 class PopupDeviceFeature;
@@ -26,8 +27,12 @@ private:
     void connectTree();
     void loadDevices(const QModelIndex& index);
     void showMenu(const QModelIndex& index, int top);
+    QWidget* makeFailureNotice();
+    void reloadFailedList();
 
     QTreeView* m_tree;
+    QWidget* m_failureNotice;
+    QPersistentModelIndex m_failedNode; ///< invalid when the whole tree failed
     WgtPopup<PopupStoreFeature>* m_storeMenu;
     WgtPopup<PopupDeviceListFeature>* m_deviceListMenu;
     WgtPopup<PopupDeviceFeature>* m_deviceMenu;

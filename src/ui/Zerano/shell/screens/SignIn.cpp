@@ -7,6 +7,7 @@
 #include "src/ui/Zerano/shell/SignInFlow.h"
 #include "src/ui/Zerano/shell/WgtTitleBar.h"
 #include "src/ui/Zerano/shell/Zerano.h"
+#include "src/ui/Zerano/web/ConfigurationCheck.h"
 #include "src/ui/Zerano/web/WgtPageFrame.h"
 #include "src/ui/Zerano/widgets/Placement.h"
 #include "src/ui/Zerano/widgets/dialogs/CommonUIProxy.h"
@@ -47,6 +48,11 @@ void Zerano::slotShowLoginWnd() {
     showShade(nullptr);
     delete m_loginPage;
     delete m_eventListPage;
+    // Without its own files the client could not sign in on any network; the user is told which one is wanting.
+    if (const QString problem = ConfigurationProblem(); !problem.isEmpty()) {
+        CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Error, tr("Error"), problem, this, false);
+        return;
+    }
     if (!ZrCore::Instance()->CheckNetworkConnected())
         return;
 

@@ -69,6 +69,32 @@ TEST_F(VideoWidgets, TheTimelineSeeksWithinTheCamerasDay) {
     EXPECT_THAT(seeks, ElementsAre(17 * kMinute, 22 * kMinute, 0, 24 * 60 * kMinute - 1));
 }
 
+TEST_F(VideoWidgets, TheTimelinesHoursStayBetweenItsButtons) {
+    WgtPlaybackControl strip(nullptr);
+    strip.setFixedWidth(720 + 154);
+    strip.show();
+    strip.disconnect(core);
+    const QImage picture = [&] {
+        // Just before a full hour, the outermost ticks lie under the buttons at both ends.
+        const ZrInt64 beforeAnHour = QDateTime({2026, 3, 5}, {12, 0}).toMSecsSinceEpoch() - 1;
+        emit core->GetPlaybackVideoManager()->signalUIChangeTimelineTime(beforeAnHour);
+        return strip.grab().toImage();
+    }();
+    const QRgb background = picture.pixel(strip.width() / 2 + 30, picture.height() - 1);
+    const auto marked = [&](int left, int right) {
+        for (int y = 43; y < picture.height(); ++y) {
+            for (int x = left; x < right; ++x) {
+                if (picture.pixel(x, y) != background)
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(marked(0, child(strip, "pBtn_Backward")->geometry().right()));
+    EXPECT_FALSE(marked(child(strip, "pBtn_Forward")->x(), strip.width()));
+    EXPECT_TRUE(marked(child(strip, "pBtn_Backward")->geometry().right(), child(strip, "pBtn_Forward")->x()));
+}
+
 TEST_F(VideoWidgets, AnOpenEndedClipLastsThirtySecondsAndThenOffersAReplay) {
     WgtPlayBack window;
     window.SetTimeRange("2020-01-01 10:00:00", "");

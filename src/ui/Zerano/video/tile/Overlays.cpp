@@ -9,6 +9,8 @@
 #include <QMovie>
 #include <QProgressBar>
 
+#include <algorithm>
+
 #include <set>
 
 using namespace std::chrono_literals;
@@ -81,6 +83,7 @@ WgtVideoError::WgtVideoError(QWidget* parent) : VideoOverlay(parent) {
     row->addStretch();
     m_icon = AddIconButton(row, "pBtnIcon", {44, 44});
     m_text = AddLabel(row, "lab_Error", tr("Error"));
+    m_text->setWordWrap(true);
     row->addStretch();
     m_retry = AddTextButton(column, "pBtn_Retry", {80, 30}, tr("Retry"));
     column->setAlignment(m_retry, Qt::AlignCenter);
@@ -92,17 +95,18 @@ void WgtVideoError::SetError(const QString& text, bool showRetry, bool finished)
     m_fullText = text;
     m_retry->setVisible(showRetry);
     SetStyleProperty(m_icon, "status", finished ? "play_finish" : "error");
-    elideText();
+    fitText();
 }
 
 void WgtVideoError::resizeEvent(QResizeEvent*) {
-    elideText();
+    fitText();
 }
 
-void WgtVideoError::elideText() {
+void WgtVideoError::fitText() {
     constexpr int kMargins = 24;
-    m_text->ensurePolished();
-    m_text->setText(m_text->fontMetrics().elidedText(m_fullText, Qt::ElideRight, width() - m_icon->width() - kMargins));
+    // Wrapped in the room beside the icon, so that the small tiles of a large grid still give the whole reason.
+    m_text->setMaximumWidth(std::max(0, width() - m_icon->width() - kMargins));
+    m_text->setText(m_fullText);
 }
 
 WgtVideoInRecording::WgtVideoInRecording(QWidget* parent) : VideoOverlay(parent) {

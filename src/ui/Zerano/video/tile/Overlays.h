@@ -56,7 +56,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void elideText();
+    void fitText();
 
     QString m_fullText;
     QPushButton* m_icon;

@@ -15,6 +15,7 @@ namespace {
 constexpr int kWidthBesideAxis = 154;
 constexpr int kBandHeight = 42;
 constexpr QSize kStepButton{55, 41};
+constexpr int kLabelHalfWidth = 20;
 /// The separators to the left of the forward, date and zoom buttons, from the right edge.
 constexpr int kSeparatorsFromRight[] = {239, 183, 128};
 
@@ -224,10 +225,18 @@ void WgtPlaybackControl::paintEvent(QPaintEvent*) {
     painter.drawPixmap(m_axis.centre() - 4, 0, QPixmap(":/Zerano/Assets/Image/center_line.png"));
 }
 
+int WgtPlaybackControl::bandLeft() const {
+    return kStepButton.width() + 1;
+}
+
+int WgtPlaybackControl::bandRight() const {
+    return width() - kSeparatorsFromRight[0] - 1;
+}
+
 void WgtPlaybackControl::paintRegions(QPainter& painter, const std::vector<SPECIFIC_REGION>& regions,
                                       QRgb colour) const {
-    const ZrInt64 bandLeft = kStepButton.width() + 1;
-    const ZrInt64 bandRight = width() - kSeparatorsFromRight[0] - 1;
+    const ZrInt64 bandLeft = this->bandLeft();
+    const ZrInt64 bandRight = this->bandRight();
     for (const SPECIFIC_REGION& region : regions) {
         const ZrInt64 left = std::max(m_axis.positionOf(region.startTime), bandLeft);
         const ZrInt64 right = std::min(m_axis.positionOf(region.endTime), bandRight);
@@ -246,9 +255,13 @@ void WgtPlaybackControl::paintScale(QPainter& painter) const {
     for (int tick = 1 - TimeAxis::kTicks / 2; tick <= TimeAxis::kTicks / 2; ++tick) {
         const ZrInt64 time = lastTick + tick * m_axis.tickMs();
         const int x = int(m_axis.positionOf(time));
+        // The axis runs on under the buttons at both ends, where a label would be half hidden and read wrong.
+        if (x - kLabelHalfWidth < bandLeft() || x + kLabelHalfWidth > bandRight())
+            continue;
         const auto label = QDateTime::fromMSecsSinceEpoch(time, Qt::OffsetFromUTC, m_axis.utcOffsetSeconds);
         painter.setPen(kLabelColour);
-        painter.drawText(QRect(x - 20, kBandHeight + 8, 40, 16), Qt::AlignHCenter, label.toString("HH:mm"));
+        painter.drawText(QRect(x - kLabelHalfWidth, kBandHeight + 8, 2 * kLabelHalfWidth, 16), Qt::AlignHCenter,
+                         label.toString("HH:mm"));
         painter.setPen(kLineColour);
         painter.drawLine(x, kBandHeight, x, kBandHeight + 4);
     }

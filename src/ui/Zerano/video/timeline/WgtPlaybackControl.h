@@ -56,6 +56,9 @@ private:
     int FindEventType() const;
     void refreshTip();
 
+    /// The space between the backward and the forward button, which alone shows recordings and hours.
+    int bandLeft() const;
+    int bandRight() const;
     void paintRegions(QPainter& painter, const std::vector<SPECIFIC_REGION>& regions, QRgb colour) const;
     void paintScale(QPainter& painter) const;
 

@@ -7,6 +7,9 @@
 #include "tests/support/Media.h"
 #include "tests/support/Sound.h"
 
+#include <csignal>
+#include <thread>
+
 using namespace test;
 using testing::Contains;
 using testing::ElementsAre;
@@ -142,6 +145,31 @@ TEST_F(LiveView, EachRefusalGivesItsCodeAndARetryCanSucceed) {
     EXPECT_TRUE(showsLive(3, kBlue));
 }
 
+TEST_F(LiveView, AGridThatChangesOftenSendsOnlyTheQualitiesThatChange) {
+    constexpr auto kSaveSetting = "/orbet/service/profile/saveSettingByPaths";
+    const auto settle = [&] {
+        for (int index = 0; index < 4; ++index)
+            tile(index).WaitForQueued();
+        return standIn.requests(kSaveSetting).size();
+    };
+    playInFourTiles(cameras(4));
+    ASSERT_SOON(std::ranges::count(std::vector{0, 1, 2, 3}, VIDEO_QUALITY_HD,
+                                   [&](int index) { return tile(index).GetVideoQuality(); }),
+                4);
+    const size_t before = settle();
+
+    // Four tiles are large enough for HD, sixteen are not: forty changes, and back where it began.
+    for (int change = 1; change <= 40; ++change)
+        core.SetCurrentSplitScreenMode(change % 2 ? SPLIT_SCREEN_SIXTEEN : SPLIT_SCREEN_FOUR);
+    EXPECT_LE(settle() - before, 8U) << "at most a switch to SD and one back for each tile";
+    for (int index = 0; index < 4; ++index)
+        EXPECT_EQ(tile(index).GetVideoQuality(), VIDEO_QUALITY_HD) << "tile " << index;
+
+    const size_t settled = settle();
+    core.SetCurrentSplitScreenMode(SPLIT_SCREEN_FOUR);
+    EXPECT_EQ(settle(), settled) << "nothing changed";
+}
+
 TEST_F(LiveView, ThePlayLimitRefusesATileUntilAnotherStops) {
     core.SetMaxPlayCount(1);
     playInFourTiles({camera(1), camera(2)});
@@ -203,6 +231,49 @@ TEST(SilentCamera, IsRetriedTwiceAndThenReported) {
     viewer.core.AttachDeviceAsync(Viewer::camera(1), false);
     ASSERT_SOON(viewer.shown(0), failed(zr::kErrorLiveFailed)) << testing::PrintToString(viewer.announced(0));
     EXPECT_THAT(viewer.announced(0), Contains(Field(&Shown::status, PLAY_STATUS_RETRYING)).Times(2));
+}
+
+// An outage that outlasts the retries fails every tile; the service's word on its cameras, once it is back, must bring
+// them back without a click.
+class Outage : public testing::Test {
+protected:
+    void playInFourTiles() {
+        viewer.core.SetCurrentSplitScreenMode(SPLIT_SCREEN_FOUR);
+        viewer.core.AttachDeviceList(Viewer::cameras(kTiles));
+        ASSERT_SOON(viewer.playingCount(), kTiles);
+    }
+    void expectAllTiles(const Shown& expected) {
+        for (int place = 0; place < kTiles; ++place)
+            ASSERT_SOON(viewer.shown(place), expected) << "tile " << place;
+    }
+
+    static constexpr int kTiles = 4;
+    // The keep-alive gives a silent relay up within a second, long before the tiles' retries are over.
+    Viewer viewer{
+        {.cameras = kTiles, .playTimeout = std::chrono::seconds(1), .relayPing = std::chrono::milliseconds(200)}};
+};
+
+TEST_F(Outage, OfTheWholeServiceEndsWithEveryTilePlaying) {
+    playInFourTiles();
+    // Past the transport's login time-out too, so that the links have given up more than once.
+    for (const auto beyondTheFailures : {std::chrono::seconds(0), std::chrono::seconds(16)}) {
+        viewer.standIn.process().signal(SIGSTOP);
+        expectAllTiles(failed(zr::kErrorLiveFailed));
+        std::this_thread::sleep_for(beyondTheFailures);
+        viewer.standIn.process().signal(SIGCONT);
+        ASSERT_FALSE(HasFatalFailure());
+        expectAllTiles(kPlaying);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+TEST_F(Outage, OfOneCameraEndsWithItsTilePlaying) {
+    playInFourTiles();
+    viewer.standIn.control("camera", json({{"id", demo::cameraId(2)}, {"stalled", true}}));
+    ASSERT_SOON(viewer.shown(1), failed(zr::kErrorLiveFailed));
+    viewer.standIn.control("camera", json({{"id", demo::cameraId(2)}, {"stalled", false}}));
+    ASSERT_SOON(viewer.shown(1), kPlaying);
+    EXPECT_EQ(viewer.playingCount(), kTiles);
 }
 
 TEST(Talk, GoesOnOverARelayRestartAndEndsWithTheStream) {

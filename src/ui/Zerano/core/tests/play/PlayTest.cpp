@@ -68,6 +68,8 @@ Viewer::Viewer(const ViewerOptions& options) : Client(prepareStart(options), opt
                              m_announced[static_cast<size_t>(place)].push_back({status, reason.toInt()});
                          });
     }
+    if (options.relayPing.count() > 0)
+        standIn.control("relay", json({{"pingIntervalMs", Json::Int64(options.relayPing.count())}}));
     signIn();
 }
 

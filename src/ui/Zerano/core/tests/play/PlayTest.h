@@ -38,6 +38,8 @@ private:
 struct ViewerOptions {
     int cameras = 4;
     std::chrono::seconds playTimeout = kPatience;
+    /// The relay's keep-alive interval, which also decides how soon a silent relay is given up; 0 keeps its own.
+    std::chrono::milliseconds relayPing{};
     ZrDataCore::LanDiscovery discovery = ZrDataCore::LanDiscovery::Off;
 };
 
