@@ -227,6 +227,6 @@ void WgtPlayBack::stopPlay() {
     if (std::exchange(m_started, false) && m_player) {
         // The next clip may open at once: this one must be gone from the player first.
         m_player->DetachDevice(true, false, true);
-        kLog.info("$$##Player Index:-2,on_pBtnClose_clicked");
+        kLog.in("WgtPlayBack::on_pBtnClose_clicked").info("$$##Player Index:-2,on_pBtnClose_clicked");
     }
 }
