@@ -15,7 +15,8 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(ledgerLog, "zdesk.ledger", QtInfoMsg)
+// Every outcome is a debug line, shown unless the logging rules say otherwise.
+Q_LOGGING_CATEGORY(ledgerLog, "zdesk.ledger", QtDebugMsg)
 
 constexpr std::size_t kKeyBytes = 32;
 constexpr const char* kFileName = "Zdesk.db";
@@ -44,11 +45,10 @@ struct Outcome {
 };
 
 /// By LedgerSession::Action.
-constexpr Outcome kOutcomes[] = {{"query error :", "creat table success!"},
-                                 {"insert error :", "insert table success!"},
-                                 {"update error :", "update table success!"},
-                                 {"delete error :", "delete table success!"},
-                                 {"query error :", "query table success!"}};
+constexpr Outcome kOutcomes[] = {
+    {"query error :", "creat table success!"},   {"insert error :", "insert table success!"},
+    {"update error :", "update table success!"}, {"delete error :", "delete table success!"},
+    {"query error :", "query table success!"},   {"query error :", "insert table success!"}};
 
 /// SQLite would create the file readable by everyone; its journals take the file's mode.
 void makePrivate(const std::filesystem::path& file) {
@@ -88,6 +88,10 @@ LedgerSession::LedgerSession(const std::filesystem::path& folder)
         qCDebug(ledgerLog) << "error info :" << m_database.lastError();
         m_database.close();
     }
+}
+
+void LedgerSession::logDrivers() {
+    qCDebug(ledgerLog) << QSqlDatabase::drivers();
 }
 
 LedgerSession::~LedgerSession() {

@@ -9,10 +9,13 @@
 /// One open transaction on the database, rolled back unless it is committed. Lives and dies on one thread.
 class LedgerSession {
 public:
-    enum class Action { Create, Insert, Update, Delete, Query };
+    /// `InsertUser` is an insertion that reports its failure as a query's.
+    enum class Action { Create, Insert, Update, Delete, Query, InsertUser };
     using RowHandler = std::function<void(const QSqlQuery&)>;
 
     explicit LedgerSession(const std::filesystem::path& folder);
+    /// Tells which database drivers Qt offers, on the ledger's debug output.
+    static void logDrivers();
     ~LedgerSession();
 
     /// A database that does not open or fails its check is moved aside, under a name with the time, so that the

@@ -54,11 +54,11 @@ struct Table {
                                                    list([](auto& column) { return column.declaration(); }) + ")");
     }
 
-    bool insert(LedgerSession& session, const std::vector<Record>& records) const {
+    bool insert(LedgerSession& session, const std::vector<Record>& records, Action action = Action::Insert) const {
         const QString statement = "INSERT INTO " + name + "(" + list([](auto& column) { return column.name; }) +
                                   ") VALUES(" + list([](auto&) { return "?"; }) + ")";
         for (const Record& record : records) {
-            if (!session.execute(Action::Insert, statement, values(session, record)))
+            if (!session.execute(action, statement, values(session, record)))
                 return false;
         }
         return true;

@@ -52,7 +52,9 @@ QString sevenDaysAgo() {
 
 } // namespace
 
-ZrLedger::ZrLedger() : m_folder(zr::GetDbFolder()) {}
+ZrLedger::ZrLedger() : m_folder(zr::GetDbFolder()) {
+    LedgerSession::logDrivers();
+}
 
 bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
     const std::lock_guard lock(m_mutex);
@@ -79,7 +81,7 @@ bool ZrLedger::CreateLanVerifyTable() {
 }
 
 bool ZrLedger::InsertUserInfo(const User& user) {
-    return transact([&](auto& session) { return kUsers.insert(session, {user}); });
+    return transact([&](auto& session) { return kUsers.insert(session, {user}, LedgerSession::Action::InsertUser); });
 }
 
 bool ZrLedger::QueryUserInfo(User& user) {

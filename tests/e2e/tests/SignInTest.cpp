@@ -35,7 +35,7 @@ protected:
 TEST_F(SignIn, AWrongPasswordStaysOnThePageAndTheRightOneSignsIn) {
     Zdesk client;
     client.submitLoginPage(demo::kUsername, "wrong");
-    EXPECT_EQ(client.waitForElement("#problem:not(:empty)").text, "Account or password is wrong!");
+    EXPECT_EQ(client.waitForElement("#problem:not(:empty)").text, "The account or password is wrong.");
     client.keepScreenshot("wrong-password");
 
     client.signIn();

@@ -40,6 +40,40 @@ protected:
 
 } // namespace
 
+/// The ledger's debug lines while it lives.
+class DebugLines {
+public:
+    DebugLines() {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtDebugMsg && context.category == std::string_view("zdesk.ledger"))
+                s_lines.push_back(text.toStdString());
+        });
+    }
+    ~DebugLines() { qInstallMessageHandler(m_previous); }
+    const std::vector<std::string>& lines() const { return s_lines; }
+
+private:
+    static inline std::vector<std::string> s_lines;
+    QtMessageHandler m_previous;
+};
+
+TEST_F(Ledger, TellsEachOutcomeOnItsDebugOutput) {
+    const DebugLines debug;
+    const ZrLedger another;
+    EXPECT_THAT(debug.lines(), ElementsAre(HasSubstr("\"QSQLITE\"")));
+    _StruUserInfo user{.user_name = "ann"};
+    EXPECT_TRUE(ledger.InsertUserInfo(user));
+    sqlite("drop table UserInfo; drop table AlarmMessage");
+    EXPECT_FALSE(ledger.InsertUserInfo(user));
+    StruAlarmMsgInfo alarm;
+    EXPECT_FALSE(ledger.InsertAlarmInfo(alarm));
+    EXPECT_FALSE(ledger.CreateHistoryTable());
+    EXPECT_THAT(debug.lines(),
+                ElementsAre(_, "insert table success!", StartsWith("query error : QSqlError"),
+                            StartsWith("insert error : QSqlError"), StartsWith("query error : QSqlError")));
+}
+
 TEST_F(Ledger, KeepsItsTablesAndRowsOnALaterStart) {
     addAlarm("zzcaM_1", daysAgo(0));
     EXPECT_FALSE(ledger.CreateAlarmMsgTable());

@@ -17,6 +17,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
+#include <QLayout>
 #include <QListView>
 #include <QPushButton>
 
@@ -57,7 +58,17 @@ WgtAlarmMsg::~WgtAlarmMsg() {
 QWidget* WgtAlarmMsg::buildConditions() {
     auto* bar = MakeNamed<QWidget>("wgtCondition", this);
     m_type = MakeNamed<QComboBox>("cBoxAlarmType", bar, {142, kFieldHeight});
-    m_type->setView(new QListView(m_type));
+    auto* choices = new QListView(m_type);
+    QFont font = choices->font();
+    font.setPixelSize(14);
+    choices->setFont(font);
+    m_type->setView(choices);
+    if (QWidget* container = choices->parentWidget()) {
+        if (container->layout())
+            container->layout()->setContentsMargins(0, 0, 0, 0);
+        container->setWindowFlag(Qt::NoDropShadowWindowHint);
+        container->setStyleSheet("border-color:#e0e0e0;");
+    }
     m_type->addItems({tr("所有动态"), tr("移动侦测"), tr("声音侦测")}); // by alarm type
     m_start = buildTimeField("editStartTime", {0, 0});
     m_end = buildTimeField("editEndTime", {23, 59, 59});
@@ -136,7 +147,8 @@ void WgtAlarmMsg::on_pBtnSearch_clicked() {
                         if (search == m_search)
                             slotSearchEnd(records);
                     });
-    CommonUIProxy::Instance()->ShowWaiting(tr("Loading..."), static_cast<int>(m_searchTimeout.count()), this);
+    // Not translated, and in blanks that keep the dialog wide.
+    CommonUIProxy::Instance()->ShowWaiting("     Loading...     ", static_cast<int>(m_searchTimeout.count()), this);
     ++m_search;
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QTextLayout>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -21,6 +22,7 @@ namespace {
 constexpr QSize kSize{318, 64};
 constexpr int kTop = 60;
 constexpr int kMessageWidth = 248;
+constexpr int kMessageLines = 2;
 constexpr int kSlideMs = 2000;
 constexpr auto kLifeCheckPeriod = 1s;
 /// The pop-up goes on the first check at least this many whole seconds after it came.
@@ -41,6 +43,29 @@ void completeAndStore(StruAlarmMsgInfo alarm) {
     ZrDataCore::Instance()->FinishAlarm();
 }
 
+/// The text broken at words into lines of that width, the last of them elided where the text goes on.
+QString fitLines(const QString& text, const QFont& font, int width, int lines) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList shown;
+    int rest = 0;
+    layout.beginLayout();
+    while (shown.size() < lines - 1) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        shown << text.mid(line.textStart(), line.textLength()).trimmed();
+        rest = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (rest < text.size())
+        shown << QFontMetrics(font).elidedText(text.mid(rest).trimmed(), Qt::ElideRight, width);
+    return shown.join('\n');
+}
+
 } // namespace
 
 WgtAlarmTip::WgtAlarmTip(QWidget* parent, Clock secondsNow)
@@ -58,7 +83,8 @@ WgtAlarmTip::WgtAlarmTip(QWidget* parent, Clock secondsNow)
     m_time = MakeNamed<QLabel>("labelTime", panel);
     m_message = MakeNamed<QLabel>("labelMessage", panel);
     m_message->setTextFormat(Qt::PlainText);
-    auto* grid = MakeLayout<QGridLayout>(panel, {16, 11, 9, 11}, 5);
+    // Room for two lines of message: the English one does not fit in one.
+    auto* grid = MakeLayout<QGridLayout>(panel, {16, 6, 9, 6}, 2);
     grid->addWidget(m_icon, 0, 0, 2, 1);
     grid->addWidget(m_time, 0, 1);
     grid->addWidget(m_message, 1, 1);
@@ -83,7 +109,7 @@ void WgtAlarmTip::SetTimeText(const QString& text) {
 
 void WgtAlarmTip::SetDeviceName(const QString& message) {
     m_message->ensurePolished();
-    m_message->setText(m_message->fontMetrics().elidedText(message, Qt::ElideRight, kMessageWidth));
+    m_message->setText(fitLines(message, m_message->font(), kMessageWidth, kMessageLines));
 }
 
 void WgtAlarmTip::SetAlarmType(int type) {

@@ -83,7 +83,8 @@ void ZrCore::AttachEventListDevice(const QString& deviceId, ZrInt64 startTime, Z
 }
 
 void ZrCore::AttachRealPlayDevice(int index, const QString& deviceId) {
-    kLog.info("AttachRealPlayDevice index:{},deviceId:{}", index, deviceId);
+    // Worded as the support notes know it, though it attaches a live view.
+    kLog.info("AttachEventListDevice playType:{},deviceId:{}", index, deviceId);
     if (VideoManagerPlus* tile = m_parts->stage.web(index)) {
         tile->SetPlayStatus(PLAY_STATUS_LOADING);
         tile->SetFromLanList(false);

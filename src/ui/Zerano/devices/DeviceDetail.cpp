@@ -85,9 +85,10 @@ DeviceCapabilityInfo ownCapabilities(const DeviceListItem& item) {
 
 std::optional<int> audioType(const DeviceListItem& item) {
     const auto rest = textAfter(item.settingvalues().description(), "audio=");
-    if (!rest || rest->empty())
+    if (!rest)
         return std::nullopt;
-    return leadingNumber(rest->substr(0, 1)).value_or(kUnknownAudioType);
+    // A mark at the very end names no codec, as a mark before a letter does.
+    return rest->empty() ? kUnknownAudioType : leadingNumber(rest->substr(0, 1)).value_or(kUnknownAudioType);
 }
 
 int switchStatus(const std::string& word) {

@@ -39,6 +39,7 @@ WgtPageFrame::WgtPageFrame(QWidget* parent)
       m_title(MakeNamed<QLabel>("labTitle", m_titleBar)), m_rightColumn(MakeNamed<QWidget>("wgtRightTitle", this)),
       m_body(MakeNamed<QWidget>("wgtBody", this)), m_view(new PageView(m_body)), m_loading(new LoadingIndicator(this)) {
     setObjectName("Zdesk");
+    setWindowTitle("Halvio管理版");
     setAttribute(Qt::WA_StyledBackground);
     buildForm();
 

@@ -1,6 +1,9 @@
 #include "src/ui/Zerano/alarms/WgtAlarmTip.h"
+#include "src/ui/Zerano/assets/Assets.h"
 #include "tests/support/Wait.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -34,6 +37,29 @@ TEST(AlarmTip, ClosesOnTheFirstTickSixWholeSecondsAfterItCame) {
     const int readsBefore = clock.reads;
     EXPECT_TRUE(test::waitUntil([&] { return !tip.isVisible(); }));
     EXPECT_EQ(clock.reads, readsBefore + 1);
+}
+
+TEST(AlarmTip, ShowsTheMessageOnTwoLinesWithinThePopUp) {
+    zr::InstallAssets("en");
+    StoppedClock clock;
+    WgtAlarmTip tip(nullptr, clock.reader());
+    tip.show();
+    auto* message = tip.findChild<QLabel*>("labelMessage");
+    const QString whole = "\"Back door\" Detected Motion, Please click to view!";
+    for (const auto& [text, shown] : {std::pair{whole, whole}, {QString(200, 'x'), QString()}}) {
+        tip.SetDeviceName(text);
+        QApplication::processEvents();
+        const QStringList lines = message->text().split('\n');
+        ASSERT_EQ(lines.size(), 2);
+        for (const QString& line : lines)
+            EXPECT_LE(message->fontMetrics().horizontalAdvance(line), 248) << line.toStdString();
+        if (!shown.isEmpty())
+            EXPECT_EQ(lines.join(' '), shown);
+        else
+            EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+        // Nothing of the label lies outside the pop-up.
+        EXPECT_TRUE(tip.rect().contains(QRect(message->mapTo(&tip, QPoint()), message->sizeHint())));
+    }
 }
 
 } // namespace

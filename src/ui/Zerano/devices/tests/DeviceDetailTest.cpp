@@ -48,7 +48,7 @@ TEST(DeviceDetail, ReadsPanTiltAndTalkFromTheFeatureWord) {
     } cases[] = {
         {0, "x audio=2", false, true, 2},
         {16, "audio=x", true, true, -1},
-        {16, "audio=", true, true, kCachedCodec},
+        {16, "audio=", true, true, -1},
         {65552, "none", false, true, kCachedCodec},
         {65535, "audio=2", true, false, kCachedCodec},
         {512, "audio=2", false, false, kCachedCodec},

@@ -16,6 +16,11 @@ bool isTicked(const Row& cell) {
     return cell.index.data(ModelLanAddDevice::kCheckedRole).toBool();
 }
 
+/// Where the row's box is drawn, the only place where a click ticks it.
+QRect tickBox(const Row& cell) {
+    return {cell.rect.left() + kInset, cell.rect.top() + (cell.rect.height() - kBoxSide) / 2, kBoxSide, kBoxSide};
+}
+
 } // namespace
 
 HeaderViewLanAdd::HeaderViewLanAdd(QWidget* parent)
@@ -39,8 +44,8 @@ void DelegateLanAddDevice::paintRow(QPainter& painter, const Row& cell) const {
     writer.text(cell.index.data().toString(), rows::kInk);
 }
 
-bool DelegateLanAddDevice::isClickable(const Row& cell, QPoint) const {
-    return cell.index.column() == ModelLanAddDevice::OrderColumn;
+bool DelegateLanAddDevice::isClickable(const Row& cell, QPoint point) const {
+    return cell.index.column() == ModelLanAddDevice::OrderColumn && tickBox(cell).contains(point);
 }
 
 void DelegateLanAddDevice::onRelease(const Row& cell, const QMouseEvent& event) {

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -33,6 +34,27 @@ TEST(LanAddPage, ShowsTheRowCountAndLeavesTheSharedListUntickedWhenItGoes) {
     ASSERT_EQ(ticks(list), (std::vector{true, true}));
     page.reset();
     EXPECT_EQ(ticks(list), (std::vector{false, false}));
+    list.ClearModel();
+}
+
+TEST(LanAddPage, AClickTicksARowOnlyInsideItsBox) {
+    test::Client client;
+    QTableView view;
+    client.hub.BindLanAddDeviceView(&view);
+    auto& list = *static_cast<ModelLanAddDevice*>(view.model());
+    list.AddLanDevice({.ip = "10.0.0.1", .deviceType = "IPC", .mac = "02:00:09:00:00:01", .port = 80});
+    WgtLanAddDevice page(nullptr);
+    page.resize(800, 400);
+    page.show();
+    auto* table = page.findChild<QTableView*>("tabView_Device");
+    const QRect cell = table->visualRect(table->model()->index(0, 0));
+    for (const auto& [x, ticked] : {std::pair{cell.left() + 24, true},
+                                    {cell.left() + 60, true},
+                                    {cell.left() + 17, false},
+                                    {cell.left() + 10, false}}) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(x, cell.center().y()));
+        EXPECT_EQ(ticks(list), std::vector{ticked}) << x;
+    }
     list.ClearModel();
 }
 

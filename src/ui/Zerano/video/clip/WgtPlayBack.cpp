@@ -148,7 +148,9 @@ void WgtPlayBack::SetTimeRange(const QString& start, const QString& end) {
 }
 
 void WgtPlayBack::SetEventType(int type) {
-    m_titleBar->setEventType(type);
+    // Of an event of another kind the window keeps the icon it has.
+    if (type == 1 || type == 2)
+        m_titleBar->setEventType(type);
 }
 
 void WgtPlayBack::SetSpeedButtonVisible(bool visible) {
@@ -223,7 +225,8 @@ void WgtPlayBack::done(int result) {
 
 void WgtPlayBack::stopPlay() {
     if (std::exchange(m_started, false) && m_player) {
-        m_player->DetachDevice(true, false, false);
-        kLog.info("$$##Player Index:-2,on_pBtnClose_clicked");
+        // The next clip may open at once: this one must be gone from the player first.
+        m_player->DetachDevice(true, false, true);
+        kLog.in("WgtPlayBack::on_pBtnClose_clicked").info("$$##Player Index:-2,on_pBtnClose_clicked");
     }
 }

@@ -35,7 +35,7 @@ WgtPtz::WgtPtz(QWidget* parent)
         setMask(QRegion(QRect(m_centre, m_centre).marginsAdded(QMargins() + kRadius + 1), QRegion::Ellipse));
 
     m_repeat.setInterval(1s);
-    connect(&m_repeat, &QTimer::timeout, this, &WgtPtz::announce);
+    connect(&m_repeat, &QTimer::timeout, this, [this] { announce("WgtPtz::slotTimeout"); });
 }
 
 PTZ_DIRECTION WgtPtz::directionAt(QPoint point) const {
@@ -55,12 +55,12 @@ void WgtPtz::_CheckPoint(QPoint point, bool pressed) {
         return;
     m_direction = direction;
     m_pressed = pressed;
-    announce();
+    announce("WgtPtz::_CheckPoint");
     update();
 }
 
-void WgtPtz::announce() {
-    kLog.info("signalChangePtz:{},{}", int(m_direction), m_pressed ? "press" : "release");
+void WgtPtz::announce(std::string_view function) {
+    kLog.in(function).info("signalChangePtz:{},{}", int(m_direction), m_pressed ? "press" : "release");
     emit signalChangePtz(m_direction, m_pressed);
 }
 
@@ -89,7 +89,7 @@ void WgtPtz::hideEvent(QHideEvent*) {
     m_repeat.stop();
     // No release will come now, and without one the camera would turn on and on.
     if (std::exchange(m_pressed, false))
-        announce();
+        announce("WgtPtz::hideEvent");
 }
 
 void WgtPtz::paintEvent(QPaintEvent*) {

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <string_view>
+
 /// The round pop-up pad that steers a camera. A held direction is repeated every second.
 class WgtPtz : public QWidget {
     Q_OBJECT
@@ -30,7 +32,8 @@ protected:
 private:
     PTZ_DIRECTION directionAt(QPoint point) const;
     void _CheckPoint(QPoint point, bool pressed);
-    void announce();
+    /// Tells the direction and the press state, in the log under the function's name.
+    void announce(std::string_view function);
 
     const QPixmap m_background{":/Zerano/Assets/Image/ptz_main.png"};
     const QPixmap m_hub{":/Zerano/Assets/Image/ptz_center.png"};

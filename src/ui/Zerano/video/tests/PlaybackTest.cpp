@@ -98,6 +98,10 @@ TEST_F(VideoWidgets, TheTimelinesHoursStayBetweenItsButtons) {
 TEST_F(VideoWidgets, AnOpenEndedClipLastsThirtySecondsAndThenOffersAReplay) {
     WgtPlayBack window;
     window.SetTimeRange("2020-01-01 10:00:00", "");
+    // An event of another kind than motion or sound keeps the icon shown.
+    window.SetEventType(2);
+    window.SetEventType(1502);
+    EXPECT_EQ(child(window, "labTypeIcon")->property("eventType"), 2);
     const auto report = [&](int seconds) {
         const QDateTime start({2020, 1, 1}, {10, 0});
         emit core->GetEventListVideoManager()->signalUIChangeTimelineTime(start.addSecs(seconds).toMSecsSinceEpoch());

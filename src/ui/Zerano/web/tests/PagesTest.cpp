@@ -37,6 +37,7 @@ TEST_F(Pages, TheEventListOfASharedCameraOpensWithItsShareTokenAndPlaysAnEvent) 
     const Json::Value camera = m_service.device(test::demo::kSharedCamera);
     SetShareToken(test::demo::kShareId, camera["shareToken"].asString());
     WgtPageFrame frame(nullptr);
+    EXPECT_EQ(frame.windowTitle(), "Halvio管理版");
     frame.findChild<LoadingIndicator*>()->SetTimeout(1h);
     frame.ShowEventListWidget(test::demo::kSharedCamera, "the record's token", "门口 & 100%", test::demo::kShareId);
     frame.show();

@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QItemDelegate>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,6 +16,8 @@ constexpr int kRowHeight = 35;
 /// One blank row is half as high, which centres the band in the column.
 constexpr int kShortRowHeight = 17;
 constexpr int kColumnHeight = 192;
+/// The band of the chosen row, in a column's own coordinates: below two blank rows and a short one.
+constexpr QRect kBand{0, 2 * kRowHeight + kShortRowHeight, 1 << 16, kRowHeight};
 constexpr QRgb kBandColour = 0x3CBDFF;
 constexpr QRgb kHoverColour = 0xD6EEF8;
 
@@ -111,6 +114,7 @@ QListView* QScrollTime::makeColumn(int column, int count, bool last) {
     list->setVerticalScrollMode(QListView::ScrollPerPixel);
     list->setModel(new QTimeModel(count, this));
     list->setItemDelegate(new QScrollTimeDelegate(!last, this));
+    list->viewport()->installEventFilter(this);
 
     connect(list, &QListView::clicked, this, [list](const QModelIndex& index) {
         list->verticalScrollBar()->setValue((index.row() - QTimeModel::kBlankRowsAbove) * kRowHeight);
@@ -118,6 +122,21 @@ QListView* QScrollTime::makeColumn(int column, int count, bool last) {
     connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this, column] { slotTimeChangedByScorll(column); });
     return list;
+}
+
+bool QScrollTime::eventFilter(QObject* watched, QEvent* event) {
+    // The row in the band is chosen already: the mouse does nothing there.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        if (kBand.contains(static_cast<QMouseEvent*>(event)->pos()))
+            return true;
+        break;
+    default: break;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QWidget* QScrollTime::makeButtons() {

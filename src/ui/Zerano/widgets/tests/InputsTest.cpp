@@ -1,4 +1,5 @@
 #include "src/ui/Zerano/assets/Assets.h"
+#include "src/ui/Zerano/widgets/calendar/QScrollTime.h"
 #include "src/ui/Zerano/widgets/frames/BackPaintWidget.h"
 #include "src/ui/Zerano/widgets/inputs/SelectLineEdit.h"
 #include "src/ui/Zerano/widgets/inputs/SensitivitySlider.h"
@@ -8,6 +9,7 @@
 #include "tests/support/Desktop.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +37,22 @@ TEST_F(Inputs, ASwitchGlidesOnAClickAndJumpsWhenSet) {
     toggle.setChecked(false);
     EXPECT_TRUE(sliderIsAt(4));
     EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(Inputs, TheTimePickerTakesAClickOnARowButNotOnTheChosenOne) {
+    QScrollTime picker(false, 0, 60, 0, nullptr);
+    picker.show();
+    QSignalSpy changes(&picker, &QScrollTime::timeChanged);
+    auto* minutes = picker.findChild<QListView*>("listViewMinute");
+    QSignalSpy pressed(minutes, &QListView::pressed);
+    // The band holds the rows from 87 to 122; the next value lies below it.
+    QTest::mouseClick(minutes->viewport(), Qt::LeftButton, {}, QPoint(20, 90));
+    QTest::mouseClick(minutes->viewport(), Qt::LeftButton, {}, QPoint(20, 120));
+    EXPECT_EQ(pressed.count(), 0);
+    QTest::mouseClick(minutes->viewport(), Qt::LeftButton, {}, QPoint(20, 130));
+    EXPECT_EQ(pressed.count(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return !changes.isEmpty(); }));
+    EXPECT_EQ(changes.last()[0].toTime(), QTime(0, 1));
 }
 
 TEST_F(Inputs, TheSliderJumpsToTheNearestStep) {
