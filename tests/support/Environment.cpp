@@ -12,11 +12,14 @@ namespace fs = std::filesystem;
 namespace test {
 namespace {
 
+// Every folder that a test gets has a blank and Chinese in its path, as a user's may: whatever mishandles such a path
+// fails in the tests first.
+
 class PrivateRoot {
 public:
     PrivateRoot() {
         // Short, because socket paths are made below it.
-        char pattern[] = "/tmp/zdesk-XXXXXX";
+        char pattern[] = "/tmp/zdesk 测试 XXXXXX";
         if (!mkdtemp(pattern))
             throw std::runtime_error("cannot make a temporary folder");
         m_path = pattern;
@@ -49,12 +52,16 @@ const PrivateRoot& root() {
 } // namespace
 
 void isolateEnvironment() {
-    constexpr std::pair<const char*, const char*> kFolders[] = {
-        {"HOME", "home"},           {"TMPDIR", "tmp"},          {"XDG_DATA_HOME", "data"},
-        {"XDG_CONFIG_HOME", "xdg"}, {"XDG_RUNTIME_DIR", "run"}, {"ZDESK_CONFIG_DIR", "settings"}};
+    constexpr std::pair<const char*, const char*> kFolders[] = {{"HOME", "home 家"},
+                                                                {"TMPDIR", "tmp 临时"},
+                                                                {"XDG_DATA_HOME", "data 数据"},
+                                                                {"XDG_CONFIG_HOME", "xdg 配置"},
+                                                                {"XDG_RUNTIME_DIR", "run 运行"},
+                                                                {"ZDESK_CONFIG_DIR", "settings 设置"}};
     for (const auto& [variable, name] : kFolders)
         setenv(variable, root().folder(name).c_str(), 1);
     setenv("XDG_CACHE_HOME", cacheFolder().c_str(), 1);
+    setenv("ZDESK_CLIP_CACHE", (cacheFolder() / "stand-in clips 片段").c_str(), 1);
     setenv("PULSE_SERVER", "unix:/nonexistent", 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy", "https_proxy",
@@ -66,7 +73,7 @@ void isolateEnvironment() {
 }
 
 fs::path scratchFolder() {
-    return root().folder("scratch");
+    return root().folder("scratch dir 测试");
 }
 
 fs::path scratchFile(const std::string& suffix) {
@@ -80,7 +87,7 @@ fs::path builtFile(const std::string& name) {
 }
 
 fs::path cacheFolder() {
-    const fs::path folder = sourceFolder() / "build/cache";
+    const fs::path folder = sourceFolder() / "build/test cache 缓存";
     fs::create_directories(folder);
     return folder;
 }

@@ -58,14 +58,18 @@ double pitchOf(std::span<const std::int16_t> mono, int sampleRate) {
 }
 
 SoundServer::SoundServer() {
-    const std::string socket = scratchFile(".pulse");
-    m_server.emplace(Command{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                             "--realtime=no", "--disable-shm=yes", "--log-target=stderr",
-                             "--load=module-null-sink sink_name=speaker rate=48000 norewinds=1",
-                             "--load=module-null-sink sink_name=mouth rate=48000 norewinds=1",
-                             "--load=module-remap-source source_name=microphone master=mouth.monitor",
-                             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
-    setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+    // Clients find the socket as "native" in their runtime folder: PULSE_SERVER, a list split at blanks, cannot name
+    // a path that holds one.
+    const std::filesystem::path folder = scratchFile("-pulse");
+    std::filesystem::create_directory(folder);
+    m_server.emplace(Command{
+        "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
+        "--disable-shm=yes", "--log-target=stderr", "--load=module-null-sink sink_name=speaker rate=48000 norewinds=1",
+        "--load=module-null-sink sink_name=mouth rate=48000 norewinds=1",
+        "--load=module-remap-source source_name=microphone master=mouth.monitor",
+        "--load=module-native-protocol-unix auth-anonymous=1 socket=\"" + (folder / "native").string() + '"'});
+    unsetenv("PULSE_SERVER");
+    setenv("PULSE_RUNTIME_PATH", folder.c_str(), 1);
     if (!waitUntil([] { return run({"pactl", "set-default-sink", "speaker"}).status == 0; }))
         throw std::runtime_error("pulseaudio did not start: " + m_server->errors());
     outputOf({"pactl", "set-default-source", "microphone"});
@@ -76,6 +80,7 @@ SoundServer::SoundServer() {
 }
 
 SoundServer::~SoundServer() {
+    unsetenv("PULSE_RUNTIME_PATH");
     setenv("PULSE_SERVER", "unix:/nonexistent", 1);
 }
 

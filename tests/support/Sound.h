@@ -16,8 +16,8 @@ double rootMeanSquare(std::span<const std::int16_t> mono);
 /// The pitch of a tone, from the median distance of its rising edges, so gaps and silence do not disturb it.
 double pitchOf(std::span<const std::int16_t> mono, int sampleRate);
 
-/// A private PulseAudio server. It sets PULSE_SERVER for this process and its children. Its default sink, "speaker",
-/// is a null sink; its default source, "microphone", hears what speak() plays.
+/// A private PulseAudio server, which this process and its children reach through PULSE_RUNTIME_PATH. Its default
+/// sink, "speaker", is a null sink; its default source, "microphone", hears what speak() plays.
 class SoundServer {
 public:
     static constexpr int kSampleRate = 48000;
