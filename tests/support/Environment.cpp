@@ -17,10 +17,9 @@ namespace {
 
 class PrivateRoot {
 public:
-    PrivateRoot() {
-        // Short, because socket paths are made below it.
-        char pattern[] = "/tmp/zdesk 测试 XXXXXX";
-        if (!mkdtemp(pattern))
+    /// The pattern ends in six Xs. Short, because socket paths are made below it.
+    explicit PrivateRoot(std::string pattern) {
+        if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary folder");
         m_path = pattern;
     }
@@ -45,7 +44,7 @@ private:
 };
 
 const PrivateRoot& root() {
-    static const PrivateRoot instance;
+    static const PrivateRoot instance("/tmp/zdesk 测试 XXXXXX");
     return instance;
 }
 
@@ -74,6 +73,11 @@ void isolateEnvironment() {
 
 fs::path scratchFolder() {
     return root().folder("scratch dir 测试");
+}
+
+fs::path plainFolder() {
+    static const PrivateRoot instance("/tmp/zdesk-XXXXXX");
+    return instance.folder("plain");
 }
 
 fs::path scratchFile(const std::string& suffix) {

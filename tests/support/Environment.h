@@ -12,6 +12,9 @@ void isolateEnvironment();
 
 /// A private folder for the test's own files.
 std::filesystem::path scratchFolder();
+/// A private folder whose path holds no blank, for a tool that cannot take one: Qt's desktop services, for one, split
+/// the path of the handler that they launch at its blanks.
+std::filesystem::path plainFolder();
 /// A path in the scratch folder that no earlier call returned, ending in `suffix`.
 std::filesystem::path scratchFile(const std::string& suffix);
 
