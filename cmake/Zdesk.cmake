@@ -107,12 +107,13 @@ function(zdesk_test name)
     zdesk_program(${name} TOOL SOURCES ${arg_SOURCES} PRIVATE ${main} ${arg_LINK} NEEDS ${arg_NEEDS})
     # Test bodies are macro-heavy and run once: optimising them costs far more than it gains.
     target_compile_options(${name} PRIVATE -O0)
+    # The sanitizers split their options at blanks, so a path among them is quoted.
     set(environment "")
     if(ZDESK_SANITIZE MATCHES thread)
-        set(environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizers/races.supp")
+        set(environment "TSAN_OPTIONS=suppressions=\"${CMAKE_SOURCE_DIR}/cmake/sanitizers/races.supp\"")
     elseif(ZDESK_SANITIZE MATCHES address)
         # Programs that the tests start inherit these too.
-        set(environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/sanitizers/leaks.supp")
+        set(environment "LSAN_OPTIONS=suppressions=\"${CMAKE_SOURCE_DIR}/cmake/sanitizers/leaks.supp\"")
         if(arg_DESKTOP OR arg_BROWSER)
             # The GL driver and the browser engine leave leaks that only whole stacks could tell from ours, and
             # whole-stack unwinding deadlocks in the GL driver's code generator. The leak checker's tracer also

@@ -19,7 +19,7 @@ constexpr test::Rect kWindowArea{0, 0, 960, 540};
 /// Private folders for the stand-in, but the user's own screen and speakers.
 void isolateFolders() {
     std::map<const char*, std::optional<std::string>> kept;
-    for (const char* name : {"DISPLAY", "HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER"})
+    for (const char* name : {"DISPLAY", "HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER", "PULSE_RUNTIME_PATH"})
         kept[name] = std::getenv(name) ? std::optional(std::getenv(name)) : std::nullopt;
     test::isolateEnvironment();
     for (const auto& [name, value] : kept)

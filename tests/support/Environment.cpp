@@ -12,12 +12,14 @@ namespace fs = std::filesystem;
 namespace test {
 namespace {
 
+// Every folder that a test gets has a blank and Chinese in its path, as a user's may: whatever mishandles such a path
+// fails in the tests first.
+
 class PrivateRoot {
 public:
-    PrivateRoot() {
-        // Short, because socket paths are made below it.
-        char pattern[] = "/tmp/zdesk-XXXXXX";
-        if (!mkdtemp(pattern))
+    /// The pattern ends in six Xs. Short, because socket paths are made below it.
+    explicit PrivateRoot(std::string pattern) {
+        if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary folder");
         m_path = pattern;
     }
@@ -42,20 +44,27 @@ private:
 };
 
 const PrivateRoot& root() {
-    static const PrivateRoot instance;
+    static const PrivateRoot instance("/tmp/zdesk 测试 XXXXXX");
     return instance;
 }
 
 } // namespace
 
 void isolateEnvironment() {
-    constexpr std::pair<const char*, const char*> kFolders[] = {
-        {"HOME", "home"},           {"TMPDIR", "tmp"},          {"XDG_DATA_HOME", "data"},
-        {"XDG_CONFIG_HOME", "xdg"}, {"XDG_RUNTIME_DIR", "run"}, {"ZDESK_CONFIG_DIR", "settings"}};
+    constexpr std::pair<const char*, const char*> kFolders[] = {{"HOME", "home 家"},
+                                                                {"TMPDIR", "tmp 临时"},
+                                                                {"XDG_DATA_HOME", "data 数据"},
+                                                                {"XDG_CONFIG_HOME", "xdg 配置"},
+                                                                {"XDG_RUNTIME_DIR", "run 运行"},
+                                                                {"ZDESK_CONFIG_DIR", "settings 设置"}};
     for (const auto& [variable, name] : kFolders)
         setenv(variable, root().folder(name).c_str(), 1);
     setenv("XDG_CACHE_HOME", cacheFolder().c_str(), 1);
-    setenv("PULSE_SERVER", ("unix:" + soundServerSocket().string()).c_str(), 1);
+    setenv("ZDESK_CLIP_CACHE", (cacheFolder() / "stand-in clips 片段").c_str(), 1);
+    // Clients find a private sound server as "native" in their runtime folder: PULSE_SERVER, a list split at blanks,
+    // cannot name a path that holds one. Set once, so that the environment never changes while a client may read it.
+    unsetenv("PULSE_SERVER");
+    setenv("PULSE_RUNTIME_PATH", soundServerSocket().parent_path().c_str(), 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy", "https_proxy",
                                  "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
@@ -66,11 +75,16 @@ void isolateEnvironment() {
 }
 
 fs::path soundServerSocket() {
-    return root().folder("run") / "sound-server";
+    return root().folder("run 运行") / "native";
 }
 
 fs::path scratchFolder() {
-    return root().folder("scratch");
+    return root().folder("scratch dir 测试");
+}
+
+fs::path plainFolder() {
+    static const PrivateRoot instance("/tmp/zdesk-XXXXXX");
+    return instance.folder("plain");
 }
 
 fs::path scratchFile(const std::string& suffix) {
@@ -84,7 +98,7 @@ fs::path builtFile(const std::string& name) {
 }
 
 fs::path cacheFolder() {
-    const fs::path folder = sourceFolder() / "build/cache";
+    const fs::path folder = sourceFolder() / "build/test cache 缓存";
     fs::create_directories(folder);
     return folder;
 }

@@ -10,12 +10,15 @@ namespace test {
 /// ZDESK_KEEP_TEST_FILES is set.
 void isolateEnvironment();
 
-/// Where a private sound server of this process listens, one after another. PULSE_SERVER names it from the start, so
-/// that the environment never changes while a sound client may read it.
+/// Where a private sound server of this process listens, one after another: "native" in the folder that
+/// PULSE_RUNTIME_PATH names from the start, so that the environment never changes while a sound client may read it.
 std::filesystem::path soundServerSocket();
 
 /// A private folder for the test's own files.
 std::filesystem::path scratchFolder();
+/// A private folder whose path holds no blank, for a tool that cannot take one: Qt's desktop services, for one, split
+/// the path of the handler that they launch at its blanks.
+std::filesystem::path plainFolder();
 /// A path in the scratch folder that no earlier call returned, ending in `suffix`.
 std::filesystem::path scratchFile(const std::string& suffix);
 

@@ -64,7 +64,7 @@ SoundServer::SoundServer() {
                              "--load=module-null-sink sink_name=speaker rate=48000 norewinds=1",
                              "--load=module-null-sink sink_name=mouth rate=48000 norewinds=1",
                              "--load=module-remap-source source_name=microphone master=mouth.monitor",
-                             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+                             "--load=module-native-protocol-unix auth-anonymous=1 socket=\"" + socket + '"'});
     if (!waitUntil([] { return run({"pactl", "set-default-sink", "speaker"}).status == 0; }))
         throw std::runtime_error("pulseaudio did not start: " + m_server->errors());
     outputOf({"pactl", "set-default-source", "microphone"});

@@ -16,7 +16,7 @@ double rootMeanSquare(std::span<const std::int16_t> mono);
 /// The pitch of a tone, from the median distance of its rising edges, so gaps and silence do not disturb it.
 double pitchOf(std::span<const std::int16_t> mono, int sampleRate);
 
-/// A private PulseAudio server, where PULSE_SERVER of this process and its children points (soundServerSocket()), one
+/// A private PulseAudio server, where this process and its children find it from the start (soundServerSocket()), one
 /// at a time. Its default sink, "speaker", is a null sink; its default source, "microphone", hears what speak() plays.
 class SoundServer {
 public:

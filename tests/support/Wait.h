@@ -5,8 +5,8 @@
 
 namespace test {
 
-/// Long enough for an overloaded machine; only a failing test waits it out.
-inline constexpr std::chrono::seconds kPatience{60};
+/// Long enough for an overloaded machine, far above what any condition takes there; only a failing test waits it out.
+inline constexpr std::chrono::seconds kPatience = std::chrono::minutes(2);
 
 /// Polls until the condition holds; false when it never did. In a Qt test, events are processed meanwhile.
 [[nodiscard]] bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience);

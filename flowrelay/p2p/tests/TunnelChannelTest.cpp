@@ -132,13 +132,11 @@ struct ChannelPair {
                 sessions[side].channel()->becomeWritable();
             });
         }
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                return owners[0].read(&RecordingOwner::channelStatuses) == std::vector<int>{0x20} &&
-                       owners[1].read(&RecordingOwner::channelStatuses) == std::vector<int>{0x10};
-            },
-            std::chrono::seconds(5)))
-            << statuses(0) << " / " << statuses(1);
+        EXPECT_TRUE(waitUntil([&] {
+            return owners[0].read(&RecordingOwner::channelStatuses) == std::vector<int>{0x20} &&
+                   owners[1].read(&RecordingOwner::channelStatuses) == std::vector<int>{0x10};
+        })) << statuses(0)
+            << " / " << statuses(1);
     }
     std::string statuses(int side) {
         std::string text;

@@ -37,7 +37,8 @@ Command commandLine(const Zdesk::Options& options) {
 
 std::vector<std::string> withProbe(std::vector<std::string> environment, const std::filesystem::path& socket) {
     environment.push_back("QT_PLUGIN_PATH=" + builtFile("probe").string());
-    environment.push_back("QT_QPA_GENERIC_PLUGINS=WidgetProbe:" + socket.string());
+    environment.push_back("QT_QPA_GENERIC_PLUGINS=WidgetProbe");
+    environment.push_back("ZDESK_PROBE_SOCKET=" + socket.string());
     return environment;
 }
 

@@ -5,6 +5,7 @@
 #include "Selector.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGenericPlugin>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -89,7 +90,9 @@ class Probe : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "Probe.json")
 
 public:
-    QObject* create(const QString&, const QString& socketPath) override {
+    // The socket's path comes in the environment: Qt hands a plug-in's specification over as Latin-1.
+    QObject* create(const QString&, const QString&) override {
+        const QString socketPath = QFile::decodeName(qgetenv("ZDESK_PROBE_SOCKET"));
         auto* server = new QLocalServer;
         connect(server, &QLocalServer::newConnection, server, [server] { accept(server->nextPendingConnection()); });
         // The application object is still being built.

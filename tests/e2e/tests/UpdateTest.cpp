@@ -16,11 +16,15 @@ constexpr auto kCheckPath = "/auto-update/checkCompatibility";
 class Update : public testing::Test {
 protected:
     void SetUp() override {
-        // The desktop's handler, which keeps what it was given.
-        const std::filesystem::path handler = scratchFolder() / "xdg-open";
-        ASSERT_TRUE(zr::writeFile(handler, "#!/bin/sh\ncp \"${1#file://}\" " + m_opened.string() + "\n"));
+        // The desktop's handler, which keeps what it was given. It gets a file URL, with the path percent-encoded.
+        const std::filesystem::path handler = plainFolder() / "xdg-open";
+        ASSERT_TRUE(zr::writeFile(handler, "#!/usr/bin/env python3\n"
+                                           "import os, shutil, sys, urllib.parse\n"
+                                           "path = urllib.parse.unquote(urllib.parse.urlparse(sys.argv[1]).path)\n"
+                                           "shutil.copyfile(path, os.environ['ZDESK_OPENED'])\n"));
         permissions(handler, std::filesystem::perms::owner_all);
-        m_options.environment = {"PATH=" + scratchFolder().string() + ":" + std::getenv("PATH")};
+        m_options.environment = {"PATH=" + plainFolder().string() + ":" + std::getenv("PATH"),
+                                 "ZDESK_OPENED=" + m_opened.string()};
     }
 
     /// Returns the path from which the service serves the installer.

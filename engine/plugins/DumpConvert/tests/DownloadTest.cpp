@@ -201,6 +201,9 @@ TEST_F(Download, ReportsEachFailureAndKeepsWhatItHadFinished) {
 }
 
 TEST_F(Download, ClosesAStalledTransferAtOnce) {
+    // A Close that waited for the stalled transfer would wait out this.
+    constexpr std::chrono::milliseconds kTransferTimeout = std::chrono::minutes(10);
+    converter->SetConfig({QM2_CFG_SPLITER_RECV_TIMEOUT, int(kTransferTimeout.count())});
     standIn.fault(kSectionPath, json({{"stall", true}, {"skip", 1}}));
     const std::int64_t begin = store.section(1, 0).start;
     start({begin, begin + 20000});
@@ -208,7 +211,7 @@ TEST_F(Download, ClosesAStalledTransferAtOnce) {
 
     const auto before = std::chrono::steady_clock::now();
     converter->Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, kPatience);
     const std::size_t reported = progressCount();
     EXPECT_FALSE(ended());
     standIn.clearFaults();

@@ -62,12 +62,10 @@ QM2Picture YuvPicture::picture() const {
 
 test::Image waitForScreen(const TestWindow& window, const std::function<bool(const test::Image&)>& accept) {
     test::Image last;
-    static_cast<void>(test::waitUntil(
-        [&] {
-            last = window.screenshot();
-            return accept(last);
-        },
-        std::chrono::seconds(20)));
+    static_cast<void>(test::waitUntil([&] {
+        last = window.screenshot();
+        return accept(last);
+    }));
     return last;
 }
 

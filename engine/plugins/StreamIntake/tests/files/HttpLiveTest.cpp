@@ -109,10 +109,11 @@ struct Ladder {
             }
             publish(std::string(level) + ".m3u8", variant + "#EXT-X-ENDLIST\n");
         }
+        // Rates that loopback beats by far, however loaded the machine: a segment is measured from its request on.
         master = publish("master.m3u8", "#EXTM3U\n"
-                                        "#EXT-X-STREAM-INF:BANDWIDTH=300000,CODECS=\"avc1\"\nlow.m3u8\n"
-                                        "#EXT-X-STREAM-INF:BANDWIDTH=600000,CODECS=\"avc1\"\nmid.m3u8\n"
-                                        "#EXT-X-STREAM-INF:BANDWIDTH=900000,CODECS=\"avc1\"\nhigh.m3u8\n");
+                                        "#EXT-X-STREAM-INF:BANDWIDTH=3000,CODECS=\"avc1\"\nlow.m3u8\n"
+                                        "#EXT-X-STREAM-INF:BANDWIDTH=6000,CODECS=\"avc1\"\nmid.m3u8\n"
+                                        "#EXT-X-STREAM-INF:BANDWIDTH=9000,CODECS=\"avc1\"\nhigh.m3u8\n");
     }
 
     /// Each path once, in the order first asked for.
