@@ -43,7 +43,8 @@ private:
     void countStall(std::uint32_t now);
     void countKeyStall(std::uint32_t now);
     void adaptToKeyFrames(std::uint32_t now, std::uint32_t gopSpanMs);
-    void growBuffer();
+    /// False at the most.
+    bool growBuffer();
     void shrinkBuffer();
     void fitSpeedWindow();
     void slowDown();

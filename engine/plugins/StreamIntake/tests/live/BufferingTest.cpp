@@ -101,6 +101,7 @@ TEST_F(Latency, KeepsABufferForGoodWhenEveryKeyFrameStalls) {
 
 TEST_F(Latency, SpeedsUpOnceWhenBehindForTwoSecondsAndBackOnce) {
     latency.setNeedBuffer(true); // Between 800 and 900 nothing changes.
+    messages.clear();
     const std::pair<std::uint32_t, std::uint32_t> spans[] = {{0, 900}, {1500, 799}, {1600, 900}, {3600, 950}};
     for (const auto& [tick, span] : spans)
         latency.adaptSpeed(tick, span, 1000);
@@ -108,6 +109,12 @@ TEST_F(Latency, SpeedsUpOnceWhenBehindForTwoSecondsAndBackOnce) {
     for (const std::uint32_t span : {950, 950, 850, 799, 700})
         latency.adaptSpeed(3601, span, 1000);
     EXPECT_EQ(messages, (std::vector<std::uint32_t>{QM2_MESSAGE_AUDIO_SPEED_UP, QM2_MESSAGE_AUDIO_SPEED_NORMAL}));
+}
+
+TEST_F(Latency, TellsThePlayerToPlayAtNormalSpeedWheneverBufferingIsSwitchedOn) {
+    for (const bool need : {true, false, true})
+        latency.setNeedBuffer(need);
+    EXPECT_EQ(messages, (std::vector<std::uint32_t>{QM2_MESSAGE_AUDIO_SPEED_NORMAL, QM2_MESSAGE_AUDIO_SPEED_NORMAL}));
 }
 
 TEST(BufferLevels, FollowTheSpeedAndTheMaximum) {
