@@ -271,8 +271,9 @@ QM2Result IBaseSource::_seek(const _tagCommandParam& command) {
                !command.keepFrames);
     if (!command.keepFrames)
         m_frames.dropFrames();
-    // Ahead of the wait below, during which a later seek may close the arrays again.
-    reopenArrays(command.keepFrames ? 0 : static_cast<std::uint32_t>(position));
+    // Ahead of the wait below, during which a later seek may close the arrays again. An initial or resume seek too
+    // starts the newest times at its position, so that markers made before its first frame carry that time.
+    reopenArrays(static_cast<std::uint32_t>(position));
     if (!hasOpenParser()) {
         m_initialSeek = position;
         return QM2_OK;

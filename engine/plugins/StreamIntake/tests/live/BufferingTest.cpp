@@ -131,6 +131,19 @@ TEST(BufferLevels, FollowTheSpeedAndTheMaximum) {
     EXPECT_EQ(levels._dwAArrayCanPlayLen, 4000U);
 }
 
+TEST(FrameStore, CutsALiveBacklogOnlyWhenTwoFramesOrMoreGo) {
+    // Key frames are K, 40 ms apart; the cut goes on from the first key frame within the limit of the newest picture.
+    const std::tuple<std::string, std::uint32_t, std::optional<std::uint32_t>, std::size_t> cases[] = {
+        {"KPK", 80, std::nullopt, 3}, {"KPPK", 120, 120, 2}, {"KPPKPPK", 100, 240, 2}, {"PPKP", 120, 80, 3}};
+    for (const auto& [pictures, limitMs, cutMs, left] : cases) {
+        FrameStore store;
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            store.video.push(store.makePacket({FrameKind::Video, {}, std::uint32_t(40 * i), 40, pictures[i] == 'K'}));
+        EXPECT_EQ(store.flushLive(limitMs, fourcc::kH264), cutMs) << pictures;
+        EXPECT_EQ(store.video.frameCount(), left) << pictures;
+    }
+}
+
 TEST(FrameStore, MarksAChangeOfSourceAndCutsForAnotherVariant) {
     FrameStore store;
     for (std::uint32_t timeMs = 100; timeMs < 1000; timeMs += 100) {
