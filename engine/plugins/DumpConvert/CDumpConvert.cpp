@@ -42,6 +42,10 @@ QM2Result CDumpConvert::SetConfig(const QM2Setting& setting) {
         if (!setting.get(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE).empty())
             keepForSplitter(setting);
         break;
+    case QM2_CFG_HTTPHEADERS:
+        CONVERT_LOG("SetConfig QM2_CFG_HTTPHEADERS, length %zu", setting.get(QM2_CFG_HTTPHEADERS).size());
+        keepForSplitter(setting);
+        break;
     case QM2_CFG_SPLITTER_HTTPS_CERT_FILE:
     case QM2_CFG_SPLITER_RECONNECT_COUNT: keepForSplitter(setting); break;
     case QM2_CFG_DUMPCONVERT_FILE_PREFIX: m_next.files.prefix = setting.get(QM2_CFG_DUMPCONVERT_FILE_PREFIX); break;
