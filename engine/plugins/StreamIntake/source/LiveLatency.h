@@ -24,6 +24,8 @@ public:
     std::uint32_t flushLimitMs() const;
 
     bool needsBuffer() const { return _bLiveNeedBuffer; }
+    /// The buffered sound beyond which the player is asked to play faster.
+    std::uint32_t fastPlayBeginMs() const { return _dwFastPlayTimeBegin; }
     /// False when the buffer cannot be given up.
     bool setNeedBuffer(bool need);
     /// The decoder cannot keep up without a buffer, however calm the network is.
