@@ -208,6 +208,8 @@ private:
     // SourceCommands.cpp
     bool runNextCommand();
     QM2Result execute(const _tagCommandParam& command);
+    /// The name of a command's step in the log; null for those that do not fail the source.
+    static const char* stepName(SourceCommand id);
     void commandFailed(const _tagCommandParam& command, QM2Result error);
     QM2Result _createio(const _tagCommandParam& command);
     QM2Result _createparser(const _tagCommandParam& command);
