@@ -64,7 +64,10 @@ QM2Result CQM2Player::seekTracks() {
     if (m_audioSeekDeferred) {
         m_stream.SetConfig({QM2_CFG_SPLITER_SYNCSEEKTYPE, !m_pSourceController && m_dwSeekTime > m_clock.GetTime()});
     }
-    return m_manager.Seek(m_dwSeekTime, !m_audioSeekDeferred, true);
+    PLAYER_LOG("CQM2Player::DoSeek before seek,m_dwSeekTime=%u", m_dwSeekTime);
+    const QM2Result result = m_manager.Seek(m_dwSeekTime, !m_audioSeekDeferred, true);
+    PLAYER_LOG("CQM2Player::DoSeek after seek,m_dwSeekTime=%u,res=%u", m_dwSeekTime, result);
+    return result;
 }
 
 QM2Result CQM2Player::finishDeferredSeek() {
@@ -97,8 +100,10 @@ QM2Result CQM2Player::SetSeekMode(uint32_t mode) {
 }
 
 QM2Result CQM2Player::SwitchPlayMode(QM2PlayerMode mode) {
-    if (mode.dwMode == QM2_PLAYER_MODE_BENCHMARK)
+    if (mode.dwMode == QM2_PLAYER_MODE_BENCHMARK) {
+        PLAYER_LOG("CQM2Player::SwitchPlayMode newMode->dwMode:%u", mode.dwMode);
         return QM2_OK;
+    }
     PLAYER_LOG("[=MSG=]Switch From %u to %u [%f], player state:%u", m_playerMode.dwMode, mode.dwMode, mode.fParam,
                m_dwPlayerState.load());
     if (mode.dwMode == QM2_PLAYER_MODE_FRAME && m_clockStarted)
@@ -142,6 +147,12 @@ QM2Result CQM2Player::SwitchPlayMode(QM2PlayerMode mode) {
         m_commands.post({QM2_STATE_PLAYER_SEEK, m_clock.GetTime()});
         wakeFromOutside();
     }
+    if (mode.dwMode == QM2_PLAYER_MODE_FORWARD && isAudioAllowed())
+        PLAYER_LOG("CQM2Player::SwitchPlayMode play rate=%f < 32,we need to play audio", mode.fParam);
+    else if (mode.dwMode == QM2_PLAYER_MODE_FORWARD)
+        PLAYER_LOG("CQM2Player::SwitchPlayMode play rate=%f > 32,we should stop audio", mode.fParam);
+    PLAYER_LOG("CQM2Player::SwitchPlayMode out m_playerMode.dwMode:%u, m_playerMode.fParam:%f", m_playerMode.dwMode,
+               m_playerMode.fParam);
     return QM2_OK;
 }
 
@@ -173,6 +184,10 @@ QM2Result CQM2Player::reposition(const QM2PlayerMode& from, const QM2PlayerMode&
 
 QM2Result CQM2Player::checkPlayMode(const QM2PlayerMode& mode) {
     bool possible = false;
+    if (mode.dwMode == QM2_PLAYER_MODE_FORWARD)
+        PLAYER_LOG("CQM2Player::SwitchPlayMode fastforward play rate=%f", mode.fParam);
+    else if (mode.dwMode == QM2_PLAYER_MODE_REWIND)
+        PLAYER_LOG("CQM2Player::SwitchPlayMode rewind play rate=%f", mode.fParam);
     switch (mode.dwMode) {
     case QM2_PLAYER_MODE_NORMAL: possible = mode.fParam == 1; break;
     case QM2_PLAYER_MODE_FORWARD: {
