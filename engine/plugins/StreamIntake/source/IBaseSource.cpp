@@ -60,6 +60,7 @@ void IBaseSource::placeOnTimeline(std::int64_t baseTimeMs, std::optional<std::ui
     const std::lock_guard lock(m_mutex);
     m_timelineBaseMs = baseTimeMs;
     m_timelineResumeMs = resumeMs;
+    m_multiSourceUnit = true;
 }
 
 void IBaseSource::joinChain() {

@@ -44,6 +44,8 @@ public:
     /// Makes this a stretch of a longer timeline: its times are moved by `baseTimeMs`, and it starts at `resumeMs` of
     /// its media unless a command says where.
     void placeOnTimeline(std::int64_t baseTimeMs, std::optional<std::uint32_t> resumeMs);
+    /// Placed on a timeline by the multi-source splitter.
+    bool isMultiSourceUnit() const { return m_multiSourceUnit; }
 
     // ---- Life ----
     /// QM2_ERR_ASYNC_PROC: QueryStatus tells how it goes.
@@ -283,6 +285,7 @@ private:
     bool m_ioInterruptedByCommand = false;
     bool m_inputFailed = false;
     bool m_chained = false;
+    bool m_multiSourceUnit = false;
     std::int64_t m_chainTimeMs = 0;
     std::int64_t m_timelineBaseMs = 0;
     std::optional<std::uint32_t> m_timelineResumeMs;
