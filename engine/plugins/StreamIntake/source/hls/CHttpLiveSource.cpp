@@ -98,6 +98,7 @@ QM2Result CHttpLiveSource::takePlaylist() {
     const std::size_t fetched = master ? m_variant : fetchedVariant();
     M3u8Playlist& target = master ? m_lists.front() : m_lists[std::min(fetched, m_lists.size() - 1)];
     const std::int64_t before = m_dwUrlNum;
+    target.log = m_log;
     if (const QM2Result result = target.ParseM3U8File(m_playlistText, m_playlistUrl, m_localPlaylist); result != QM2_OK)
         return result;
     if (target.segments.empty() && !target.variants.empty()) {
