@@ -86,6 +86,8 @@ MuxResult Mp4MuxManager::takeAudioConfig(const Mp4MuxFrame& record) {
 
     if (!isAac) {
         using Law = G711Transcoder::Law;
+        HUB_LOG("CheckStreamData create g711 decoder");
+        HUB_LOG("CheckStreamData create aac encoder");
         m_transcoder = G711Transcoder::open(m_audioType == MuxAudioType::G711A ? Law::A : Law::Mu, *format);
         if (!m_transcoder) {
             HUB_LOG("CheckStreamData aac init failed!");
@@ -144,6 +146,9 @@ MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame) {
         m_file->add(std::move(picture));
     } else if (isIdr && m_video->isComplete() && !m_libraryPath.empty()) {
         picture.data = m_video->selfContained(frame.data);
+        if (m_video->params().codec == mp4::VideoCodec::H264)
+            HUB_LOG("record mp4 with H.264 started, found first I frame and bCopyHdr %d, starttime=%u",
+                    picture.data.size() != frame.data.size(), frame.dwTimeStamp);
         beginFile(std::move(picture));
     }
     return MuxResult::Taken;
@@ -211,13 +216,24 @@ std::string Mp4MuxManager::finishFile() {
     return complete ? path : "";
 }
 
+Mp4MuxManager::Mp4MuxManager() {
+    HUB_LOG("Mp4MuxManager constructed.");
+}
+
+Mp4MuxManager::~Mp4MuxManager() {
+    StopRecordViaCb();
+    HUB_LOG("~Mp4MuxManager released.");
+}
+
 void Mp4MuxManager::StartRecordViaCb() {
     const std::lock_guard lock(m_mutex);
+    HUB_LOG("StartRecordViaCb m_bGotAVConfig=%d m_nCbIndex=%u", m_phase != Phase::VideoConfig, m_fileIndex);
     m_recording = true;
 }
 
 std::string Mp4MuxManager::StopRecordViaCb() {
     const std::lock_guard lock(m_mutex);
+    HUB_LOG("StopRecordViaCb m_pMFPacker:%p", m_file ? static_cast<const void*>(&*m_file) : nullptr);
     if (m_file && m_transcoder)
         addSound(m_transcoder->flush());
     m_savedPart.clear();

@@ -13,7 +13,8 @@
 /// lock and must not call it.
 class Mp4MuxManager {
 public:
-    ~Mp4MuxManager() { StopRecordViaCb(); }
+    Mp4MuxManager();
+    ~Mp4MuxManager();
 
     bool SetMp4Library(const std::string& path);
     void SetCallback(MP4MUXCBPROC callback);

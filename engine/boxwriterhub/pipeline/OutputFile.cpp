@@ -75,7 +75,10 @@ void OutputFile::writeAudio(const MediaSample& sound) {
     // A frame that comes about when the last one ends follows it seamlessly: a jittering clock must not be heard.
     const Time lateness = sound.start - m_soundEnd.value_or(sound.start);
     if (lateness < -sound.span) {
-        HUB_LOG("CheckStreamData drop audio pkt, %lld ms early", -static_cast<long long>(lateness.count()) / 10000);
+        using std::chrono::milliseconds;
+        const auto startMs = static_cast<unsigned>(std::chrono::duration_cast<milliseconds>(sound.start).count());
+        HUB_LOG("CheckStreamData drop audio pkt, starttime=%u(%u),last=%u", startMs, startMs,
+                static_cast<unsigned>(std::chrono::duration_cast<milliseconds>(*m_soundEnd).count()));
         return;
     }
     const Time time = lateness > sound.span / 2 ? sound.start : sound.start - lateness;

@@ -42,6 +42,10 @@ QM2Result CDumpConvert::SetConfig(const QM2Setting& setting) {
         if (!setting.get(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE).empty())
             keepForSplitter(setting);
         break;
+    case QM2_CFG_HTTPHEADERS:
+        CONVERT_LOG("SetConfig QM2_CFG_HTTPHEADERS, length %zu", setting.get(QM2_CFG_HTTPHEADERS).size());
+        keepForSplitter(setting);
+        break;
     case QM2_CFG_SPLITTER_HTTPS_CERT_FILE:
     case QM2_CFG_SPLITER_RECONNECT_COUNT: keepForSplitter(setting); break;
     case QM2_CFG_DUMPCONVERT_FILE_PREFIX: m_next.files.prefix = setting.get(QM2_CFG_DUMPCONVERT_FILE_PREFIX); break;
@@ -100,7 +104,9 @@ QM2Result CDumpConvert::Open(const std::string& url) {
 }
 
 QM2Result CDumpConvert::Close() {
+    CONVERT_LOG("Close  Start ");
     Stop();
+    CONVERT_LOG("Close End ");
     return QM2_OK;
 }
 
@@ -128,8 +134,10 @@ QM2Result CDumpConvert::download() {
     if (result == QM2_OK)
         result = DoRecord(*splitter, files);
     // However it has ended, what has come so far is kept.
+    CONVERT_LOG("DoUninit in ");
     const QM2Result lastFile = files.finishFile();
     splitter->Close();
+    CONVERT_LOG("DoUninit out ");
     if (result != QM2_OK || lastFile != QM2_OK)
         return result != QM2_OK ? result : lastFile;
     if (!files.hasFiles())
@@ -186,7 +194,9 @@ QM2Result CDumpConvert::waitForSource() {
 
 QM2Result CDumpConvert::DoRecord(IQM2Spliter& splitter, FileSeries& files) {
     QM2ClipInfo clip;
-    if (splitter.GetClipInfo(clip) != QM2_OK || !clip.bHasVideo)
+    const QM2Result described = splitter.GetClipInfo(clip);
+    CONVERT_LOG("GetClipInfo  clipInfo->bHasVideo:%d, clipInfo->bHasAudio:%d", clip.bHasVideo, clip.bHasAudio);
+    if (described != QM2_OK || !clip.bHasVideo)
         return QM2_ERR_NOTSUPPORT_FILE;
 
     FrameReader reader(splitter, clip.bHasAudio);

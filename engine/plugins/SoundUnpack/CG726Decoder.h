@@ -19,7 +19,10 @@ public:
     QM2Result QueryType(QM2FourCC& codec) override;
 
 private:
+    void init();
+
     G726 m_codec;
+    bool m_initialised = false; ///< The codec's state is set for the first frame.
     QM2AudioInfo m_info;
     CodecTiming m_timing;
 };

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int kFractionBits = 7;
-constexpr size_t kOneFrame = 1 << kFractionBits;
 constexpr uint32_t kMaxBits = 64;
 
 __extension__ using WideSample = __int128;
@@ -16,7 +15,8 @@ __extension__ using WideSample = __int128;
 QM2Result CMAudioSpeedChanger::SetInput(std::span<const uint8_t> pcm, uint32_t bits, uint32_t channels) {
     if (pcm.empty() || bits < 8 || bits > kMaxBits || channels < 1 || channels > 2)
         return QM2_ERR_INVALID_PARAM;
-    m_position -= std::min(m_position, frameCount() * kOneFrame);
+    m_position -= std::min(m_position, frameCount() * kOneFrameSteps);
+    m_cutFrameBytes = 0;
     m_input = pcm;
     m_sampleBytes = bits / 8;
     m_channels = channels;
@@ -24,19 +24,35 @@ QM2Result CMAudioSpeedChanger::SetInput(std::span<const uint8_t> pcm, uint32_t b
 }
 
 size_t CMAudioSpeedChanger::Remaining() const {
-    return (frameCount() - std::min(frameCount(), m_position / kOneFrame)) * frameBytes();
+    return m_input.size() - std::min(m_input.size(), readOffset());
 }
 
 QM2Result CMAudioSpeedChanger::Process(float factor, std::span<uint8_t> output, size_t& produced) {
     produced = 0;
     if (!(factor > 0) || output.empty())
         return QM2_ERR_INVALID_PARAM;
-    const size_t step = std::max(1L, std::lround(factor * kOneFrame));
-    for (; Remaining() > 0 && produced + frameBytes() <= output.size(); produced += frameBytes()) {
+    if (factor == 1.0F) {
+        copy(output, produced);
+        return QM2_OK;
+    }
+    // A frame that a copy cut is played whole.
+    m_cutFrameBytes = 0;
+    const size_t step = std::max(1L, std::lround(factor * kOneFrameSteps));
+    for (; m_position / kOneFrameSteps < frameCount() && produced + frameBytes() <= output.size();
+         produced += frameBytes()) {
         interpolate(output.subspan(produced, frameBytes()));
         m_position += step;
     }
     return QM2_OK;
+}
+
+void CMAudioSpeedChanger::copy(std::span<uint8_t> output, size_t& produced) {
+    const size_t from = std::min(m_input.size(), readOffset());
+    produced = std::min(m_input.size() - from, output.size());
+    std::copy_n(m_input.begin() + static_cast<std::ptrdiff_t>(from), produced, output.begin());
+    const size_t to = from + produced;
+    m_position = to / frameBytes() * kOneFrameSteps;
+    m_cutFrameBytes = to % frameBytes();
 }
 
 int64_t CMAudioSpeedChanger::sample(size_t frame, size_t channel) const {
@@ -50,10 +66,10 @@ int64_t CMAudioSpeedChanger::sample(size_t frame, size_t channel) const {
 }
 
 void CMAudioSpeedChanger::interpolate(std::span<uint8_t> outputFrame) const {
-    const size_t frame = m_position / kOneFrame;
+    const size_t frame = m_position / kOneFrameSteps;
     // The last frame is held: sliding towards zero would click at the end of every input.
     const size_t following = std::min(frame + 1, frameCount() - 1);
-    const WideSample fraction = m_position % kOneFrame;
+    const WideSample fraction = m_position % kOneFrameSteps;
     auto out = outputFrame.begin();
     for (size_t channel = 0; channel < m_channels; ++channel) {
         const WideSample first = sample(frame, channel);

@@ -112,15 +112,21 @@ QM2Result CQM2MediaOutputStreamMgr::InitialAudio() {
     return QM2_OK;
 }
 
-void CQM2MediaOutputStreamMgr::ReallocAudioBuffer() {
+size_t CQM2MediaOutputStreamMgr::audioUnitsFor(float factor) {
     size_t units = configValue(m_stream, QM2_CFG_SPLITTER_IS_LIVE) ? kLiveUnits : kUsualUnits;
     for (const auto& row : kUnitsByFactor) {
-        if (m_fForwardFactor > row.above)
+        if (factor > row.above)
             units = std::max(units, row.units);
     }
-    if (configValue(m_stream, QM2_CFG_SPLITTER_HIGH_SPEED_PLAYBACK))
-        units = AudioQueue::kMaxUnits;
-    m_queue.setCapacity(units);
+    return configValue(m_stream, QM2_CFG_SPLITTER_HIGH_SPEED_PLAYBACK) ? AudioQueue::kMaxUnits : units;
+}
+
+bool CQM2MediaOutputStreamMgr::isAudioQueueFor(float factor) {
+    return m_queue.capacity() == audioUnitsFor(factor);
+}
+
+void CQM2MediaOutputStreamMgr::ReallocAudioBuffer() {
+    m_queue.setCapacity(audioUnitsFor(m_fForwardFactor));
 }
 
 QM2Result CQM2MediaOutputStreamMgr::UpdateBuffer() {

@@ -58,8 +58,11 @@ public:
     QM2FrameCounters counters() const { return m_pacer.counters(); }
 
     QM2Result SetConfig(const QM2Setting& setting);
+    /// Whether the audio queue already has the size that `factor` needs. SetForwardFactor resizes it.
+    bool isAudioQueueFor(float factor);
 
 private:
+    size_t audioUnitsFor(float factor);
     QM2Result switchTracksOn();
     QM2Result readDurations();
     QM2Result InitialAudio();

@@ -108,6 +108,7 @@ private:
     QM2Result SetSeekMode(uint32_t mode);
     QM2Result SwitchPlayMode(QM2PlayerMode mode);
     QM2Result checkPlayMode(const QM2PlayerMode& mode);
+    QM2Result reposition(const QM2PlayerMode& from, const QM2PlayerMode& to);
     void UpdateForwardFactor(float factor);
     void applyForwardFactor();
 
@@ -148,6 +149,7 @@ private:
     QM2Result m_stopError = QM2_OK;
     bool m_stoppedByUser = false;
     bool m_completed = false;
+    bool m_switchingPlayMode = false; ///< A switch of the play mode is under way.
     bool m_clockStarted = false;
     bool m_starved = true;      ///< A step found nothing to play.
     bool m_pictureOwed = false; ///< The picture at a seek's target has not been shown yet.

@@ -16,6 +16,9 @@ constexpr float kSmallestRateChange = 0.01F;
 constexpr float kProtectedRate = 4;
 constexpr float kSlowestInSoftware = 1.5F;
 constexpr float kSlowestInHardware = 3;
+/// A switch between rates outside and inside these brings the sound back to the picture.
+constexpr float kSlowestAudibleRate = -4;
+constexpr float kFastestAudibleRate = 32;
 
 bool isSameRate(float one, float other) {
     return std::abs(one - other) < kSmallestRateChange;
@@ -61,7 +64,10 @@ QM2Result CQM2Player::seekTracks() {
     if (m_audioSeekDeferred) {
         m_stream.SetConfig({QM2_CFG_SPLITER_SYNCSEEKTYPE, !m_pSourceController && m_dwSeekTime > m_clock.GetTime()});
     }
-    return m_manager.Seek(m_dwSeekTime, !m_audioSeekDeferred, true);
+    PLAYER_LOG("CQM2Player::DoSeek before seek,m_dwSeekTime=%u", m_dwSeekTime);
+    const QM2Result result = m_manager.Seek(m_dwSeekTime, !m_audioSeekDeferred, true);
+    PLAYER_LOG("CQM2Player::DoSeek after seek,m_dwSeekTime=%u,res=%u", m_dwSeekTime, result);
+    return result;
 }
 
 QM2Result CQM2Player::finishDeferredSeek() {
@@ -94,20 +100,35 @@ QM2Result CQM2Player::SetSeekMode(uint32_t mode) {
 }
 
 QM2Result CQM2Player::SwitchPlayMode(QM2PlayerMode mode) {
-    if (mode.dwMode == QM2_PLAYER_MODE_BENCHMARK)
+    if (mode.dwMode == QM2_PLAYER_MODE_BENCHMARK) {
+        PLAYER_LOG("CQM2Player::SwitchPlayMode newMode->dwMode:%u", mode.dwMode);
         return QM2_OK;
+    }
     PLAYER_LOG("[=MSG=]Switch From %u to %u [%f], player state:%u", m_playerMode.dwMode, mode.dwMode, mode.fParam,
                m_dwPlayerState.load());
     if (mode.dwMode == QM2_PLAYER_MODE_FRAME && m_clockStarted)
         return QM2_ERR_UNSUPPORTED;
     if (mode.fParam == 0)
         mode.fParam = mode.dwMode == QM2_PLAYER_MODE_REWIND ? -1 : 1;
-    if (isSameRate(mode.fParam, m_playerMode.fParam))
+    if (m_switchingPlayMode || isSameRate(mode.fParam, m_playerMode.fParam)) {
+        PLAYER_LOG("CQM2Player::SwitchPlayMode m_bIsSwitchingPlayMode:%d, fdiff:%f", m_switchingPlayMode,
+                   std::abs(mode.fParam - m_playerMode.fParam));
         return QM2_OK;
+    }
     if (const QM2Result result = checkPlayMode(mode); result != QM2_OK)
         return result;
+    m_switchingPlayMode = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_switchingPlayMode};
 
+    const QM2PlayerMode previous = m_playerMode;
     const bool soundWasBehind = !isAudioAllowed();
+    // The output must not play from a queue that is being rebuilt.
+    const bool requeued = !m_manager.isAudioQueueFor(mode.fParam);
+    if (requeued)
+        m_audio.stop();
     m_playerMode = mode;
     m_lastReportedMs.reset();
     m_manager.SetForwardFactor(mode.fParam);
@@ -115,16 +136,58 @@ QM2Result CQM2Player::SwitchPlayMode(QM2PlayerMode mode) {
     if (!isAudioAllowed())
         m_audio.stop();
     m_clock.SetSpeed(mode.fParam);
+    if (const QM2Result result = reposition(previous, mode); result != QM2_OK) {
+        m_playerMode = previous;
+        return result;
+    }
+    if (requeued)
+        CheckAudio();
     // While nobody listened, the sound stayed where it was; a seek brings both tracks together.
     if (soundWasBehind && isAudioAllowed() && m_clockStarted) {
         m_commands.post({QM2_STATE_PLAYER_SEEK, m_clock.GetTime()});
         wakeFromOutside();
     }
+    if (mode.dwMode == QM2_PLAYER_MODE_FORWARD && isAudioAllowed())
+        PLAYER_LOG("CQM2Player::SwitchPlayMode play rate=%f < 32,we need to play audio", mode.fParam);
+    else if (mode.dwMode == QM2_PLAYER_MODE_FORWARD)
+        PLAYER_LOG("CQM2Player::SwitchPlayMode play rate=%f > 32,we should stop audio", mode.fParam);
+    PLAYER_LOG("CQM2Player::SwitchPlayMode out m_playerMode.dwMode:%u, m_playerMode.fParam:%f", m_playerMode.dwMode,
+               m_playerMode.fParam);
     return QM2_OK;
+}
+
+// Sound queued at the old rate is dropped, and the clock stays where the picture is. Into rewind, the picture's own
+// position counts, since the clock may have run ahead of it.
+QM2Result CQM2Player::reposition(const QM2PlayerMode& from, const QM2PlayerMode& to) {
+    const QM2PlayerStatus state = m_dwPlayerState;
+    const bool endedWell = state == QM2_STATE_PLAYER_STOPPED && m_completed && m_resLastErr == QM2_OK;
+    const bool held = state == QM2_STATE_PLAYER_PAUSE || state == QM2_STATE_PLAYER_BUFFERING;
+    if (!m_manager.isStarted() || !(state == QM2_STATE_PLAYER_PLAYING || held || endedWell))
+        return QM2_OK;
+    const auto audible = [](float rate) { return rate >= kSlowestAudibleRate && rate <= kFastestAudibleRate; };
+    uint32_t positionMs = m_clock.GetTime();
+    if (to.dwMode == QM2_PLAYER_MODE_REWIND && from.dwMode != QM2_PLAYER_MODE_REWIND) {
+        positionMs = m_manager.GetPosition().value_or(QM2_TIME_UNKNOWN);
+        m_audio.stop();
+    } else if (from.dwMode == QM2_PLAYER_MODE_REWIND) {
+        m_audio.stop();
+    }
+    QM2Result result = QM2_OK;
+    if (positionMs != QM2_TIME_UNKNOWN) {
+        result = m_manager.Seek(positionMs, !audible(from.fParam) && audible(to.fParam), false);
+        if (result == QM2_OK)
+            m_clock.SetTime(positionMs); // paused or running as it was
+    }
+    PLAYER_LOG("CQM2Player::SwitchPlayMode reposition at %u, res:%u", positionMs, result);
+    return result == QM2_ERR_ASYNC_PROC ? QM2_OK : result;
 }
 
 QM2Result CQM2Player::checkPlayMode(const QM2PlayerMode& mode) {
     bool possible = false;
+    if (mode.dwMode == QM2_PLAYER_MODE_FORWARD)
+        PLAYER_LOG("CQM2Player::SwitchPlayMode fastforward play rate=%f", mode.fParam);
+    else if (mode.dwMode == QM2_PLAYER_MODE_REWIND)
+        PLAYER_LOG("CQM2Player::SwitchPlayMode rewind play rate=%f", mode.fParam);
     switch (mode.dwMode) {
     case QM2_PLAYER_MODE_NORMAL: possible = mode.fParam == 1; break;
     case QM2_PLAYER_MODE_FORWARD: {

@@ -132,6 +132,21 @@ TEST(CatchUp, ShortensSoundWithoutChangingItsPitchOrClicking) {
               shortened.end());
 }
 
+TEST(SpeedChanger, CopiesEveryByteAtTheNormalRateEvenOfACutFrame) {
+    const uint8_t pcm[] = {1, 2, 3, 4, 5, 6, 7};
+    CMAudioSpeedChanger changer;
+    ASSERT_EQ(changer.SetInput(pcm, 16, 1), QM2_OK);
+    std::vector<uint8_t> output;
+    for (const size_t room : {3, 3, 3}) {
+        uint8_t chunk[3];
+        size_t produced = 0;
+        ASSERT_EQ(changer.Process(1.0F, std::span(chunk).first(room), produced), QM2_OK);
+        output.insert(output.end(), chunk, chunk + produced);
+    }
+    EXPECT_EQ(output, std::vector<uint8_t>(std::begin(pcm), std::end(pcm)));
+    EXPECT_EQ(changer.Remaining(), 0U);
+}
+
 TEST(SpeedChanger, KeepsChannelsApartAndSigns) {
     const uint8_t stereo24[] = {0, 0, 0x80, 0x10, 0, 0, 0, 0, 0, 0x30, 0, 0};
     CMAudioSpeedChanger changer;

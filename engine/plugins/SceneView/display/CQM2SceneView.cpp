@@ -5,6 +5,16 @@
 
 #include <utility>
 
+CQM2SceneView::CQM2SceneView(RendererFactory makeRenderer) : m_layer(std::move(makeRenderer)) {
+    PlatLogPrint("MSG--::Begin QM2 display module Constructor.");
+    PlatLogPrint("MSG--::End QM2 display module Constructor.");
+}
+
+CQM2SceneView::~CQM2SceneView() {
+    PlatLogPrint("MSG--::Begin QM2 display module DeConstructor.");
+    PlatLogPrint("MSG--::End QM2 display module DeConstructor.");
+}
+
 QM2Result CQM2SceneView::Init(const QM2DisplayParam& param) {
     const std::lock_guard lock(m_mutex);
     PlatLogPrint("CQM2SceneView(%p)::Init in parent object(%p)", this, m_parent);
@@ -14,6 +24,7 @@ QM2Result CQM2SceneView::Init(const QM2DisplayParam& param) {
     m_inited = result == QM2_OK;
     if (!m_inited)
         Uninit();
+    PlatLogPrint("CQM2SceneView(%p)::Init ou parent object(%p)", this, m_parent);
     return result;
 }
 

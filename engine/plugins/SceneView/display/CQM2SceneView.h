@@ -9,7 +9,8 @@
 /// is laid out and handed to the window layer. Any thread: one lock serialises all calls.
 class CQM2SceneView : public IQM2Display {
 public:
-    explicit CQM2SceneView(RendererFactory makeRenderer) : m_layer(std::move(makeRenderer)) {}
+    explicit CQM2SceneView(RendererFactory makeRenderer);
+    ~CQM2SceneView() override;
 
     QM2Result Init(const QM2DisplayParam& param) override;
     QM2Result Uninit() override;

@@ -119,6 +119,9 @@ QM2Result CQM2SceneView::GetDisplayParam(const QM2Query& query) {
     case QM2_CFG_DISPLAY_PARAM: return query.answer(QM2_CFG_DISPLAY_PARAM, m_param);
     case QM2_CFG_DISPLAY_STATUS: return query.answer(QM2_CFG_DISPLAY_STATUS, m_shown);
     case QM2_CFG_DISPLAY_ZOOM: return query.answer(QM2_CFG_DISPLAY_ZOOM, m_options.zoom.effectivePercent());
+    case QM2_CFG_DISPLAY_GL_SNAPSHOT:
+        PlatLogPrint("CQM2SceneView::GetDisplayParam, QM2_CFG_DISPLAY_GL_SNAPSHOT.");
+        return m_layer.GetParam(query);
     default: return m_layer.GetParam(query);
     }
 }

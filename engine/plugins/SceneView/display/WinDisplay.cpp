@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <utility>
 
+#define DISPLAY_LOG(format, ...) PlatLogPrint("[%s]" format, kLogTag __VA_OPT__(, ) __VA_ARGS__)
+
 namespace {
+
+constexpr const char* kLogTag = "VideoRender";
 
 /// Laid out like QM2_COLOR_SPACE_YUV420PL, but only for the application: the renderer does not take it.
 constexpr uint32_t kColourSpaceVendorPlanar = 0x8001;
@@ -42,11 +46,17 @@ WinDisplay::WinDisplay(RendererFactory makeRenderer)
     : m_makeRenderer(std::move(makeRenderer)), m_lastingSettings(lastingSettings()) {}
 
 QM2Result WinDisplay::SetParam(const QM2Setting& setting) {
-    if (setting.take(QM2_CFG_DISPLAY_OPENGLES_SUPPORT, m_useOpenGles) ||
-        setting.take(QM2_CFG_DISPLAY_YUV_BUFFER, m_application.buffer) ||
+    if (setting.take(QM2_CFG_DISPLAY_OPENGLES_SUPPORT, m_useOpenGles)) {
+        PlatLogPrint("m_bUseOpenGles=%d", m_useOpenGles);
+        return QM2_OK;
+    }
+    if (setting.take(QM2_CFG_CODEC_ALIGNINFO, m_alignment)) {
+        DISPLAY_LOG("WinDisplay::WinDisplaySetParam QM2_CFG_CODEC_ALIGNINFO bNeedCrop = %d.", m_alignment.bNeedCrop);
+        return QM2_OK;
+    }
+    if (setting.take(QM2_CFG_DISPLAY_YUV_BUFFER, m_application.buffer) ||
         setting.take(QM2_CFG_DISPLAY_YUV_BUFFER_LEN, m_application.length) ||
-        setting.take(QM2_CFG_DISPLAY_YUV_BUFFER_MUTEX, m_application.lock) ||
-        setting.take(QM2_CFG_CODEC_ALIGNINFO, m_alignment))
+        setting.take(QM2_CFG_DISPLAY_YUV_BUFFER_MUTEX, m_application.lock))
         return QM2_OK;
 
     setting.take(QM2_CFG_DISPLAY_FISHEYE_MODE, m_fishEyeMode);
@@ -78,8 +88,10 @@ QM2Result WinDisplay::GetParam(const QM2Query& query) {
 }
 
 void WinDisplay::SetWindow(QM2Window window) {
-    if (std::exchange(m_window, window) != window)
-        m_renderer.reset();
+    if (std::exchange(m_window, window) == window)
+        return;
+    DISPLAY_LOG("WinDisplay(%p)::WinDisplaySetParam(VIEWPORT), hWnd=0x%lx", static_cast<void*>(this), window);
+    m_renderer.reset();
 }
 
 QM2Result WinDisplay::Blit(const Planes& picture, const QM2DisplayFrameInfo& format, const QM2FishEyeParam& lens) {
@@ -101,7 +113,7 @@ QM2Result WinDisplay::Blit(const Planes& picture, const QM2DisplayFrameInfo& for
     if (!m_renderer) {
         const RendererSetup setup{m_window, &m_workBuffer, picture.size, content.size, format.dwRotationDegree};
         if (const QM2Result result = InitOpenglRenderer(setup); result != QM2_OK) {
-            PlatLogPrint("[VideoRender]InitOpenglRenderer create opengl renderer fail res:%u", result);
+            DISPLAY_LOG("InitOpenglRenderer create opengl renderer fail res:%u", result);
             return QM2_ERR_DISPLAY_INIT;
         }
     }
@@ -118,12 +130,22 @@ QM2Rect WinDisplay::contentArea(QM2Size picture, const QM2FishEyeParam& lens) co
 }
 
 QM2Result WinDisplay::InitOpenglRenderer(const RendererSetup& setup) {
+    DISPLAY_LOG("InitOpenglRenderer, in.");
+    DISPLAY_LOG("InitOpenglRenderer OpenGL Renderer case.");
     auto renderer = m_makeRenderer ? m_makeRenderer() : nullptr;
+    DISPLAY_LOG("InitOpenglRenderer Opengl renderer pRender=%p", static_cast<void*>(renderer.get()));
     if (!renderer)
         return QM2_ERR_DISPLAY_INIT;
+    if (m_fishEyeMode != 0)
+        DISPLAY_LOG("InitOpenglRenderer Opengl fisheye rendererdw, SrcWidth = %u, dwSrcHeight = %u, "
+                    "pDisplayContext->dwFEWidth= %u,pDisplayContext->dwFEHeight= %u",
+                    setup.sourceSize.dwWidth, setup.sourceSize.dwHeight, setup.pictureSize.dwWidth,
+                    setup.pictureSize.dwHeight);
     for (const QM2Setting& setting : m_lastingSettings)
         renderer->setConfig(setting);
-    if (const QM2Result result = renderer->init(setup); result != QM2_OK)
+    const QM2Result result = renderer->init(setup);
+    DISPLAY_LOG("InitOpenglRenderer out bInited:%d", result == QM2_OK);
+    if (result != QM2_OK)
         return result;
     if (m_viewStatus)
         renderer->setConfig(*m_viewStatus);

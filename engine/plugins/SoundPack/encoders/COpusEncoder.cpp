@@ -73,6 +73,10 @@ QM2Result COpusEncoder::Init() {
     opus_encoder_ctl(m_encoder.get(), OPUS_SET_BITRATE(kBitsPerSample * m_info.dwSamplingRate));
     for (const auto& [request, value] : kSettings)
         opus_encoder_ctl(m_encoder.get(), request, value);
+    opus_int32 lookahead = 0;
+    opus_encoder_ctl(m_encoder.get(), OPUS_GET_LOOKAHEAD(&lookahead));
+    PlatLogPrint("COpusEncoder::Init,m_pContext->dwMaxFrameSize: %d, skip = %d.", static_cast<int>(kMaxPacketBytes),
+                 lookahead);
 
     m_frameLength = m_info.dwSamplingRate * kDefaultFrameMs / 1000;
     m_samples.resize(m_frameLength * m_info.dwChannel);

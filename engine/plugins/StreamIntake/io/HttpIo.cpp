@@ -111,6 +111,8 @@ std::int32_t HttpIo::endData(const HttpTransfer::Progress& progress) {
         m_log.error("HttpIo::IoRead, Out: err, recv incomplete \r\n");
         m_dwStatusCode = progress.failure;
         m_lLastErr = QM2_ERR_STREAMING_N_TIMEOUT;
+    } else {
+        m_log.info("HttpIo::IoRead, Out: dl finished, cost %d.\r\n", m_param.now() - m_requestTick);
     }
     return kReadEnd;
 }
@@ -163,6 +165,8 @@ void HttpIo::IoClose() {
     const std::lock_guard lock(m_mutex);
     m_transfer.reset();
     m_sizeProbe.reset();
+    m_log.info("HttpIo::IoClose out, %lld/%lld bytes.\r\n", static_cast<long long>(m_position.load()),
+               static_cast<long long>(m_llFileSize.load()));
 }
 
 } // namespace intake

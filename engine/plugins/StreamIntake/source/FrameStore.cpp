@@ -101,8 +101,9 @@ std::optional<std::uint32_t> FrameStore::flushLive(std::uint32_t limitMs, QM2Fou
         if (newest - packet->startMs < limitMs)
             break;
     }
+    // A cut must take at least two frames: those after the key frame that stays, or those before it.
     const auto worthCutting = [](auto from, auto to) { return std::count_if(from, to, isExpendable) >= 2; };
-    if (worthCutting(firstKey, resume))
+    if (resume != firstKey && worthCutting(firstKey + 1, resume))
         return cutOut(firstKey, resume);
     if (const auto head = video.firstFrameFrom(0); worthCutting(head, firstKey))
         return cutOut(head, firstKey);

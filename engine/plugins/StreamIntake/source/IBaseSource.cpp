@@ -60,6 +60,7 @@ void IBaseSource::placeOnTimeline(std::int64_t baseTimeMs, std::optional<std::ui
     const std::lock_guard lock(m_mutex);
     m_timelineBaseMs = baseTimeMs;
     m_timelineResumeMs = resumeMs;
+    m_multiSourceUnit = true;
 }
 
 void IBaseSource::joinChain() {
@@ -245,15 +246,19 @@ void IBaseSource::readFailed(std::int32_t count) {
     if (IsReconnect()) {
         _pushcommand({SourceCommand::Reconnect, m_url}, true);
     } else if (error == QM2_ERR_FLOWRELAY_ERROR) {
+        m_log.error("IBaseSource::Run, _read, _dwStatus == ss_Err, QM2_ERR_FLOWRELAY_ERROR \r\n");
         fail(error);
     } else if (error == QM2_ERR_STREAMING_N_TIMEOUT && !skipsFailedMedia()) {
+        m_log.error("IBaseSource::Run, _read, _dwStatus == ss_Err, QM2_ERR_HTTP_NETWORK \r\n");
         fail(QM2_ERR_HTTP_NETWORK);
     } else {
         if (m_parser)
             m_parser->Flush();
         m_inputFailed = true;
-        if (count == IBaseIo::kReadTimeout)
+        if (count == IBaseIo::kReadTimeout) {
+            m_log.error("IBaseSource::Run, _read, _dwStatus == ss_Err, QM2_ERR_STREAMING_N_TIMEOUT \r\n");
             fail(QM2_ERR_STREAMING_N_TIMEOUT);
+        }
     }
 }
 
@@ -288,7 +293,10 @@ void IBaseSource::openParser() {
     case QERR_BUFFER_OVERFLOW:
     case QERR_BUFFER_UNDERFLOW:
     case QERR_STOPPED: break;
-    case QERR_UNSUPPORTED: fail(QM2_ERR_NOTSUPPORT_FILE); break;
+    case QERR_UNSUPPORTED:
+        m_log.error("IBaseSource::Run, pBaseParser->Open(), _dwStatus == ss_Err, QERR_UNSUPPORTED, 0x%08x\r\n", result);
+        fail(QM2_ERR_NOTSUPPORT_FILE);
+        break;
     case QM2_ERR_IPCAMERA_TIMELINE_END:
         m_log.info("IBaseSource::Run, QM2_ERR_IPCAMERA_TIMELINE_END _endpacket()\r\n");
         _dwStatus = ss_Finish;

@@ -45,6 +45,8 @@ public:
     /// Makes this a stretch of a longer timeline: its times are moved by `baseTimeMs`, and it starts at `resumeMs` of
     /// its media unless a command says where.
     void placeOnTimeline(std::int64_t baseTimeMs, std::optional<std::uint32_t> resumeMs);
+    /// Placed on a timeline by the multi-source splitter.
+    bool isMultiSourceUnit() const { return m_multiSourceUnit; }
 
     // ---- Life ----
     /// QM2_ERR_ASYNC_PROC: QueryStatus tells how it goes.
@@ -212,6 +214,8 @@ private:
     // SourceCommands.cpp
     bool runNextCommand();
     QM2Result execute(const _tagCommandParam& command);
+    /// The name of a command's step in the log; null for those that do not fail the source.
+    static const char* stepName(SourceCommand id);
     void commandFailed(const _tagCommandParam& command, QM2Result error);
     QM2Result _createio(const _tagCommandParam& command);
     QM2Result _createparser(const _tagCommandParam& command);
@@ -285,6 +289,7 @@ private:
     bool m_ioInterruptedByCommand = false;
     bool m_inputFailed = false;
     bool m_chained = false;
+    bool m_multiSourceUnit = false;
     std::int64_t m_chainTimeMs = 0;
     std::int64_t m_timelineBaseMs = 0;
     std::optional<std::uint32_t> m_timelineResumeMs;

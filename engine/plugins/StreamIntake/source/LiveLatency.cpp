@@ -42,7 +42,9 @@ bool LiveLatency::setNeedBuffer(bool need) {
     _bLiveNeedBuffer = need;
     m_levels._bReadFrameImmediately = !need;
     if (need) {
-        slowDown();
+        // The player may still be fast from before, whatever this side believes: it is told in any case.
+        _bSpeedAudioStart = false;
+        m_send(QM2_MESSAGE_AUDIO_SPEED_NORMAL);
         fitSpeedWindow();
     } else {
         _dwFastPlayTimeBegin = kUnbuffered.beginMs;
@@ -129,20 +131,21 @@ void LiveLatency::adaptToKeyFrames(std::uint32_t now, std::uint32_t gopSpanMs) {
         m_keyStalls.shortestInterval.value_or(gopSpanMs) + kGopToleranceMs >= gopSpanMs) {
         if (_dwBufferLen4IFrame < kMaxKeyBufferMs)
             _dwBufferLen4IFrame += kGrowMs;
-        if (_bLiveNeedBuffer)
-            growBuffer();
-        else
+        if (_bLiveNeedBuffer && growBuffer())
+            m_calmSince.reset(); // The calm that may shrink it again starts now.
+        else if (!_bLiveNeedBuffer)
             needBufferForDecoding();
     }
     m_keyStalls = {};
     m_videoMissingSince.reset();
 }
 
-void LiveLatency::growBuffer() {
+bool LiveLatency::growBuffer() {
     if (m_levels._dwAArrayCanPlayLen >= _dwMaxLiveDynamicBufLen)
-        return;
+        return false;
     m_levels._dwAArrayCanPlayLen += kGrowMs;
     m_levels._dwVArrayCanPlayLen += kGrowMs;
+    return true;
 }
 
 void LiveLatency::shrinkBuffer() {

@@ -24,6 +24,8 @@ public:
     std::uint32_t flushLimitMs() const;
 
     bool needsBuffer() const { return _bLiveNeedBuffer; }
+    /// The buffered sound beyond which the player is asked to play faster.
+    std::uint32_t fastPlayBeginMs() const { return _dwFastPlayTimeBegin; }
     /// False when the buffer cannot be given up.
     bool setNeedBuffer(bool need);
     /// The decoder cannot keep up without a buffer, however calm the network is.
@@ -43,7 +45,8 @@ private:
     void countStall(std::uint32_t now);
     void countKeyStall(std::uint32_t now);
     void adaptToKeyFrames(std::uint32_t now, std::uint32_t gopSpanMs);
-    void growBuffer();
+    /// False at the most.
+    bool growBuffer();
     void shrinkBuffer();
     void fitSpeedWindow();
     void slowDown();

@@ -69,8 +69,16 @@ bool IBaseSource::runNextCommand() {
 
 QM2Result IBaseSource::execute(const _tagCommandParam& command) {
     switch (command.id) {
-    case SourceCommand::Stop: setPlayStatus(QM2_SOURCESTATUS_STOPPED); return QM2_OK;
-    case SourceCommand::Stopping: setPlayStatus(QM2_SOURCESTATUS_STOPPING); return QM2_OK;
+    case SourceCommand::Stop:
+        m_log.info("IBaseSource::_stop,in\r\n");
+        setPlayStatus(QM2_SOURCESTATUS_STOPPED);
+        m_log.info("IBaseSource::_stop, Out,out\r\n");
+        return QM2_OK;
+    case SourceCommand::Stopping:
+        m_log.info("IBaseSource::_stoping, in\r\n");
+        setPlayStatus(QM2_SOURCESTATUS_STOPPING);
+        m_log.info("IBaseSource::_stoping, Out,QM2_SOURCESTATUS_STOPPING\r\n");
+        return QM2_OK;
     case SourceCommand::End: _end(); return QM2_OK;
     case SourceCommand::BufferTime:
         m_levels.timeBased = true;
@@ -106,8 +114,20 @@ void IBaseSource::commandFailed(const _tagCommandParam& command, QM2Result error
     } else {
         if (command.id == SourceCommand::Seek)
             _dwStatusCode = error;
+        if (const char* step = stepName(command.id))
+            m_log.error("IBaseSource::Run, %s, _dwStatus == ss_Err, 0x%08x\r\n", step, error);
         fail(error);
     }
+}
+
+const char* IBaseSource::stepName(SourceCommand id) {
+    constexpr std::pair<SourceCommand, const char*> kSteps[] = {
+        {SourceCommand::Start, "_start"},         {SourceCommand::ParserProbe, "_parserprobe"},
+        {SourceCommand::Reconnect, "_reconnect"}, {SourceCommand::Seek, "_seek"},
+        {SourceCommand::OpenNext, "openNext"},
+    };
+    const auto step = std::ranges::find(kSteps, id, &std::pair<SourceCommand, const char*>::first);
+    return step != std::end(kSteps) ? step->second : nullptr;
 }
 
 QM2Result IBaseSource::OpenNext(const _tagCommandParam& command) {
@@ -210,6 +230,7 @@ QM2Result IBaseSource::_start(const _tagCommandParam& command) {
     feedPreRead();
     _dwStatus = ss_Started;
     m_statistics.reportTick = PlatGetTickCount();
+    m_log.info("IBaseSource::_start, Out, 0x%08x\r\n", QM2_OK);
     return QM2_OK;
 }
 
@@ -252,6 +273,7 @@ QM2Result IBaseSource::seekInput(const IoSeekParam& param) {
 }
 
 QM2Result IBaseSource::_reconnect(const _tagCommandParam& command) {
+    m_log.info("IBaseSource::_reconnect, In\r\n");
     if (_dwStatus < ss_Started || _dwStatus > ss_Finish)
         return QM2_OK;
     if (!m_io || !m_parser)
@@ -271,8 +293,9 @@ QM2Result IBaseSource::_seek(const _tagCommandParam& command) {
                !command.keepFrames);
     if (!command.keepFrames)
         m_frames.dropFrames();
-    // Ahead of the wait below, during which a later seek may close the arrays again.
-    reopenArrays(command.keepFrames ? 0 : static_cast<std::uint32_t>(position));
+    // Ahead of the wait below, during which a later seek may close the arrays again. An initial or resume seek too
+    // starts the newest times at its position, so that markers made before its first frame carry that time.
+    reopenArrays(static_cast<std::uint32_t>(position));
     if (!hasOpenParser()) {
         m_initialSeek = position;
         return QM2_OK;
@@ -290,6 +313,8 @@ QM2Result IBaseSource::_seek(const _tagCommandParam& command) {
     }
     if (result == QM2_OK)
         _dwStatus = ss_Open;
+    m_log.info("IBaseSource::_seek, Out, hr:0x%08x, _bCloseMediaArr:%d, seekPos %ld \r\n", result, _bCloseMediaArr,
+               static_cast<long>(position));
     return result;
 }
 
@@ -326,9 +351,11 @@ void IBaseSource::sendStatistics(const _tagCommandParam& command) {
 }
 
 void IBaseSource::_end() {
+    m_log.info("IBaseSource::_end, In\r\n");
     m_parser.reset();
     _destroyio();
     _dwStatus = ss_Ended;
+    m_log.info("IBaseSource::_end, Out\r\n");
 }
 
 void IBaseSource::_destroyio() {

@@ -204,7 +204,7 @@ QM2Result IBaseSource::answerStatistics(const QM2Query& query) {
     const std::pair<QM2Key<std::uint32_t>, std::optional<std::uint32_t>> figures[] = {
         {QM2_CFG_COMMON_DATA_COLLECT_IO_CONNECT, m_dwIOConnectCost},
         {QM2_CFG_COMMON_DATA_COLLECT_LIVE_DELAY, liveDelayMs},
-        {QM2_CFG_COMMON_DATA_COLLECT_IO_TYPE, ioTypeForStatistics()},
+        {QM2_CFG_COMMON_DATA_COLLECT_IO_TYPE, m_config.dataCollection ? ioTypeForStatistics() : 0},
         {QM2_CFG_COMMON_DATA_COLLECT_FLUSH_VIDEO_COUNT, statistics.flushCount},
         {QM2_CFG_COMMON_DATA_COLLECT_FLUSH_VIDEO_LENGTH, statistics.flushedMs},
         {QM2_CFG_COMMON_DATA_COLLECT_SOURCE_OPENED_COST, statistics._dwSourceOpenedCost},

@@ -18,6 +18,7 @@ QM2Result CMediaProbe::Probe(const std::string& url, const SourceGlobalConfig& c
     if (!hasScheme(url, "http:"))
         return QM2_OK;
     const SourceLog log(config.logLevel);
+    log.info("CMediaProbe::Probe, In \r\n");
     {
         const std::lock_guard lock(m_mutex);
         m_input = CreateIo(IoType::Http);
@@ -30,10 +31,18 @@ QM2Result CMediaProbe::Probe(const std::string& url, const SourceGlobalConfig& c
                                               .receiveTimeoutMs = config.receiveTimeoutMs,
                                               .httpHeaders = config.httpHeaders,
                                               .requestId = config.requestId});
-    if (result == QM2_OK)
-        return readFirstBytes();
+    if (result == QM2_OK) {
+        const std::uint32_t startedAt = PlatGetTickCount();
+        const QM2Result read = readFirstBytes();
+        if (read != QM2_OK)
+            log.error("CMediaProbe::Probe, timeout \r\n");
+        log.info("CMediaProbe::Probe, read cost %ld ms \r\n", static_cast<long>(PlatGetTickCount() - startedAt));
+        log.info("CMediaProbe::Probe, Out, hr 0x%08x \r\n", read);
+        return read;
+    }
     m_httpStatus = m_input->statusCode();
     log.error("CMediaProbe::Probe open fail, %u \r\n", result);
+    log.info("CMediaProbe::Probe, Out, hr 0x%08x \r\n", result);
     return result;
 }
 

@@ -56,25 +56,34 @@ QM2Result CStreamIntake::forward(QM2Result withoutSource, Operation operation, A
 // ---- Opening and closing ----
 
 QM2Result CStreamIntake::Open(const std::string& url) {
+    SourceLog log;
     {
         const std::lock_guard lock(m_mutex);
         if (m_probe || m_pBaseSource)
             return QM2_ERR_UNKOWN;
-        SourceLog(m_settings.logLevel).info("CStreamIntake::Open, In,%s\r\n", url.c_str());
+        log = SourceLog(m_settings.logLevel);
+        log.info("CStreamIntake::Open, In,%s\r\n", url.c_str());
         m_openError = QM2_OK;
         m_httpStatus = 0;
         m_closing = false;
     }
     m_url = url;
     m_openTick = PlatGetTickCount();
-    if (const SourceType type = GetSourceType(url); opensInPlace(type))
-        return openSource(type, 0, false);
+    const SourceType type = GetSourceType(url);
+    log.info("CStreamIntake::Open, SourceType:%d\r\n", type);
+    if (opensInPlace(type)) {
+        const QM2Result result = openSource(type, 0, false);
+        log.info("CStreamIntake::Open, out,0x%08x\r\n", result);
+        return result;
+    }
 
     m_probe = std::make_unique<CMediaProbe>();
+    log.info("CStreamIntake(%p)::Open, InitThread\r\n", static_cast<void*>(this));
     if (!CQM2Thread::Start())
         return QM2_ERR_UNKOWN;
     SetPriority(kLowestPriority);
     Resume();
+    log.info("CStreamIntake::Open, out,0x%08x\r\n", QM2_ERR_ASYNC_PROC);
     return QM2_ERR_ASYNC_PROC;
 }
 
@@ -94,7 +103,13 @@ unsigned CStreamIntake::Run() {
         if (const auto step = driven->RunStep(); step != IBaseSource::Step::Busy)
             Sleep(step == IBaseSource::Step::Idle ? IBaseSource::kIdleWaitMs : kFailedWaitMs);
     }
+    SourceLog(logLevel()).info("CStreamIntake::Run, srcc_Close \r\n");
     return 0;
+}
+
+int CStreamIntake::logLevel() const {
+    const std::lock_guard lock(m_mutex);
+    return m_settings.logLevel;
 }
 
 QM2Result CStreamIntake::openOnWorker() {
@@ -107,8 +122,12 @@ QM2Result CStreamIntake::openOnWorker() {
         return openSource(byUrl, settings.fileFormatPreset, true);
     if (const auto preset = initFileFormatInfo(settings))
         return openSource(preset->_bMediaM3u8 ? st_HttpLive : byUrl, preset->format, true);
-    if (const QM2Result result = m_probe->Probe(m_url, settings); result != QM2_OK)
+    if (const QM2Result result = m_probe->Probe(m_url, settings); result != QM2_OK) {
+        SourceLog(settings.logLevel)
+            .error("CStreamIntake::Run, probe error, %ld, statuscode %ld \r\n", static_cast<long>(result),
+                   static_cast<long>(m_probe->httpStatus()));
         return result;
+    }
     return openSource(m_probe->foundPlaylist() ? st_HttpLive : byUrl, settings.fileFormatPreset, true);
 }
 
@@ -129,6 +148,8 @@ QM2Result CStreamIntake::openSource(SourceType type, QM2FourCC fileType, bool on
     if (m_closing)
         return QM2_OK;
     const auto fresh = CreateSource(m_settings.logLevel, type);
+    SourceLog(m_settings.logLevel)
+        .info("CStreamIntake::Run, SourceType:%d, source:%p \r\n", type, static_cast<void*>(fresh.get()));
     if (!fresh)
         return QM2_ERR_NOTSUPPORT_FILE;
 
@@ -154,6 +175,8 @@ QM2Result CStreamIntake::openSource(SourceType type, QM2FourCC fileType, bool on
 
 QM2Result CStreamIntake::Close() {
     std::unique_lock lock(m_mutex);
+    const SourceLog log(m_settings.logLevel);
+    log.info("CStreamIntake(%p)::Close, In\r\n", static_cast<void*>(this));
     m_closing = true;
     const auto closing = std::move(m_pBaseSource);
     lock.unlock();
@@ -166,6 +189,7 @@ QM2Result CStreamIntake::Close() {
     if (closing)
         closing->Close();
     m_probe.reset();
+    log.info("CStreamIntake(%p)::Close, Out\r\n", static_cast<void*>(this));
     return QM2_OK;
 }
 
@@ -179,6 +203,9 @@ QM2Result CStreamIntake::GetSourceControl(MQM2MediaSourceController*& controller
     controller = m_pBaseSource ? this : nullptr;
     if (m_openError != QM2_OK)
         return m_httpStatus != 0 ? m_httpStatus : m_openError;
+    SourceLog(m_settings.logLevel)
+        .verbose(controller ? "CStreamIntake::GetSourceControl, ok \r\n"
+                            : "CStreamIntake::GetSourceControl, !m_pBaseSource\r\n");
     return controller ? QM2_OK : QM2_ERR_NOT_INIT;
 }
 

@@ -49,6 +49,7 @@ private:
 
     unsigned Run() override;
     QM2Result openOnWorker();
+    int logLevel() const;
     static std::optional<MediaPreset> initFileFormatInfo(const SourceGlobalConfig& settings);
     QM2Result openSource(SourceType type, QM2FourCC fileType, bool onWorker);
     std::shared_ptr<IBaseSource> source() const;

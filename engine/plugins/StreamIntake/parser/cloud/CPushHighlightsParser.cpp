@@ -21,6 +21,10 @@ QM2Result CPushHighlightsParser::Initialization(const ParserOpenParam& param) {
     const QM2Result result = CPushRecordingParser::Initialization(param);
     m_param.loopDurationMs = 0;
     m_param.dumpFile = nullptr;
+    m_log.info("CPushHighlightsParser::Initialization,m_llTimelineStartTime = %lld, m_llBasicTime = %lld, "
+               "m_bFirstTimeline4Parser = %d",
+               static_cast<long long>(param.timelineStartMs), static_cast<long long>(m_llBasicTime),
+               param.firstOfTimeline);
     return result;
 }
 

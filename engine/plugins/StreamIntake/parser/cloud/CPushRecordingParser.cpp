@@ -28,8 +28,12 @@ QM2Result CPushRecordingParser::Open() {
 }
 
 void CPushRecordingParser::Flush() {
-    if (m_keyFrames.durationMs == 0)
+    const bool known = m_keyFrames.durationMs != 0;
+    if (!known)
         m_keyFrames.durationMs = m_param.windowEndMs - m_param.windowStartMs;
+    if (!m_bEnd)
+        m_log.info(known ? "%s::Flush 1, m_dwDuration = %lu." : "%s::Flush 2, m_dwDuration = %lu.", m_name,
+                   static_cast<unsigned long>(m_keyFrames.durationMs));
     CPushParser::Flush();
 }
 

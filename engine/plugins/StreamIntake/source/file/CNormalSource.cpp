@@ -47,6 +47,8 @@ QM2Result CNormalSource::doSeekVideo(std::uint32_t& positionMs) {
 void CNormalSource::PacketOpenParserParam(const _tagCommandParam&, ParserOpenParam& param) {
     param.fileFormatPreset = m_config.fileFormatPreset;
     param.blockSize = m_config.blockSize;
+    // A unit of a spliced timeline begins with a whole picture, not with what the frames before it leave broken.
+    param.waitsForKeyFrame = isMultiSourceUnit();
     if (m_toolUrl)
         param.key = m_key;
 }

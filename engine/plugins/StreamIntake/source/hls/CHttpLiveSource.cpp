@@ -98,6 +98,7 @@ QM2Result CHttpLiveSource::takePlaylist() {
     const std::size_t fetched = master ? m_variant : fetchedVariant();
     M3u8Playlist& target = master ? m_lists.front() : m_lists[std::min(fetched, m_lists.size() - 1)];
     const std::int64_t before = m_dwUrlNum;
+    target.log = m_log;
     if (const QM2Result result = target.ParseM3U8File(m_playlistText, m_playlistUrl, m_localPlaylist); result != QM2_OK)
         return result;
     if (target.segments.empty() && !target.variants.empty()) {
@@ -106,7 +107,7 @@ QM2Result CHttpLiveSource::takePlaylist() {
         m_lists.assign(variants.size(), M3u8Playlist{});
         m_lists.front().variants = variants;
         m_lists.front().variantsFixed = true;
-        m_variant = (variants.size() - 1) / 2;
+        m_variant = m_previousVariant = (variants.size() - 1) / 2;
         _pushcommand({.id = SourceCommand::UpdateUrl, .url = variants[m_variant].url});
         return QM2_OK;
     }
@@ -116,6 +117,8 @@ QM2Result CHttpLiveSource::takePlaylist() {
     m_dwUrlNum = playing.currentSequence + static_cast<std::int64_t>(playing.segments.size()) - playing.firstSequence;
     // A switch ends here whatever else holds, or the next segment would wait for it for ever.
     const bool switched = std::exchange(m_switchPending, false);
+    if (switched)
+        adjustIndexToVariant(std::exchange(m_previousVariant, m_variant));
     if (switched || m_dwCurUrlIndex < 0 || m_dwCurUrlIndex + 1 == before)
         _pushcommand({SourceCommand::OpenNext}, true);
     return QM2_OK;
@@ -154,6 +157,27 @@ std::uint32_t CHttpLiveSource::startOf(std::size_t index) const {
     for (std::size_t i = 0; i < index && i < list().segments.size(); ++i)
         start += list().segments[i].durationMs;
     return start;
+}
+
+// Variants need not cut their segments alike: the next segment is the new variant's at the time the old one was at.
+void CHttpLiveSource::adjustIndexToVariant(std::size_t previous) {
+    const M3u8Playlist& before = m_lists[std::min(previous, m_lists.size() - 1)];
+    const M3u8Playlist& after = list();
+    if (previous == m_variant || before.live || after.live)
+        return;
+    const auto next = static_cast<std::size_t>(m_dwCurUrlIndex + 1);
+    std::uint64_t positionMs = 0;
+    for (std::size_t i = 0; i < next && i < before.segments.size(); ++i)
+        positionMs += before.segments[i].durationMs;
+    std::size_t index = 0;
+    for (std::uint64_t endMs = 0; index + 1 < after.segments.size(); ++index) {
+        endMs += after.segments[index].durationMs;
+        if (endMs > positionMs)
+            break;
+    }
+    if (index != next)
+        m_log.info("CHttpLiveSource, index %zu of the new variant goes on from index %zu\r\n", index, next);
+    m_dwCurUrlIndex = static_cast<std::int64_t>(index) - 1;
 }
 
 std::optional<std::size_t> CHttpLiveSource::chooseByRate() const {

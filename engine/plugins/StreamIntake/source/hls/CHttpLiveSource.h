@@ -37,6 +37,7 @@ private:
     const M3u8Playlist& list() const;
     std::int64_t baseTimeOf(std::size_t index) const;
     std::uint32_t startOf(std::size_t index) const;
+    void adjustIndexToVariant(std::size_t previous);
     std::optional<std::size_t> chooseByRate() const;
     _tagCommandParam startCommand(std::size_t index, std::optional<std::int64_t> offset) const;
 
@@ -49,6 +50,7 @@ private:
     bool m_playlistPending = false;
     std::vector<M3u8Playlist> m_lists{1};
     std::size_t m_variant = 0;
+    std::size_t m_previousVariant = 0; ///< The one that played before a switch.
     std::int64_t m_dwCurUrlIndex = -1;
     std::int64_t m_dwUrlNum = 0;
     bool m_autoBandwidth = false;

@@ -97,6 +97,7 @@ QM2Result M3u8Playlist::ParseM3U8File(std::string_view text, std::string_view pl
                     break; // An older playlist.
                 const auto known = static_cast<std::int64_t>(segments.size());
                 if (sequence >= currentSequence + known) {
+                    log.info("ParseM3U8File clear all %d segments \r\n", static_cast<int>(known));
                     segments.clear();
                 } else {
                     skip = static_cast<std::size_t>(currentSequence + known - sequence);
@@ -160,8 +161,12 @@ QM2Result M3u8Playlist::ParseM3U8File(std::string_view text, std::string_view pl
         return QERR_UNKNOWN;
     if (!variants.empty() && !variantsFixed) {
         if (hasVideoVariants)
-            std::erase_if(variants, [](const _tagM3UVariant& v) {
-                return v.codecs.find("avc1") == std::string::npos && v.bandwidth < kAudioOnlyBandwidth;
+            std::erase_if(variants, [this](const _tagM3UVariant& v) {
+                const bool audioOnly = v.codecs.find("avc1") == std::string::npos && v.bandwidth < kAudioOnlyBandwidth;
+                if (audioOnly)
+                    log.info("CHttpLiveSource::ParseM3UData: rm audio stream, bandwidth %d \r\n",
+                             static_cast<int>(v.bandwidth));
+                return audioOnly;
             });
         variantsFixed = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/plugins/StreamIntake/base/SourceCodes.h"
+#include "engine/plugins/StreamIntake/base/SourceLog.h"
 
 #include <cstdint>
 #include <deque>
@@ -42,6 +43,7 @@ public:
     std::vector<_tagM3UVariant> variants;
     bool variantsFixed = false;
     std::deque<_tagM3USegment> segments; ///< Of the playlist that plays now.
+    SourceLog log{SourceLog::kSilent};   ///< The source's.
 };
 
 /// A playlist line made absolute against the playlist's own address; empty when the result would be too long.

@@ -21,6 +21,9 @@ QM2Result CLiveRTPSource::doGetConfig(const QM2Query& query) {
 void CLiveRTPSource::PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) {
     TransportSource::PacketOpenParserParam(command, param);
     param.newP2pMode = m_bNewP2pMode;
+    m_log.info("CLiveRTPSource::PacketOpenParserParam, p.dwParam1 = %ld, p.dwParam2 = %ld, p.dwParam5 = %ld, "
+               "p.dwParam7 = %ld, p.dwParam8= %d\r\n",
+               -1L, -1L, static_cast<long>(param.newP2pMode), static_cast<long>(param.eventDurationMs), 0);
 }
 
 } // namespace intake

@@ -15,6 +15,7 @@ private:
     void PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) override;
     bool IsNeedBuffer() override;
     QM2Result Active() override;
+    bool sdRelayPlayback() const override { return m_bSDRelayPlayback; }
 
     bool m_bSDRelayPlayback = false;
     bool m_awaitsSegment = false;

@@ -25,12 +25,21 @@ CPushLiveViewParser* TransportSource::parser() const {
 }
 
 QM2Result TransportSource::openStream(_tagCommandParam start) {
+    if (m_type == st_RTPLiveView)
+        m_log.info("CLiveRTPSource::Open, In,%s, %ld, %ld, _dwFastPlayTimeBegin:%d\r\n", start.url.c_str(), 0L, 0L,
+                   m_latency.fastPlayBeginMs());
+    else
+        m_log.info("CLiveViewSource::Open, In _dwFastPlayTimeBegin:%d\r\n", m_latency.fastPlayBeginMs());
     m_handle = static_cast<std::int32_t>(numberAfter(start.url, "tcphandle=").value_or(0));
     m_countsStalls = m_config.liveDynamicBuffer;
     if (m_config.liveNeedBuffer)
         m_latency.setNeedBuffer(true);
 
     const QM2Result result = IBaseSource::doOpen(start.url);
+    if (m_type == st_RTPLiveView)
+        m_log.info("CLiveRTPSource::Open, Out, %s, 0x%08x\r\n", start.url.c_str(), result);
+    else
+        m_log.info("CLiveViewSource::Open, Out, 0x%08x\r\n", result);
     if (isAccepted(result))
         _pushcommand(std::move(start), true);
     return result;
@@ -75,6 +84,15 @@ void TransportSource::UpdateTimelineInfo(const QM2Timeline& timeline) {
         m_eventDurationMs = m_live ? 0 : static_cast<std::uint32_t>(end - start);
     if (m_type == st_tcpliveview)
         m_seekable = !m_live;
+    const bool eventPlayback = !m_live && start != end;
+    if (m_type == st_RTPLiveView)
+        m_log.info("CLiveRTPSource::UpdateTimelineInfo out, m_llStartTime = %lld, m_llEndTime = %lld, "
+                   "m_bEventPlayback = %d.\r\n",
+                   static_cast<long long>(start), static_cast<long long>(end), eventPlayback);
+    else
+        m_log.info("CLiveViewSource::UpdateTimelineInfo out, m_llStartTime = %lld, m_llEndTime = %lld, "
+                   "m_bSDRelayPlayback= %d, m_bEventPlayback = %d.\r\n",
+                   static_cast<long long>(start), static_cast<long long>(end), sdRelayPlayback(), eventPlayback);
 }
 
 QM2Result TransportSource::doGetConfig(const QM2Query& query) {
@@ -98,6 +116,7 @@ QM2Result TransportSource::doSeekVideo(std::uint32_t& positionMs) {
         if (parser())
             parser()->setEventDuration(m_eventDurationMs);
     }
+    m_log.info("%s::SeekVideoFrame, Out, 0x%08x, _dwPlayStatus:%d\r\n", className(), result, _dwPlayStatus);
     return result;
 }
 
@@ -129,8 +148,10 @@ bool TransportSource::IsNeedBuffer() {
         frames && *frames <= m_dryLevels.needBuffer) {
         const std::uint32_t now = PlatGetTickCount();
         m_dryStart = m_dryStart.value_or(now);
-        if (now - *m_dryStart > kDryPatienceMs && !std::exchange(m_bufferingStartSent, true))
+        if (now - *m_dryStart > kDryPatienceMs && !std::exchange(m_bufferingStartSent, true)) {
+            m_log.info("%s::IsNeedBuffer, send msg bufferstart \r\n", className());
             sendMessage(QM2_MESSAGE_KIND_INFO, QM2_MESSAGE_BUFFERING_START);
+        }
     }
     return IBaseSource::IsNeedBuffer();
 }
@@ -146,8 +167,10 @@ bool TransportSource::IsNeedPlay() {
     const bool flowsAgain = watchesForDrought() && framesToWatch().value_or(0) > m_dryLevels.needPlay;
     if (flowsAgain || enough) {
         m_dryStart.reset();
-        if (std::exchange(m_bufferingStartSent, false))
+        if (std::exchange(m_bufferingStartSent, false)) {
+            m_log.info("%s::IsNeedPlay, send msg bufferend \r\n", className());
             sendMessage(QM2_MESSAGE_KIND_INFO, QM2_MESSAGE_BUFFERING_END);
+        }
     }
     return flowsAgain || enough;
 }

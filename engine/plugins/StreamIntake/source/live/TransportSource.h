@@ -16,6 +16,10 @@ protected:
     QM2Result openStream(_tagCommandParam start);
     /// Null until the worker has made it.
     CPushLiveViewParser* parser() const;
+    /// Plays a card's recording through the relay, in segments.
+    virtual bool sdRelayPlayback() const { return false; }
+    /// For the log: the two share their lines.
+    const char* className() const { return m_type == st_RTPLiveView ? "CLiveRTPSource" : "CLiveViewSource"; }
 
     QM2Result doSeekVideo(std::uint32_t& positionMs) override;
     QM2Result doGetConfig(const QM2Query& query) override;

@@ -102,6 +102,16 @@ TEST(FileReading, PlaysOurOwnRecordingsFromAFileAndOverHttp) {
     }
 }
 
+TEST(FileReading, NamesItsInputForTheStatisticsOnlyWhenTheyAreCollected) {
+    FileServer server;
+    for (const auto& [collected, ioType] : {std::pair{false, 0U}, {true, 4U}}) {
+        Playback playback;
+        playback.set(QM2_CFG_COMMON_DATA_COLLECTION, collected);
+        ASSERT_EQ(playback.open(server.url(ourRecording())), QM2_OK);
+        EXPECT_EQ(playback.get(QM2_CFG_COMMON_DATA_COLLECT_IO_TYPE), ioType) << collected;
+    }
+}
+
 TEST(FileReading, ASeventeenTrackFilePlaysItsFirstPictureTrack) {
     const fs::path file = seventeenTracks();
     Playback playback;

@@ -286,5 +286,42 @@ TEST(CHttpLiveSource, OfTwoVariantsAskedForInQuickSuccessionTheSecondPlaysFromTh
     EXPECT_EQ(times.back(), 8960u);
 }
 
+TEST(CHttpLiveSource, AVariantCutIntoShorterSegmentsGoesOnAtTheTimeOfTheSegmentUnderWay) {
+    FileServer server;
+    const std::string pictures = "-f lavfi -i testsrc2=rate=25:size=64x48 -c:v libx264 -preset ultrafast -g 25 -bf 0 ";
+    const fs::path longClip = test::ffmpegMake(pictures + "-t 3", ".mp4");
+    const fs::path shortClip = test::ffmpegMake(pictures + "-t 1.5", ".mp4");
+    const auto variant = [&](const std::string& level, const fs::path& clip, int count, const char* duration) {
+        std::string text = "#EXTM3U\n";
+        for (int i = 0; i < count; ++i)
+            text += std::string("#EXTINF:") + duration + ",\n" +
+                    server.url(clip, level + "-seg" + std::to_string(i) + ".mp4") + "\n";
+        return server.serve(level + ".m3u8", text + "#EXT-X-ENDLIST\n");
+    };
+    const std::string master = server.serve(
+        "master.m3u8",
+        "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=300000,CODECS=\"avc1\"\n" + variant("mid", longClip, 3, "3.0") +
+            "\n#EXT-X-STREAM-INF:BANDWIDTH=900000,CODECS=\"avc1\"\n" + variant("high", shortClip, 6, "1.5") + "\n");
+    server.hold("mid-seg1.mp4");
+    CHttpLiveSource source(ParserType::Pull);
+    Stepping stepping(source);
+    ASSERT_TRUE(isAccepted(source.Open(master)));
+    const auto segments = [&] {
+        std::vector<std::string> paths;
+        for (const std::string& path : server.requests()) {
+            if (path.ends_with(".mp4") && std::ranges::find(paths, path) == paths.end())
+                paths.push_back(path);
+        }
+        return paths;
+    };
+    ASSERT_TRUE(stepping.stepUntil([&] { return segments().size() == 2; }));
+    EXPECT_EQ(source.SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 1u}), QM2_OK);
+    server.release("mid-seg1.mp4");
+    ASSERT_TRUE(stepping.stepToTheEnd());
+    source.Close();
+    EXPECT_THAT(segments(), ElementsAre("/mid-seg0.mp4", "/mid-seg1.mp4", "/high-seg2.mp4", "/high-seg3.mp4",
+                                        "/high-seg4.mp4", "/high-seg5.mp4"));
+}
+
 } // namespace
 } // namespace intake::testing

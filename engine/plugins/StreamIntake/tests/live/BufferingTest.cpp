@@ -102,6 +102,7 @@ TEST_F(Latency, KeepsABufferForGoodWhenEveryKeyFrameStalls) {
 
 TEST_F(Latency, SpeedsUpOnceWhenBehindForTwoSecondsAndBackOnce) {
     latency.setNeedBuffer(true); // Between 800 and 900 nothing changes.
+    messages.clear();
     const std::pair<std::uint32_t, std::uint32_t> spans[] = {{0, 900}, {1500, 799}, {1600, 900}, {3600, 950}};
     for (const auto& [tick, span] : spans)
         latency.adaptSpeed(tick, span, 1000);
@@ -109,6 +110,12 @@ TEST_F(Latency, SpeedsUpOnceWhenBehindForTwoSecondsAndBackOnce) {
     for (const std::uint32_t span : {950, 950, 850, 799, 700})
         latency.adaptSpeed(3601, span, 1000);
     EXPECT_EQ(messages, (std::vector<std::uint32_t>{QM2_MESSAGE_AUDIO_SPEED_UP, QM2_MESSAGE_AUDIO_SPEED_NORMAL}));
+}
+
+TEST_F(Latency, TellsThePlayerToPlayAtNormalSpeedWheneverBufferingIsSwitchedOn) {
+    for (const bool need : {true, false, true})
+        latency.setNeedBuffer(need);
+    EXPECT_EQ(messages, (std::vector<std::uint32_t>{QM2_MESSAGE_AUDIO_SPEED_NORMAL, QM2_MESSAGE_AUDIO_SPEED_NORMAL}));
 }
 
 TEST(BufferLevels, FollowTheSpeedAndTheMaximum) {
@@ -146,6 +153,19 @@ TEST(PictureCadence, WaitsForTheNextPictureOnlyOfASparseStream) {
         EXPECT_EQ(cadence.sparseIntervalMs(kLevelMs), sparseMs) << name;
         EXPECT_EQ(cadence.awaitsNext(kLevelMs, lastArrival + sparseMs + kLevelMs), sparseMs != 0) << name;
         EXPECT_FALSE(cadence.awaitsNext(kLevelMs, lastArrival + sparseMs + kLevelMs + 1)) << name << ": overdue";
+    }
+}
+
+TEST(FrameStore, CutsALiveBacklogOnlyWhenTwoFramesOrMoreGo) {
+    // Key frames are K, 40 ms apart; the cut goes on from the first key frame within the limit of the newest picture.
+    const std::tuple<std::string, std::uint32_t, std::optional<std::uint32_t>, std::size_t> cases[] = {
+        {"KPK", 80, std::nullopt, 3}, {"KPPK", 120, 120, 2}, {"KPPKPPK", 100, 240, 2}, {"PPKP", 120, 80, 3}};
+    for (const auto& [pictures, limitMs, cutMs, left] : cases) {
+        FrameStore store;
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            store.video.push(store.makePacket({FrameKind::Video, {}, std::uint32_t(40 * i), 40, pictures[i] == 'K'}));
+        EXPECT_EQ(store.flushLive(limitMs, fourcc::kH264), cutMs) << pictures;
+        EXPECT_EQ(store.video.frameCount(), left) << pictures;
     }
 }
 
