@@ -287,10 +287,13 @@ TEST(CHttpLiveSource, OfTwoVariantsAskedForInQuickSuccessionTheSecondPlaysFromTh
 }
 
 TEST(CHttpLiveSource, AVariantCutIntoShorterSegmentsGoesOnAtTheTimeOfTheSegmentUnderWay) {
+    using test::operator+;
     FileServer server;
-    const std::string pictures = "-f lavfi -i testsrc2=rate=25:size=64x48 -c:v libx264 -preset ultrafast -g 25 -bf 0 ";
-    const fs::path longClip = test::ffmpegMake(pictures + "-t 3", ".mp4");
-    const fs::path shortClip = test::ffmpegMake(pictures + "-t 1.5", ".mp4");
+    const test::Command pictures{"-f",   "lavfi",   "-i",      "testsrc2=rate=25:size=64x48",
+                                 "-c:v", "libx264", "-preset", "ultrafast",
+                                 "-g",   "25",      "-bf",     "0"};
+    const fs::path longClip = test::ffmpegMake(pictures + test::Command{"-t", "3"}, ".mp4");
+    const fs::path shortClip = test::ffmpegMake(pictures + test::Command{"-t", "1.5"}, ".mp4");
     const auto variant = [&](const std::string& level, const fs::path& clip, int count, const char* duration) {
         std::string text = "#EXTM3U\n";
         for (int i = 0; i < count; ++i)
