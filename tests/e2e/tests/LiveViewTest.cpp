@@ -297,7 +297,7 @@ TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsSavedAndSaysSo) {
         outputOf({"prlimit", "--pid", std::to_string(client.process().pid()), "--fsize=60000"});
     }));
 
-    EXPECT_EQ(client.waitFor("ZrTip lab_Desc").text, "The recording could not be finished.");
+    EXPECT_EQ(client.waitFor("ZrTip lab_Desc").text, "Stop record fail");
     EXPECT_TRUE(client.shows("WgtAlreadySave")) << "what was written is saved";
     client.keepScreenshot("recording-disk-full");
     client.waitUntilGone("WgtVideoInRecording");

@@ -160,9 +160,11 @@ TEST_P(ClientSettings, ChangedFoldersAndLanguageLastAcrossARestart) {
     EXPECT_EQ(client().property("pBtnSetting", "text"), next.settingsEntry);
 
     // Snapshots and recordings go to the folders chosen before.
+    // A recording keeps its index journal beside it while it is written, so only the pictures and films count.
     const auto filesIn = [](const std::filesystem::path& folder) {
-        return std::ranges::count_if(std::filesystem::recursive_directory_iterator(folder),
-                                     [](const auto& entry) { return entry.is_regular_file(); });
+        return std::ranges::count_if(std::filesystem::recursive_directory_iterator(folder), [](const auto& entry) {
+            return entry.is_regular_file() && entry.path().extension() != ".index";
+        });
     };
     client().openCamera(m_service.device(demo::cameraId(1))["name"].asString());
     const Image still = client().picture("WgtVideoItem");
