@@ -352,9 +352,14 @@ TEST(Recording, CompletesWhatAKilledWriterLeft) {
         EXPECT_THAT(ffmpegComplaints(file), HasSubstr("moov atom not found"));
 
         const InterruptedFiles files = KX_mp4mux_complete_interrupted(folder);
-        if (round == 0 && leftSize < 1000) {
-            EXPECT_THAT(files.lost, ElementsAre(file));
-            EXPECT_THAT(filesIn(folder), IsEmpty());
+        // How far the writer got before the kill depends on the machine. A file without one whole sample is lost
+        // once its journal is there; a writer killed before it had opened its journal leaves its file alone.
+        if (files.completed.empty()) {
+            EXPECT_LT(leftSize, 1000 + largestSample) << "a whole sample was in the file";
+            if (files.lost.empty())
+                EXPECT_THAT(filesIn(folder), ElementsAre(file));
+            else
+                EXPECT_THAT(filesIn(folder), IsEmpty());
             continue;
         }
         ASSERT_THAT(files.completed, ElementsAre(file)) << "killed at " << leftSize;
