@@ -121,6 +121,8 @@ TEST_F(FiveMegapixelStream, RecordsFromTheNextKeyFrameOn) {
     const std::filesystem::path file = record(4000);
     const std::vector<std::string> recorded = ffmpegFrameHashes(file);
     ASSERT_GE(recorded.size(), std::size_t(4 * spec.rate));
+    EXPECT_EQ(ffprobe(file, "stream=nb_frames", "v"), std::vector{std::to_string(recorded.size())})
+        << "no picture that cannot be shown";
 
     const auto first = std::ranges::find(clip, recorded.front());
     ASSERT_NE(first, clip.end());
