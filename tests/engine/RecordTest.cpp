@@ -108,6 +108,32 @@ TEST_F(SpokenStream, KeepsTheLevelOfSpeech) {
     EXPECT_NEAR(levelDifferenceDb(std::span(recorded).subspan(kRate, said.size()), said), 0, 3);
 }
 
+class FiveMegapixelStream : public PlayedStream {
+protected:
+    FiveMegapixelStream() : PlayedStream(makeVideoClip(kFiveMegapixels)) {}
+};
+
+TEST_F(FiveMegapixelStream, RecordsFromTheNextKeyFrameOn) {
+    constexpr auto spec = kFiveMegapixels;
+    const std::vector<std::string> clip = ffmpegFrameHashes(m_clip);
+    ASSERT_EQ(clip.size(), std::size_t(spec.frames));
+    // The live loop began at the clip's only IDR picture, which has been shown; the next key frames are CRA pictures.
+    const std::filesystem::path file = record(4000);
+    const std::vector<std::string> recorded = ffmpegFrameHashes(file);
+    ASSERT_GE(recorded.size(), std::size_t(4 * spec.rate));
+    EXPECT_EQ(ffprobe(file, "stream=nb_frames", "v"), std::vector{std::to_string(recorded.size())})
+        << "no picture that cannot be shown";
+
+    const auto first = std::ranges::find(clip, recorded.front());
+    ASSERT_NE(first, clip.end());
+    const auto start = first - clip.begin();
+    EXPECT_EQ(start % spec.keyInterval, 0);
+    EXPECT_GT(start, 0) << "not where the loop starts over";
+    // Every picture in order; the newest ones may miss the B-frames that would have come after the stop.
+    for (std::size_t i = 0; i + spec.bFrames + 1 < recorded.size(); ++i)
+        ASSERT_EQ(recorded[i], clip[(std::size_t(start) + i) % clip.size()]) << "picture " << i;
+}
+
 TEST(CardRecording, KeepsEveryPictureOfAFiveMegapixelCamera) {
     const std::filesystem::path clip = makeVideoClip(kFiveMegapixels);
     Camera camera(clip, "alaw");

@@ -22,16 +22,21 @@ struct ClipSpec {
     int frames = 50; ///< at `rate` a second
     int keyInterval = 25;
     int bFrames = 0;
+    /// H.265 only: key frames after the first are CRA pictures, whose leading pictures refer to the group before.
+    bool openGop = false;
     int rate = 25;
     int kilobitsPerSecond = 0; ///< 0 leaves it to the encoder
 };
 
-/// A 5-megapixel H.265 camera: 15 pictures a second at 4 Mbit/s, a key frame every 2 s, for 12.3 s.
+/// A 5-megapixel H.265 camera: 15 pictures a second at 4 Mbit/s, a key frame every 2 s, for 12.3 s. Like x265 left to
+/// itself, it has B-frames and open groups of pictures.
 inline constexpr ClipSpec kFiveMegapixels{.codec = VideoCodec::H265,
                                           .width = 2592,
                                           .height = 1944,
                                           .frames = 185,
                                           .keyInterval = 30,
+                                          .bFrames = 3,
+                                          .openGop = true,
                                           .rate = 15,
                                           .kilobitsPerSecond = 4000};
 

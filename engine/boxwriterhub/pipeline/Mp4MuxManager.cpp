@@ -130,8 +130,11 @@ MuxResult Mp4MuxManager::CheckStreamData(const Mp4MuxFrame& frame) {
 }
 
 MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame) {
-    const bool isIdr = m_video->pictureIn(frame.data) == VideoConfig::Picture::Idr;
-    if ((frame.bSync || isIdr) && !m_video->update(frame.data))
+    using Picture = VideoConfig::Picture;
+    const Picture kind = m_video->pictureIn(frame.data);
+    // Cameras with open groups of pictures send no IDR picture after their first.
+    const bool isEntry = kind == Picture::Idr || kind == Picture::RandomAccess;
+    if ((frame.bSync || isEntry) && !m_video->update(frame.data))
         return MuxResult::BadKeyFrame;
     if (m_file && !m_file->showsSize(m_video->params())) {
         HUB_LOG("CheckStreamData change resolution happened!!!");
@@ -140,11 +143,17 @@ MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame) {
         ++m_fileIndex;
     }
 
-    MediaSample picture{true, frame.bSync || isIdr, m_clock.place(true, frame.dwTimeStamp), m_video->frameInterval()};
+    // The leading pictures of the random access point that began the file refer to pictures that it lacks.
+    if (isEntry)
+        m_skipsLeading = !m_file && kind == Picture::RandomAccess;
+    else if (m_skipsLeading && kind == Picture::SkippedLeading)
+        return MuxResult::Taken;
+
+    MediaSample picture{true, frame.bSync || isEntry, m_clock.place(true, frame.dwTimeStamp), m_video->frameInterval()};
     if (m_file) {
         picture.data.assign(frame.data.begin(), frame.data.end());
         m_file->add(std::move(picture));
-    } else if (isIdr && m_video->isComplete() && !m_libraryPath.empty()) {
+    } else if (isEntry && m_video->isComplete() && !m_libraryPath.empty()) {
         picture.data = m_video->selfContained(frame.data);
         if (m_video->params().codec == mp4::VideoCodec::H264)
             HUB_LOG("record mp4 with H.264 started, found first I frame and bCopyHdr %d, starttime=%u",

@@ -62,7 +62,8 @@ private:
     std::unique_ptr<mux::G711Transcoder> m_transcoder;
 
     bool m_recording = false;
-    bool m_lostData = false; ///< A file of this recording has failed.
+    bool m_lostData = false;     ///< A file of this recording has failed.
+    bool m_skipsLeading = false; ///< The file began at a random access point that is not an IDR picture.
     std::string m_savedPart;
     unsigned m_fileIndex = 1;
     mux::StreamClock m_clock;

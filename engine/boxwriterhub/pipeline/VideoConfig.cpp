@@ -97,9 +97,14 @@ VideoConfig::Picture VideoConfig::pictureIn(zr::ByteView frame) const {
     const zr::ByteView slice = fromFirstSlice(frame);
     if (slice.empty())
         return Picture::None;
-    const int type = isHevc() ? h265::nalType(slice.front()) : h264::nalType(slice.front());
-    const bool idr = isHevc() ? type == h265::kIdrWRadl || type == h265::kIdrNLp : type == h264::kIdrSlice;
-    return idr ? Picture::Idr : Picture::Other;
+    if (!isHevc())
+        return h264::nalType(slice.front()) == h264::kIdrSlice ? Picture::Idr : Picture::Other;
+    const int type = h265::nalType(slice.front());
+    if (type == h265::kIdrWRadl || type == h265::kIdrNLp)
+        return Picture::Idr;
+    if (type >= h265::kFirstIrap && type <= h265::kCra)
+        return Picture::RandomAccess;
+    return type == h265::kRaslN || type == h265::kRaslR ? Picture::SkippedLeading : Picture::Other;
 }
 
 std::optional<VideoConfig::Kind> VideoConfig::kindOf(std::uint8_t header) const {

@@ -12,8 +12,9 @@ class VideoConfig {
 public:
     static constexpr std::size_t kMaxSize = 2048;
 
-    /// What an access unit begins with.
-    enum class Picture { None, Idr, Other };
+    /// What an access unit begins with. A decoder can begin at an IDR picture, and at an H.265 random access point
+    /// (CRA or BLA) too when it drops the leading pictures that refer to pictures before that point.
+    enum class Picture { None, Idr, RandomAccess, SkippedLeading, Other };
 
     /// The codec of the first parameter set in a byte stream.
     static std::optional<mp4::VideoCodec> detectCodec(zr::ByteView stream);

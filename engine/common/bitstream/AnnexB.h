@@ -19,7 +19,18 @@ constexpr bool isReference(uint8_t header) {
 } // namespace h264
 
 namespace h265 {
-enum NalType { kFirstIrap = 16, kIdrWRadl = 19, kIdrNLp = 20, kCra = 21, kLastIrap = 23, kVps = 32, kSps, kPps };
+enum NalType {
+    kRaslN = 8,
+    kRaslR = 9,
+    kFirstIrap = 16,
+    kIdrWRadl = 19,
+    kIdrNLp = 20,
+    kCra = 21,
+    kLastIrap = 23,
+    kVps = 32,
+    kSps,
+    kPps
+};
 constexpr int nalType(uint8_t firstHeaderByte) {
     return (firstHeaderByte >> 1) & 0x3F;
 }
