@@ -1,8 +1,8 @@
 // A splitter that describes an H.264 track without sound and reads nothing; tests give it what else they need.
 #pragma once
 
-#include "engine/include/QM2Spliter.h"
 #include "base/Bytes.h"
+#include "engine/include/QM2Spliter.h"
 
 namespace test {
 
