@@ -16,7 +16,8 @@ const char* KX_mp4mux_proxy_get_version() {
 
 Mp4MuxManager* KX_mp4mux_proxy_init() {
     auto* handle = new (std::nothrow) Mp4MuxManager;
-    CommonPrintf("KX_mp4mux_proxy_init mp4mux handle:%p\n", handle);
+    CommonPrintf("KX_mp4mux_proxy_init mp4mux handle:%p, lenth of uint:%d\n", handle,
+                 static_cast<int>(sizeof(std::uint32_t)));
     return handle;
 }
 
@@ -32,7 +33,9 @@ bool KX_mp4mux_proxy_setlibrary(Mp4MuxManager* handle, const std::string& path) 
 }
 
 void KX_mp4mux_proxy_set_callback(Mp4MuxManager* handle, MP4MUXCBPROC callback) {
-    CommonPrintf("handle:%p, setcb.\n", handle);
+    // A caller binds its own value into the callback, so no user value comes with it.
+    CommonPrintf("handle:%p, setcb, pfncb:%p, usrdata:%p.\n", handle,
+                 callback ? static_cast<const void*>(&callback) : nullptr, nullptr);
     if (handle)
         handle->SetCallback(std::move(callback));
 }

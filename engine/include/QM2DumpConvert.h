@@ -8,7 +8,9 @@
 /// Downloads a playback URL into MP4 files (fourcc::kDumpConvert as type and
 /// subtype).
 ///
-/// A download ends with one error or, once every file is complete, with progress that says "finished".
+/// A download ends with an error or, once every file is complete, with progress that says "finished". A source whose
+/// status cannot be read is reported, each new error once, and polled on until it recovers, its patience runs out or
+/// the download is closed.
 /// Configure it and register the callbacks, then Open. They run on its worker,
 /// and must not call it.
 class IQM2DumpConvert : public IQM2Component {

@@ -236,7 +236,10 @@ Mp4MuxManager::~Mp4MuxManager() {
 
 void Mp4MuxManager::StartRecordViaCb() {
     const std::lock_guard lock(m_mutex);
-    HUB_LOG("StartRecordViaCb m_bGotAVConfig=%d m_nCbIndex=%u", m_phase != Phase::VideoConfig, m_fileIndex);
+    // The configuration counter: the records taken so far, -1 when they were refused.
+    const int configured = m_phase == Phase::Failed ? -1 : static_cast<int>(m_phase);
+    HUB_LOG("StartRecordViaCb m_bGotAVConfig=%d m_nCbIndex=%d m_lastAudioTime=%u m_lastVideoTime=%u",
+            m_audioType.has_value(), configured, m_clock.lastStamp(false), m_clock.lastStamp(true));
     m_recording = true;
 }
 

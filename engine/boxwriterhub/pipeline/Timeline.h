@@ -12,6 +12,8 @@ namespace mux {
 class StreamClock {
 public:
     Time place(bool video, std::uint32_t stampMs);
+    /// The stamp of the track's last sample, 0 before the first.
+    std::uint32_t lastStamp(bool video) const { return m_tracks[video] ? m_tracks[video]->stampMs : 0; }
 
 private:
     struct Track {

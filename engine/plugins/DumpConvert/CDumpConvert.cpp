@@ -113,11 +113,20 @@ QM2Result CDumpConvert::Close() {
 // ---- The worker ----
 
 unsigned CDumpConvert::Run() {
+    m_lastReported = QM2_OK;
     const QM2Result result = download();
     CONVERT_LOG("Run, %u", result);
-    if (result != QM2_OK && result != QM2_ERR_ASYNC_PROC && m_job.onError)
-        m_job.onError(result);
+    if (result != QM2_ERR_ASYNC_PROC)
+        report(result);
     return 0;
+}
+
+void CDumpConvert::report(QM2Result error) {
+    if (error == QM2_OK || error == m_lastReported)
+        return;
+    m_lastReported = error;
+    if (m_job.onError)
+        m_job.onError(error);
 }
 
 QM2Result CDumpConvert::download() {
@@ -162,8 +171,9 @@ QM2Result CDumpConvert::LoadSplitter(IQM2Spliter& splitter) {
 QM2Result CDumpConvert::waitUntilOpened(IQM2Spliter& splitter) {
     for (;;) {
         bool opened = false;
-        if (const QM2Result result = DoQuery(splitter, opened); result != QM2_OK || opened)
-            return result;
+        report(DoQuery(splitter, opened));
+        if (opened)
+            return QM2_OK;
         if (const QM2Result result = waitForSource(); result != QM2_OK)
             return result;
     }
@@ -171,16 +181,19 @@ QM2Result CDumpConvert::waitUntilOpened(IQM2Spliter& splitter) {
 
 QM2Result CDumpConvert::DoQuery(IQM2Spliter& splitter, bool& opened) {
     MQM2MediaSourceController* controller = nullptr;
+    opened = false;
     if (const QM2Result result = splitter.GetSourceControl(controller); result != QM2_OK)
         return result == QM2_ERR_NOT_INIT ? QM2_OK : QM2_ERR_UNKOWN;
 
     QM2SourceStatus status = QM2_SOURCESTATUS_PLAYING; // A source that is read in place has no controller.
     uint32_t bufferingPercent = 0;
     const QM2Result result = controller ? controller->QueryStatus(status, bufferingPercent) : QM2_OK;
-    if (result != QM2_OK)
+    if (result != QM2_OK) {
         PlatLogPrint("[=ERR=]DoQuery: Query failed(code %u)", result);
+        return result;
+    }
     opened = status > QM2_SOURCESTATUS_OPENING;
-    return result;
+    return QM2_OK;
 }
 
 // A camera that falls silent ends nothing by itself, so the source's own time-outs are not enough.
@@ -210,8 +223,8 @@ QM2Result CDumpConvert::DoRecord(IQM2Spliter& splitter, FileSeries& files) {
             break;
         case FrameReader::Event::FormatChanged: result = files.finishFile(); break;
         case FrameReader::Event::Starved:
-            result = DoQuery(splitter, opened);
-            result = result == QM2_OK ? waitForSource() : result;
+            report(DoQuery(splitter, opened));
+            result = waitForSource();
             break;
         case FrameReader::Event::End: return DoQuery(splitter, opened);
         case FrameReader::Event::Tampered: return QM2_ERR_SPLITER_CONTENT_TAMPERED;

@@ -44,10 +44,14 @@ private:
     QM2Result LoadSplitter(IQM2Spliter& splitter);
     QM2Result waitUntilOpened(IQM2Spliter& splitter);
     QM2Result DoRecord(IQM2Spliter& splitter, FileSeries& files);
+    /// A failed query leaves `opened` false.
     QM2Result DoQuery(IQM2Spliter& splitter, bool& opened);
+    /// Tells the error callback of an error unless it was the last one told.
+    void report(QM2Result error);
     QM2Result waitForSource();
 
     Job m_next;
     Job m_job; ///< The worker's, like the field below.
     Clock::time_point m_lastProgress;
+    QM2Result m_lastReported = QM2_OK;
 };

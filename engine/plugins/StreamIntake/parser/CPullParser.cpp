@@ -282,6 +282,10 @@ void CPullParser::describeText(TrackInfo& track) {
     m_dwCurTextTraceid = track.id;
     m_text = TextFormat{.maxFrameSize = info.maxSampleSize, .durationMs = info.durationMs};
     track.maxFrameSize = info.maxSampleSize;
+    // The demultiplexer works the size of the text track out once, here.
+    SpliterTrackSize size{track.id};
+    std::uint32_t length = sizeof(size);
+    m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_TRACK_SIZE, &size, &length);
 }
 
 bool CPullParser::IsSeekable() const {
@@ -344,6 +348,10 @@ QM2Result CPullParser::ReadFrame(ParsedFrame& frame) {
             m_log.info("CPullParser::ReadFrame, SOURCE_ERR_DATAEND == hr || QERR_HTTP_EOF == hr\r\n");
             endTracks();
             return QERR_HTTP_DATA_NOT_READY;
+        }
+        if (result != QERR_BUFFER_OVERFLOW && result != QERR_BUFFER_UNDERFLOW) {
+            if (const QM2Result described = redescribeSoundWithoutCodec(trackId); described != QM2_OK)
+                return described;
         }
         if (result == QERR_HTTP_DATA_NOT_READY)
             return needInput();
@@ -427,6 +435,22 @@ QM2Result CPullParser::takeAudio(SpliterFrameInfo& info, ParsedFrame& frame) {
     }
     m_lastAudioStart = info.dwStartTime;
     return info.dwFrameSize == 0 ? QERR_HTTP_DATA_NOT_READY : QM2_OK;
+}
+
+// A sound whose codec the file does not name may be told by its first packet; until then its frames are taken to be
+// at most a second of uncompressed samples.
+QM2Result CPullParser::redescribeSoundWithoutCodec(std::uint32_t trackId) {
+    if (trackId != m_dwCurAudioTraceid || !m_audio || m_audio->codec != 0)
+        return QM2_OK;
+    SpliterAudioInfo info;
+    if (m_piFormat->pfSpliterGetTrackInfo(hParser, trackId, &info, sizeof(info)) != QM2_OK)
+        return QERR_TRACK_INFO;
+    m_audio->codec = info.codec;
+    m_audio->channels = info.channels;
+    m_audio->bitsPerSample = info.bitsPerSample;
+    m_audio->samplingRate = info.sampleRate;
+    m_audio->maxFrameSize = info.sampleRate * info.channels * info.bitsPerSample / 8;
+    return QM2_OK;
 }
 
 // ---- Seeking ----

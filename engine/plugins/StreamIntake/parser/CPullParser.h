@@ -54,6 +54,7 @@ private:
     QM2Result readPacket(std::uint32_t& trackId, mp4::SpliterFrameInfo& info);
     QM2Result takeVideo(mp4::SpliterFrameInfo& info);
     QM2Result takeAudio(mp4::SpliterFrameInfo& info, ParsedFrame& frame);
+    QM2Result redescribeSoundWithoutCodec(std::uint32_t trackId);
     std::optional<QM2Result> repeatStill(ParsedFrame& frame);
     QM2Result needInput();
     const TrackInfo* trackOf(std::uint32_t id) const;

@@ -846,8 +846,7 @@ struct Pulled {
 };
 
 /// Feeds a whole file to the pull parser and takes every frame it hands out until it has nothing more.
-std::vector<Pulled> pullAll(const Bytes& file, ParserOpenParam param) {
-    CPullParser parser;
+std::vector<Pulled> pullAll(CPullParser& parser, const Bytes& file, ParserOpenParam param) {
     EXPECT_EQ(parser.Initialization(param), QM2_OK);
     parser.setTotalLength(static_cast<std::int64_t>(file.size()));
     std::size_t fed = 0;
@@ -886,6 +885,28 @@ std::vector<Pulled> pullAll(const Bytes& file, ParserOpenParam param) {
         }
     }
     return frames;
+}
+
+std::vector<Pulled> pullAll(const Bytes& file, ParserOpenParam param) {
+    CPullParser parser;
+    return pullAll(parser, file, param);
+}
+
+TEST(CPullParser, TakesASoundWhoseCodecIsUnnamedToHoldASecondOfSamplesAFrame) {
+    // A-law whose sample entry is renamed to a format that no codec answers.
+    const Bytes alaw = fileBytes(
+        test::ffmpegMake({"-f", "lavfi", "-i", "sine=440:sample_rate=8000:duration=1", "-c:a", "pcm_alaw"}, ".mov"));
+    const Bytes file = rewriteBoxes(alaw, [](std::string_view type, Bytes& body) {
+        if (type == "stsd")
+            putBe32(body, 12, 0x7A7A7A7A);
+    });
+    CPullParser parser;
+    const std::vector<Pulled> frames = pullAll(parser, file, {});
+    ASSERT_FALSE(frames.empty());
+    ASSERT_TRUE(parser.audio());
+    EXPECT_EQ(parser.audio()->codec, 0u);
+    EXPECT_EQ(parser.audio()->maxFrameSize, 8000u * parser.audio()->channels * parser.audio()->bitsPerSample / 8);
+    EXPECT_GT(parser.audio()->maxFrameSize, 0u);
 }
 
 TEST(CPullParser, MarksAGapInTheSound) {

@@ -1,0 +1,119 @@
+// How the converter's worker bears a source whose status cannot be read for a while, with a splitter that acts out
+// the failures in place of the plug-in manager's.
+#include "DescribingSplitter.h"
+#include "engine/boxwriterhub/tests/Feed.h"
+#include "engine/plugins/DumpConvert/CDumpConvert.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+
+#include <deque>
+#include <mutex>
+
+/// The status queries fail with these results, one a query, before the source plays.
+struct QM2ModuleHub {
+    std::mutex mutex;
+    std::deque<QM2Result> failures;
+    test::Feed feed{{.frames = 50}};
+};
+
+namespace {
+
+class FailingSplitter final : public test::DescribingSplitter, public MQM2MediaSourceController {
+public:
+    explicit FailingSplitter(QM2ModuleHub& script) : DescribingSplitter(script.feed.videoConfig), m_script(script) {}
+
+    QM2Result Open(const std::string&) override { return QM2_ERR_ASYNC_PROC; }
+    QM2Result GetSourceControl(MQM2MediaSourceController*& controller) override {
+        controller = this;
+        return QM2_OK;
+    }
+    QM2Result QueryStatus(QM2SourceStatus& status, uint32_t& percent) override {
+        const std::lock_guard lock(m_script.mutex);
+        percent = 0;
+        if (m_script.failures.empty()) {
+            status = QM2_SOURCESTATUS_PLAYING;
+            return QM2_OK;
+        }
+        status = QM2_SOURCESTATUS_STOPPED;
+        const QM2Result failure = m_script.failures.front();
+        m_script.failures.pop_front();
+        return failure;
+    }
+    QM2Result ReadVideoFrame(std::span<uint8_t> buffer, QM2FrameInfo& info) override {
+        if (m_next == m_script.feed.frames.size())
+            return QM2_ERR_SPLITER_DATAEND;
+        const test::Feed::Frame& frame = m_script.feed.frames[m_next];
+        // A camera's clock does not begin at 0.
+        info = {static_cast<uint32_t>(frame.data.size()), frame.timeMs + 1000, test::kPictureMs, frame.key};
+        if (buffer.size() < frame.data.size())
+            return QM2_ERR_BUFFER_TOO_SMALL;
+        std::ranges::copy(frame.data, buffer.begin());
+        ++m_next;
+        return QM2_OK;
+    }
+    QM2Result Start() override { return QM2_OK; }
+    QM2Result Pause() override { return QM2_OK; }
+    QM2Result Stop() override { return QM2_OK; }
+
+private:
+    QM2ModuleHub& m_script;
+    size_t m_next = 0;
+};
+
+} // namespace
+
+// Defined in the program, these two take precedence over the library's.
+uint32_t QM2ModuleHub_CreateInstance(QM2ModuleHub* hub, uint32_t type, uint32_t, void** component) {
+    *component = type == fourcc::kSplitter ? static_cast<IQM2Spliter*>(new FailingSplitter(*hub)) : nullptr;
+    return *component ? QM2_OK : QM2_ERR_UNSUPPORTED;
+}
+
+uint32_t QM2ModuleHub_ReleaseInstance(QM2ModuleHub*, uint32_t, uint32_t, void* component) {
+    delete static_cast<IQM2Spliter*>(component);
+    return QM2_OK;
+}
+
+namespace test {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(StatusQuery, TellsEachNewFailureOnceAndRecordsWhenTheSourceRecovers) {
+    QM2ModuleHub script;
+    script.failures = {0x81002, 0x81002, 0x3009, 0x3009, 0x3009, 0x81002};
+    std::mutex mutex;
+    std::vector<QM2Result> errors;
+    std::vector<std::string> files;
+    bool finished = false;
+
+    CDumpConvert converter;
+    converter.SetConfig({QM2_CFG_MODULEHUB_HDL, &script});
+    converter.SetMp4Path(newFolder());
+    converter.RegisterErrorCallback([&](QM2Result error) {
+        const std::lock_guard lock(mutex);
+        errors.push_back(error);
+    });
+    converter.RegisterFilePathCallback([&](const std::string& path) {
+        const std::lock_guard lock(mutex);
+        files.push_back(path);
+    });
+    converter.RegisterProgressCallback([&](uint32_t, bool done) {
+        const std::lock_guard lock(mutex);
+        finished = finished || done;
+    });
+    ASSERT_EQ(converter.Open("scripted://"), QM2_OK);
+    ASSERT_TRUE(waitUntil([&] {
+        const std::lock_guard lock(mutex);
+        return finished;
+    }));
+    converter.Close();
+
+    EXPECT_THAT(errors, ElementsAre(0x81002, 0x3009, 0x81002)) << "once for each code in a row";
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    EXPECT_EQ(ffmpegFrameHashes(files[0]).size(), script.feed.frames.size());
+}
+
+} // namespace
+} // namespace test
