@@ -27,7 +27,8 @@ TEST(VerifyForm, TakesOnlyTheAnswerToItsLatestCheckOfItsOwnCamera) {
 
     // Nothing answers for the camera, so each check is refused.
     confirm([] {});
-    ASSERT_EQ(answers.count(), 1U);
+    // The form and this test each take the answer in an event of their own, which may come after the wait ended.
+    ASSERT_TRUE(test::waitUntil([&] { return answers.count() == 1; }));
     const quint64 first = std::get<2>(answers.all[0]);
     // While the second check waits, another form's camera accepts, and so does this camera's first check, late.
     confirm([&] {
@@ -36,7 +37,7 @@ TEST(VerifyForm, TakesOnlyTheAnswerToItsLatestCheckOfItsOwnCamera) {
     });
 
     EXPECT_FALSE(closed);
-    ASSERT_EQ(answers.count(), 4U);
+    ASSERT_TRUE(test::waitUntil([&] { return answers.count() == 4; }));
     const auto& [refusal, camera, check] = answers.all[3];
     EXPECT_EQ(std::tie(camera, check), std::tuple("0200090000ff", first + 1));
     EXPECT_NE(refusal, 0U);
