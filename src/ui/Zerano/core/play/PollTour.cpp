@@ -2,6 +2,7 @@
 
 #include "LiveGrid.h"
 #include "Stage.h"
+#include "src/ui/Zerano/models/CoreLog.h"
 
 #include <algorithm>
 
@@ -31,6 +32,7 @@ std::vector<QString> PollTour::cycleAt(const std::vector<QString>& devices, size
 }
 
 void PollTour::begin(int intervalSeconds, std::vector<QString> devices, bool fromLanList) {
+    kLog.info("StartDevicePollInternal");
     m_devices = std::move(devices);
     m_position = 0;
     m_fromLanList = fromLanList;
