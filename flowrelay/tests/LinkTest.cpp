@@ -85,6 +85,9 @@ TEST_F(Link, SharedCameraTakesItsChannelFromTheRelayList) {
 }
 
 TEST_F(Link, FailedLookupsAreReportedAndRepeated) {
+    const auto logFolder = scratchFolder();
+    KX_player_set_log_path(logFolder.c_str());
+    KX_player_set_log_level(FlowRelayLogLevel::On);
     const TsConnectParam own = cameraParam(m_standIn, kCamera);
     Json::Value incomplete = assignment(m_standIn);
     incomplete.removeMember("relayDomainName");
@@ -110,6 +113,10 @@ TEST_F(Link, FailedLookupsAreReportedAndRepeated) {
         EXPECT_EQ(notices.empty() ? 0 : notices.front(), notice);
     }
     EXPECT_EQ(m_standIn.requests("relay/login").size(), 0U);
+
+    const std::string log = zr::readFile(logFolder / "FlowRelay.log").value_or("");
+    EXPECT_NE(log.find("error: sdk_data error!"), std::string::npos) << log;
+    EXPECT_EQ(log.find(own.cloudtoken), std::string::npos);
 }
 
 TEST_F(Link, AWrongCertificateLearnsNoTokenAndAWrongTokenIsRefused) {

@@ -71,6 +71,7 @@ ZrStatus TileActivities::record() {
 void TileActivities::stopRecord(Saved saved) {
     if (!m_tile.hasDeviceFor("StopRecord"))
         return;
+    TILE_LOG(info, m_tile, "_StopRecordInternal");
     const QString folder = recordFolder();
     const bool stopped = m_tile.traced("zr::StopRecord", [&] { return zr::StopRecord(m_tile.controller()); });
     m_tile.set(&VIDEO_SETTING::isRecording, false);

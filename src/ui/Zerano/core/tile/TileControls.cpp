@@ -21,7 +21,9 @@ void TileControls::setMute(bool mute) {
     if (!m_tile.hasDeviceFor("SetMute"))
         return;
     TILE_LOG(info, m_tile, "SetMute MuteFlag:{:d}", mute);
-    zr::SetVolume(m_tile.controller(), mute ? 0.0F : static_cast<float>(m_tile.setting().volume));
+    m_tile.traced("zr::SetVolume", [&] {
+        zr::SetVolume(m_tile.controller(), mute ? 0.0F : static_cast<float>(m_tile.setting().volume));
+    });
     m_tile.set(&VIDEO_SETTING::isMute, mute);
     emit m_tile.owner.signalUIMuteChange(mute);
 }

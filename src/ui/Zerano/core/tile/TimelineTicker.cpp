@@ -28,12 +28,20 @@ void TimelineTicker::seek(ZrInt64 time) {
 }
 
 void TimelineTicker::start() {
+    TILE_LOG(info, m_tile, "_StartGetTimeLinePool");
     if (m_thread.joinable())
         return;
+    TILE_LOG(info, m_tile, "_StartGetTimeLinePool,start thread");
     m_thread = std::jthread([this](const std::stop_token& stop) {
         while (tick(stop) && zr::sleepUnlessStopped(stop, kTickPeriod)) {
         }
     });
+}
+
+void TimelineTicker::stop() {
+    if (m_thread.joinable())
+        TILE_LOG(info, m_tile, "_StopGetTimeLinePool,start thread");
+    m_thread = {};
 }
 
 bool TimelineTicker::tick(const std::stop_token& stop) {

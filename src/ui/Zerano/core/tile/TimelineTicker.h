@@ -22,7 +22,7 @@ public:
     /// Does nothing while it runs.
     void start();
     /// Nothing is reported after it returns.
-    void stop() { m_thread = {}; }
+    void stop();
 
 private:
     bool tick(const std::stop_token& stop);

@@ -42,7 +42,7 @@ bool HRXPlayerController::preparePlayerWithPath(const std::string& path) {
 }
 
 bool HRXPlayerController::preparePlayerPlayBack(const std::string& playUrl, std::int64_t start, std::int64_t end) {
-    kLog.info("$$##Player Index:{},preparePlayerPlayBack", m_index);
+    kLog.error("$$##Player Index:{},preparePlayerPlayBack", m_index);
     return reopen([&] {
         m_plan.planPlayback(playUrl, start, end);
         return Source::Recordings;
@@ -129,13 +129,16 @@ void HRXPlayerController::releasePlayer() {
     if (hasEngine()) {
         stop();
         std::unique_lock engineLock(m_engineMutex);
-        const auto player = std::move(m_pPlayer);
+        auto player = std::move(m_pPlayer);
         engineLock.unlock();
 
         m_source.releaseAudioOutput();
         kLog.info("$$##Player Index:{},ReleasePlayer start", m_index);
         player->ReleasePlayer();
         kLog.info("$$##Player Index:{},ReleasePlayer end", m_index);
+        kLog.info("$$##Player Index:{},delete _player start", m_index);
+        player.reset();
+        kLog.info("$$##Player Index:{},delete _player end", m_index);
         ++m_playId;
     }
     if (usesDeviceStream()) {

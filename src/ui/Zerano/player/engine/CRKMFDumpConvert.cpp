@@ -38,6 +38,12 @@ bool CRKMFDumpConvert::Create(int logLevel) {
     return true;
 }
 
+CRKMFDumpConvert::~CRKMFDumpConvert() {
+    PlatLogPrint("CRKMFDumpConvert(%p)::dealloc, in.", this);
+    Destroy();
+    PlatLogPrint("CRKMFDumpConvert(%p)::dealloc, out.", this);
+}
+
 void CRKMFDumpConvert::Destroy() {
     PlatLogPrint("CRKMFDumpConvert(%p)::Destroy in", this);
     if (m_pConverter)

@@ -12,7 +12,7 @@
 class CRKMFDumpConvert {
 public:
     explicit CRKMFDumpConvert(const std::filesystem::path& pluginList);
-    ~CRKMFDumpConvert() { Destroy(); }
+    ~CRKMFDumpConvert();
 
     /// Replaces an earlier component.
     bool Create(int logLevel);

@@ -61,7 +61,7 @@ bool CRKMFPlayer::RegisterMp4RecordCallback(CStrovia::RecordCallback callback) {
 }
 
 bool CRKMFPlayer::openWithPath(const std::string& url) {
-    PlatLogPrint("CRKMFPlayer(%p)::openWithPath in. filePath:%s", this, url.c_str());
+    PlatLogPrint("CRKMFPlayer(%p)::openWithPath in. filePath:%s, live:%d", this, url.c_str(), 0);
     return m_pStrovia && !url.empty() && m_pStrovia->Open(url);
 }
 
@@ -153,10 +153,30 @@ QM2Rect CRKMFPlayer::GetVideoRect() const {
 }
 
 bool CRKMFPlayer::SetConfig(const QM2Setting& setting) {
+    if (setting.id() == QM2_CFG_DISPLAY_FE_PLATFORM)
+        PlatLogPrint("CRKMFPlayer(%p)::SetConfig, QM2_CFG_FE_PLATFORM ", this);
+    if (setting.id() == QM2_CFG_SPLITTER_LIVE_NEED_BUFFER)
+        PlatLogPrint("CRKMFPlayer(%p)::setConfig, QM2_CFG_IS_LIVE_NEED_BUFFER ", this);
     return m_pStrovia && m_pStrovia->SetConfig(setting);
 }
 
+bool CRKMFPlayer::SetTimeline(const QM2Timeline& timeline) {
+    if (!m_pStrovia)
+        PlatLogPrint("m_pStrovia is null");
+    return SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, timeline});
+}
+
 bool CRKMFPlayer::GetConfig(const QM2Query& query) const {
+    static constexpr std::pair<QM2ConfigId, const char*> kNamed[] = {
+        {QM2_CFG_SPLITER_VIDEO_TYPE, "QM2_CFG_VIDEO_TYPE"},
+        {QM2_CFG_SPLITER_AUDIO_TYPE, "QM2_CFG_AUDIO_TYPE"},
+        {QM2_CFG_DISPLAY_SCALE_RATIO, "QM2_CFG_SCALE_RATIO"},
+        {QM2_CFG_DISPLAY_MAX_SCALE, "QM2_CFG_MAX_SCALE"},
+    };
+    for (const auto& [id, name] : kNamed) {
+        if (query.id() == id)
+            PlatLogPrint("CRKMFPlayer(%p)::GetConfig, %s ", this, name);
+    }
     return m_pStrovia && m_pStrovia->GetConfig(query);
 }
 

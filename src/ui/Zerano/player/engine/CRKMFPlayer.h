@@ -55,7 +55,7 @@ public:
     void SetConnRecvTimeOut(std::uint32_t connectMs, std::uint32_t receiveMs);
     bool SetPlayerCodecMode(bool hardware) { return SetConfig({QM2_CFG_PLAYER_CODEC_MODE, hardware}); }
     bool SetBitrateCount(bool count) { return SetConfig({QM2_CFG_MEDIAFILE_BITRATE_FPS_COUNT, count}); }
-    bool SetTimeline(const QM2Timeline& timeline) { return SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, timeline}); }
+    bool SetTimeline(const QM2Timeline& timeline);
     bool updateTimelineURL(const std::string& url) { return SetConfig({QM2_CFG_SPLITTER_UPDATE_TIMELINE_URL, url}); }
     bool UpdateHeaders(const std::string& headers) { return SetConfig({QM2_CFG_HTTPHEADERS, headers}); }
     bool SetRequestId(const std::string& id) { return SetConfig({QM2_CFG_SPLITTER_REQUEST_ID, id}); }

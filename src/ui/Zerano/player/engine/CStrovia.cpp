@@ -60,6 +60,9 @@ bool CStrovia::Close() {
 }
 
 bool CStrovia::SetConfig(const QM2Setting& setting) {
+    if (setting.id() == QM2_CFG_DISPLAY_FE_CURRENTSTATUS)
+        PlatLogPrint("VantoriMediaPlayer set QM2_CFG_DISPLAY_FE_CURRENTSTATUS pValue = %p",
+                     static_cast<const void*>(&setting.get(QM2_CFG_DISPLAY_FE_CURRENTSTATUS)));
     m_settings.keep(setting);
     m_statuses.noteSetting(setting);
     return m_pEnginePlayer && m_pEnginePlayer->SetConfig(setting) == QM2_OK;
@@ -72,8 +75,10 @@ bool CStrovia::GetConfig(const QM2Query& query) {
         return m_pEnginePlayer->GetConfig(query) == QM2_OK;
 
     const auto time = m_statuses.firstVideoTime();
-    if (time)
+    if (time) {
+        PlatLogPrint("CStrovia(%p)::GetConfig m_dwFirstVideoTime: %d ", this, *time);
         query.answer(QM2_CFG_COMMON_DATA_COLLECT_FIRST_VIDEO_TIME, static_cast<std::uint32_t>(*time));
+    }
     return time.has_value();
 }
 

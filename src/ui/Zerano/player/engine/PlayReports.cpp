@@ -53,12 +53,12 @@ void PlayReports::trackBuffering(const QM2PlayerCallbackData& engine, std::uint3
         if (engine.dwParam1 == kBufferingBegins && !m_bufferingSince)
             beginBuffering(tick);
         if (engine.dwParam1 == kBufferingEnds)
-            endBuffering(tick);
+            endBuffering(tick, false);
     } else if (engine.dwStatus == QM2_STATE_PLAYER_MESSAGE && engine.dwParam2 == QM2_MESSAGE_KIND_INFO) {
         if (engine.dwParam1 == kMessageBufferingBegins)
             beginBuffering(tick);
         if (engine.dwParam1 == kMessageBufferingEnds)
-            endBuffering(tick);
+            endBuffering(tick, true);
     }
 }
 
@@ -67,13 +67,17 @@ void PlayReports::beginBuffering(std::uint32_t tick) {
     m_bufferingSince = tick;
 }
 
-void PlayReports::endBuffering(std::uint32_t tick) {
+void PlayReports::endBuffering(std::uint32_t tick, bool byMessage) {
     if (!m_bufferingSince)
         return;
     const std::uint32_t period = tick - *m_bufferingSince;
     m_bufferingTime += period;
     m_bufferingSince.reset();
-    PlatLogPrint("ENGINE_STATUS_BUFFERING dwBufferingTimeLen: %u, m_dwBufferingTimeLen: %u", period, m_bufferingTime);
+    if (byMessage)
+        PlatLogPrint("QM2_STATE_PLAYER_MESSAGE dwBufferingTimeLen: %d, m_dwBufferingTimeLen: %u", 0, m_bufferingTime);
+    else
+        PlatLogPrint("ENGINE_STATUS_BUFFERING dwBufferingTimeLen: %u, m_dwBufferingTimeLen: %u", period,
+                     m_bufferingTime);
 }
 
 std::string PlayReports::preparedReport(const Figures& figures) const {

@@ -27,7 +27,7 @@ public:
 
 private:
     void beginBuffering(std::uint32_t tick);
-    void endBuffering(std::uint32_t tick);
+    void endBuffering(std::uint32_t tick, bool byMessage);
 
     std::optional<std::uint32_t> m_openTick;
     int m_firstVideoTime = -1;

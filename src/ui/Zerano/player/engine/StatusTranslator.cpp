@@ -124,8 +124,14 @@ std::optional<std::string> StatusTranslator::report(const PlayerStatusInfo& info
     const auto figures = [player](const QM2Query& query) { player->GetConfig(query); };
     switch (info.status) {
     case kPlayerStatusRenderingStart: return player ? m_reports.preparedReport(figures) : "";
-    case kPlayerStatusStopped:
-        return player && m_lastStatus != kPlayerStatusStopped ? m_reports.stopReport(figures, m_liveDynamicBuffer) : "";
+    case kPlayerStatusStopped: {
+        if (!player || m_lastStatus == kPlayerStatusStopped)
+            return "";
+        PlatLogPrint("CStrovia::CollectionDataInfoStop in ");
+        std::string text = m_reports.stopReport(figures, m_liveDynamicBuffer);
+        PlatLogPrint("CStrovia::CollectionDataInfoStop out m_szStoppedJason:%s", text.c_str());
+        return text;
+    }
     case kPlayerStatusMessage: return info.value == kMessageCollectData ? std::optional<std::string>("") : std::nullopt;
     default: return std::nullopt;
     }
