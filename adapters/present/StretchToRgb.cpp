@@ -46,8 +46,8 @@ hn::Vec<Floats> sampleAcross(Floats floats, const int16_t* line, const int32_t* 
     const hn::Repartition<int16_t, decltype(ints)> words;
     const auto pairs = hn::GatherOffset(ints, reinterpret_cast<const int32_t*>(line), hn::LoadU(ints, offsets));
     auto unused = hn::Zero(ints);
-    const auto sum = hn::ReorderWidenMulAccumulate(ints, hn::BitCast(words, pairs),
-                                                   hn::BitCast(words, hn::LoadU(ints, weights)), hn::Zero(ints), unused);
+    const auto sum = hn::ReorderWidenMulAccumulate(
+        ints, hn::BitCast(words, pairs), hn::BitCast(words, hn::LoadU(ints, weights)), hn::Zero(ints), unused);
     return hn::ConvertTo(floats, sum);
 #endif
 }
@@ -74,19 +74,18 @@ void sampleToRgb(const int16_t* const* lines, const StretchToRgb::Columns& luma,
     };
     HWY_ALIGN uint32_t tail[hn::MaxLanes(pixels)];
     for (size_t x = 0; x < width; x += lanes) {
-        const auto y = hn::MulAdd(sampleAcross(floats, lines[0], &luma.offsets[x], &luma.weights[x]), lumaScale,
-                                  lumaOffset);
-        const auto u = hn::MulAdd(sampleAcross(floats, lines[1], &chroma.offsets[x], &chroma.weights[x]),
-                                  chromaScale, chromaOffset);
-        const auto v = hn::MulAdd(sampleAcross(floats, lines[2], &chroma.offsets[x], &chroma.weights[x]),
-                                  chromaScale, chromaOffset);
+        const auto y =
+            hn::MulAdd(sampleAcross(floats, lines[0], &luma.offsets[x], &luma.weights[x]), lumaScale, lumaOffset);
+        const auto u = hn::MulAdd(sampleAcross(floats, lines[1], &chroma.offsets[x], &chroma.weights[x]), chromaScale,
+                                  chromaOffset);
+        const auto v = hn::MulAdd(sampleAcross(floats, lines[2], &chroma.offsets[x], &chroma.weights[x]), chromaScale,
+                                  chromaOffset);
         const auto red = channel(hn::MulAdd(v, hn::Set(floats, matrix.redFromV), y));
-        const auto green = channel(hn::MulAdd(
-            u, hn::Set(floats, matrix.greenFromU), hn::MulAdd(v, hn::Set(floats, matrix.greenFromV), y)));
+        const auto green = channel(
+            hn::MulAdd(u, hn::Set(floats, matrix.greenFromU), hn::MulAdd(v, hn::Set(floats, matrix.greenFromV), y)));
         const auto blue = channel(hn::MulAdd(u, hn::Set(floats, matrix.blueFromU), y));
         // X's 32-bit pixels in memory: blue, green, red, unused.
-        const auto rgb =
-            hn::Or(hn::Or(hn::ShiftLeft<16>(red), hn::ShiftLeft<8>(green)), hn::Or(blue, opaque));
+        const auto rgb = hn::Or(hn::Or(hn::ShiftLeft<16>(red), hn::ShiftLeft<8>(green)), hn::Or(blue, opaque));
         if (x + lanes <= width) {
             hn::StoreU(rgb, pixels, out + x);
         } else {
@@ -184,8 +183,9 @@ bool StretchToRgb::prepare(const PictureFormat& from, Size to) {
     for (size_t plane = 0; plane < kPlanes; ++plane) {
         const Size source = sources[plane];
         // One more pixel than the line: the pair of the last column reaches it, with no weight.
-        m_planes.push_back({source, columnsOf(plane == 0 ? Stretch::taps(source.width, to.width)
-                                                         : inPairs(Stretch::taps(source.width, (to.width + 1) / 2))),
+        m_planes.push_back({source,
+                            columnsOf(plane == 0 ? Stretch::taps(source.width, to.width)
+                                                 : inPairs(Stretch::taps(source.width, (to.width + 1) / 2))),
                             Stretch::taps(source.height, to.height),
                             std::vector<int16_t>(static_cast<size_t>(source.width) + 1)});
     }

@@ -44,17 +44,19 @@ TEST(StretchToRgb, SamplesWhereTheCentreOfEachPixelFallsAndPaintsTheRestBlack) {
         StretchToRgb::Area area;
     };
     const Case cases[] = {
-        {{1280, 720}, {254, 144}, {0, 0, {254, 144}}},      // a tile of the client's wall of sixteen
-        {{1280, 720}, {480, 270}, {0, 0, {480, 270}}},      // sixteen tiles on a whole 1920x1080 screen
-        {{1280, 720}, {640, 360}, {0, 0, {640, 360}}},      // nine
-        {{1280, 720}, {960, 540}, {0, 0, {960, 540}}},      // four
-        {{1280, 720}, {1920, 1080}, {0, 0, {1920, 1080}}},  // one, which grows the picture
-        {{101, 57}, {37, 19}, {0, 0, {37, 19}}},            // odd sizes, part of a vector at the end of each line
-        {{1280, 720}, {402, 400}, {0, 86, {402, 226}}},     // bars above and below
-        {{720, 1280}, {1280, 720}, {438, 0, {404, 720}}},   // and left and right
+        {{1280, 720}, {254, 144}, {0, 0, {254, 144}}},     // a tile of the client's wall of sixteen
+        {{1280, 720}, {480, 270}, {0, 0, {480, 270}}},     // sixteen tiles on a whole 1920x1080 screen
+        {{1280, 720}, {640, 360}, {0, 0, {640, 360}}},     // nine
+        {{1280, 720}, {960, 540}, {0, 0, {960, 540}}},     // four
+        {{1280, 720}, {1920, 1080}, {0, 0, {1920, 1080}}}, // one, which grows the picture
+        {{101, 57}, {37, 19}, {0, 0, {37, 19}}},           // odd sizes, part of a vector at the end of each line
+        {{1280, 720}, {402, 400}, {0, 86, {402, 226}}},    // bars above and below
+        {{720, 1280}, {1280, 720}, {438, 0, {404, 720}}},  // and left and right
     };
     for (const auto& [from, window, area] : cases) {
-        const auto grey = [&](double x, double y) { return 16 + 110 * x / (from.width - 1) + 110 * y / (from.height - 1); };
+        const auto grey = [&](double x, double y) {
+            return 16 + 110 * x / (from.width - 1) + 110 * y / (from.height - 1);
+        };
         PictureBuffer source;
         const Picture& picture = *source.reshape({from, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT470BG, true});
         for (int y = 0; y < from.height; ++y) {
@@ -79,8 +81,8 @@ TEST(StretchToRgb, SamplesWhereTheCentreOfEachPixelFallsAndPaintsTheRestBlack) {
                     outside += pixel != kBlack;
                     continue;
                 }
-                const double expected = grey(centreIn(inX, from.width, area.size.width),
-                                             centreIn(inY, from.height, area.size.height));
+                const double expected =
+                    grey(centreIn(inX, from.width, area.size.width), centreIn(inY, from.height, area.size.height));
                 for (const int shift : {0, 8, 16})
                     worst = std::max(worst, int(std::abs(int(pixel >> shift & 0xFF) - expected) + 0.5));
             }
@@ -101,8 +103,8 @@ TEST(StretchToRgb, ConvertsColoursWithTheStreamsMatrixAndRange) {
     for (const AVColorSpace matrix : {AVCOL_SPC_BT709, AVCOL_SPC_BT470BG, AVCOL_SPC_UNSPECIFIED}) {
         for (const bool fullRange : {false, true}) {
             const PictureFormat format{size, AV_PIX_FMT_YUV444P, matrix, fullRange};
-            SwsContext* reference = sws_getContext(size.width, size.height, AV_PIX_FMT_YUV444P, size.width,
-                                                   size.height, AV_PIX_FMT_RGB32, SWS_POINT, nullptr, nullptr, nullptr);
+            SwsContext* reference = sws_getContext(size.width, size.height, AV_PIX_FMT_YUV444P, size.width, size.height,
+                                                   AV_PIX_FMT_RGB32, SWS_POINT, nullptr, nullptr, nullptr);
             ASSERT_TRUE(reference);
             sws_setColorspaceDetails(reference, sws_getCoefficients(matrix), fullRange, sws_getCoefficients(matrix),
                                      true, 0, 1 << 16, 1 << 16);
