@@ -12,7 +12,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # Each of these is linked as PkgConfig::<name>.
 find_package(PkgConfig REQUIRED)
-foreach(name IN ITEMS cpp-httplib egl freetype2 glesv2 jsoncpp libavcodec libavformat libavutil libdw libpulse
+foreach(name IN ITEMS cpp-httplib egl freetype2 glesv2 jsoncpp libavcodec libavformat libavutil libdw libhwy libpulse
                       libqrencode libswresample libswscale opus speexdsp x11 xcb-shm xcb xext)
     pkg_check_modules(${name} REQUIRED QUIET IMPORTED_TARGET ${name})
 endforeach()

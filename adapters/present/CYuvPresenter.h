@@ -3,6 +3,7 @@
 #include "Letterbox.h"
 #include "Scaler.h"
 #include "Stretch.h"
+#include "StretchToRgb.h"
 #include "WindowSurface.h"
 
 #include <filesystem>
@@ -21,7 +22,10 @@ public:
     bool CaptureFrame(const std::filesystem::path& path) const;
 
 private:
+    bool drawInSteps(const present::Picture& picture, const present::Picture& backBuffer, present::Size shown);
+
     std::unique_ptr<present::WindowSurface> m_surface;
+    present::StretchToRgb m_stretchToRgb;
     present::Stretch m_stretch;
     present::Scaler m_scale;
     present::PictureBuffer m_resized;

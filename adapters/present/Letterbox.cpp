@@ -55,6 +55,10 @@ Size Letterbox::fitted(Size picture, Size window) {
     return {window.width, even(int(std::int64_t(picture.height) * window.width / picture.width))};
 }
 
+std::pair<int, int> Letterbox::corner(Size shown, Size window) {
+    return {(window.width - shown.width) / 2 & ~1, (window.height - shown.height) / 2 & ~1};
+}
+
 const Picture* Letterbox::frame(const Picture& shown, Size window) {
     const PictureFormat format{window, shown.format.pixels, shown.format.colours, shown.format.fullRange};
     const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format.pixels);
@@ -68,9 +72,7 @@ const Picture* Letterbox::frame(const Picture& shown, Size window) {
         m_painted = format;
     }
     const Size size{std::min(shown.format.size.width, window.width), std::min(shown.format.size.height, window.height)};
-    // Even offsets keep the chroma samples where the picture's own were.
-    const int left = (window.width - size.width) / 2 & ~1;
-    const int top = (window.height - size.height) / 2 & ~1;
+    const auto [left, top] = corner(size, window);
     for (int plane = 0; plane < kPlanes; ++plane) {
         const PlaneArea area = areaOf(*layout, plane, left, top, size);
         for (int row = 0; row < area.height; ++row) {

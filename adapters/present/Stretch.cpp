@@ -11,8 +11,7 @@ extern "C" {
 namespace present {
 namespace {
 
-/// The weight of a whole pixel. Eight bits of position between two pixels are what graphics cards interpolate with.
-constexpr int kOne = 256;
+constexpr int kOne = Stretch::kOne;
 constexpr int kPlanes = 3;
 
 /// Luma and two chroma planes, one byte a pixel.
@@ -24,13 +23,6 @@ bool hasBytePlanes(AVPixelFormat pixels) {
     return std::all_of(layout->comp, layout->comp + kPlanes, [&](const AVComponentDescriptor& component) {
         return component.plane == &component - layout->comp && component.depth == 8 && component.shift == 0;
     });
-}
-
-std::array<Size, kPlanes> planeSizes(Size size, AVPixelFormat pixels) {
-    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(pixels);
-    const Size chroma{AV_CEIL_RSHIFT(size.width, layout->log2_chroma_w),
-                      AV_CEIL_RSHIFT(size.height, layout->log2_chroma_h)};
-    return {size, chroma, chroma};
 }
 
 /// Two source lines blended by `lowerWeight`, in 256ths, sixteen pixels at a time.
@@ -75,6 +67,22 @@ void sampleAcross(const Value* line, const std::vector<Stretch::Tap>& columns, u
 
 } // namespace
 
+std::array<Size, kPlanes> planeSizes(Size size, AVPixelFormat pixels) {
+    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(pixels);
+    const Size chroma{AV_CEIL_RSHIFT(size.width, layout->log2_chroma_w),
+                      AV_CEIL_RSHIFT(size.height, layout->log2_chroma_h)};
+    return {size, chroma, chroma};
+}
+
+const Picture* BytePlanes::of(const Picture& picture) {
+    if (hasBytePlanes(picture.format.pixels))
+        return &picture;
+    PictureFormat format = picture.format;
+    format.pixels = AV_PIX_FMT_YUV420P;
+    const Picture* planar = m_planar.reshape(format);
+    return planar && m_toPlanar.convert(picture, *planar) ? planar : nullptr;
+}
+
 std::vector<Stretch::Tap> Stretch::taps(int from, int to) {
     std::vector<Tap> taps(static_cast<size_t>(to));
     const int64_t last = int64_t{from - 1} * kOne;
@@ -89,15 +97,8 @@ std::vector<Stretch::Tap> Stretch::taps(int from, int to) {
 }
 
 bool Stretch::convert(const Picture& from, const Picture& to) {
-    const Picture* planar = &from;
-    if (!hasBytePlanes(from.format.pixels)) {
-        PictureFormat format = from.format;
-        format.pixels = AV_PIX_FMT_YUV420P;
-        planar = m_planar.reshape(format);
-        if (!planar || !m_toPlanar.convert(from, *planar))
-            return false;
-    }
-    if (to.format.pixels != AV_PIX_FMT_YUV422P)
+    const Picture* planar = m_planar.of(from);
+    if (!planar || to.format.pixels != AV_PIX_FMT_YUV422P)
         return false;
     // Where the picture grows on a side, libswscale's bilinear filter is this one along that side, and faster.
     const Size size = planar->format.size;

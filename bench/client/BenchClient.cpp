@@ -382,6 +382,23 @@ Run measureTiles(Bench& bench, Zdesk& client, FrameWatch& watch, const std::vect
     return run;
 }
 
+/// The load of programs of the peer or the floor, after their warm-up.
+Load measureWarmedUp(const std::vector<std::unique_ptr<Process>>& programs, const std::string& name) {
+    std::this_thread::sleep_for(kWarmUp);
+    for (const auto& program : programs) {
+        if (!program->running())
+            throw std::runtime_error(name + " stopped: " + program->errors());
+    }
+    return measureLoad(
+        [&] {
+            std::vector<pid_t> pids;
+            for (const auto& program : programs)
+                pids.push_back(program->pid());
+            return pids;
+        },
+        kWindow);
+}
+
 /// One mpv a tile, each where the client put that tile.
 Load measurePeer(const std::filesystem::path& clip, const std::vector<Rect>& tiles) {
     std::vector<std::unique_ptr<Process>> players;
@@ -391,19 +408,7 @@ Load measurePeer(const std::filesystem::path& clip, const std::vector<Rect>& til
                     "--really-quiet", "--no-border",
                     fmt::format("--geometry={}x{}+{}+{}", tile.width, tile.height, tile.x, tile.y), clip.string()}));
     }
-    std::this_thread::sleep_for(kWarmUp);
-    for (const auto& player : players) {
-        if (!player->running())
-            throw std::runtime_error("mpv stopped: " + player->errors());
-    }
-    return measureLoad(
-        [&] {
-            std::vector<pid_t> pids;
-            for (const auto& player : players)
-                pids.push_back(player->pid());
-            return pids;
-        },
-        kWindow);
+    return measureWarmedUp(players, "mpv");
 }
 
 /// Cores that one decoder on one thread needs for the clip in real time.
@@ -417,6 +422,19 @@ double floorCores(const std::filesystem::path& clip) {
     const double used =
         seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
     return used / kClipSeconds;
+}
+
+/// Cores that sixteen decoders on one thread each need for the clip when each is paced to real time, as a player's
+/// decoder is: a picture is decoded every 40 ms, by which time the other decoders have pushed its reference pictures
+/// out of the cache.
+double pacedFloorCores(const std::filesystem::path& clip) {
+    std::vector<std::unique_ptr<Process>> decoders;
+    for (int tile = 0; tile < kTiles; ++tile) {
+        decoders.push_back(
+            std::make_unique<Process>(Command{"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-re",
+                                              "-stream_loop", "-1", "-i", clip.string(), "-f", "null", "-"}));
+    }
+    return measureWarmedUp(decoders, "ffmpeg").cores;
 }
 
 /// Opens cameras `first` to `last` (counting from 1) into the tiles that follow on.
@@ -537,6 +555,7 @@ void measureSpeed() {
     const Load peerSound = measurePeer(soundClip, grid);
     const double floor = floorCores(silentClip) * kTiles;
     const double floorSound = floorCores(soundClip) * kTiles;
+    const double pacedFloor = pacedFloorCores(silentClip);
 
     report("client_cores", "Zdesk, 16 tiles of 720p25 without sound: cores", sixteen.load.cores);
     report("client_cores_sound", "Zdesk, 16 tiles of 720p25 with sound tracks: cores", sixteenSound.load.cores);
@@ -547,9 +566,12 @@ void measureSpeed() {
     report("peer_pss_mib", "mpv, 16 tiles: PSS, MiB", peer.pssMiB);
     report("floor_cores", "ffmpeg -threads 1, 16 streams decoded: cores", floor);
     report("floor_cores_sound", "ffmpeg -threads 1, 16 streams with sound decoded: cores", floorSound);
-    report("cpu_vs_peer", "CPU, 16 tiles of 720p25, against mpv", sixteen.load.cores / peer.cores, "at_most", 0.9);
+    report("floor_paced_cores", "ffmpeg -threads 1 -re, 16 streams decoded at once in real time: cores", pacedFloor);
+    report("cpu_vs_peer", "CPU, 16 tiles of 720p25, against mpv", sixteen.load.cores / peer.cores, "at_most", 0.6);
     report("cpu_vs_peer_sound", "CPU, 16 tiles of 720p25 with sound tracks, against mpv",
-           sixteenSound.load.cores / peerSound.cores, "at_most", 0.9);
+           sixteenSound.load.cores / peerSound.cores, "at_most", 0.65);
+    report("cpu_vs_floor", "CPU, 16 tiles of 720p25, against decoding alone", sixteen.load.cores / floor, "at_most",
+           1.5);
     report("shown", "Share of pictures shown, 16 tiles", sixteen.shown, "at_least", 0.99);
     report("shown_sound", "Share of pictures shown, 16 tiles with sound tracks", sixteenSound.shown, "at_least", 0.99);
     report("memory_vs_peer", "PSS memory, 16 tiles, against mpv", sixteen.load.pssMiB / peer.pssMiB, "at_most", 0.75);

@@ -11,6 +11,8 @@ using test::Image;
 namespace {
 
 constexpr double kGoodEnoughDb = 30;
+/// A camera's 720p shrunk to the small tiles of a grid aliases a little more than libswscale's wide filter does.
+constexpr double kGoodEnoughInAGridDb = 28;
 
 /// A bare window in the screen's top left corner.
 class Window {
@@ -74,7 +76,8 @@ protected:
 
     /// Draws the picture in hand, which must be the clip's first, and has ffmpeg judge window and snapshot. Without
     /// `shown`, the window is of the picture's shape, or nearly, and the picture fills it.
-    void expectToShowFirstPicture(const Window& window, const std::string& shown = "") {
+    void expectToShowFirstPicture(const Window& window, const std::string& shown = "",
+                                  double goodEnoughDb = kGoodEnoughDb) {
         const QM2Rect size = window.param().screen;
         const Image expected = Image::load(m_clip, shown.empty() ? "scale=" + std::to_string(size.width()) + ":" +
                                                                        std::to_string(size.height())
@@ -82,11 +85,11 @@ protected:
         ASSERT_EQ(m_display->DrawFrame(m_picture, false), QM2_OK);
         double quality = 0;
         EXPECT_TRUE(test::waitUntil([&] { return (quality = psnr(window.content(), expected)) > 20; }));
-        EXPECT_GE(quality, kGoodEnoughDb) << size.width();
+        EXPECT_GE(quality, goodEnoughDb) << size.width();
 
         const auto file = test::scratchFile(".jpg");
         ASSERT_EQ(snapshot(file), QM2_OK);
-        EXPECT_GE(psnr(Image::load(file), expected), kGoodEnoughDb) << size.width();
+        EXPECT_GE(psnr(Image::load(file), expected), goodEnoughDb) << size.width();
     }
 
     std::filesystem::path m_clip;
@@ -113,6 +116,19 @@ TEST_F(Presenting, FollowsTheWindowAsItGrowsAndShrinks) {
     m_display->DrawFrame(m_picture, true);
     window.resize(320, 180);
     expectToShowFirstPicture(window);
+}
+
+/// The tiles of a grid of one, four, nine and sixteen on a screen of 1920x1080, and the small tiles of the client's own
+/// wall of sixteen, each showing a camera's 720p.
+TEST_F(Presenting, ShowsACamerasPictureAsFfmpegScalesItInEveryTileOfTheGrid) {
+    test::desktop();
+    Window window(1920, 1080);
+    open(window, test::makeVideoClip({.width = 1280, .height = 720, .frames = 2}));
+    const std::pair<int, int> tiles[] = {{1920, 1080}, {960, 540}, {640, 360}, {480, 270}, {254, 144}};
+    for (const auto& [width, height] : tiles) {
+        window.resize(width, height);
+        expectToShowFirstPicture(window, "", kGoodEnoughInAGridDb);
+    }
 }
 
 TEST_F(Presenting, HonoursTheStreamsRangeAndMatrixWithoutSharedMemory) {
