@@ -3,6 +3,8 @@
 
 #include "engine/platform/PlatLog.h"
 
+#include <algorithm>
+#include <numeric>
 #include <utility>
 
 CQM2SceneView::CQM2SceneView(RendererFactory makeRenderer) : m_layer(std::move(makeRenderer)) {
@@ -31,7 +33,7 @@ QM2Result CQM2SceneView::Init(const QM2DisplayParam& param) {
 QM2Result CQM2SceneView::Uninit() {
     const std::lock_guard lock(m_mutex);
     PlatLogPrint("CQM2SceneView(%p)::Uninit in parent object(%p)", this, m_parent);
-    m_layer.SetWindow(0);
+    m_layer.SetViewport({});
     m_param = {};
     m_area.reset();
     m_layout.reset();
@@ -43,7 +45,6 @@ QM2Result CQM2SceneView::Uninit() {
 
 QM2Result CQM2SceneView::adoptParam(const QM2DisplayParam& param) {
     m_param = param;
-    m_layer.SetWindow(param.window);
     const auto area = WindowArea::check(m_param);
     if (!area)
         return QM2_ERR_INVALID_PARAM;
@@ -75,12 +76,61 @@ QM2Result CQM2SceneView::DrawFrame(const QM2Picture& picture, bool /*redraw*/) {
 QM2Result CQM2SceneView::blit(const QM2Picture& picture) {
     const auto planes = inputPlanes(picture);
     if (!planes)
-        return QM2_ERR_INVALID_PARAM;
+        return picture.data && !picture.isHandle ? QM2_ERR_UNSUPPORTED : QM2_ERR_INVALID_PARAM;
     m_lastFormat = picture.info;
-    if (std::exchange(m_format, picture.info) != picture.info || !m_layout)
-        updateLayout();
+    if (std::exchange(m_format, picture.info) != picture.info)
+        m_layout.reset();
+    if (!m_layout) {
+        if (const QM2Result result = prepareLayer(); result != QM2_OK)
+            return result;
+        eraseBackground();
+    }
     const CMBenchmark::Scope timing(m_benchmark, kBlitTiming);
-    return m_layer.Blit(planes->cropped(m_layout->source), m_format, m_lens);
+    return m_layer.Blit(planes->cropped(m_layout->source), colourCodeOf(m_format.dwCSType), m_format, m_lens);
+}
+
+namespace {
+
+/// The kind of picture that the layer's output format stands for.
+uint32_t outputTypeOf(uint32_t formatIndex) {
+    constexpr std::pair<uint32_t, uint32_t> kOutputTypes[] = {{1, 256}, {5, 1024}, {15, 1},
+                                                              {39, 1},  {16, 2},   {35, 16384}};
+    const auto* found = std::ranges::find(kOutputTypes, formatIndex, &std::pair<uint32_t, uint32_t>::first);
+    return found == std::end(kOutputTypes) ? 0 : found->second;
+}
+
+bool isDrawableOutput(uint32_t outputType) {
+    constexpr uint32_t kDrawable[] = {1, 256, 1024, 16384, 32769};
+    return std::ranges::count(kDrawable, outputType) > 0;
+}
+
+/// The blit's code for a rotation.
+uint32_t rotationCode(uint32_t degrees) {
+    switch (degrees) {
+    case 90: return 3;
+    case 180: return 6;
+    case 270: return 5;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+// After a change of the parameters, or of the picture's format: lays the picture out for the layer's output and
+// gives the layer its viewport.
+QM2Result CQM2SceneView::prepareLayer() {
+    // A shared source lends its planes only until it fills them again.
+    m_layer.SetContinuous(m_sharedSource == nullptr);
+    const OutputDescription output = m_layer.outputDescription();
+    m_options.alignment = {std::lcm(4u, output.widthAlignment), std::lcm(4u, output.heightAlignment)};
+    if (!isDrawableOutput(outputTypeOf(output.formatIndex)))
+        return QM2_ERR_UNSUPPORTED;
+    updateLayout();
+    m_layer.SetViewport({m_param.window, (m_options.rotation + m_format.dwRotationDegree) % 360, m_resizeAlgorithm,
+                         m_orientationMode, m_layout->viewport});
+    PlatLogPrint("Call KXBlitInitParam()");
+    logBlitSetup();
+    return QM2_OK;
 }
 
 void CQM2SceneView::updateLayout() {
@@ -90,10 +140,36 @@ void CQM2SceneView::updateLayout() {
                  m_layout->resampled.dwHeight, viewport.left, viewport.top, viewport.width(), viewport.height());
 }
 
+// What a software blit would be given; the renderer scales by itself, so this is for the log alone.
+void CQM2SceneView::logBlitSetup() const {
+    const Viewport& viewport = m_layer.viewport();
+    const bool turned = viewport.rotation % 180 == 90;
+    QM2Size resampled = m_layout->resampled;
+    if (turned)
+        std::swap(resampled.dwWidth, resampled.dwHeight);
+    const QM2Rect& source = m_layout->source;
+    PlatLogPrint("==PP==Source Rect [%d,%d,%d,%d]  ", source.left, source.top, source.right, source.bottom);
+    PlatLogPrint("==PP==Dst Rect [%d,%d,%d,%d]  ", viewport.area.left, viewport.area.top, viewport.area.right,
+                 viewport.area.bottom);
+    PlatLogPrint("==PP==CS Source %u to Dest %u ", colourCodeOf(m_format.dwCSType),
+                 colourCodeOf(outputTypeOf(m_layer.outputDescription().formatIndex)));
+    PlatLogPrint("==pp==Rotation %u ", rotationCode(viewport.rotation));
+    PlatLogPrint("==pp==Resample region %u,%u ", resampled.dwWidth, resampled.dwHeight);
+}
+
+void CQM2SceneView::eraseBackground() const {
+    PlatLogPrint("[MSG]---: EraseBG bShow %d hWind %lu", m_shown, m_param.window);
+    if (!m_shown)
+        return;
+    const QM2Rect& screen = m_param.screen;
+    PlatLogPrint("[MSG]---: EraseBG screen %d,%d,%d,%d", screen.left, screen.top, screen.right, screen.bottom);
+    WinDisplay::EraseRect(m_param.window, screen, m_param.eraseValue);
+}
+
 std::optional<Planes> CQM2SceneView::inputPlanes(const QM2Picture& picture) const {
     const QM2Size size{picture.info.dwWidth, picture.info.dwHeight};
     if (picture.data)
-        return picture.isHandle ? std::nullopt : std::optional(Planes::ofPacked(picture.data, size));
+        return picture.isHandle ? std::nullopt : Planes::ofFrame(picture.data, picture.info);
 
     const SharedFrameSource& source = *m_sharedSource;
     if (source.size != size || source.lumaStride < size.dwWidth)

@@ -26,6 +26,9 @@ private:
     QM2Result setLayoutOption(const QM2Setting& setting);
     QM2Result setZoom(uint32_t percent);
     void updateLayout();
+    QM2Result prepareLayer();
+    void logBlitSetup() const;
+    void eraseBackground() const;
     std::optional<Planes> inputPlanes(const QM2Picture& picture) const;
     QM2Result blit(const QM2Picture& picture);
 
@@ -38,6 +41,8 @@ private:
     QM2DisplayParam m_param;
     std::optional<WindowArea> m_area; ///< of the last parameters that made sense
     LayoutOptions m_options;
+    uint32_t m_orientationMode = 0;
+    uint32_t m_resizeAlgorithm = 2;
     QM2DisplayFrameInfo m_format;
     std::optional<Layout> m_layout; ///< none when something has changed since
     QM2FishEyeParam m_lens;

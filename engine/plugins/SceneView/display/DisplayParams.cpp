@@ -8,12 +8,11 @@ namespace {
 
 /// Accepted, and of no consequence in a window that the renderer repaints whole.
 constexpr QM2ConfigId kIgnoredSettings[] = {
-    QM2_CFG_DISPLAY_FULLSCREEN,        QM2_CFG_DISPLAY_RESIZE_ALG,       QM2_CFG_DISPLAY_UPDATE,
-    QM2_CFG_DISPLAY_REPAINT,           QM2_CFG_DISPLAY_COLOR_ADJUST,     QM2_CFG_DISPLAY_DEVICE_MODE,
-    QM2_CFG_DISPLAY_OPENGL_SCALE_RECT, QM2_CFG_DISPLAY_YUV_BUFFER_MODE,  QM2_CFG_DISPLAY_IS_MULTI,
-    QM2_CFG_DISPLAY_FONT_PATH,         QM2_CFG_DISPLAY_FACE_INFO,        QM2_CFG_DISPLAY_FACE_MUTEX,
-    QM2_CFG_DISPLAY_FACE_OPTION,       QM2_CFG_DISPLAY_BACKGROUND_COLOR, QM2_CFG_DISPLAY_VIDEO_LOGO,
-    QM2_CFG_CODEC_ALIGNED_SIZE,
+    QM2_CFG_DISPLAY_FULLSCREEN,       QM2_CFG_DISPLAY_UPDATE,      QM2_CFG_DISPLAY_REPAINT,
+    QM2_CFG_DISPLAY_COLOR_ADJUST,     QM2_CFG_DISPLAY_DEVICE_MODE, QM2_CFG_DISPLAY_OPENGL_SCALE_RECT,
+    QM2_CFG_DISPLAY_YUV_BUFFER_MODE,  QM2_CFG_DISPLAY_IS_MULTI,    QM2_CFG_DISPLAY_FONT_PATH,
+    QM2_CFG_DISPLAY_FACE_INFO,        QM2_CFG_DISPLAY_FACE_MUTEX,  QM2_CFG_DISPLAY_FACE_OPTION,
+    QM2_CFG_DISPLAY_BACKGROUND_COLOR, QM2_CFG_DISPLAY_VIDEO_LOGO,  QM2_CFG_CODEC_ALIGNED_SIZE,
 };
 
 constexpr uint32_t kLastOrientationMode = 2;
@@ -39,6 +38,7 @@ QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
     case QM2_CFG_COMMON_ORIENTATION_MODE:
     case QM2_CFG_DISPLAY_ASPECT_RECT:
     case QM2_CFG_DISPLAY_FIT_MODE:
+    case QM2_CFG_DISPLAY_RESIZE_ALG:
     case QM2_CFG_DISPLAY_FRAMEINFO:
     case QM2_CFG_DISPLAY_LIMIT_TO_VIEWPORT: return setLayoutOption(setting);
     case QM2_CFG_DISPLAY_ZOOM: return setZoom(setting.get(QM2_CFG_DISPLAY_ZOOM));
@@ -75,6 +75,9 @@ QM2Result CQM2SceneView::setLayoutOption(const QM2Setting& setting) {
         PlatLogPrint("ERROR--::Orientation mode don't support:%u", mode);
         return QM2_ERR_UNSUPPORTED;
     }
+    if (uint32_t algorithm = 0; setting.take(QM2_CFG_DISPLAY_RESIZE_ALG, algorithm))
+        m_resizeAlgorithm = algorithm == 1 || algorithm == 4 ? algorithm : 2;
+    setting.take(QM2_CFG_COMMON_ORIENTATION_MODE, m_orientationMode);
     setting.take(QM2_CFG_COMMON_ROTATION, m_options.rotation);
     setting.take(QM2_CFG_DISPLAY_ASPECT_RECT, m_options.aspect);
     setting.take(QM2_CFG_DISPLAY_FIT_MODE, m_options.fitMode);

@@ -152,6 +152,37 @@ TEST_F(Display, RepaintsFromTheIdleHalfOfASharedSource) {
     EXPECT_THAT(m_rendered.pixels, ElementsAre(4, 5, 12, 13, 34, 42));
 }
 
+struct ColourCase {
+    uint32_t colourType;
+    QM2Result result;
+    std::vector<uint8_t> drawn;
+};
+
+class DisplayColours : public Display, public testing::WithParamInterface<ColourCase> {};
+
+// The 8x4 picture's chroma is read as 4:2:0 planes, as V and U by turns, or not at all.
+TEST_P(DisplayColours, DrawsEachColourTypeAsItsPlanesLie) {
+    m_picture.info.dwCSType = GetParam().colourType;
+    EXPECT_EQ(draw(), GetParam().result);
+    EXPECT_EQ(m_rendered.pixels, GetParam().drawn);
+}
+
+std::vector<uint8_t> lumaThen(std::vector<uint8_t> chroma) {
+    std::vector<uint8_t> bytes(32);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    bytes.insert(bytes.end(), chroma.begin(), chroma.end());
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, DisplayColours,
+    testing::Values(ColourCase{QM2_COLOR_SPACE_YUV420PL, QM2_OK,
+                               lumaThen({32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47})},
+                    ColourCase{8, QM2_OK, lumaThen({33, 35, 37, 39, 41, 43, 45, 47, 32, 34, 36, 38, 40, 42, 44, 46})},
+                    ColourCase{0x8001, QM2_ERR_UNSUPPORTED, {}},
+                    ColourCase{QM2_COLOR_SPACE_YUV422, QM2_ERR_UNSUPPORTED, {}},
+                    ColourCase{2, QM2_ERR_UNSUPPORTED, {}}));
+
 TEST_F(Display, ReportsTheZoomThatItCouldGive) {
     set({QM2_CFG_DISPLAY_FRAMEINFO, {1920, 1080}});
     EXPECT_EQ(set({QM2_CFG_DISPLAY_ZOOM, 200}), QM2_OK);
@@ -171,6 +202,68 @@ TEST_F(Display, TakesGesturesAndShutdownWhileItDraws) {
     });
     for (int round = 0; round < 2000; ++round)
         ASSERT_THAT(draw(), testing::AnyOf(QM2_OK, QM2_ERR_NOT_READY));
+}
+
+class WindowLayer : public testing::Test {
+protected:
+    WindowLayer() {
+        std::iota(m_bytes.begin(), m_bytes.end(), 0);
+        m_layer.SetParam({QM2_CFG_DISPLAY_OPENGLES_SUPPORT, true});
+        m_layer.SetViewport(kWide);
+    }
+
+    QM2Result blit() {
+        return m_layer.Blit(Planes::ofPacked(m_bytes.data(), {8, 4}), kColourCodePlanar,
+                            {8, 4, 48, QM2_COLOR_SPACE_YUV420PL}, {});
+    }
+
+    static constexpr Viewport kWide{7, 0, 2, 0, {0, 0, 640, 360}};
+    std::vector<uint8_t> m_bytes = std::vector<uint8_t>(48);
+    Rendered m_rendered;
+    WinDisplay m_layer{[this] { return std::make_unique<RecordingRenderer>(m_rendered); }};
+};
+
+TEST_F(WindowLayer, KeepsTheLastViewportWithAnAreaAndARendererForItsWindow) {
+    const Viewport turned{7, 90, 4, 1, {2, 4, 322, 184}};
+    m_layer.SetViewport(turned);
+    m_layer.SetViewport({8, 0, 2, 0, {2, 4, 2, 184}});
+    EXPECT_EQ(m_layer.viewport(), turned);
+    blit();
+    m_layer.SetViewport(kWide);
+    blit();
+    EXPECT_THAT(m_rendered.windows, ElementsAre(7));
+
+    m_layer.SetViewport({8, 0, 2, 0, {0, 0, 64, 36}});
+    blit();
+    m_layer.SetViewport({});
+    m_layer.SetViewport(turned);
+    blit();
+    EXPECT_THAT(m_rendered.windows, ElementsAre(7, 8, 7));
+
+    const OutputDescription output = m_layer.outputDescription();
+    EXPECT_THAT((std::array{output.widthAlignment, output.heightAlignment, output.formatIndex}), ElementsAre(4, 4, 5));
+}
+
+TEST_F(WindowLayer, SetsItsRendererUpAgainWhenThePicturesChangeTheirSource) {
+    blit();
+    m_layer.SetContinuous(true);
+    blit();
+    m_layer.SetContinuous(true);
+    blit();
+    EXPECT_THAT(m_rendered.windows, ElementsAre(7, 7));
+}
+
+TEST_F(WindowLayer, DropsPicturesWhileHidden) {
+    m_layer.Show(false);
+    EXPECT_EQ(blit(), QM2_OK);
+    m_layer.Show(true);
+    m_layer.SetParam({QM2_CFG_DISPLAY_STATUS, false});
+    EXPECT_EQ(blit(), QM2_OK);
+    EXPECT_THAT(m_rendered.windows, ElementsAre());
+
+    m_layer.SetParam({QM2_CFG_DISPLAY_STATUS, true});
+    EXPECT_EQ(blit(), QM2_OK);
+    EXPECT_EQ(m_rendered.pixels, m_bytes);
 }
 
 } // namespace
