@@ -7,7 +7,8 @@
 #include <numeric>
 #include <utility>
 
-CQM2SceneView::CQM2SceneView(RendererFactory makeRenderer) : m_layer(std::move(makeRenderer)) {
+CQM2SceneView::CQM2SceneView(RendererFactory makeRenderer, std::chrono::milliseconds switchWait)
+    : m_switchWait(switchWait), m_high(makeRenderer), m_low(std::move(makeRenderer)) {
     PlatLogPrint("MSG--::Begin QM2 display module Constructor.");
     PlatLogPrint("MSG--::End QM2 display module Constructor.");
 }
@@ -26,6 +27,7 @@ QM2Result CQM2SceneView::Init(const QM2DisplayParam& param) {
     m_inited = result == QM2_OK;
     if (!m_inited)
         Uninit();
+    m_current = &m_high;
     PlatLogPrint("CQM2SceneView(%p)::Init ou parent object(%p)", this, m_parent);
     return result;
 }
@@ -33,7 +35,12 @@ QM2Result CQM2SceneView::Init(const QM2DisplayParam& param) {
 QM2Result CQM2SceneView::Uninit() {
     const std::lock_guard lock(m_mutex);
     PlatLogPrint("CQM2SceneView(%p)::Uninit in parent object(%p)", this, m_parent);
-    m_layer.SetViewport({});
+    for (WinDisplay* layer : {&m_high, &m_low}) {
+        layer->SetViewport({});
+        layer->Show(true);
+    }
+    m_current = &m_high;
+    m_switchPending = false;
     m_param = {};
     m_area.reset();
     m_layout.reset();
@@ -59,6 +66,16 @@ QM2Result CQM2SceneView::DrawFrame(const QM2Picture& picture, bool /*redraw*/) {
     const std::lock_guard lock(m_mutex);
     if (m_param.window == 0)
         return QM2_ERR_NOT_READY;
+    const bool switching = m_switchPending;
+    const QM2Result result = drawOn(picture, switching);
+    // A switch that waits for this picture may go on, whatever became of it.
+    if (switching)
+        m_drawDone.Set();
+    PlatLogPrintVerbose("==[MSG]: DrawFrame End [%u]", result);
+    return result;
+}
+
+QM2Result CQM2SceneView::drawOn(const QM2Picture& picture, bool switching) {
     if (!m_shown)
         return QM2_OK;
     if ((!picture.data && !m_sharedSource) || picture.info.dwWidth == 0 || picture.info.dwHeight == 0)
@@ -68,8 +85,14 @@ QM2Result CQM2SceneView::DrawFrame(const QM2Picture& picture, bool /*redraw*/) {
 
     const CMBenchmark::Scope timing(m_benchmark, kDrawTiming);
     // A handle from before a switch to a fisheye mode can still only be drawn by its reader.
-    if (m_drawCallback && picture.data && (m_layer.fishEyeMode() < 1 || picture.isHandle))
+    if (m_drawCallback && picture.data && (m_current->fishEyeMode() < 1 || picture.isHandle))
         return m_drawCallback(picture.data);
+    // Back on the high layer, this picture is the first that it shows again.
+    if (switching) {
+        m_layout.reset();
+        if (m_current == &m_high)
+            m_high.Show(true);
+    }
     return blit(picture);
 }
 
@@ -84,9 +107,10 @@ QM2Result CQM2SceneView::blit(const QM2Picture& picture) {
         if (const QM2Result result = prepareLayer(); result != QM2_OK)
             return result;
         eraseBackground();
+        m_switchPending = false;
     }
     const CMBenchmark::Scope timing(m_benchmark, kBlitTiming);
-    return m_layer.Blit(planes->cropped(m_layout->source), colourCodeOf(m_format.dwCSType), m_format, m_lens);
+    return m_current->Blit(planes->cropped(m_layout->source), colourCodeOf(m_format.dwCSType), m_format, m_lens);
 }
 
 namespace {
@@ -120,14 +144,14 @@ uint32_t rotationCode(uint32_t degrees) {
 // gives the layer its viewport.
 QM2Result CQM2SceneView::prepareLayer() {
     // A shared source lends its planes only until it fills them again.
-    m_layer.SetContinuous(m_sharedSource == nullptr);
-    const OutputDescription output = m_layer.outputDescription();
+    m_current->SetContinuous(m_sharedSource == nullptr);
+    const OutputDescription output = m_current->outputDescription();
     m_options.alignment = {std::lcm(4u, output.widthAlignment), std::lcm(4u, output.heightAlignment)};
     if (!isDrawableOutput(outputTypeOf(output.formatIndex)))
         return QM2_ERR_UNSUPPORTED;
     updateLayout();
-    m_layer.SetViewport({m_param.window, (m_options.rotation + m_format.dwRotationDegree) % 360, m_resizeAlgorithm,
-                         m_orientationMode, m_layout->viewport});
+    m_current->SetViewport({m_param.window, (m_options.rotation + m_format.dwRotationDegree) % 360, m_resizeAlgorithm,
+                            m_orientationMode, m_layout->viewport});
     PlatLogPrint("Call KXBlitInitParam()");
     logBlitSetup();
     return QM2_OK;
@@ -142,7 +166,7 @@ void CQM2SceneView::updateLayout() {
 
 // What a software blit would be given; the renderer scales by itself, so this is for the log alone.
 void CQM2SceneView::logBlitSetup() const {
-    const Viewport& viewport = m_layer.viewport();
+    const Viewport& viewport = m_current->viewport();
     const bool turned = viewport.rotation % 180 == 90;
     QM2Size resampled = m_layout->resampled;
     if (turned)
@@ -152,7 +176,7 @@ void CQM2SceneView::logBlitSetup() const {
     PlatLogPrint("==PP==Dst Rect [%d,%d,%d,%d]  ", viewport.area.left, viewport.area.top, viewport.area.right,
                  viewport.area.bottom);
     PlatLogPrint("==PP==CS Source %u to Dest %u ", colourCodeOf(m_format.dwCSType),
-                 colourCodeOf(outputTypeOf(m_layer.outputDescription().formatIndex)));
+                 colourCodeOf(outputTypeOf(m_current->outputDescription().formatIndex)));
     PlatLogPrint("==pp==Rotation %u ", rotationCode(viewport.rotation));
     PlatLogPrint("==pp==Resample region %u,%u ", resampled.dwWidth, resampled.dwHeight);
 }
@@ -181,14 +205,54 @@ std::optional<Planes> CQM2SceneView::inputPlanes(const QM2Picture& picture) cons
     return std::nullopt;
 }
 
-// Playing and paused pictures share one window layer, so that a setting made in either state holds in both. All that
-// is left to do here is to repaint from a source that keeps its pictures.
+// Playing pictures go to the high layer and a paused one to the low. A source that keeps its pictures repaints the
+// paused one at once; any other leaves it to the next picture.
 QM2Result CQM2SceneView::ShowDisplayOverlay(bool show) {
+    const std::lock_guard overlay(m_overlayMutex);
     const std::lock_guard lock(m_mutex);
     PlatLogPrint("ShowDisplayOverlay %d", show);
     if (m_overlayPinnedTo)
         return *m_overlayPinnedTo == show ? QM2_ERR_UNKOWN : QM2_OK;
+    moveTo(show ? m_high : m_low);
+    if (!m_inited)
+        return QM2_OK;
+    if (show)
+        m_low.Show(false);
     if (m_sharedSource)
         DrawFrame({nullptr, m_lastFormat}, true);
+    if (!show) {
+        PlatLogPrint("Close High Display  %d", show);
+        m_high.Show(false);
+    }
     return QM2_OK;
+}
+
+// Called without a lock held. The high layer is hidden only once a picture has shown the low one, or the wait has
+// run out, so that the window is not left without a picture in between.
+QM2Result CQM2SceneView::SwtichDisplayHandle(bool high) {
+    const std::lock_guard overlay(m_overlayMutex);
+    PlatLogPrint("SwtichDisplayHandle %d", high);
+    m_overlayPinnedTo = high;
+    std::unique_lock lock(m_mutex);
+    moveTo(high ? m_high : m_low);
+    if (!m_inited)
+        return QM2_OK;
+    m_drawDone.Reset();
+    if (!high) {
+        lock.unlock();
+        PlatLogPrint("Wait for DrawFrame ");
+        m_drawDone.Wait(static_cast<int>(m_switchWait.count()));
+        m_drawDone.Reset();
+        lock.lock();
+        PlatLogPrint("Close High Display  %d", high);
+        m_high.Show(false);
+    }
+    return QM2_OK;
+}
+
+bool CQM2SceneView::moveTo(WinDisplay& layer) {
+    if (std::exchange(m_current, &layer) == &layer)
+        return false;
+    m_switchPending = true;
+    return true;
 }

@@ -22,9 +22,11 @@ constexpr uint32_t kMaxZoomPercent = 800;
 } // namespace
 
 QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
+    // It waits for a picture, which needs the lock.
+    if (setting.id() == QM2_CFG_DISPLAY_SWITCH_HANDLE)
+        return SwtichDisplayHandle(setting.get(QM2_CFG_DISPLAY_SWITCH_HANDLE));
     const std::lock_guard lock(m_mutex);
     if (setting.take(QM2_CFG_COMMON_FISHEYE_PARAM, m_lens) || setting.take(QM2_CFG_PLAYER_PARENT_OBJECT, m_parent) ||
-        setting.take(QM2_CFG_DISPLAY_SWITCH_HANDLE, m_overlayPinnedTo) ||
         setting.take(QM2_CFG_CODEC_ANDROIDREADER_DRAWCALLBACK, m_drawCallback) ||
         std::ranges::count(kIgnoredSettings, setting.id()) > 0)
         return QM2_OK;
@@ -63,7 +65,14 @@ QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
                      m_shown ? "Show" : "Hide");
         break;
     }
-    return m_layer.SetParam(setting);
+    return setLayerParam(setting);
+}
+
+// Both layers are told, so that a setting made while one is current still holds after a switch.
+QM2Result CQM2SceneView::setLayerParam(const QM2Setting& setting) {
+    const QM2Result result = m_high.SetParam(setting);
+    m_low.SetParam(setting);
+    return result;
 }
 
 QM2Result CQM2SceneView::setLayoutOption(const QM2Setting& setting) {
@@ -124,7 +133,7 @@ QM2Result CQM2SceneView::GetDisplayParam(const QM2Query& query) {
     case QM2_CFG_DISPLAY_ZOOM: return query.answer(QM2_CFG_DISPLAY_ZOOM, m_options.zoom.effectivePercent());
     case QM2_CFG_DISPLAY_GL_SNAPSHOT:
         PlatLogPrint("CQM2SceneView::GetDisplayParam, QM2_CFG_DISPLAY_GL_SNAPSHOT.");
-        return m_layer.GetParam(query);
-    default: return m_layer.GetParam(query);
+        return m_current->GetParam(query);
+    default: return m_current->GetParam(query);
     }
 }

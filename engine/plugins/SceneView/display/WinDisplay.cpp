@@ -109,8 +109,11 @@ void WinDisplay::SetContinuous(bool continuous) {
         m_renderer.reset();
 }
 
+// The renderer stops drawing too, so that of the two layers over one window only the shown one draws into it.
 void WinDisplay::Show(bool show) {
     m_shown = show;
+    if (m_renderer)
+        m_renderer->Show(show);
 }
 
 QM2Result WinDisplay::EraseRect(QM2Window window, const QM2Rect& area, uint32_t value) {

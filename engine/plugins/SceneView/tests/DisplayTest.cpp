@@ -1,14 +1,18 @@
 #include "engine/plugins/SceneView/display/CQM2SceneView.h"
 
+#include <future>
 #include <gmock/gmock.h>
 #include <numeric>
 #include <thread>
 
 using testing::ElementsAre;
+using namespace std::chrono_literals;
 
 namespace {
 
 constexpr QM2DisplayParam kTile{7, {0, 0, 640, 360}};
+/// Long, so that a switch that goes on without a picture shows in the order of the events.
+constexpr auto kSwitchWait = 10s;
 
 /// What the renderers of one display have been given.
 struct Rendered {
@@ -17,11 +21,22 @@ struct Rendered {
     std::vector<QM2ConfigId> settings;
     uint32_t scaleRatio = 0;
     std::vector<uint8_t> pixels;
+    int made = 0;
+    std::vector<std::string> events; ///< "render 1", "hide 0": what each renderer was told, repeats left out
 };
+
+/// The renderers of both layers record into one list, from the player's and the client's threads.
+std::mutex g_eventLock;
+
+void note(Rendered& record, std::string event) {
+    const std::lock_guard lock(g_eventLock);
+    if (record.events.empty() || record.events.back() != event)
+        record.events.push_back(std::move(event));
+}
 
 class RecordingRenderer final : public IQM2VideoRenderer {
 public:
-    explicit RecordingRenderer(Rendered& record) : m_record(record) {}
+    explicit RecordingRenderer(Rendered& record) : m_record(record), m_name(std::to_string(record.made++)) {}
 
     QM2Result init(const RendererSetup& setup) override {
         m_pictures = setup.pictures;
@@ -29,6 +44,7 @@ public:
         return m_record.initResult;
     }
     void render() override {
+        note(m_record, "render " + m_name);
         m_pictures->read([this](const Planes& planes, uint64_t) {
             m_record.pixels.assign(planes.data[0], planes.data[0] + planes.packedBytes());
         });
@@ -43,10 +59,11 @@ public:
     void render(std::span<const uint8_t>) override {}
     void setRender(bool) override {}
     void Reset() override {}
-    void Show(bool) override {}
+    void Show(bool show) override { note(m_record, (show ? "show " : "hide ") + m_name); }
 
 private:
     Rendered& m_record;
+    const std::string m_name;
     const WorkBuffer* m_pictures = nullptr;
 };
 
@@ -65,7 +82,7 @@ protected:
     std::vector<uint8_t> m_bytes = std::vector<uint8_t>(48);
     QM2Picture m_picture{m_bytes.data(), {8, 4, 48, QM2_COLOR_SPACE_YUV420PL}};
     Rendered m_rendered;
-    CQM2SceneView m_display{[this] { return std::make_unique<RecordingRenderer>(m_rendered); }};
+    CQM2SceneView m_display{[this] { return std::make_unique<RecordingRenderer>(m_rendered); }, kSwitchWait};
 };
 
 TEST_F(Display, RefusesWhatMakesNoSense) {
@@ -150,6 +167,35 @@ TEST_F(Display, RepaintsFromTheIdleHalfOfASharedSource) {
     set({QM2_CFG_DISPLAY_LAST_FRAME, {nullptr, {2, 2, 6, QM2_COLOR_SPACE_YUV420PL}}});
     m_display.ShowDisplayOverlay(false);
     EXPECT_THAT(m_rendered.pixels, ElementsAre(4, 5, 12, 13, 34, 42));
+}
+
+TEST_F(Display, HidesThePlayingLayerOnlyOnceAPictureHasShownThePausedOne) {
+    ASSERT_EQ(draw(), QM2_OK);
+    auto switched = std::async(std::launch::async, [this] { return set({QM2_CFG_DISPLAY_SWITCH_HANDLE, false}); });
+    while (switched.wait_for(0s) != std::future_status::ready)
+        ASSERT_EQ(draw(), QM2_OK);
+    EXPECT_EQ(switched.get(), QM2_OK);
+    const auto at = [&](const char* event) {
+        return std::distance(m_rendered.events.begin(), std::ranges::find(m_rendered.events, event));
+    };
+    EXPECT_LT(at("render 1"), at("hide 0"));
+    EXPECT_THAT(m_rendered.windows, ElementsAre(7, 7));
+
+    // The switch holds until it is undone, whatever the player asks for.
+    EXPECT_EQ(m_display.ShowDisplayOverlay(false), QM2_ERR_UNKOWN);
+    EXPECT_EQ(m_display.ShowDisplayOverlay(true), QM2_OK);
+    EXPECT_EQ(set({QM2_CFG_DISPLAY_SWITCH_HANDLE, true}), QM2_OK);
+    EXPECT_EQ(draw(), QM2_OK);
+    EXPECT_THAT(std::vector(m_rendered.events.end() - 2, m_rendered.events.end()), ElementsAre("show 0", "render 0"));
+}
+
+TEST_F(Display, SwitchesToThePausedLayerAfterTheWaitWithoutAPicture) {
+    CQM2SceneView display{[this] { return std::make_unique<RecordingRenderer>(m_rendered); }, 1ms};
+    display.SetDisplayParam({QM2_CFG_DISPLAY_OPENGLES_SUPPORT, true});
+    display.Init(kTile);
+    display.DrawFrame(m_picture, false);
+    EXPECT_EQ(display.SetDisplayParam({QM2_CFG_DISPLAY_SWITCH_HANDLE, false}), QM2_OK);
+    EXPECT_THAT(m_rendered.events, ElementsAre("render 0", "hide 0"));
 }
 
 struct ColourCase {
