@@ -38,6 +38,7 @@ private:
     /// Makes `layer` current; false when it was already.
     bool moveTo(WinDisplay& layer);
     QM2Result setLayerParam(const QM2Setting& setting);
+    WinDisplay& answeringLayer();
     void updateLayout();
     QM2Result prepareLayer();
     void logBlitSetup() const;

@@ -68,6 +68,12 @@ QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
     return setLayerParam(setting);
 }
 
+// Until the current layer has drawn, the other one's renderer still holds the view that the window shows.
+WinDisplay& CQM2SceneView::answeringLayer() {
+    WinDisplay& other = m_current == &m_high ? m_low : m_high;
+    return m_current->hasRenderer() || !other.hasRenderer() ? *m_current : other;
+}
+
 // Both layers are told, so that a setting made while one is current still holds after a switch.
 QM2Result CQM2SceneView::setLayerParam(const QM2Setting& setting) {
     const QM2Result result = m_high.SetParam(setting);
@@ -133,7 +139,7 @@ QM2Result CQM2SceneView::GetDisplayParam(const QM2Query& query) {
     case QM2_CFG_DISPLAY_ZOOM: return query.answer(QM2_CFG_DISPLAY_ZOOM, m_options.zoom.effectivePercent());
     case QM2_CFG_DISPLAY_GL_SNAPSHOT:
         PlatLogPrint("CQM2SceneView::GetDisplayParam, QM2_CFG_DISPLAY_GL_SNAPSHOT.");
-        return m_current->GetParam(query);
-    default: return m_current->GetParam(query);
+        return answeringLayer().GetParam(query);
+    default: return answeringLayer().GetParam(query);
     }
 }

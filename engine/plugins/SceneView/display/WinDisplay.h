@@ -58,6 +58,7 @@ public:
                    const QM2FishEyeParam& lens);
 
     int32_t fishEyeMode() const { return m_fishEyeMode; }
+    bool hasRenderer() const { return m_renderer != nullptr; }
 
 private:
     /// The application takes the pictures in the renderer's place once it has given all three of these.

@@ -54,7 +54,10 @@ public:
         setting.take(QM2_CFG_DISPLAY_SCALE_RATIO, m_record.scaleRatio);
         return QM2_OK;
     }
-    QM2Result getConfig(const QM2Query&) override { return QM2_OK; }
+    QM2Result getConfig(const QM2Query&) override {
+        note(m_record, "ask " + m_name);
+        return QM2_OK;
+    }
     void render(const Planes&) override {}
     void render(std::span<const uint8_t>) override {}
     void setRender(bool) override {}
@@ -187,6 +190,16 @@ TEST_F(Display, HidesThePlayingLayerOnlyOnceAPictureHasShownThePausedOne) {
     EXPECT_EQ(set({QM2_CFG_DISPLAY_SWITCH_HANDLE, true}), QM2_OK);
     EXPECT_EQ(draw(), QM2_OK);
     EXPECT_THAT(std::vector(m_rendered.events.end() - 2, m_rendered.events.end()), ElementsAre("show 0", "render 0"));
+}
+
+TEST_F(Display, GivesThePlayingRendererSettingsAndQuestionsWhilePausedBeforeAPicture) {
+    draw();
+    m_display.ShowDisplayOverlay(false);
+    set({QM2_CFG_DISPLAY_UITOUCH_DOWN, {}});
+    QM2FishEyeStatus status;
+    m_display.GetDisplayParam({QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS, status});
+    EXPECT_THAT(m_rendered.events, ElementsAre("render 0", "hide 0", "ask 0"));
+    EXPECT_EQ(m_rendered.settings.back(), QM2_CFG_DISPLAY_UITOUCH_DOWN.id);
 }
 
 TEST_F(Display, SwitchesToThePausedLayerAfterTheWaitWithoutAPicture) {
