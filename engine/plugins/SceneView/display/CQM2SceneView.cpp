@@ -7,6 +7,33 @@
 #include <numeric>
 #include <utility>
 
+namespace {
+
+/// The kind of picture that the layer's output format stands for.
+uint32_t outputTypeOf(uint32_t formatIndex) {
+    constexpr std::pair<uint32_t, uint32_t> kOutputTypes[] = {{1, 256}, {5, 1024}, {15, 1},
+                                                              {39, 1},  {16, 2},   {35, 16384}};
+    const auto* found = std::ranges::find(kOutputTypes, formatIndex, &std::pair<uint32_t, uint32_t>::first);
+    return found == std::end(kOutputTypes) ? 0 : found->second;
+}
+
+bool isDrawableOutput(uint32_t outputType) {
+    constexpr uint32_t kDrawable[] = {1, 256, 1024, 16384, 32769};
+    return std::ranges::count(kDrawable, outputType) > 0;
+}
+
+/// The blit's code for a rotation.
+uint32_t rotationCode(uint32_t degrees) {
+    switch (degrees) {
+    case 90: return 3;
+    case 180: return 6;
+    case 270: return 5;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 CQM2SceneView::CQM2SceneView(RendererFactory makeRenderer, std::chrono::milliseconds switchWait)
     : m_switchWait(switchWait), m_high(makeRenderer), m_low(std::move(makeRenderer)) {
     PlatLogPrint("MSG--::Begin QM2 display module Constructor.");
@@ -112,33 +139,6 @@ QM2Result CQM2SceneView::blit(const QM2Picture& picture) {
     const CMBenchmark::Scope timing(m_benchmark, kBlitTiming);
     return m_current->Blit(planes->cropped(m_layout->source), colourCodeOf(m_format.dwCSType), m_format, m_lens);
 }
-
-namespace {
-
-/// The kind of picture that the layer's output format stands for.
-uint32_t outputTypeOf(uint32_t formatIndex) {
-    constexpr std::pair<uint32_t, uint32_t> kOutputTypes[] = {{1, 256}, {5, 1024}, {15, 1},
-                                                              {39, 1},  {16, 2},   {35, 16384}};
-    const auto* found = std::ranges::find(kOutputTypes, formatIndex, &std::pair<uint32_t, uint32_t>::first);
-    return found == std::end(kOutputTypes) ? 0 : found->second;
-}
-
-bool isDrawableOutput(uint32_t outputType) {
-    constexpr uint32_t kDrawable[] = {1, 256, 1024, 16384, 32769};
-    return std::ranges::count(kDrawable, outputType) > 0;
-}
-
-/// The blit's code for a rotation.
-uint32_t rotationCode(uint32_t degrees) {
-    switch (degrees) {
-    case 90: return 3;
-    case 180: return 6;
-    case 270: return 5;
-    default: return 0;
-    }
-}
-
-} // namespace
 
 // After a change of the parameters, or of the picture's format: lays the picture out for the layer's output and
 // gives the layer its viewport.
