@@ -8,12 +8,11 @@ namespace {
 
 /// Accepted, and of no consequence in a window that the renderer repaints whole.
 constexpr QM2ConfigId kIgnoredSettings[] = {
-    QM2_CFG_DISPLAY_FULLSCREEN,        QM2_CFG_DISPLAY_RESIZE_ALG,       QM2_CFG_DISPLAY_UPDATE,
-    QM2_CFG_DISPLAY_REPAINT,           QM2_CFG_DISPLAY_COLOR_ADJUST,     QM2_CFG_DISPLAY_DEVICE_MODE,
-    QM2_CFG_DISPLAY_OPENGL_SCALE_RECT, QM2_CFG_DISPLAY_YUV_BUFFER_MODE,  QM2_CFG_DISPLAY_IS_MULTI,
-    QM2_CFG_DISPLAY_FONT_PATH,         QM2_CFG_DISPLAY_FACE_INFO,        QM2_CFG_DISPLAY_FACE_MUTEX,
-    QM2_CFG_DISPLAY_FACE_OPTION,       QM2_CFG_DISPLAY_BACKGROUND_COLOR, QM2_CFG_DISPLAY_VIDEO_LOGO,
-    QM2_CFG_CODEC_ALIGNED_SIZE,
+    QM2_CFG_DISPLAY_FULLSCREEN,       QM2_CFG_DISPLAY_UPDATE,      QM2_CFG_DISPLAY_REPAINT,
+    QM2_CFG_DISPLAY_COLOR_ADJUST,     QM2_CFG_DISPLAY_DEVICE_MODE, QM2_CFG_DISPLAY_OPENGL_SCALE_RECT,
+    QM2_CFG_DISPLAY_YUV_BUFFER_MODE,  QM2_CFG_DISPLAY_IS_MULTI,    QM2_CFG_DISPLAY_FONT_PATH,
+    QM2_CFG_DISPLAY_FACE_INFO,        QM2_CFG_DISPLAY_FACE_MUTEX,  QM2_CFG_DISPLAY_FACE_OPTION,
+    QM2_CFG_DISPLAY_BACKGROUND_COLOR, QM2_CFG_DISPLAY_VIDEO_LOGO,  QM2_CFG_CODEC_ALIGNED_SIZE,
 };
 
 constexpr uint32_t kLastOrientationMode = 2;
@@ -23,9 +22,11 @@ constexpr uint32_t kMaxZoomPercent = 800;
 } // namespace
 
 QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
+    // It waits for a picture, which needs the lock.
+    if (setting.id() == QM2_CFG_DISPLAY_SWITCH_HANDLE)
+        return SwtichDisplayHandle(setting.get(QM2_CFG_DISPLAY_SWITCH_HANDLE));
     const std::lock_guard lock(m_mutex);
     if (setting.take(QM2_CFG_COMMON_FISHEYE_PARAM, m_lens) || setting.take(QM2_CFG_PLAYER_PARENT_OBJECT, m_parent) ||
-        setting.take(QM2_CFG_DISPLAY_SWITCH_HANDLE, m_overlayPinnedTo) ||
         setting.take(QM2_CFG_CODEC_ANDROIDREADER_DRAWCALLBACK, m_drawCallback) ||
         std::ranges::count(kIgnoredSettings, setting.id()) > 0)
         return QM2_OK;
@@ -39,6 +40,7 @@ QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
     case QM2_CFG_COMMON_ORIENTATION_MODE:
     case QM2_CFG_DISPLAY_ASPECT_RECT:
     case QM2_CFG_DISPLAY_FIT_MODE:
+    case QM2_CFG_DISPLAY_RESIZE_ALG:
     case QM2_CFG_DISPLAY_FRAMEINFO:
     case QM2_CFG_DISPLAY_LIMIT_TO_VIEWPORT: return setLayoutOption(setting);
     case QM2_CFG_DISPLAY_ZOOM: return setZoom(setting.get(QM2_CFG_DISPLAY_ZOOM));
@@ -63,7 +65,20 @@ QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
                      m_shown ? "Show" : "Hide");
         break;
     }
-    return m_layer.SetParam(setting);
+    return setLayerParam(setting);
+}
+
+// Until the current layer has drawn, the other one's renderer still holds the view that the window shows.
+WinDisplay& CQM2SceneView::answeringLayer() {
+    WinDisplay& other = m_current == &m_high ? m_low : m_high;
+    return m_current->hasRenderer() || !other.hasRenderer() ? *m_current : other;
+}
+
+// Both layers are told, so that a setting made while one is current still holds after a switch.
+QM2Result CQM2SceneView::setLayerParam(const QM2Setting& setting) {
+    const QM2Result result = m_high.SetParam(setting);
+    m_low.SetParam(setting);
+    return result;
 }
 
 QM2Result CQM2SceneView::setLayoutOption(const QM2Setting& setting) {
@@ -75,6 +90,9 @@ QM2Result CQM2SceneView::setLayoutOption(const QM2Setting& setting) {
         PlatLogPrint("ERROR--::Orientation mode don't support:%u", mode);
         return QM2_ERR_UNSUPPORTED;
     }
+    if (uint32_t algorithm = 0; setting.take(QM2_CFG_DISPLAY_RESIZE_ALG, algorithm))
+        m_resizeAlgorithm = algorithm == 1 || algorithm == 4 ? algorithm : 2;
+    setting.take(QM2_CFG_COMMON_ORIENTATION_MODE, m_orientationMode);
     setting.take(QM2_CFG_COMMON_ROTATION, m_options.rotation);
     setting.take(QM2_CFG_DISPLAY_ASPECT_RECT, m_options.aspect);
     setting.take(QM2_CFG_DISPLAY_FIT_MODE, m_options.fitMode);
@@ -121,7 +139,7 @@ QM2Result CQM2SceneView::GetDisplayParam(const QM2Query& query) {
     case QM2_CFG_DISPLAY_ZOOM: return query.answer(QM2_CFG_DISPLAY_ZOOM, m_options.zoom.effectivePercent());
     case QM2_CFG_DISPLAY_GL_SNAPSHOT:
         PlatLogPrint("CQM2SceneView::GetDisplayParam, QM2_CFG_DISPLAY_GL_SNAPSHOT.");
-        return m_layer.GetParam(query);
-    default: return m_layer.GetParam(query);
+        return answeringLayer().GetParam(query);
+    default: return answeringLayer().GetParam(query);
     }
 }

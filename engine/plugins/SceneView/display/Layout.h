@@ -36,6 +36,7 @@ struct LayoutOptions {
     QM2Rect aspect;               ///< takes the place of the picture's shape, unless it is empty
     bool limitToViewport = false; ///< a picture larger than the viewport is cut off, not scaled
     Zoom zoom;
+    QM2Size alignment{4, 4}; ///< the viewport's sides are multiples of these, which must not be 0
 };
 
 struct Layout {

@@ -12,9 +12,6 @@ namespace {
 
 constexpr const char* kLogTag = "VideoRender";
 
-/// Laid out like QM2_COLOR_SPACE_YUV420PL, but only for the application: the renderer does not take it.
-constexpr uint32_t kColourSpaceVendorPlanar = 0x8001;
-
 /// What every new renderer is told, in this order, with the values that hold until the player sets others.
 std::vector<QM2Setting> lastingSettings() {
     return {
@@ -54,6 +51,7 @@ QM2Result WinDisplay::SetParam(const QM2Setting& setting) {
         DISPLAY_LOG("WinDisplay::WinDisplaySetParam QM2_CFG_CODEC_ALIGNINFO bNeedCrop = %d.", m_alignment.bNeedCrop);
         return QM2_OK;
     }
+    setting.take(QM2_CFG_DISPLAY_STATUS, m_shown);
     if (setting.take(QM2_CFG_DISPLAY_YUV_BUFFER, m_application.buffer) ||
         setting.take(QM2_CFG_DISPLAY_YUV_BUFFER_LEN, m_application.length) ||
         setting.take(QM2_CFG_DISPLAY_YUV_BUFFER_MUTEX, m_application.lock))
@@ -87,31 +85,66 @@ QM2Result WinDisplay::GetParam(const QM2Query& query) {
     }
 }
 
-void WinDisplay::SetWindow(QM2Window window) {
-    if (std::exchange(m_window, window) == window)
+void WinDisplay::SetViewport(const Viewport& viewport) {
+    DISPLAY_LOG("WinDisplay(%p)::WinDisplaySetParam(VIEWPORT), hWnd=0x%lx", static_cast<void*>(this), viewport.window);
+    // Without a window there is nothing to draw into, whatever the area says.
+    if (viewport.window == 0) {
+        if (m_renderer)
+            PlatLogPrint("surface is null, so delete opengl renderer");
+        m_renderer.reset();
+        m_viewport = viewport;
         return;
-    DISPLAY_LOG("WinDisplay(%p)::WinDisplaySetParam(VIEWPORT), hWnd=0x%lx", static_cast<void*>(this), window);
-    m_renderer.reset();
+    }
+    if (viewport.area.width() <= 0 || viewport.area.height() <= 0)
+        return;
+    const QM2Window before = std::exchange(m_viewport, viewport).window;
+    if (before != viewport.window && m_renderer) {
+        DISPLAY_LOG("WinDisplaySetParam WIN_DISPLAY_PARAM_VIEWPORT pViewPort->hWnd = 0x%lx", viewport.window);
+        m_renderer.reset();
+    }
 }
 
-QM2Result WinDisplay::Blit(const Planes& picture, const QM2DisplayFrameInfo& format, const QM2FishEyeParam& lens) {
+void WinDisplay::SetContinuous(bool continuous) {
+    if (std::exchange(m_continuous, continuous) != continuous)
+        m_renderer.reset();
+}
+
+// The renderer stops drawing too, so that of the two layers over one window only the shown one draws into it.
+void WinDisplay::Show(bool show) {
+    m_shown = show;
+    if (m_renderer)
+        m_renderer->Show(show);
+}
+
+QM2Result WinDisplay::EraseRect(QM2Window window, const QM2Rect& area, uint32_t value) {
+    DISPLAY_LOG("WinDisplayEraseRect hWnd=0x%lx, rect=%d,%d,%d,%d, value=%u", window, area.left, area.top, area.right,
+                area.bottom, value);
+    return QM2_ERR_UNSUPPORTED;
+}
+
+QM2Result WinDisplay::Blit(const Planes& picture, uint32_t colourCode, const QM2DisplayFrameInfo& format,
+                           const QM2FishEyeParam& lens) {
+    if (!m_shown) {
+        PlatLogPrintVerbose("[%s]WinDisplay::WinDisplayBlit pDisplayContext->bShowIt:%d need not show it", kLogTag,
+                            m_shown);
+        return QM2_OK;
+    }
     if (!m_useOpenGles)
         return QM2_OK;
-    const bool isDrawable = format.dwCSType == QM2_COLOR_SPACE_YUV420PL;
-    if (m_application.buffer && m_application.length > 0 && m_application.lock &&
-        (isDrawable || format.dwCSType == kColourSpaceVendorPlanar)) {
+    if (m_application.buffer && m_application.length > 0 && m_application.lock) {
         if (picture.packedBytes() > m_application.length)
             return QM2_ERR_OUTPUT_TOO_SMALL;
         picture.packInto(m_application.buffer);
         return QM2_OK;
     }
-    if (!isDrawable)
+    if (colourCode != kColourCodePlanar && colourCode != kColourCodeInterleaved)
         return QM2_ERR_UNSUPPORTED;
 
     const Planes content = picture.cropped(contentArea(picture.size, lens));
     m_workBuffer.store(content);
     if (!m_renderer) {
-        const RendererSetup setup{m_window, &m_workBuffer, picture.size, content.size, format.dwRotationDegree};
+        const RendererSetup setup{m_viewport.window, &m_workBuffer, picture.size, content.size,
+                                  format.dwRotationDegree};
         if (const QM2Result result = InitOpenglRenderer(setup); result != QM2_OK) {
             DISPLAY_LOG("InitOpenglRenderer create opengl renderer fail res:%u", result);
             return QM2_ERR_DISPLAY_INIT;

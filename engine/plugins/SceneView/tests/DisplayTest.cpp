@@ -1,14 +1,18 @@
 #include "engine/plugins/SceneView/display/CQM2SceneView.h"
 
+#include <future>
 #include <gmock/gmock.h>
 #include <numeric>
 #include <thread>
 
 using testing::ElementsAre;
+using namespace std::chrono_literals;
 
 namespace {
 
 constexpr QM2DisplayParam kTile{7, {0, 0, 640, 360}};
+/// Long, so that a switch that goes on without a picture shows in the order of the events.
+constexpr auto kSwitchWait = 10s;
 
 /// What the renderers of one display have been given.
 struct Rendered {
@@ -17,11 +21,22 @@ struct Rendered {
     std::vector<QM2ConfigId> settings;
     uint32_t scaleRatio = 0;
     std::vector<uint8_t> pixels;
+    int made = 0;
+    std::vector<std::string> events; ///< "render 1", "hide 0": what each renderer was told, repeats left out
 };
+
+/// The renderers of both layers record into one list, from the player's and the client's threads.
+std::mutex g_eventLock;
+
+void note(Rendered& record, std::string event) {
+    const std::lock_guard lock(g_eventLock);
+    if (record.events.empty() || record.events.back() != event)
+        record.events.push_back(std::move(event));
+}
 
 class RecordingRenderer final : public IQM2VideoRenderer {
 public:
-    explicit RecordingRenderer(Rendered& record) : m_record(record) {}
+    explicit RecordingRenderer(Rendered& record) : m_record(record), m_name(std::to_string(record.made++)) {}
 
     QM2Result init(const RendererSetup& setup) override {
         m_pictures = setup.pictures;
@@ -29,6 +44,7 @@ public:
         return m_record.initResult;
     }
     void render() override {
+        note(m_record, "render " + m_name);
         m_pictures->read([this](const Planes& planes, uint64_t) {
             m_record.pixels.assign(planes.data[0], planes.data[0] + planes.packedBytes());
         });
@@ -38,15 +54,19 @@ public:
         setting.take(QM2_CFG_DISPLAY_SCALE_RATIO, m_record.scaleRatio);
         return QM2_OK;
     }
-    QM2Result getConfig(const QM2Query&) override { return QM2_OK; }
+    QM2Result getConfig(const QM2Query&) override {
+        note(m_record, "ask " + m_name);
+        return QM2_OK;
+    }
     void render(const Planes&) override {}
     void render(std::span<const uint8_t>) override {}
     void setRender(bool) override {}
     void Reset() override {}
-    void Show(bool) override {}
+    void Show(bool show) override { note(m_record, (show ? "show " : "hide ") + m_name); }
 
 private:
     Rendered& m_record;
+    const std::string m_name;
     const WorkBuffer* m_pictures = nullptr;
 };
 
@@ -65,7 +85,7 @@ protected:
     std::vector<uint8_t> m_bytes = std::vector<uint8_t>(48);
     QM2Picture m_picture{m_bytes.data(), {8, 4, 48, QM2_COLOR_SPACE_YUV420PL}};
     Rendered m_rendered;
-    CQM2SceneView m_display{[this] { return std::make_unique<RecordingRenderer>(m_rendered); }};
+    CQM2SceneView m_display{[this] { return std::make_unique<RecordingRenderer>(m_rendered); }, kSwitchWait};
 };
 
 TEST_F(Display, RefusesWhatMakesNoSense) {
@@ -152,6 +172,76 @@ TEST_F(Display, RepaintsFromTheIdleHalfOfASharedSource) {
     EXPECT_THAT(m_rendered.pixels, ElementsAre(4, 5, 12, 13, 34, 42));
 }
 
+TEST_F(Display, HidesThePlayingLayerOnlyOnceAPictureHasShownThePausedOne) {
+    ASSERT_EQ(draw(), QM2_OK);
+    auto switched = std::async(std::launch::async, [this] { return set({QM2_CFG_DISPLAY_SWITCH_HANDLE, false}); });
+    while (switched.wait_for(0s) != std::future_status::ready)
+        ASSERT_EQ(draw(), QM2_OK);
+    EXPECT_EQ(switched.get(), QM2_OK);
+    const auto at = [&](const char* event) {
+        return std::distance(m_rendered.events.begin(), std::ranges::find(m_rendered.events, event));
+    };
+    EXPECT_LT(at("render 1"), at("hide 0"));
+    EXPECT_THAT(m_rendered.windows, ElementsAre(7, 7));
+
+    // The switch holds until it is undone, whatever the player asks for.
+    EXPECT_EQ(m_display.ShowDisplayOverlay(false), QM2_ERR_UNKOWN);
+    EXPECT_EQ(m_display.ShowDisplayOverlay(true), QM2_OK);
+    EXPECT_EQ(set({QM2_CFG_DISPLAY_SWITCH_HANDLE, true}), QM2_OK);
+    EXPECT_EQ(draw(), QM2_OK);
+    EXPECT_THAT(std::vector(m_rendered.events.end() - 2, m_rendered.events.end()), ElementsAre("show 0", "render 0"));
+}
+
+TEST_F(Display, GivesThePlayingRendererSettingsAndQuestionsWhilePausedBeforeAPicture) {
+    draw();
+    m_display.ShowDisplayOverlay(false);
+    set({QM2_CFG_DISPLAY_UITOUCH_DOWN, {}});
+    QM2FishEyeStatus status;
+    m_display.GetDisplayParam({QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS, status});
+    EXPECT_THAT(m_rendered.events, ElementsAre("render 0", "hide 0", "ask 0"));
+    EXPECT_EQ(m_rendered.settings.back(), QM2_CFG_DISPLAY_UITOUCH_DOWN.id);
+}
+
+TEST_F(Display, SwitchesToThePausedLayerAfterTheWaitWithoutAPicture) {
+    CQM2SceneView display{[this] { return std::make_unique<RecordingRenderer>(m_rendered); }, 1ms};
+    display.SetDisplayParam({QM2_CFG_DISPLAY_OPENGLES_SUPPORT, true});
+    display.Init(kTile);
+    display.DrawFrame(m_picture, false);
+    EXPECT_EQ(display.SetDisplayParam({QM2_CFG_DISPLAY_SWITCH_HANDLE, false}), QM2_OK);
+    EXPECT_THAT(m_rendered.events, ElementsAre("render 0", "hide 0"));
+}
+
+struct ColourCase {
+    uint32_t colourType;
+    QM2Result result;
+    std::vector<uint8_t> drawn;
+};
+
+class DisplayColours : public Display, public testing::WithParamInterface<ColourCase> {};
+
+// The 8x4 picture's chroma is read as 4:2:0 planes, as V and U by turns, or not at all.
+TEST_P(DisplayColours, DrawsEachColourTypeAsItsPlanesLie) {
+    m_picture.info.dwCSType = GetParam().colourType;
+    EXPECT_EQ(draw(), GetParam().result);
+    EXPECT_EQ(m_rendered.pixels, GetParam().drawn);
+}
+
+std::vector<uint8_t> lumaThen(std::vector<uint8_t> chroma) {
+    std::vector<uint8_t> bytes(32);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    bytes.insert(bytes.end(), chroma.begin(), chroma.end());
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, DisplayColours,
+    testing::Values(ColourCase{QM2_COLOR_SPACE_YUV420PL, QM2_OK,
+                               lumaThen({32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47})},
+                    ColourCase{8, QM2_OK, lumaThen({33, 35, 37, 39, 41, 43, 45, 47, 32, 34, 36, 38, 40, 42, 44, 46})},
+                    ColourCase{0x8001, QM2_ERR_UNSUPPORTED, {}},
+                    ColourCase{QM2_COLOR_SPACE_YUV422, QM2_ERR_UNSUPPORTED, {}},
+                    ColourCase{2, QM2_ERR_UNSUPPORTED, {}}));
+
 TEST_F(Display, ReportsTheZoomThatItCouldGive) {
     set({QM2_CFG_DISPLAY_FRAMEINFO, {1920, 1080}});
     EXPECT_EQ(set({QM2_CFG_DISPLAY_ZOOM, 200}), QM2_OK);
@@ -171,6 +261,68 @@ TEST_F(Display, TakesGesturesAndShutdownWhileItDraws) {
     });
     for (int round = 0; round < 2000; ++round)
         ASSERT_THAT(draw(), testing::AnyOf(QM2_OK, QM2_ERR_NOT_READY));
+}
+
+class WindowLayer : public testing::Test {
+protected:
+    WindowLayer() {
+        std::iota(m_bytes.begin(), m_bytes.end(), 0);
+        m_layer.SetParam({QM2_CFG_DISPLAY_OPENGLES_SUPPORT, true});
+        m_layer.SetViewport(kWide);
+    }
+
+    QM2Result blit() {
+        return m_layer.Blit(Planes::ofPacked(m_bytes.data(), {8, 4}), kColourCodePlanar,
+                            {8, 4, 48, QM2_COLOR_SPACE_YUV420PL}, {});
+    }
+
+    static constexpr Viewport kWide{7, 0, 2, 0, {0, 0, 640, 360}};
+    std::vector<uint8_t> m_bytes = std::vector<uint8_t>(48);
+    Rendered m_rendered;
+    WinDisplay m_layer{[this] { return std::make_unique<RecordingRenderer>(m_rendered); }};
+};
+
+TEST_F(WindowLayer, KeepsTheLastViewportWithAnAreaAndARendererForItsWindow) {
+    const Viewport turned{7, 90, 4, 1, {2, 4, 322, 184}};
+    m_layer.SetViewport(turned);
+    m_layer.SetViewport({8, 0, 2, 0, {2, 4, 2, 184}});
+    EXPECT_EQ(m_layer.viewport(), turned);
+    blit();
+    m_layer.SetViewport(kWide);
+    blit();
+    EXPECT_THAT(m_rendered.windows, ElementsAre(7));
+
+    m_layer.SetViewport({8, 0, 2, 0, {0, 0, 64, 36}});
+    blit();
+    m_layer.SetViewport({});
+    m_layer.SetViewport(turned);
+    blit();
+    EXPECT_THAT(m_rendered.windows, ElementsAre(7, 8, 7));
+
+    const OutputDescription output = m_layer.outputDescription();
+    EXPECT_THAT((std::array{output.widthAlignment, output.heightAlignment, output.formatIndex}), ElementsAre(4, 4, 5));
+}
+
+TEST_F(WindowLayer, SetsItsRendererUpAgainWhenThePicturesChangeTheirSource) {
+    blit();
+    m_layer.SetContinuous(true);
+    blit();
+    m_layer.SetContinuous(true);
+    blit();
+    EXPECT_THAT(m_rendered.windows, ElementsAre(7, 7));
+}
+
+TEST_F(WindowLayer, DropsPicturesWhileHidden) {
+    m_layer.Show(false);
+    EXPECT_EQ(blit(), QM2_OK);
+    m_layer.Show(true);
+    m_layer.SetParam({QM2_CFG_DISPLAY_STATUS, false});
+    EXPECT_EQ(blit(), QM2_OK);
+    EXPECT_THAT(m_rendered.windows, ElementsAre());
+
+    m_layer.SetParam({QM2_CFG_DISPLAY_STATUS, true});
+    EXPECT_EQ(blit(), QM2_OK);
+    EXPECT_EQ(m_rendered.pixels, m_bytes);
 }
 
 } // namespace

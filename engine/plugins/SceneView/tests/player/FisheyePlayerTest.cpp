@@ -52,15 +52,26 @@ TEST(FisheyeCamera, PlaysLiveInTheFisheyeViews) {
     driver->SetConfig({QM2_CFG_DISPLAY_OPENGLES_SUPPORT, true});
     feed.startLive();
     ASSERT_TRUE(driver.play(feed.url()));
-    for (const int mode : {9, 3, 5}) {
-        driver->SetConfig({QM2_CFG_DISPLAY_FISHEYE_MODE, mode});
+    const auto expectView = [&](int mode, const char* when) {
         std::pair<int, int> dots;
         EXPECT_TRUE(test::waitUntil([&] {
             dots = dotsSeen(test::desktop().screenshot(kWindow), mode);
             return dots.second >= 8 && dots.first == dots.second;
-        })) << "mode "
-            << mode << ": " << dots.first << " of " << dots.second;
+        })) << when
+            << ", mode " << mode << ": " << dots.first << " of " << dots.second;
+    };
+    for (const int mode : {9, 3, 5}) {
+        driver->SetConfig({QM2_CFG_DISPLAY_FISHEYE_MODE, mode});
+        expectView(mode, "playing");
     }
+
+    // A paused picture is drawn by the display's other layer, into the same window; playing again takes it back.
+    ASSERT_EQ(driver->Pause(), QM2_OK);
+    driver->RefreshDisplay();
+    expectView(5, "paused");
+    ASSERT_EQ(driver->Play(), QM2_OK);
+    driver->SetConfig({QM2_CFG_DISPLAY_FISHEYE_MODE, 9});
+    expectView(9, "playing again");
 }
 
 } // namespace
