@@ -102,7 +102,8 @@ WgtBaseSetting::WgtBaseSetting(QWidget* parent)
     buildDeviceRows(column);
     buildNameRow(column);
     buildDetailRow(column);
-    column->addStretch();
+    // The name's stack would take a share of the height that the hidden rows leave; the stretch takes it all.
+    column->addStretch(1);
     for (const char* row : kHiddenRows)
         findChild<QWidget*>(row)->hide();
 

@@ -56,8 +56,6 @@ protected:
 
 TEST_P(Looks, ThePageWithAllItsRowsFitsItsTexts) {
     WgtBaseSetting page;
-    for (QWidget* row : page.findChildren<QWidget*>(QRegularExpression("^row_")))
-        row->show();
     zr::DEVICE_CURRENT_SETTING_NEEDED settings;
     settings.title = {1, "门店前门入口处的高清摄像机门店前门入口处的高清摄像机"};
     settings.wifiNetWork = {1, "Shop-5G"};
@@ -77,6 +75,15 @@ TEST_P(Looks, ThePageWithAllItsRowsFitsItsTexts) {
     detail.macAddress = "a1:b2:c3:d4:e5:f6";
     emit MgrPcSetting::instance()->signalFinishGetCameraDetail(0, detail);
     page.show();
+    // The rows that are offered stay at the top, the name row as high as its wrapped name and no higher.
+    keepScreenshot(&page, shot("base-page-offered"));
+    const auto* name = page.findChild<QLabel*>("lab_CameraName");
+    EXPECT_EQ(page.findChild<QWidget*>("row_CameraName")->height(),
+              std::max(page.findChild<QWidget*>("row_CameraDetail")->height(), name->heightForWidth(name->width())));
+    EXPECT_THAT(clippedTexts(&page), testing::IsEmpty());
+
+    for (QWidget* row : page.findChildren<QWidget*>(QRegularExpression("^row_")))
+        row->show();
     keepScreenshot(&page, shot("base-page"));
     EXPECT_THAT(clippedTexts(&page), testing::IsEmpty());
 
