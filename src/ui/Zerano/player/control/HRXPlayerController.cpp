@@ -129,7 +129,7 @@ void HRXPlayerController::releasePlayer() {
     if (hasEngine()) {
         stop();
         std::unique_lock engineLock(m_engineMutex);
-        const auto player = std::move(m_pPlayer);
+        auto player = std::move(m_pPlayer);
         engineLock.unlock();
 
         m_source.releaseAudioOutput();
@@ -137,6 +137,9 @@ void HRXPlayerController::releasePlayer() {
         player->ReleasePlayer();
         kLog.info("$$##Player Index:{},ReleasePlayer end", m_index);
         ++m_playId;
+        kLog.info("$$##Player Index:{},delete _player start", m_index);
+        player.reset();
+        kLog.info("$$##Player Index:{},delete _player end", m_index);
     }
     if (usesDeviceStream()) {
         kLog.info("$$##Player Index:{},stopStreaming start", m_index);

@@ -114,6 +114,7 @@ bool HRFlowRelaySession::getThumbnail(std::vector<std::uint8_t>& image) {
 
     image.assign(data, data + length);
     KX_player_ts_release_thumbnail(kNoHandle, &data);
+    kLog.info("releaseThumbnailBuffer : {}", 0);
     return true;
 }
 
