@@ -31,20 +31,28 @@ enum class Direction { Decrypt, Encrypt };
 class CipherRun {
 public:
     CipherRun(const EVP_CIPHER* cipher, Direction direction, std::string_view key, std::string_view iv) {
-        m_ok = m_context &&
-               EVP_CipherInit_ex(m_context.get(), cipher, nullptr,
-                                 asBytes(fitted(key, EVP_CIPHER_key_length(cipher))).data(),
-                                 asBytes(fitted(iv, EVP_MAX_IV_LENGTH)).data(), direction == Direction::Encrypt) == 1;
+        const int result = m_context ? EVP_CipherInit_ex(m_context.get(), cipher, nullptr,
+                                                         asBytes(fitted(key, EVP_CIPHER_key_length(cipher))).data(),
+                                                         asBytes(fitted(iv, EVP_MAX_IV_LENGTH)).data(),
+                                                         direction == Direction::Encrypt)
+                                     : 0;
+        m_ok = succeeded(CipherFailure::Init, result);
     }
 
-    std::optional<std::string> run(std::string_view input) {
+    std::optional<std::string> run(std::string_view input, CipherFailure* failure = nullptr) {
         std::string output(input.size() + EVP_MAX_BLOCK_LENGTH, '\0');
         int body = 0;
         int tail = 0;
-        if (!m_ok ||
-            EVP_CipherUpdate(m_context.get(), writable(output), &body, asBytes(input).data(), int(input.size())) != 1 ||
-            EVP_CipherFinal_ex(m_context.get(), writable(output) + body, &tail) != 1)
+        const bool done =
+            m_ok &&
+            succeeded(CipherFailure::Update, EVP_CipherUpdate(m_context.get(), writable(output), &body,
+                                                              asBytes(input).data(), int(input.size()))) &&
+            succeeded(CipherFailure::Final, EVP_CipherFinal_ex(m_context.get(), writable(output) + body, &tail));
+        if (!done) {
+            if (failure)
+                *failure = m_failure;
             return std::nullopt;
+        }
         output.resize(body + tail);
         return output;
     }
@@ -54,8 +62,15 @@ public:
     }
 
 private:
+    bool succeeded(CipherFailure::Step step, int result) {
+        if (result != 1)
+            m_failure = {step, result};
+        return result == 1;
+    }
+
     CHandle<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free> m_context{EVP_CIPHER_CTX_new()};
     bool m_ok;
+    CipherFailure m_failure;
 };
 
 CipherRun start(Cipher cipher, Direction direction, std::string_view key, std::string_view iv) {
@@ -78,12 +93,14 @@ std::string digest(const EVP_MD* kind, std::string_view data) {
 
 } // namespace
 
-std::string encrypt(Cipher cipher, std::string_view plain, std::string_view key, std::string_view iv) {
-    return start(cipher, Direction::Encrypt, key, iv).run(plain).value_or("");
+std::string encrypt(Cipher cipher, std::string_view plain, std::string_view key, std::string_view iv,
+                    CipherFailure* failure) {
+    return start(cipher, Direction::Encrypt, key, iv).run(plain, failure).value_or("");
 }
 
-std::optional<std::string> decrypt(Cipher cipher, std::string_view data, std::string_view key, std::string_view iv) {
-    return start(cipher, Direction::Decrypt, key, iv).run(data);
+std::optional<std::string> decrypt(Cipher cipher, std::string_view data, std::string_view key, std::string_view iv,
+                                   CipherFailure* failure) {
+    return start(cipher, Direction::Decrypt, key, iv).run(data, failure);
 }
 
 std::string seal(std::string_view plain, std::string_view key) {

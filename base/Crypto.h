@@ -10,10 +10,18 @@ namespace zr::crypto {
 /// Block ciphers with PKCS #7 padding. Keys and IVs are cut or zero-padded to the cipher's size.
 enum class Cipher { Aes128Ecb, Aes128Cbc, Aes256Cbc, DesEcb };
 
-std::string encrypt(Cipher cipher, std::string_view plain, std::string_view key, std::string_view iv = {});
+/// The step at which a cipher run stopped, and what the library answered there.
+struct CipherFailure {
+    enum Step { Init, Update, Final } step = Init;
+    int result = 0;
+};
+
+/// Empty on failure; `failure`, when given, then tells where.
+std::string encrypt(Cipher cipher, std::string_view plain, std::string_view key, std::string_view iv = {},
+                    CipherFailure* failure = nullptr);
 /// Nothing when the length or the padding is wrong, as after a wrong key.
-std::optional<std::string> decrypt(Cipher cipher, std::string_view data, std::string_view key,
-                                   std::string_view iv = {});
+std::optional<std::string> decrypt(Cipher cipher, std::string_view data, std::string_view key, std::string_view iv = {},
+                                   CipherFailure* failure = nullptr);
 
 /// AES-256-GCM under a fresh nonce: nonce, cipher text, tag.
 std::string seal(std::string_view plain, std::string_view key);

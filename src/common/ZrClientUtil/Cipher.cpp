@@ -15,18 +15,32 @@ constexpr std::size_t kBase64LineBytes = 48;
 
 std::string encryptOrLog(const char* caller, Cipher cipher, std::string_view plain, std::string_view key,
                          std::string_view iv) {
-    std::string data = crypto::encrypt(cipher, plain, key, iv);
-    if (data.empty())
-        kLog.in(caller).error("EVP_EncryptInit_ex fail,ret:{}", 0);
+    crypto::CipherFailure failure;
+    std::string data = crypto::encrypt(cipher, plain, key, iv, &failure);
+    if (!data.empty())
+        return data;
+    const Logger log = kLog.in(caller);
+    switch (failure.step) {
+    case crypto::CipherFailure::Init: log.error("EVP_EncryptInit_ex fail,ret:{}", failure.result); break;
+    case crypto::CipherFailure::Update: log.error("EVP_EncryptUpdate fail,ret:{}", failure.result); break;
+    case crypto::CipherFailure::Final: log.error("EVP_EncryptFinal_ex fail,ret:{}", failure.result); break;
+    }
     return data;
 }
 
 std::string decryptOrLog(const char* caller, Cipher cipher, std::string_view data, std::string_view key,
                          std::string_view iv) {
-    const auto plain = crypto::decrypt(cipher, data, key, iv);
-    if (!plain)
-        kLog.in(caller).error("EVP_DecryptFinal_ex fail,ret:{}", 0);
-    return plain.value_or("");
+    crypto::CipherFailure failure;
+    const auto plain = crypto::decrypt(cipher, data, key, iv, &failure);
+    if (plain)
+        return *plain;
+    const Logger log = kLog.in(caller);
+    switch (failure.step) {
+    case crypto::CipherFailure::Init: log.error("EVP_DecryptInit_ex fail,ret:{}", failure.result); break;
+    case crypto::CipherFailure::Update: log.error("EVP_DecryptUpdate fail,ret:{}", failure.result); break;
+    case crypto::CipherFailure::Final: log.error("EVP_DecryptFinal_ex fail,ret:{}", failure.result); break;
+    }
+    return {};
 }
 
 } // namespace

@@ -216,6 +216,59 @@ INSTANTIATE_TEST_SUITE_P(, PlaybackFrom,
                                          Source{"CardOfACameraInKathmandu", "pBtn_Option2", 5 * 60 + 45}),
                          [](const auto& info) { return info.param.name; });
 
+TEST_P(PlaybackFrom, APickedDaysOnlyRecordingLateInTheEveningPlaysFromItsStart) {
+    moveCameraEast(GetParam().minutesAhead);
+    m_day = camerasDaysAgo(1);
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const std::int64_t evening = cameraTime(m_day, {19, 33}).toMSecsSinceEpoch();
+    const auto span = [](std::int64_t start, std::int64_t end) {
+        Json::Value bounds(Json::arrayValue);
+        bounds.append(Json::Int64(start));
+        bounds.append(Json::Int64(end));
+        return bounds;
+    };
+    Json::Value sections(Json::arrayValue);
+    sections.append(span(evening, cameraTime(m_day, {19, 40}).toMSecsSinceEpoch()));
+    sections.append(span(now - 3'600'000, now + 3'600'000));
+    m_service.control("timeline", json({{"id", m_camera}, {"sections", sections}}));
+    m_recordings = m_service.control("recordings", json({{"id", m_camera}}));
+    Zdesk client;
+    ASSERT_TRUE(playBack(client));
+    if (const char* option = GetParam().timelineOption) {
+        client.click("pBtn_SwitchTimeLine");
+        client.click(option);
+    }
+    pickDay(client, m_day);
+    EXPECT_TRUE(showsSoon(client, evening));
+    const std::int64_t target = dragTimeline(client, -20);
+    EXPECT_GE(target, evening);
+    EXPECT_TRUE(showsSoon(client, target));
+}
+
+TEST_F(Playback, ChangingToTheCardAndBackStaysOnThePickedDay) {
+    Zdesk client;
+    ASSERT_TRUE(playBack(client));
+    m_day = camerasDaysAgo(2);
+    pickDay(client, m_day);
+    ASSERT_TRUE(showsSoon(client, newestStartOn(m_day)));
+
+    for (const char* option : {"pBtn_Option2", "pBtn_Option1"}) {
+        SCOPED_TRACE(option);
+        // Away from the start of the recording, so that only a new start can show it again.
+        ASSERT_TRUE(showsSoon(client, dragTimeline(client, -143)));
+        client.click("pBtn_SwitchTimeLine");
+        client.click(option);
+        EXPECT_TRUE(showsSoon(client, newestStartOn(m_day)));
+        EXPECT_EQ(client.property("QCalendarDateWidget", "selectedDate").asString(),
+                  m_day.toString(Qt::ISODate).toStdString());
+        const std::int64_t target = dragTimeline(client, -89);
+        EXPECT_EQ(
+            QDateTime::fromMSecsSinceEpoch(target, Qt::OffsetFromUTC, m_secondsAhead).date().toString(Qt::ISODate),
+            m_day.toString(Qt::ISODate));
+        EXPECT_TRUE(showsSoon(client, target));
+    }
+}
+
 TEST_F(Playback, PausesAndPlaysEachSpeedAtItsRate) {
     Zdesk client;
     ASSERT_TRUE(playBack(client));

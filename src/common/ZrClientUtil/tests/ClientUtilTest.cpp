@@ -52,6 +52,11 @@ TEST(Cipher, RefusesAWrongKeyAndDamagedText) {
     EXPECT_EQ(DecryptBase64String(EncryptLanText("text"), "wrong", "wrong"), "");
     std::string output;
     EXPECT_EQ(AesCbcDecryptChunks("key", "iv", output, "not a block"), -1);
+    // The log names the step that failed: the padding is checked last.
+    crypto::CipherFailure failure{crypto::CipherFailure::Init, 1};
+    EXPECT_FALSE(crypto::decrypt(crypto::Cipher::Aes128Cbc, "not a block", "key", "iv", &failure));
+    EXPECT_EQ(failure.step, crypto::CipherFailure::Final);
+    EXPECT_EQ(failure.result, 0);
 
     EXPECT_FALSE(Base64DecodeAll("QQ ", output));
     EXPECT_FALSE(Base64DecodeAll("Q=", output));

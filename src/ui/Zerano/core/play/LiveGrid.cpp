@@ -5,10 +5,17 @@
 
 namespace {
 constexpr int kNoTile = -1;
+
+void logPlacement(const QString& deviceId, bool modeChanged, bool inList, bool fromLanList) {
+    kLog.in("ZrCore::AttachDeviceSync")
+        .info("AttachDeviceSync,deviceId:{},hasModeChange:{},attchInList:{},fromLanList:{}", deviceId, modeChanged,
+              inList, fromLanList);
 }
+} // namespace
 
 void LiveGrid::attach(const QString& deviceId, bool fromPlayback, bool fromLanList) {
     emit m_stage.core.signalEnableModeSwitch(false);
+    logPlacement(deviceId, fromPlayback, false, fromLanList);
     const int placed = place({.deviceId = deviceId, .keepOthers = fromPlayback, .fromLanList = fromLanList});
     if (fromPlayback) {
         emit m_stage.core.signalVideoInfoChange();
@@ -22,9 +29,11 @@ void LiveGrid::attachList(const std::vector<QString>& deviceIds, bool fromPlayba
     emit m_stage.core.signalEnableModeSwitch(false);
     if (fromPlayback)
         restart();
+    bool modeChanged = fromPlayback;
     for (const QString& deviceId : deviceIds) {
         if (!hasFreeTile())
             break;
+        logPlacement(deviceId, std::exchange(modeChanged, false), true, false);
         place({.deviceId = deviceId, .keepOthers = true, .inList = true});
     }
     emit m_stage.core.signalUIStopAllEnable(true);

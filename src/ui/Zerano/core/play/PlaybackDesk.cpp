@@ -45,11 +45,12 @@ PlaybackDesk::PlaybackDesk(Stage& stage) : m_stage(stage) {
                      [this] { m_stage.decide("RetryPlay", [this] { loadChosenDay(); }); });
 }
 
-void PlaybackDesk::open(const QString& deviceId, bool fromLanList) {
+void PlaybackDesk::open(const QString& deviceId, bool fromLanList, Day day) {
     abandonLoads();
     VideoManagerPlus& tile = m_stage.playback;
+    if (day == Day::Today || tile.GetDeviceId() != deviceId)
+        m_chosenDate.set({});
     tile.SetFromLanList(fromLanList);
-    m_chosenDate.set({});
     if (!m_stage.leaving && tile.AttachDevice(deviceId, false, true) == zr::kStatusOk)
         loadChosenDay();
 }

@@ -18,8 +18,10 @@ public:
 
     // Called from the stage's decisions.
 
-    /// Attaches the device and starts to load its recordings of today.
-    void open(const QString& deviceId, bool fromLanList);
+    enum class Day { Today, Kept };
+    /// Attaches the device and starts to load its recordings of today. With `Day::Kept`, the device that is open
+    /// again loads the day last asked for, as when the user changes between the cloud's recordings and the card's.
+    void open(const QString& deviceId, bool fromLanList, Day day = Day::Today);
     void close(bool notify);
 
     // Any thread. Of two loads that overlap, the later one stays.

@@ -48,10 +48,12 @@ bool ViewModes::leavePlayback(bool notify) {
 
 void ViewModes::switchTo(VIDEO_MODE mode, VIEW_TIMELINE_TYPE_E timeline) {
     emit m_stage.core.signalEnableModeSwitch(false);
+    // Within playback only the source changes: the user stays on the day chosen.
+    const bool keepDay = m_stage.mode == mode;
     announce(mode, timeline);
-    m_stage.decide("slotChangeVideoMode", [this, mode] {
+    m_stage.decide("slotChangeVideoMode", [this, mode, keepDay] {
         if (mode == VIDEO_MODE_PLAYBACK) {
-            playBackSelected();
+            playBackSelected(keepDay);
         } else {
             m_playback.close(true);
             m_grid.restart();
@@ -61,7 +63,7 @@ void ViewModes::switchTo(VIDEO_MODE mode, VIEW_TIMELINE_TYPE_E timeline) {
     });
 }
 
-void ViewModes::playBackSelected() {
+void ViewModes::playBackSelected(bool keepDay) {
     const VideoManagerPlus& source = m_stage.selectedLive();
     if (!source.IsPlaying())
         emit m_stage.playback.signalUIPlayStatusChange(PLAY_STATUS_FAILED, zr::kErrorNoDeviceSelected);
@@ -70,7 +72,8 @@ void ViewModes::playBackSelected() {
         return;
     if (source.GetDeviceId().isEmpty())
         kLog.critical("deviceID is empty,m_curVideoIndex:{}", source.GetPlayerIndex());
-    m_playback.open(source.GetDeviceId(), source.IsFromLanList());
+    m_playback.open(source.GetDeviceId(), source.IsFromLanList(),
+                    keepDay ? PlaybackDesk::Day::Kept : PlaybackDesk::Day::Today);
 }
 
 void ViewModes::playBack(const QString& deviceId) {

@@ -27,7 +27,8 @@ public:
 
 private:
     void announce(VIDEO_MODE mode, VIEW_TIMELINE_TYPE_E timeline);
-    void playBackSelected();
+    /// `keepDay`: the playback tile's device, should it stay, goes on with the day that was chosen for it.
+    void playBackSelected(bool keepDay);
     void stopLiveTiles();
     void fitQualityToGrid();
 

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <atomic>
+
 namespace {
 
 constexpr zr::Logger kLog{"ZrPlayerMaker"};
@@ -21,7 +23,14 @@ bool hasDefaultRoute() {
     static const QRegularExpression defaultRoute(QStringLiteral(R"(^\S+\t00000000\t)"),
                                                  QRegularExpression::MultilineOption);
     QFile routes(QStringLiteral("/proc/net/route"));
-    return routes.open(QIODevice::ReadOnly) && defaultRoute.match(QString::fromLatin1(routes.readAll())).hasMatch();
+    if (!routes.open(QIODevice::ReadOnly)) {
+        // The system's view of the network is missing; told once, as the look repeats every pass.
+        static std::atomic_flag told;
+        if (!told.test_and_set())
+            kLog.error("ZrNetworkManager CoCreateInstance fail,hr:{}", static_cast<int>(routes.error()));
+        return false;
+    }
+    return defaultRoute.match(QString::fromLatin1(routes.readAll())).hasMatch();
 }
 
 /// Loopback is a network only for a service on this machine, such as one that stands in for the cloud.

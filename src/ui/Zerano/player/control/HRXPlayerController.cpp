@@ -140,6 +140,9 @@ void HRXPlayerController::releasePlayer() {
         player.reset();
         kLog.info("$$##Player Index:{},delete _player end", m_index);
         ++m_playId;
+        kLog.info("$$##Player Index:{},delete _player start", m_index);
+        player.reset();
+        kLog.info("$$##Player Index:{},delete _player end", m_index);
     }
     if (usesDeviceStream()) {
         kLog.info("$$##Player Index:{},stopStreaming start", m_index);

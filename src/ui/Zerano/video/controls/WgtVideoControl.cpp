@@ -100,8 +100,8 @@ void WgtVideoControl::connectSelectors() {
             [this] { ShowAbove(m_timeline, m_ui.pBtn_SwitchTimeLine); });
     connect(m_timeline->m_pWidget, &WgtSelectTimeLine::signalTimeLine, this, [this](VIEW_TIMELINE_TYPE_E timeline) {
         m_ui.pBtn_SwitchTimeLine->setText(GlobalObj::GetTimeLineText(timeline));
+        // The calendar keeps the chosen day, which the other source plays too.
         m_core->slotChangeVideoMode(VIDEO_MODE_PLAYBACK, timeline);
-        emit signalResetCalanderTime();
         m_core->slotChangeVideoTimeLine(timeline);
     });
 }

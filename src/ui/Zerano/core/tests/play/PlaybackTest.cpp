@@ -5,6 +5,7 @@ using namespace test;
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::Ge;
+using testing::Gt;
 using testing::Lt;
 
 namespace {
@@ -83,6 +84,30 @@ TEST_F(Playback, PlaysTheCloudsRecordingsToTheirEnd) {
     core.SetCurrentPlaybackTime(later.endTime - 4000, false);
     EXPECT_SOON(shown(kPlace), Shown{PLAY_STATUS_FINISHED});
     EXPECT_EQ(player.GetVideoSetting().videoSpeed, VIDEO_SPEED_QUADRUPLE);
+}
+
+TEST_F(Playback, ChangingBetweenCloudAndCardKeepsTheChosenDay) {
+    core.AttachDeviceAsync(camera(1), false);
+    ASSERT_SOON(playingCount(), 1);
+    core.slotChangeVideoMode(VIDEO_MODE_PLAYBACK, VIEW_TIMELINE_SERVER);
+    ASSERT_SOON(shown(kPlace), failed(zr::kErrorNoRecording)) << "nothing was recorded today";
+    core.SetCurrentPlaybackDateAsync(day.toOffsetFromUtc(player.GetUtcOffsetSeconds()));
+    ASSERT_SOON(days.count(), 2U);
+
+    for (const VIEW_TIMELINE_TYPE_E timeline : {VIEW_TIMELINE_SDCARD, VIEW_TIMELINE_SERVER}) {
+        SCOPED_TRACE(+timeline);
+        // The control bar records the source with the camera as the switch begins.
+        zr::ModifyCameraInfo(demo::cameraId(1), [=](ZR_DEVICE_INFO& device) { device.viewTimeLine = timeline; });
+        const size_t loaded = days.count();
+        core.slotChangeVideoMode(VIDEO_MODE_PLAYBACK, timeline);
+        core.slotChangeVideoTimeLine(timeline);
+        ASSERT_SOON(days.count(), loaded + 1);
+        EXPECT_EQ(player.GetTimeLineType(), timeline);
+        EXPECT_THAT(std::get<0>(days.all.back()), ElementsAre(later, earlier));
+        const size_t reported = positions.count();
+        ASSERT_SOON(positions.count(), Gt(reported));
+        EXPECT_SOON(position(), within(later)) << testing::PrintToString(announced(kPlace));
+    }
 }
 
 TEST_F(Playback, ARetryLoadsTheDayAndNeverShowsTheLiveView) {
