@@ -42,8 +42,6 @@ void LiveGrid::attachList(const std::vector<QString>& deviceIds, bool fromPlayba
 
 /// Returns the tile that was started, if one was.
 int LiveGrid::place(const Request& request) {
-    kLog.info("AttachDeviceSync,deviceId:{},hasModeChange:{},attchInList:{},fromLanList:{}", request.deviceId,
-              request.keepOthers, request.inList, request.fromLanList);
     if (m_stage.leaving)
         return kNoTile;
     const std::optional<int> earlier = m_stage.placeOf(request.deviceId);

@@ -136,9 +136,6 @@ void HRXPlayerController::releasePlayer() {
         kLog.info("$$##Player Index:{},ReleasePlayer start", m_index);
         player->ReleasePlayer();
         kLog.info("$$##Player Index:{},ReleasePlayer end", m_index);
-        kLog.info("$$##Player Index:{},delete _player start", m_index);
-        player.reset();
-        kLog.info("$$##Player Index:{},delete _player end", m_index);
         ++m_playId;
         kLog.info("$$##Player Index:{},delete _player start", m_index);
         player.reset();
