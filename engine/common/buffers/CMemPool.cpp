@@ -41,7 +41,7 @@ void* CMemPool::Alloc(size_t size) {
 
 bool CMemPool::addChunk(SizeClass& pooled) {
     try {
-        std::unique_ptr<std::byte[]> chunk(new std::byte[kBlocksPerChunk * kBlockBytes]);
+        std::unique_ptr<std::byte[]> chunk = newChunk(kBlocksPerChunk * kBlockBytes);
         pooled.freeBlocks.reserve(pooled.freeBlocks.size() + kBlocksPerChunk);
         m_chunks.push_back(std::move(chunk));
     } catch (const std::bad_alloc&) {
@@ -51,6 +51,10 @@ bool CMemPool::addChunk(SizeClass& pooled) {
         pooled.freeBlocks.push_back(m_chunks.back().get() + i * kBlockBytes);
     ++pooled.chunks;
     return true;
+}
+
+std::unique_ptr<std::byte[]> CMemPool::newChunk(size_t bytes) {
+    return std::make_unique_for_overwrite<std::byte[]>(bytes);
 }
 
 void* CMemPool::Realloc(void* block, size_t size) {

@@ -35,6 +35,10 @@ public:
     /// From now on every change of the pooled classes is summed up in `folder`/pool_<id>.log.
     void AttachStatistics(uint32_t id, const char* folder);
 
+protected:
+    /// Where the pooled blocks come from, a chunk at a time; throws std::bad_alloc when memory runs out.
+    virtual std::unique_ptr<std::byte[]> newChunk(size_t bytes);
+
 private:
     static constexpr uint32_t kPooledClasses = 13;
     static constexpr size_t kBlockBytes = 8192;

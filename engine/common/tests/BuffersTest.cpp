@@ -11,8 +11,6 @@
 #include <random>
 #include <thread>
 
-#include <sys/resource.h>
-
 namespace {
 
 TEST(RingBuffer, BehavesLikeAQueueThatTakesWhateverFits) {
@@ -173,25 +171,32 @@ TEST(MemPool, HandsOutZeroedBlocksAndMovesThemOnlyWhenOutgrown) {
                 testing::HasSubstr("[1]1\t total: 32768, in use 4096"));
 }
 
-/// Leaves this process a little more memory than it has, and exits with 0 once the pool answers null.
-[[noreturn]] void allocateUntilNull() {
-    constexpr rlim_t kRoomBytes = 64 << 20;
-    CMemPool pool;
-    const rlim_t mappedBytes = std::stoull(zr::readFile("/proc/self/statm").value()) * 4096;
-    const rlimit limit{mappedBytes + kRoomBytes, RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &limit);
-    void* block = nullptr;
-    for (int i = 0; i < 100'000 && (block = pool.Alloc(100)); ++i) {
+/// A pool whose memory runs out after a given number of chunks.
+class ScarcePool : public CMemPool {
+public:
+    explicit ScarcePool(int chunks) : m_chunksLeft(chunks) {}
+
+private:
+    std::unique_ptr<std::byte[]> newChunk(size_t bytes) override {
+        if (m_chunksLeft-- == 0)
+            throw std::bad_alloc();
+        return CMemPool::newChunk(bytes);
     }
-    std::_Exit(block ? 1 : 0);
-}
+
+    int m_chunksLeft;
+};
 
 TEST(MemPool, AnswersNullWhenMemoryRunsOut) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
-#endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(allocateUntilNull(), testing::ExitedWithCode(0), "");
+    constexpr int kBlocksPerChunk = 4;
+    ScarcePool pool(2);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 2 * kBlocksPerChunk; ++i)
+        blocks.push_back(pool.Alloc(100));
+    EXPECT_THAT(blocks, testing::Not(testing::Contains(nullptr)));
+    EXPECT_EQ(pool.Alloc(100), nullptr) << "the third chunk";
+    EXPECT_EQ(pool.Realloc(blocks[0], 3000), blocks[0]) << "a block that is large enough stays";
+    pool.Free(blocks[1]);
+    EXPECT_EQ(pool.Alloc(100), blocks[1]) << "a freed block serves again";
 }
 
 } // namespace

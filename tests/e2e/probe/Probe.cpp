@@ -90,7 +90,7 @@ class Probe : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "Probe.json")
 
 public:
-    // The socket's path comes in the environment: Qt hands a plug-in's specification over as Latin-1.
+    // The socket's path comes in the environment: Qt hands a plug-in its argument text as Latin-1.
     QObject* create(const QString&, const QString&) override {
         const QString socketPath = QFile::decodeName(qgetenv("ZDESK_PROBE_SOCKET"));
         auto* server = new QLocalServer;
