@@ -276,10 +276,12 @@ void Session::onLinkUp(Link& link) {
     if (&link == m_peerLink.get())
         return onPeerLinkUp();
     log("link up");
-    m_stream.onLinkUp();
-    sendPending();
+    // Before anything is sent: a P2P link that the pending orders set up signals over this link at once, from the
+    // library's thread, and a signal with no carrier up is lost.
     if (PeerClient* client = PeerClient::instance())
         client->setCarrierUp(*this, true);
+    m_stream.onLinkUp();
+    sendPending();
     m_callbacks.reportStatus(kStreamOk);
 }
 
