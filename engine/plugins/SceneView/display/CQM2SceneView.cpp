@@ -117,8 +117,10 @@ QM2Result CQM2SceneView::drawOn(const QM2Picture& picture, bool switching) {
     // Back on the high layer, this picture is the first that it shows again.
     if (switching) {
         m_layout.reset();
-        if (m_current == &m_high)
+        if (m_current == &m_high) {
+            m_low.HandOverTo(m_high);
             m_high.Show(true);
+        }
     }
     return blit(picture);
 }
@@ -216,19 +218,21 @@ QM2Result CQM2SceneView::ShowDisplayOverlay(bool show) {
     moveTo(show ? m_high : m_low);
     if (!m_inited)
         return QM2_OK;
-    if (show)
-        m_low.Show(false);
+    if (show) {
+        m_low.HandOverTo(m_high);
+    } else {
+        PlatLogPrint("Close High Display  %d", show);
+        m_high.HandOverTo(m_low);
+        m_low.Show(true);
+    }
     if (m_sharedSource)
         DrawFrame({nullptr, m_lastFormat}, true);
-    if (!show) {
-        PlatLogPrint("Close High Display  %d", show);
-        m_high.Show(false);
-    }
     return QM2_OK;
 }
 
-// Called without a lock held. The high layer is hidden only once a picture has shown the low one, or the wait has
-// run out, so that the window is not left without a picture in between.
+// Called without a lock held. A switch to the low layer returns once a picture has shown it, or the wait has run
+// out. The high layer hands the window over first: the low one could not draw into it before. The window keeps the
+// high layer's last picture until then.
 QM2Result CQM2SceneView::SwtichDisplayHandle(bool high) {
     const std::lock_guard overlay(m_overlayMutex);
     PlatLogPrint("SwtichDisplayHandle %d", high);
@@ -239,13 +243,13 @@ QM2Result CQM2SceneView::SwtichDisplayHandle(bool high) {
         return QM2_OK;
     m_drawDone.Reset();
     if (!high) {
+        PlatLogPrint("Close High Display  %d", high);
+        m_high.HandOverTo(m_low);
+        m_low.Show(true);
         lock.unlock();
         PlatLogPrint("Wait for DrawFrame ");
         m_drawDone.Wait(static_cast<int>(m_switchWait.count()));
         m_drawDone.Reset();
-        lock.lock();
-        PlatLogPrint("Close High Display  %d", high);
-        m_high.Show(false);
     }
     return QM2_OK;
 }

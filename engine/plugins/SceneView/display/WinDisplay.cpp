@@ -116,6 +116,21 @@ void WinDisplay::Show(bool show) {
         m_renderer->Show(show);
 }
 
+void WinDisplay::HandOverTo(WinDisplay& next) {
+    Show(false);
+    if (!m_renderer)
+        return;
+    if (m_fishEyeMode != 0) {
+        QM2FishEyeStatus status;
+        m_renderer->getConfig({QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS, status});
+        const QM2Setting view{QM2_CFG_DISPLAY_FE_CURRENTSTATUS, status};
+        m_viewStatus = next.m_viewStatus = view;
+        if (next.m_renderer)
+            next.m_renderer->setConfig(view);
+    }
+    m_renderer.reset();
+}
+
 QM2Result WinDisplay::EraseRect(QM2Window window, const QM2Rect& area, uint32_t value) {
     DISPLAY_LOG("WinDisplayEraseRect hWnd=0x%lx, rect=%d,%d,%d,%d, value=%u", window, area.left, area.top, area.right,
                 area.bottom, value);

@@ -47,6 +47,10 @@ public:
 
     /// While hidden, pictures are dropped before they are copied.
     void Show(bool show);
+    /// Hides the layer and ends its renderer, and with it the renderer's surface on the window, so that the layer
+    /// `next` can draw there: an X11 window takes one EGL surface at a time. The view that the renderer showed (a
+    /// fisheye view's pan and zoom) goes on in `next`.
+    void HandOverTo(WinDisplay& next);
 
     /// Nothing is erased, as the renderer repaints the whole window: QM2_ERR_UNSUPPORTED.
     static QM2Result EraseRect(QM2Window window, const QM2Rect& area, uint32_t value);

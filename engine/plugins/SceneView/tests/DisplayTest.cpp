@@ -37,6 +37,7 @@ void note(Rendered& record, std::string event) {
 class RecordingRenderer final : public IQM2VideoRenderer {
 public:
     explicit RecordingRenderer(Rendered& record) : m_record(record), m_name(std::to_string(record.made++)) {}
+    ~RecordingRenderer() override { note(m_record, "end " + m_name); }
 
     QM2Result init(const RendererSetup& setup) override {
         m_pictures = setup.pictures;
@@ -172,16 +173,19 @@ TEST_F(Display, RepaintsFromTheIdleHalfOfASharedSource) {
     EXPECT_THAT(m_rendered.pixels, ElementsAre(4, 5, 12, 13, 34, 42));
 }
 
-TEST_F(Display, HidesThePlayingLayerOnlyOnceAPictureHasShownThePausedOne) {
+// One window takes one EGL surface: the playing layer's renderer goes before the paused layer draws, and the switch
+// returns once it has.
+TEST_F(Display, HandsTheWindowToThePausedLayerAndWaitsForItsPicture) {
     ASSERT_EQ(draw(), QM2_OK);
     auto switched = std::async(std::launch::async, [this] { return set({QM2_CFG_DISPLAY_SWITCH_HANDLE, false}); });
     while (switched.wait_for(0s) != std::future_status::ready)
         ASSERT_EQ(draw(), QM2_OK);
     EXPECT_EQ(switched.get(), QM2_OK);
+    EXPECT_THAT(m_rendered.events, testing::IsSupersetOf({"hide 0", "end 0", "render 1"}));
     const auto at = [&](const char* event) {
         return std::distance(m_rendered.events.begin(), std::ranges::find(m_rendered.events, event));
     };
-    EXPECT_LT(at("render 1"), at("hide 0"));
+    EXPECT_LT(at("end 0"), at("render 1"));
     EXPECT_THAT(m_rendered.windows, ElementsAre(7, 7));
 
     // The switch holds until it is undone, whatever the player asks for.
@@ -189,17 +193,20 @@ TEST_F(Display, HidesThePlayingLayerOnlyOnceAPictureHasShownThePausedOne) {
     EXPECT_EQ(m_display.ShowDisplayOverlay(true), QM2_OK);
     EXPECT_EQ(set({QM2_CFG_DISPLAY_SWITCH_HANDLE, true}), QM2_OK);
     EXPECT_EQ(draw(), QM2_OK);
-    EXPECT_THAT(std::vector(m_rendered.events.end() - 2, m_rendered.events.end()), ElementsAre("show 0", "render 0"));
+    EXPECT_THAT(std::vector(m_rendered.events.end() - 3, m_rendered.events.end()),
+                ElementsAre("hide 1", "end 1", "render 2"));
 }
 
-TEST_F(Display, GivesThePlayingRendererSettingsAndQuestionsWhilePausedBeforeAPicture) {
-    draw();
+// A fisheye view's pan and zoom go on in the paused picture.
+TEST_F(Display, GivesThePausedLayerTheViewThatThePlayingOneShowed) {
+    set({QM2_CFG_DISPLAY_FISHEYE_MODE, 9});
+    ASSERT_EQ(draw(), QM2_OK);
     m_display.ShowDisplayOverlay(false);
-    set({QM2_CFG_DISPLAY_UITOUCH_DOWN, {}});
-    QM2FishEyeStatus status;
-    m_display.GetDisplayParam({QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS, status});
-    EXPECT_THAT(m_rendered.events, ElementsAre("render 0", "hide 0", "ask 0"));
-    EXPECT_EQ(m_rendered.settings.back(), QM2_CFG_DISPLAY_UITOUCH_DOWN.id);
+    EXPECT_THAT(m_rendered.events, ElementsAre("render 0", "hide 0", "ask 0", "end 0"));
+    m_rendered.settings.clear();
+    ASSERT_EQ(draw(), QM2_OK);
+    EXPECT_THAT(m_rendered.settings, testing::Contains(QM2_CFG_DISPLAY_FE_CURRENTSTATUS.id));
+    EXPECT_EQ(m_rendered.events.back(), "render 1");
 }
 
 TEST_F(Display, SwitchesToThePausedLayerAfterTheWaitWithoutAPicture) {
@@ -208,7 +215,7 @@ TEST_F(Display, SwitchesToThePausedLayerAfterTheWaitWithoutAPicture) {
     display.Init(kTile);
     display.DrawFrame(m_picture, false);
     EXPECT_EQ(display.SetDisplayParam({QM2_CFG_DISPLAY_SWITCH_HANDLE, false}), QM2_OK);
-    EXPECT_THAT(m_rendered.events, ElementsAre("render 0", "hide 0"));
+    EXPECT_THAT(m_rendered.events, ElementsAre("render 0", "hide 0", "end 0"));
 }
 
 struct ColourCase {

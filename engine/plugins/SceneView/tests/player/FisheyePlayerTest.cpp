@@ -65,10 +65,12 @@ TEST(FisheyeCamera, PlaysLiveInTheFisheyeViews) {
         expectView(mode, "playing");
     }
 
-    // A paused picture is drawn by the display's other layer, into the same window; playing again takes it back.
+    // A paused picture is drawn by the display's other layer, into the same window, in the view chosen while paused;
+    // playing again takes it back.
     ASSERT_EQ(driver->Pause(), QM2_OK);
+    driver->SetConfig({QM2_CFG_DISPLAY_FISHEYE_MODE, 3});
     driver->RefreshDisplay();
-    expectView(5, "paused");
+    expectView(3, "paused");
     ASSERT_EQ(driver->Play(), QM2_OK);
     driver->SetConfig({QM2_CFG_DISPLAY_FISHEYE_MODE, 9});
     expectView(9, "playing again");
