@@ -87,6 +87,7 @@ QM2Result CQM2SceneView::Init(const QM2DisplayParam& param) {
     }
     m_current = high();
     m_inited = true;
+    m_fullscreen = 0;
     handOnSettings();
     PlatLogPrint("CQM2SceneView(%p)::Init ou parent object(%p)", this, m_parent);
     return QM2_OK;
@@ -136,6 +137,7 @@ QM2Result CQM2SceneView::Uninit() {
     m_layout.reset();
     m_drawCallback = nullptr;
     m_shown = true;
+    m_fullscreen = 0;
     m_inited = false;
     return QM2_OK;
 }
@@ -193,12 +195,17 @@ QM2Result CQM2SceneView::blit(const QM2Picture& picture) {
     m_lastFormat = picture.info;
     if (std::exchange(m_format, picture.info) != picture.info)
         m_layout.reset();
+    PlatLogPrintVerbose("==[MSG]: DrawFrame m_FrameInfo.dwWidth: %u , m_FrameInfo.dwHeight: %u", m_format.dwWidth,
+                        m_format.dwHeight);
     if (!m_layout) {
         if (const QM2Result result = prepareLayer(); result != QM2_OK)
             return result;
         eraseBackground();
         m_switchPending = false;
     }
+    PlatLogPrintVerbose(
+        "DrawDeviceDisplayBufferUsingKXBlit bShow %d, CurDisplay %d, Wnd %lu.m_FrameInfo.dwCSType=0x%x ", m_shown,
+        m_current == high(), m_param.window, m_format.dwCSType);
     const CMBenchmark::Scope timing(m_benchmark, kBlitTiming);
     return m_current->Blit(planes->cropped(m_layout->source), colourCodeOf(m_format.dwCSType), m_lens);
 }
@@ -230,10 +237,14 @@ QM2Result CQM2SceneView::prepareLayer() {
 }
 
 void CQM2SceneView::updateLayout() {
+    if (m_options.fitMode == kFitAspect)
+        PlatLogPrint("CQM2SceneView::UpscaleFitInCenterCrop dwAspectRatio = %u", m_format.dwAspectRatio);
     m_layout = Layout::calculate(m_format, *m_area, m_options);
+    const QM2Size& resampled = m_layout->resampled;
     const QM2Rect& viewport = m_layout->viewport;
-    PlatLogPrint("MSG--::Result image,w:%u,h:%u viewport=%d,%d,%d,%d", m_layout->resampled.dwWidth,
-                 m_layout->resampled.dwHeight, viewport.left, viewport.top, viewport.width(), viewport.height());
+    PlatLogPrint("MSG--::Result image,w:%u,h:%u", resampled.dwWidth, resampled.dwHeight);
+    PlatLogPrint("===D= AfterCalc Resample W:%u, H:%u", resampled.dwWidth, resampled.dwHeight);
+    PlatLogPrint("===D= AfterCalc srcRt[%d,%d,%d,%d]", viewport.left, viewport.top, viewport.right, viewport.bottom);
 }
 
 // Gives the current layer the viewport, reads back how far the layer says that it has turned the picture, and places
@@ -242,6 +253,7 @@ QM2Result CQM2SceneView::UpdateDisplayParam() {
     const QM2Rect& area = m_layout->viewport;
     const Viewport viewport{m_param.window, (m_options.rotation + m_format.dwRotationDegree) % 360, m_resizeAlgorithm,
                             m_orientationMode, area};
+    PlatLogPrint("viewport=%d,%d,%d,%d", area.left, area.top, area.width(), area.height());
     if (m_current->SetParam({WIN_DISPLAY_PARAM_VIEWPORT, viewport}) != QM2_OK)
         return QM2_ERR_UNKOWN;
     bool& needsInit = m_current == m_highLayer.get() ? m_highNeedsInit : m_lowNeedsInit;
@@ -302,6 +314,8 @@ std::optional<Planes> CQM2SceneView::inputPlanes(const QM2Picture& picture) cons
         return picture.isHandle ? std::nullopt : Planes::ofFrame(picture.data, picture.info);
 
     const SharedFrameSource& source = *m_sharedSource;
+    PlatLogPrintVerbose("SetInputData m_pSharedMemAgent->dwYStride: %u, m_pSharedMemAgent->dwUVStride: %u ",
+                        source.lumaStride, source.chromaStride);
     if (source.size != size || source.lumaStride < size.dwWidth)
         return std::nullopt;
     for (size_t set = 0; set < source.planes.size(); ++set) {

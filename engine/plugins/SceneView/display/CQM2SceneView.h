@@ -70,6 +70,7 @@ private:
     std::recursive_mutex m_mutex;
     bool m_inited = false;
     bool m_shown = true;
+    int32_t m_fullscreen = 0;              ///< as the player says; the renderer fills whatever window it has
     std::optional<bool> m_overlayPinnedTo; ///< by a switch to high (true) or low; the player's switching then stops
     bool m_switchPending = false;          ///< the next picture lays out for the layer that has just become current
     CQM2Event m_drawDone{CQM2Event::kManualReset}; ///< set by each picture drawn while a switch was pending

@@ -8,11 +8,11 @@ namespace {
 
 /// Accepted, and of no consequence in a window that the renderer repaints whole.
 constexpr QM2ConfigId kIgnoredSettings[] = {
-    QM2_CFG_DISPLAY_FULLSCREEN,  QM2_CFG_DISPLAY_REPAINT,           QM2_CFG_DISPLAY_COLOR_ADJUST,
-    QM2_CFG_DISPLAY_DEVICE_MODE, QM2_CFG_DISPLAY_OPENGL_SCALE_RECT, QM2_CFG_DISPLAY_YUV_BUFFER_MODE,
-    QM2_CFG_DISPLAY_IS_MULTI,    QM2_CFG_DISPLAY_FONT_PATH,         QM2_CFG_DISPLAY_FACE_INFO,
-    QM2_CFG_DISPLAY_FACE_MUTEX,  QM2_CFG_DISPLAY_FACE_OPTION,       QM2_CFG_DISPLAY_BACKGROUND_COLOR,
-    QM2_CFG_DISPLAY_VIDEO_LOGO,  QM2_CFG_CODEC_ALIGNED_SIZE,
+    QM2_CFG_DISPLAY_REPAINT,           QM2_CFG_DISPLAY_COLOR_ADJUST,     QM2_CFG_DISPLAY_DEVICE_MODE,
+    QM2_CFG_DISPLAY_OPENGL_SCALE_RECT, QM2_CFG_DISPLAY_YUV_BUFFER_MODE,  QM2_CFG_DISPLAY_IS_MULTI,
+    QM2_CFG_DISPLAY_FONT_PATH,         QM2_CFG_DISPLAY_FACE_INFO,        QM2_CFG_DISPLAY_FACE_MUTEX,
+    QM2_CFG_DISPLAY_FACE_OPTION,       QM2_CFG_DISPLAY_BACKGROUND_COLOR, QM2_CFG_DISPLAY_VIDEO_LOGO,
+    QM2_CFG_CODEC_ALIGNED_SIZE,
 };
 
 constexpr uint32_t kLastOrientationMode = 2;
@@ -66,9 +66,21 @@ QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
         break;
     }
     case QM2_CFG_DISPLAY_STATUS:
+        if (setting.get(QM2_CFG_DISPLAY_STATUS) == m_shown)
+            return QM2_OK;
         m_shown = setting.get(QM2_CFG_DISPLAY_STATUS);
-        PlatLogPrint("CQM2SceneView(%p)::SetDisplayParam parent object(%p) MSG--::%s display", this, m_parent,
-                     m_shown ? "Show" : "Hide");
+        if (m_shown)
+            PlatLogPrint("CQM2SceneView(%p)::SetDisplayParam parent object(%p) MSG--::Show display", this, m_parent);
+        else
+            PlatLogPrint("CQM2SceneView(%p)::SetDisplayParam parent object(%p) MSG--::Hide display", this, m_parent);
+        break;
+    case QM2_CFG_DISPLAY_FULLSCREEN:
+        m_fullscreen = setting.get(QM2_CFG_DISPLAY_FULLSCREEN);
+        PlatLogPrint("CQM2SceneView(%p)::SetDisplayParam MSG--::Set fullscreen %d", this, m_fullscreen);
+        return QM2_OK;
+    case QM2_CFG_DISPLAY_FISHEYE_MODE:
+        PlatLogPrint("QM2SceneViewNew::SetDisplayParam, m_lFishEyeMode = 0x%x.",
+                     setting.get(QM2_CFG_DISPLAY_FISHEYE_MODE));
         break;
     }
     return setLayerParam(setting);

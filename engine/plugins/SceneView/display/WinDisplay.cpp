@@ -172,6 +172,10 @@ QM2Result WinDisplay::Blit(const Planes& picture, uint32_t colourCode, const QM2
                             m_shown);
         return QM2_OK;
     }
+    if (!picture.data[0] && !picture.data[1] && !picture.data[2]) {
+        DISPLAY_LOG("WinDisplay::WinDisplayBlit no plane!!");
+        return QM2_OK;
+    }
     if (!m_useOpenGles)
         return QM2_OK;
     if (m_frameInfo.dwWidth > picture.lumaStride) {

@@ -271,6 +271,19 @@ TEST_F(Display, PlacesTheViewportInTheScaledPictureAndReadsBackHowTheLayerTurned
     EXPECT_THAT(logged([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,8,4 turned 0"));
 }
 
+TEST_F(Display, LogsTheSettingsThatItTakesAndHandsOn) {
+    const std::string lines = logged([this] {
+        set({QM2_CFG_DISPLAY_FISHEYE_MODE, 3});
+        set({QM2_CFG_DISPLAY_FULLSCREEN, 1});
+        draw();
+    });
+    EXPECT_THAT(lines, testing::HasSubstr("QM2SceneViewNew::SetDisplayParam, m_lFishEyeMode = 0x3.\n"));
+    EXPECT_THAT(lines, testing::HasSubstr("::SetDisplayParam MSG--::Set fullscreen 1\n"));
+    EXPECT_THAT(lines, testing::HasSubstr(
+                           "[VideoRender]WinDisplaySetParam WIN_DISPLAY_PARAM_FRAMEINFO width=8,height=4,stride=8,"
+                           "sliceheight=4\n"));
+}
+
 TEST_F(Display, TakesGesturesAndShutdownWhileItDraws) {
     const std::jthread client([this] {
         for (int round = 0; round < 500; ++round) {
