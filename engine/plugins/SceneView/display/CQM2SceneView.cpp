@@ -206,6 +206,15 @@ QM2Result CQM2SceneView::blit(const QM2Picture& picture) {
     PlatLogPrintVerbose(
         "DrawDeviceDisplayBufferUsingKXBlit bShow %d, CurDisplay %d, Wnd %lu.m_FrameInfo.dwCSType=0x%x ", m_shown,
         m_current == high(), m_param.window, m_format.dwCSType);
+    if (m_current->fishEyeMode() != 0) {
+        const QM2Rect& source = m_layout->source;
+        const QM2FishEyeParam lens =
+            lensInPixels(m_lens, {static_cast<uint32_t>(source.width()), static_cast<uint32_t>(source.height())});
+        if (std::exchange(m_lensCentreX, lens.lCenterX) != lens.lCenterX)
+            PlatLogPrint("CQM2SceneView::DrawDeviceDisplayBufferUsingKXBlit FishEye lCenterX: %d, lCenterY: %d, "
+                         "lRadiusX: %d, lRadiusY: %d ",
+                         lens.lCenterX, lens.lCenterY, lens.lRadiusX, lens.lRadiusY);
+    }
     const CMBenchmark::Scope timing(m_benchmark, kBlitTiming);
     return m_current->Blit(planes->cropped(m_layout->source), colourCodeOf(m_format.dwCSType), m_lens);
 }

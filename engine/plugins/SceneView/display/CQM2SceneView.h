@@ -85,6 +85,7 @@ private:
     QM2DisplayFrameInfo m_format;
     std::optional<Layout> m_layout; ///< none when something has changed since
     QM2FishEyeParam m_lens;
+    std::optional<int32_t> m_lensCentreX; ///< in pixels, as last logged
 
     QM2DrawCallback m_drawCallback;
     const SharedFrameSource* m_sharedSource = nullptr;
