@@ -8,11 +8,11 @@ namespace {
 
 /// Accepted, and of no consequence in a window that the renderer repaints whole.
 constexpr QM2ConfigId kIgnoredSettings[] = {
-    QM2_CFG_DISPLAY_FULLSCREEN,       QM2_CFG_DISPLAY_UPDATE,      QM2_CFG_DISPLAY_REPAINT,
-    QM2_CFG_DISPLAY_COLOR_ADJUST,     QM2_CFG_DISPLAY_DEVICE_MODE, QM2_CFG_DISPLAY_OPENGL_SCALE_RECT,
-    QM2_CFG_DISPLAY_YUV_BUFFER_MODE,  QM2_CFG_DISPLAY_IS_MULTI,    QM2_CFG_DISPLAY_FONT_PATH,
-    QM2_CFG_DISPLAY_FACE_INFO,        QM2_CFG_DISPLAY_FACE_MUTEX,  QM2_CFG_DISPLAY_FACE_OPTION,
-    QM2_CFG_DISPLAY_BACKGROUND_COLOR, QM2_CFG_DISPLAY_VIDEO_LOGO,  QM2_CFG_CODEC_ALIGNED_SIZE,
+    QM2_CFG_DISPLAY_REPAINT,           QM2_CFG_DISPLAY_COLOR_ADJUST,     QM2_CFG_DISPLAY_DEVICE_MODE,
+    QM2_CFG_DISPLAY_OPENGL_SCALE_RECT, QM2_CFG_DISPLAY_YUV_BUFFER_MODE,  QM2_CFG_DISPLAY_IS_MULTI,
+    QM2_CFG_DISPLAY_FONT_PATH,         QM2_CFG_DISPLAY_FACE_INFO,        QM2_CFG_DISPLAY_FACE_MUTEX,
+    QM2_CFG_DISPLAY_FACE_OPTION,       QM2_CFG_DISPLAY_BACKGROUND_COLOR, QM2_CFG_DISPLAY_VIDEO_LOGO,
+    QM2_CFG_CODEC_ALIGNED_SIZE,
 };
 
 constexpr uint32_t kLastOrientationMode = 2;
@@ -25,6 +25,12 @@ QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
     // It waits for a picture, which needs the lock.
     if (setting.id() == QM2_CFG_DISPLAY_SWITCH_HANDLE)
         return SwtichDisplayHandle(setting.get(QM2_CFG_DISPLAY_SWITCH_HANDLE));
+    if (setting.id() == QM2_CFG_DISPLAY_UPDATE) {
+        const std::lock_guard overlay(m_overlayMutex);
+        const std::lock_guard lock(m_mutex);
+        forEachLayer([](WinDisplay& layer) { layer.Update(); });
+        return QM2_OK;
+    }
     const std::lock_guard lock(m_mutex);
     if (setting.take(QM2_CFG_COMMON_FISHEYE_PARAM, m_lens) || setting.take(QM2_CFG_PLAYER_PARENT_OBJECT, m_parent) ||
         setting.take(QM2_CFG_CODEC_ANDROIDREADER_DRAWCALLBACK, m_drawCallback) ||
@@ -60,25 +66,47 @@ QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
         break;
     }
     case QM2_CFG_DISPLAY_STATUS:
+        if (setting.get(QM2_CFG_DISPLAY_STATUS) == m_shown)
+            return QM2_OK;
         m_shown = setting.get(QM2_CFG_DISPLAY_STATUS);
-        PlatLogPrint("CQM2SceneView(%p)::SetDisplayParam parent object(%p) MSG--::%s display", this, m_parent,
-                     m_shown ? "Show" : "Hide");
+        if (m_shown)
+            PlatLogPrint("CQM2SceneView(%p)::SetDisplayParam parent object(%p) MSG--::Show display", this, m_parent);
+        else
+            PlatLogPrint("CQM2SceneView(%p)::SetDisplayParam parent object(%p) MSG--::Hide display", this, m_parent);
+        break;
+    case QM2_CFG_DISPLAY_FULLSCREEN:
+        m_fullscreen = setting.get(QM2_CFG_DISPLAY_FULLSCREEN);
+        PlatLogPrint("CQM2SceneView(%p)::SetDisplayParam MSG--::Set fullscreen %d", this, m_fullscreen);
+        return QM2_OK;
+    case QM2_CFG_DISPLAY_FISHEYE_MODE:
+        PlatLogPrint("QM2SceneViewNew::SetDisplayParam, m_lFishEyeMode = 0x%x.",
+                     setting.get(QM2_CFG_DISPLAY_FISHEYE_MODE));
         break;
     }
     return setLayerParam(setting);
 }
 
-// Until the current layer has drawn, the other one's renderer still holds the view that the window shows.
-WinDisplay& CQM2SceneView::answeringLayer() {
-    WinDisplay& other = m_current == &m_high ? m_low : m_high;
-    return m_current->hasRenderer() || !other.hasRenderer() ? *m_current : other;
+// Until the current layer has drawn, the other one's renderer still holds the view that the window shows. None
+// before Init.
+WinDisplay* CQM2SceneView::answeringLayer() const {
+    WinDisplay* other = m_current == high() ? low() : high();
+    return !m_current || m_current->hasRenderer() || !other->hasRenderer() ? m_current : other;
 }
 
-// Both layers are told, so that a setting made while one is current still holds after a switch.
+// Both layers are told, so that a setting made while one is current still holds after a switch, and the next pair
+// is told what they keep.
 QM2Result CQM2SceneView::setLayerParam(const QM2Setting& setting) {
-    const QM2Result result = m_high.SetParam(setting);
-    m_low.SetParam(setting);
-    return result;
+    if (!WinDisplay::takes(setting.id()))
+        return QM2_ERR_UNSUPPORTED;
+    if (WinDisplay::keeps(setting.id())) {
+        const auto kept = std::ranges::find(m_layerSettings, setting.id(), &QM2Setting::id);
+        if (kept != m_layerSettings.end())
+            *kept = setting;
+        else
+            m_layerSettings.push_back(setting);
+    }
+    forEachLayer([&](WinDisplay& layer) { layer.SetParam(setting); });
+    return QM2_OK;
 }
 
 QM2Result CQM2SceneView::setLayoutOption(const QM2Setting& setting) {
@@ -139,7 +167,14 @@ QM2Result CQM2SceneView::GetDisplayParam(const QM2Query& query) {
     case QM2_CFG_DISPLAY_ZOOM: return query.answer(QM2_CFG_DISPLAY_ZOOM, m_options.zoom.effectivePercent());
     case QM2_CFG_DISPLAY_GL_SNAPSHOT:
         PlatLogPrint("CQM2SceneView::GetDisplayParam, QM2_CFG_DISPLAY_GL_SNAPSHOT.");
-        return answeringLayer().GetParam(query);
-    default: return answeringLayer().GetParam(query);
+        [[fallthrough]];
+    case QM2_CFG_DISPLAY_OPENGLES_SUPPORT:
+    case QM2_CFG_DISPLAY_SCALE_RATIO:
+    case QM2_CFG_DISPLAY_MAX_SCALE:
+    case QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS:
+        if (WinDisplay* layer = answeringLayer())
+            return layer->GetParam(query);
+        return QM2_OK;
+    default: return QM2_ERR_UNSUPPORTED;
     }
 }

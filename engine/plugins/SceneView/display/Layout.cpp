@@ -163,15 +163,20 @@ Layout Layout::calculate(const QM2DisplayFrameInfo& picture, const WindowArea& a
             sourcePart(frame, shape, resampled, extentOf(viewport).turnedIf(turned), options)};
 }
 
+QM2FishEyeParam lensInPixels(const QM2FishEyeParam& lens, QM2Size size) {
+    constexpr int64_t kUnit = 10000;
+    const int64_t width = size.dwWidth, height = size.dwHeight;
+    return {static_cast<int32_t>((lens.lCenterX * width + kUnit / 2) / kUnit),
+            static_cast<int32_t>((lens.lCenterY * height + kUnit / 2) / kUnit),
+            static_cast<int32_t>(lens.lRadiusX * width / kUnit), static_cast<int32_t>(lens.lRadiusY * height / kUnit)};
+}
+
 QM2Rect fishEyeCrop(const QM2FishEyeParam& lens, QM2Size source, int32_t fishEyeMode) {
-    const auto aroundLens = [](int32_t centre, int32_t radius, int64_t length) {
-        constexpr int64_t kUnit = 10000;
-        const int64_t radiusPixels = radius * length / kUnit;
-        return Span{(centre * length + kUnit / 2) / kUnit - radiusPixels, radiusPixels / 4 * 8};
-    };
+    const auto aroundLens = [](int64_t centre, int64_t radius) { return Span{centre - radius, radius / 4 * 8}; };
     const int64_t width = source.dwWidth, height = source.dwHeight;
-    Span across = aroundLens(lens.lCenterX, lens.lRadiusX, width);
-    Span down = aroundLens(lens.lCenterY, lens.lRadiusY, height);
+    const QM2FishEyeParam pixels = lensInPixels(lens, source);
+    Span across = aroundLens(pixels.lCenterX, pixels.lRadiusX);
+    Span down = aroundLens(pixels.lCenterY, pixels.lRadiusY);
     if (lens.lCenterX == 0 && width > height)
         across.start = (width - height) / 2;
     if (across.length <= 0 || down.length <= 0) {

@@ -51,5 +51,8 @@ struct Layout {
 /// The fisheye mode that shows the picture as it is.
 inline constexpr int32_t kFishEyeModePlain = 10;
 
+/// The lens in pixels of a picture of `size`: the centre rounded, the radii cut.
+QM2FishEyeParam lensInPixels(const QM2FishEyeParam& lens, QM2Size size);
+
 /// The square around the lens circle. It lies inside `source` and is even all round, whatever the stream says.
 QM2Rect fishEyeCrop(const QM2FishEyeParam& lens, QM2Size source, int32_t fishEyeMode);

@@ -40,9 +40,40 @@ constexpr QM2ConfigId kPassingSettings[] = {
 } // namespace
 
 WinDisplay::WinDisplay(RendererFactory makeRenderer)
-    : m_makeRenderer(std::move(makeRenderer)), m_lastingSettings(lastingSettings()) {}
+    : m_makeRenderer(std::move(makeRenderer)), m_lastingSettings(lastingSettings()) {
+    DISPLAY_LOG("WinDisplayCreateGDI --, pDisplayContext=%p", static_cast<void*>(this));
+}
+
+bool WinDisplay::takes(QM2ConfigId id) {
+    static const std::vector<QM2Setting> kLasting = lastingSettings();
+    constexpr QM2ConfigId kKept[] = {
+        QM2_CFG_DISPLAY_OPENGLES_SUPPORT, QM2_CFG_CODEC_ALIGNINFO,          QM2_CFG_DISPLAY_YUV_BUFFER,
+        QM2_CFG_DISPLAY_YUV_BUFFER_LEN,   QM2_CFG_DISPLAY_YUV_BUFFER_MUTEX, QM2_CFG_DISPLAY_FE_CURRENTSTATUS,
+    };
+    return std::ranges::count(kLasting, id, &QM2Setting::id) > 0 || std::ranges::count(kKept, id) > 0 ||
+           std::ranges::count(kPassingSettings, id) > 0;
+}
+
+bool WinDisplay::keeps(QM2ConfigId id) {
+    return takes(id) && std::ranges::count(kPassingSettings, id) == 0;
+}
 
 QM2Result WinDisplay::SetParam(const QM2Setting& setting) {
+    switch (setting.id()) {
+    case WIN_DISPLAY_PARAM_VIEWPORT: SetViewport(setting.get(WIN_DISPLAY_PARAM_VIEWPORT)); return QM2_OK;
+    case WIN_DISPLAY_PARAM_CONTINUOUS: SetContinuous(setting.get(WIN_DISPLAY_PARAM_CONTINUOUS)); return QM2_OK;
+    case WIN_DISPLAY_PARAM_FRAMEINFO:
+        m_frameInfo = setting.get(WIN_DISPLAY_PARAM_FRAMEINFO);
+        // The planes lie back to back, each row as wide as the picture.
+        DISPLAY_LOG("WinDisplaySetParam WIN_DISPLAY_PARAM_FRAMEINFO width=%u,height=%u,stride=%u,sliceheight=%u",
+                    m_frameInfo.dwWidth, m_frameInfo.dwHeight, m_frameInfo.dwWidth, m_frameInfo.dwHeight);
+        return QM2_OK;
+    default: break;
+    }
+    if (!takes(setting.id())) {
+        DISPLAY_LOG("WinDisplaySetParam --, res=%u", QM2_ERR_UNSUPPORTED);
+        return QM2_ERR_UNSUPPORTED;
+    }
     if (setting.take(QM2_CFG_DISPLAY_OPENGLES_SUPPORT, m_useOpenGles)) {
         PlatLogPrint("m_bUseOpenGles=%d", m_useOpenGles);
         return QM2_OK;
@@ -63,8 +94,6 @@ QM2Result WinDisplay::SetParam(const QM2Setting& setting) {
         *lasting = setting;
     else if (setting.id() == QM2_CFG_DISPLAY_FE_CURRENTSTATUS)
         m_viewStatus = setting;
-    else if (std::ranges::count(kPassingSettings, setting.id()) == 0)
-        return QM2_ERR_UNSUPPORTED;
 
     if (m_renderer)
         m_renderer->setConfig(setting);
@@ -73,6 +102,8 @@ QM2Result WinDisplay::SetParam(const QM2Setting& setting) {
 
 QM2Result WinDisplay::GetParam(const QM2Query& query) {
     switch (query.id()) {
+    case WIN_DISPLAY_PARAM_OUTPUT: return query.answer(WIN_DISPLAY_PARAM_OUTPUT, {});
+    case WIN_DISPLAY_PARAM_VIEWPORT: return query.answer(WIN_DISPLAY_PARAM_VIEWPORT, m_viewport);
     case QM2_CFG_DISPLAY_OPENGLES_SUPPORT: return query.answer(QM2_CFG_DISPLAY_OPENGLES_SUPPORT, m_useOpenGles);
     case QM2_CFG_DISPLAY_GL_SNAPSHOT:
     case QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS:
@@ -85,8 +116,21 @@ QM2Result WinDisplay::GetParam(const QM2Query& query) {
     }
 }
 
+void WinDisplay::Init() {
+    DISPLAY_LOG("WinDisplayInit(%p)", static_cast<void*>(this));
+}
+
+void WinDisplay::Uninit() {
+    DISPLAY_LOG("WinDisplayUninit(%p)", static_cast<void*>(this));
+}
+
+void WinDisplay::Update() {
+    m_needsUpdate = false;
+}
+
 void WinDisplay::SetViewport(const Viewport& viewport) {
     DISPLAY_LOG("WinDisplay(%p)::WinDisplaySetParam(VIEWPORT), hWnd=0x%lx", static_cast<void*>(this), viewport.window);
+    m_needsUpdate = true;
     // Without a window there is nothing to draw into, whatever the area says.
     if (viewport.window == 0) {
         if (m_renderer)
@@ -117,6 +161,8 @@ void WinDisplay::Show(bool show) {
 }
 
 void WinDisplay::HandOverTo(WinDisplay& next) {
+    if (&next == this)
+        return;
     Show(false);
     if (!m_renderer)
         return;
@@ -137,15 +183,22 @@ QM2Result WinDisplay::EraseRect(QM2Window window, const QM2Rect& area, uint32_t 
     return QM2_ERR_UNSUPPORTED;
 }
 
-QM2Result WinDisplay::Blit(const Planes& picture, uint32_t colourCode, const QM2DisplayFrameInfo& format,
-                           const QM2FishEyeParam& lens) {
+QM2Result WinDisplay::Blit(const Planes& picture, uint32_t colourCode, const QM2FishEyeParam& lens) {
     if (!m_shown) {
         PlatLogPrintVerbose("[%s]WinDisplay::WinDisplayBlit pDisplayContext->bShowIt:%d need not show it", kLogTag,
                             m_shown);
         return QM2_OK;
     }
+    if (!picture.data[0] && !picture.data[1] && !picture.data[2]) {
+        DISPLAY_LOG("WinDisplay::WinDisplayBlit no plane!!");
+        return QM2_OK;
+    }
     if (!m_useOpenGles)
         return QM2_OK;
+    if (m_frameInfo.dwWidth > picture.lumaStride) {
+        DISPLAY_LOG("SoftwareYUVRender, QM2_ERR_INVALID_PARAM.");
+        return QM2_ERR_INVALID_PARAM;
+    }
     if (m_application.buffer && m_application.length > 0 && m_application.lock) {
         if (picture.packedBytes() > m_application.length)
             return QM2_ERR_OUTPUT_TOO_SMALL;
@@ -159,7 +212,7 @@ QM2Result WinDisplay::Blit(const Planes& picture, uint32_t colourCode, const QM2
     m_workBuffer.store(content);
     if (!m_renderer) {
         const RendererSetup setup{m_viewport.window, &m_workBuffer, picture.size, content.size,
-                                  format.dwRotationDegree};
+                                  m_frameInfo.dwRotationDegree};
         if (const QM2Result result = InitOpenglRenderer(setup); result != QM2_OK) {
             DISPLAY_LOG("InitOpenglRenderer create opengl renderer fail res:%u", result);
             return QM2_ERR_DISPLAY_INIT;

@@ -1,5 +1,7 @@
 #include "CylinderSide.h"
 
+#include "engine/platform/PlatLog.h"
+
 #include <algorithm>
 
 namespace {
@@ -40,15 +42,21 @@ enum CylinderSideStatus : size_t {
 } // namespace
 
 int CylinderSide::Initialize(int, int) {
+    PlatLogPrintVerbose("[VideoRender] CylinderSide::Initialize in");
     m_quad = gles::makeVertexBuffer({&kStrip[0].x, std::size(kStrip) * 5});
-    m_initResourceSuc = buildProgram(shaders::kMeshVertex, shaders::fragment(kFragment), {});
+    m_initResourceSuc =
+        buildProgram(shaders::kMeshVertex, shaders::fragment(kFragment), {},
+                     {"tex_y", "tex_u", "tex_v", "fPt_Zm", "fPt_L", "fPt_R", "fPt_T", "fPt_B"}, "Init_shader");
     SetEnableGLDepth(false);
+    PlatLogPrintVerbose("[VideoRender] CylinderSide::Initialize() out lRet = %d", 0);
     return 0;
 }
 
 void CylinderSide::Render(const EffectFrame& frame) {
     const bool ready = m_window.update(frame.displayWidth, frame.displayHeight, [this](int width, int height) {
-        setWindowFrustum(m_matrix, static_cast<float>(width) / static_cast<float>(height), 1.0f, 20.0f);
+        const float ratio = static_cast<float>(width) / static_cast<float>(height);
+        PlatLogPrintVerbose("[VideoRender] CylinderSide::Render setProjectFrustum.ratio:%f ", ratio);
+        setWindowFrustum(m_matrix, ratio, 1.0f, 20.0f);
     });
     if (!ready)
         return;

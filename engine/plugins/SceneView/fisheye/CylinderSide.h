@@ -6,6 +6,7 @@
 /// turns it, a pinch or an animated double click moves the camera nearer or farther, and the cruise turns it on.
 class CylinderSide final : public FisheyeView {
 public:
+    const char* name() const override { return "CylinderSide"; }
     int Initialize(int width, int height) override;
     void Render(const EffectFrame& frame) override;
 

@@ -82,12 +82,12 @@ int CylinderSphere::Initialize(int, int) {
 }
 
 void CylinderSphere::Render(const EffectFrame& frame) {
-    if (!m_initResourceSuc)
+    if (!resourcesReady())
         return;
     const bool ready = m_window.update(frame.displayWidth, frame.displayHeight, [this](int width, int height) {
         setWindowFrustum(m_matrix, static_cast<float>(width) / static_cast<float>(height), 3.0f, 33.0f);
     });
-    if (!ready)
+    if (!windowReady(ready, "mbViewWndInit"))
         return;
     ClearFrame();
     glViewport(0, 0, m_window.width(), m_window.height());

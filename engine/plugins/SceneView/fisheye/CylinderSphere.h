@@ -10,6 +10,7 @@ public:
 
     explicit CylinderSphere(Shape shape);
 
+    const char* name() const override { return "CylinderSphere"; }
     int Initialize(int width, int height) override;
     void Render(const EffectFrame& frame) override;
 

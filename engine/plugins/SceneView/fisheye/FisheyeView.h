@@ -28,8 +28,14 @@ struct DomeStatus {
 /// A view that draws one program, over the dome mesh unless it says otherwise.
 class FisheyeView : public GlesRenderEffect {
 protected:
-    /// Builds the program; false when it failed or one of `required` has no location.
-    bool buildProgram(const char* vertex, const std::string& fragment, std::initializer_list<const char*> required);
+    /// Builds the program; false when it failed or one of `required` has no location. A missing one of `optional` is
+    /// only noted, as done in `step`.
+    bool buildProgram(const char* vertex, const std::string& fragment, std::initializer_list<const char*> required,
+                      std::initializer_list<const char*> optional = {}, const char* step = "");
+    /// Whether the program was built; each frame without it is noted.
+    bool resourcesReady() const;
+    /// Whether the window is large enough to draw into; each frame without it is noted, under the view's `flag`.
+    bool windowReady(bool ready, const char* flag = "m_nInit") const;
     GLint uniform(const char* name) const { return glGetUniformLocation(m_program.get(), name); }
     void setUniform(const char* name, float value) const { glUniform1f(uniform(name), value); }
     /// Uses the program with the matrix and the planes, and draws the mesh.

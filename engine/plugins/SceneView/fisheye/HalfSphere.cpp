@@ -1,5 +1,7 @@
 #include "HalfSphere.h"
 
+#include "engine/platform/PlatLog.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,7 +75,10 @@ int HalfSphere::Initialize(int, int) {
                         m_sky.buildPrograms();
     m_sky.loadCloud();
     SetEnableGLDepth(false);
-    return m_initResourceSuc ? 0 : -1;
+    const int result = m_initResourceSuc ? 0 : -1;
+    if (result != 0)
+        PlatLogPrintVerbose("[VideoRender] HalfSphere::Init() mInitResourceSuc = false lRet = %d.", result);
+    return result;
 }
 
 float HalfSphere::radiusRatio() const {
@@ -85,14 +90,14 @@ float HalfSphere::radiusRatio() const {
 }
 
 void HalfSphere::Render(const EffectFrame& frame) {
-    if (!m_initResourceSuc)
+    if (!resourcesReady())
         return;
     const bool ready = m_window.update(frame.displayWidth, frame.displayHeight, [this](int width, int height) {
         const float ratio = static_cast<float>(width) / static_cast<float>(height);
         setWindowFrustum(m_matrix, ratio, 1.0f, 25.0f);
         m_sky.setProjection(ratio, 1.0f, 25.0f);
     });
-    if (!ready)
+    if (!windowReady(ready))
         return;
     ClearFrame();
     glViewport(0, 0, m_window.width(), m_window.height());

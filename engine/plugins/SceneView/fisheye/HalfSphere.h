@@ -11,6 +11,7 @@ class HalfSphere final : public FisheyeView {
 public:
     explicit HalfSphere(uint32_t platform);
 
+    const char* name() const override { return "HalfSphere"; }
     int Initialize(int width, int height) override;
     void Render(const EffectFrame& frame) override;
 

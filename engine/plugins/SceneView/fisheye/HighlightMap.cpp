@@ -85,7 +85,7 @@ int HighlightMapView::initializeMap(std::initializer_list<const char*> required)
 }
 
 bool HighlightMapView::beginFrame(const EffectFrame& frame) {
-    if (!m_initResourceSuc)
+    if (!resourcesReady())
         return false;
     const bool ready = m_window.update(frame.displayWidth, frame.displayHeight, [this](int width, int height) {
         const highlight::Squares squares = highlight::layout(width, height);
@@ -95,7 +95,7 @@ bool HighlightMapView::beginFrame(const EffectFrame& frame) {
     });
     if (ready)
         ClearFrame();
-    return ready;
+    return windowReady(ready);
 }
 
 void HighlightMapView::drawSquare(size_t index, const gles::PlaneTextures& planes) {

@@ -63,7 +63,7 @@ int MultiView::quadrantAt(float x, float y, int width, int height) {
 }
 
 void MultiView::Render(const EffectFrame& frame) {
-    if (!m_initResourceSuc)
+    if (!resourcesReady())
         return;
     const bool ready = m_window.update(frame.displayWidth, frame.displayHeight, [this](int width, int height) {
         const int w = width / 2, h = height / 2;
@@ -72,7 +72,7 @@ void MultiView::Render(const EffectFrame& frame) {
             setWindowFrustum(matrix, 1.0f, 1.5f, 25.0f);
     });
     ClearFrame();
-    if (!ready)
+    if (!windowReady(ready))
         return;
     const auto draw = [&](int index, const std::array<int, 4>& viewport) {
         RotTranMatrix& matrix = m_matrices[static_cast<size_t>(index)];

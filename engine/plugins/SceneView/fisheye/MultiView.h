@@ -8,6 +8,7 @@ class MultiView final : public FisheyeView {
 public:
     static constexpr int kQuadrants = 4;
 
+    const char* name() const override { return "MultiView"; }
     int Initialize(int width, int height) override;
     void Render(const EffectFrame& frame) override;
 

@@ -9,6 +9,7 @@ class MultiViewMap final : public HighlightMapView {
 public:
     MultiViewMap() : HighlightMapView(1.0f, 25.0f) {}
 
+    const char* name() const override { return "MultiViewMap"; }
     int Initialize(int width, int height) override;
     void Render(const EffectFrame& frame) override;
 

@@ -117,15 +117,27 @@ void SkyBackground::initialize() {
 
 bool SkyBackground::buildPrograms() {
     m_cloudProgram.reset(gles::buildProgram(shaders::kMeshVertex, shaders::fragment(kCloudFragment).c_str()));
-    bool complete = static_cast<bool>(m_cloudProgram);
-    for (const char* name : {"aPosition", "aTexCoor"})
-        complete = complete && glGetAttribLocation(m_cloudProgram.get(), name) >= 0;
-    for (const char* name : {"uMVPMatrix", "tex_y", "tex_u", "tex_v"})
-        complete = complete && glGetUniformLocation(m_cloudProgram.get(), name) >= 0;
-    if (!complete) {
-        PlatLogPrintVerbose("[VideoRender] HalfSphere:: buildProgram error mbackaPositionHandle:%d. ", 0);
+    if (!m_cloudProgram)
         return false;
+    bool complete = true;
+    const GLuint program = m_cloudProgram.get();
+    for (const auto& [input, handle] :
+         {std::pair{"aPosition", "mbackaPositionHandle"}, {"aTexCoor", "mbackaTexCoorHandle"}})
+        if (const GLint location = glGetAttribLocation(program, input); location < 0) {
+            PlatLogPrintVerbose("[VideoRender] HalfSphere:: buildProgram error %s:%d. ", handle, location);
+            complete = false;
+        }
+    if (const GLint location = glGetUniformLocation(program, "uMVPMatrix"); location < 0) {
+        PlatLogPrintVerbose("[VideoRender] HalfSphere:: buildProgram error muBackMVPMatrixHandle:%d. ", location);
+        complete = false;
     }
+    for (const auto& [input, handle] : {std::pair{"tex_y", "MYHandle"}, {"tex_u", "mUHandle"}, {"tex_v", "mVHandle"}})
+        if (glGetUniformLocation(program, input) < 0) {
+            PlatLogPrintVerbose("[VideoRender] HalfSphere:: get %s error. ", handle);
+            complete = false;
+        }
+    if (!complete)
+        return false;
     m_starProgram.reset(gles::buildProgram(kStarVertex, kStarFragment));
     return true;
 }

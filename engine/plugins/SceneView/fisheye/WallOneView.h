@@ -6,5 +6,6 @@
 class WallOneView final : public WallView {
 public:
     WallOneView();
+    const char* name() const override { return "WallOneView"; }
     int Initialize(int width, int height) override;
 };

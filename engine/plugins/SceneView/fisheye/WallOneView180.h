@@ -6,5 +6,6 @@
 class WallOneView180 final : public WallView {
 public:
     WallOneView180();
+    const char* name() const override { return "WallOneView180"; }
     int Initialize(int width, int height) override;
 };

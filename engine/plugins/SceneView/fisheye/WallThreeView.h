@@ -8,6 +8,7 @@ class WallThreeView final : public FisheyeView {
 public:
     static constexpr int kPanels = 3;
 
+    const char* name() const override { return "WallThreeView"; }
     int Initialize(int width, int height) override;
     void Render(const EffectFrame& frame) override;
 

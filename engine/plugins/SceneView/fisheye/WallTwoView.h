@@ -10,6 +10,7 @@ public:
 
     static constexpr float kAngleLimit = 50.4f;
 
+    const char* name() const override { return "WallTwoView"; }
     int Initialize(int width, int height) override;
     void Render(const EffectFrame& frame) override;
 

@@ -40,12 +40,12 @@ WallView::WallView(const WallTuning& tuning)
       m_zAngleLimit(tuning.zAngleLimit), m_camRotXLimit(tuning.camRotXLimit) {}
 
 void WallView::Render(const EffectFrame& frame) {
-    if (!m_initResourceSuc)
+    if (!resourcesReady())
         return;
     const bool usable = m_window.update(frame.displayWidth, frame.displayHeight, [this](int width, int height) {
         setWindowFrustum(m_matrix, static_cast<float>(width) / static_cast<float>(height), 1.0f, 30.0f);
     });
-    if (!usable)
+    if (!windowReady(usable))
         return;
     ClearFrame();
     if (m_cruise)

@@ -4,6 +4,7 @@
 #include "engine/platform/PlatLog.h"
 
 #include <chrono>
+#include <system_error>
 
 namespace {
 
@@ -42,7 +43,13 @@ QM2Result CWinOpenGLDisplay::init(const RendererSetup& setup) {
     m_pictures = setup.pictures;
     m_pictureSize = setup.pictureSize;
     m_rotationDegree = setup.rotationDegree;
-    m_thread = std::jthread([this](std::stop_token stop) { Proc(stop); });
+    try {
+        m_thread = std::jthread([this](std::stop_token stop) { Proc(stop); });
+    } catch (const std::system_error&) {
+        PlatLogPrint("[VideoRender]CWinOpenGLDisplay::DoInit Error, init fail");
+        m_lastError = QM2_ERR_DISPLAY_INIT;
+        return QM2_ERR_DISPLAY_INIT;
+    }
     request(Request::Init);
     return m_glInited ? QM2_OK : QM2_ERR_DISPLAY_INIT;
 }
@@ -340,6 +347,9 @@ QM2Result CWinOpenGLDisplay::setConfig(const QM2Setting& setting) {
         m_renderer.setConfig(setting);
         break;
     case QM2_CFG_DISPLAY_FE_CURRENTSTATUS:
+        PlatLogPrint("CWinOpenGLDisplay::setConfig, QM2_CFG_DISPLAY_FE_CURRENTSTATUS in.");
+        m_renderer.setConfig(setting);
+        break;
     case QM2_CFG_DISPLAY_FE_PLATFORM:
     case QM2_CFG_DISPLAY_UICALLBACK:
     case QM2_CFG_DISPLAY_DISTORTION_PARAM: m_renderer.setConfig(setting); break;

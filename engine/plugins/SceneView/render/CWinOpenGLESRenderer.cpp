@@ -491,7 +491,7 @@ QM2Result CWinOpenGLESRenderer::GetConfig(const QM2Query& query) {
         break;
     case QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS:
         if (effect) {
-            m_status.bytes = effect->saveStatus();
+            effect->reportStatus(m_status.bytes);
             m_status.put(StatusRecord::kMode, int32_t{m_mode});
         }
         PlatLogPrint("CWinOpenGLESRenderer get QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS, mode %d", m_mode);

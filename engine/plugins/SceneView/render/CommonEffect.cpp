@@ -118,9 +118,20 @@ void CommonEffect::setLogo(const QM2VideoLogo& logo) {
         m_logo->LoadBmpFile(logo.path, {logo.x, logo.y, logo.width, logo.height});
 }
 
+void CommonEffect::setFontPath(const std::string& path) {
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_FONT_PATH .");
+    m_fontPath = path.size() >= 2 ? path : std::string();
+}
+
 void CommonEffect::setFaceNames(const std::vector<QM2FaceInfo>* names, std::mutex* lock) {
     m_faceNames = names;
     m_faceNamesLock = lock;
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_FACE_MUTEX _pFaceInfoMutex:%p", static_cast<void*>(lock));
+}
+
+void CommonEffect::setFaceOption(uint32_t option) {
+    m_faceOption = option;
+    PlatLogPrint("CommonEffect::setConfig, QM2_CFG_DISPLAY_FACE_OPTION m_dwFaceOption:%u.", option);
 }
 
 void CommonEffect::Render(const EffectFrame& frame) {

@@ -16,6 +16,7 @@ public:
     CommonEffect();
     ~CommonEffect() override;
 
+    const char* name() const override { return "CommonEffect"; }
     int Initialize(int width, int height) override;
     void Render(const EffectFrame& frame) override;
 
@@ -30,10 +31,10 @@ public:
     void setUiCallback(const QM2DisplayUiCallback* callback) override;
 
     void setLogo(const QM2VideoLogo& logo);
-    void setFontPath(const std::string& path) { m_fontPath = path.size() >= 2 ? path : std::string(); }
+    void setFontPath(const std::string& path);
     /// Names by image id, read under `lock` when one is given; both are the caller's and must outlive the effect.
     void setFaceNames(const std::vector<QM2FaceInfo>* names, std::mutex* lock);
-    void setFaceOption(uint32_t option) { m_faceOption = option; }
+    void setFaceOption(uint32_t option);
     /// The faces of the frames to come, in picture pixels.
     void setFaces(std::vector<FaceRecord> faces) { m_faces = std::move(faces); }
 
@@ -48,6 +49,7 @@ public:
     static std::array<float, 8> texCoordsFor(int rotation);
 
 protected:
+    bool notesAtNormalLevel() const override { return true; }
     void saveCurrentStatus(StatusRecord& record) override;
     void applyStatus(const StatusRecord& record) override;
 

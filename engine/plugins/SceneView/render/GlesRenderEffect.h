@@ -80,7 +80,10 @@ private:
 /// renderer's lock, between frames, and only change plain values that the next frame reads.
 class GlesRenderEffect {
 public:
-    virtual ~GlesRenderEffect() = default;
+    virtual ~GlesRenderEffect();
+
+    /// The class name that the effect's log lines begin with.
+    virtual const char* name() const = 0;
 
     /// The picture size; 0 on success.
     virtual int Initialize(int width, int height) = 0;
@@ -108,22 +111,23 @@ public:
     virtual bool animatesOnItsOwn() const { return false; }
 
     void setBackgroundColour(uint32_t rgb) { m_backgroundColour = rgb; }
-    void SetEnableGLDepth(bool enable) { (enable ? glEnable : glDisable)(GL_DEPTH_TEST); }
+    void SetEnableGLDepth(bool enable);
 
-    /// The view state in its record (QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS).
+    /// The view state in its record, as often as the renderer wants to know whether the view has moved.
     QM2FishEyeStatus saveStatus() {
         saveCurrentStatus(m_status);
         return m_status.bytes;
     }
+    /// QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS: the view state for the application, written into `record`.
+    void reportStatus(QM2FishEyeStatus& record);
     /// QM2_CFG_DISPLAY_FE_CURRENTSTATUS: the record is kept whole, and the view's fields are taken from it.
-    void restoreStatus(const QM2FishEyeStatus& record) {
-        m_status.bytes = record;
-        applyStatus(m_status);
-    }
+    void restoreStatus(const QM2FishEyeStatus& record);
 
 protected:
     /// Clears with the background colour, which is given to GL only when it changed.
     void ClearFrame();
+    /// The plain view's notes of what it is told go to the normal log; the fisheye views' only to the verbose one.
+    virtual bool notesAtNormalLevel() const { return false; }
 
     virtual void saveCurrentStatus(StatusRecord&) {}
     virtual void applyStatus(const StatusRecord&) {}

@@ -1,3 +1,4 @@
+#include "engine/platform/PlatLog.h"
 #include "engine/plugins/SceneView/display/CQM2SceneView.h"
 
 #include <future>
@@ -18,6 +19,7 @@ constexpr auto kSwitchWait = 10s;
 struct Rendered {
     QM2Result initResult = QM2_OK;
     std::vector<QM2Window> windows;
+    std::vector<uint32_t> rotations; ///< at init, like the windows
     std::vector<QM2ConfigId> settings;
     uint32_t scaleRatio = 0;
     std::vector<uint8_t> pixels;
@@ -42,6 +44,7 @@ public:
     QM2Result init(const RendererSetup& setup) override {
         m_pictures = setup.pictures;
         m_record.windows.push_back(setup.window);
+        m_record.rotations.push_back(setup.rotationDegree);
         return m_record.initResult;
     }
     void render() override {
@@ -257,6 +260,37 @@ TEST_F(Display, ReportsTheZoomThatItCouldGive) {
     EXPECT_EQ(percent, 33u);
 }
 
+/// What `action` writes to the log at the normal level.
+std::string logged(const std::function<void()>& action) {
+    PlatLogSetLevel(kPlatLogNormal);
+    testing::internal::CaptureStderr();
+    action();
+    std::string lines = testing::internal::GetCapturedStderr();
+    PlatLogSetLevel(kPlatLogSilent);
+    return lines;
+}
+
+// The 8x4 picture turned on its side is shown 4 wide and 8 tall, the whole of it; the layer has not turned it itself.
+TEST_F(Display, PlacesTheViewportInTheScaledPictureAndReadsBackHowTheLayerTurnedIt) {
+    set({QM2_CFG_COMMON_ROTATION, 90});
+    EXPECT_THAT(logged([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,4,8 turned 180"));
+    set({QM2_CFG_COMMON_ROTATION, 0});
+    EXPECT_THAT(logged([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,8,4 turned 0"));
+}
+
+TEST_F(Display, LogsTheSettingsThatItTakesAndHandsOn) {
+    const std::string lines = logged([this] {
+        set({QM2_CFG_DISPLAY_FISHEYE_MODE, 3});
+        set({QM2_CFG_DISPLAY_FULLSCREEN, 1});
+        draw();
+    });
+    EXPECT_THAT(lines, testing::HasSubstr("QM2SceneViewNew::SetDisplayParam, m_lFishEyeMode = 0x3.\n"));
+    EXPECT_THAT(lines, testing::HasSubstr("::SetDisplayParam MSG--::Set fullscreen 1\n"));
+    EXPECT_THAT(lines, testing::HasSubstr(
+                           "[VideoRender]WinDisplaySetParam WIN_DISPLAY_PARAM_FRAMEINFO width=8,height=4,stride=8,"
+                           "sliceheight=4\n"));
+}
+
 TEST_F(Display, TakesGesturesAndShutdownWhileItDraws) {
     const std::jthread client([this] {
         for (int round = 0; round < 500; ++round) {
@@ -270,17 +304,88 @@ TEST_F(Display, TakesGesturesAndShutdownWhileItDraws) {
         ASSERT_THAT(draw(), testing::AnyOf(QM2_OK, QM2_ERR_NOT_READY));
 }
 
+/// A display whose layers the test can look into, and whose making of them can fail.
+class DisplayLayers : public testing::Test {
+protected:
+    DisplayLayers() {
+        std::iota(m_bytes.begin(), m_bytes.end(), 0);
+        m_display.SetDisplayParam({QM2_CFG_DISPLAY_OPENGLES_SUPPORT, true});
+    }
+
+    QM2Result draw() { return m_display.DrawFrame(m_picture, false); }
+
+    std::vector<uint8_t> m_bytes = std::vector<uint8_t>(48);
+    QM2Picture m_picture{m_bytes.data(), {8, 4, 48, QM2_COLOR_SPACE_YUV420PL}};
+    Rendered m_rendered;
+    std::vector<int> m_failing; ///< the makings, counted from 0, that give no layer
+    int m_tries = 0;
+    std::vector<WinDisplay*> m_made; ///< high, then low, at each Init; valid until Uninit
+    CQM2SceneView m_display{CQM2SceneView::LayerFactory([this]() -> std::unique_ptr<WinDisplay> {
+                                if (std::ranges::count(m_failing, m_tries++) > 0)
+                                    return nullptr;
+                                auto layer = std::make_unique<WinDisplay>(
+                                    [this] { return std::make_unique<RecordingRenderer>(m_rendered); });
+                                m_made.push_back(layer.get());
+                                return layer;
+                            }),
+                            kSwitchWait};
+};
+
+TEST_F(DisplayLayers, HasNoDisplayWithoutALowLayerAndLetsItStandInForAMissingHighOne) {
+    m_failing = {1, 2};
+    EXPECT_EQ(m_display.Init(kTile), QM2_ERR_DISPLAY_INIT);
+    EXPECT_EQ(draw(), QM2_ERR_NOT_READY);
+
+    // The low layer alone is never hidden, and is given what was set before it was there.
+    m_made.clear();
+    ASSERT_EQ(m_display.Init(kTile), QM2_OK);
+    ASSERT_EQ(m_made.size(), 1u);
+    m_display.ShowDisplayOverlay(false);
+    EXPECT_EQ(draw(), QM2_OK);
+    EXPECT_EQ(m_display.SetDisplayParam({QM2_CFG_DISPLAY_SWITCH_HANDLE, false}), QM2_OK);
+    EXPECT_EQ(draw(), QM2_OK);
+    EXPECT_THAT(m_rendered.events, ElementsAre("render 0"));
+}
+
+TEST_F(DisplayLayers, InitialisesEachLayerAtItsFirstViewportAndUpdatesItAfterwards) {
+    ASSERT_EQ(m_display.Init(kTile), QM2_OK);
+    ASSERT_EQ(m_made.size(), 2u);
+    WinDisplay& high = *m_made[0];
+    EXPECT_FALSE(high.needsUpdate());
+    draw();
+    EXPECT_TRUE(high.needsUpdate());
+    EXPECT_EQ(m_display.SetDisplayParam({QM2_CFG_DISPLAY_UPDATE}), QM2_OK);
+    EXPECT_FALSE(high.needsUpdate());
+
+    m_display.SetDisplayParam({QM2_CFG_DISPLAY_PARAM, {7, {0, 0, 320, 180}}});
+    draw();
+    EXPECT_FALSE(high.needsUpdate());
+    EXPECT_FALSE(m_made[1]->needsUpdate());
+}
+
+// The layer is told of the picture before its first renderer, which starts at the picture's own rotation.
+TEST_F(DisplayLayers, StartsARendererAtTheRotationOfThePictureRecord) {
+    ASSERT_EQ(m_display.Init(kTile), QM2_OK);
+    m_picture.info.dwRotationDegree = 90;
+    ASSERT_EQ(draw(), QM2_OK);
+    EXPECT_THAT(m_rendered.rotations, ElementsAre(90));
+}
+
 class WindowLayer : public testing::Test {
 protected:
     WindowLayer() {
         std::iota(m_bytes.begin(), m_bytes.end(), 0);
         m_layer.SetParam({QM2_CFG_DISPLAY_OPENGLES_SUPPORT, true});
-        m_layer.SetViewport(kWide);
+        setViewport(kWide);
+        m_layer.SetParam({WIN_DISPLAY_PARAM_FRAMEINFO, {8, 4, 48, QM2_COLOR_SPACE_YUV420PL}});
     }
 
-    QM2Result blit() {
-        return m_layer.Blit(Planes::ofPacked(m_bytes.data(), {8, 4}), kColourCodePlanar,
-                            {8, 4, 48, QM2_COLOR_SPACE_YUV420PL}, {});
+    QM2Result blit() { return m_layer.Blit(Planes::ofPacked(m_bytes.data(), {8, 4}), kColourCodePlanar, {}); }
+    void setViewport(const Viewport& viewport) { m_layer.SetParam({WIN_DISPLAY_PARAM_VIEWPORT, viewport}); }
+    Viewport viewport() {
+        Viewport kept;
+        m_layer.GetParam({WIN_DISPLAY_PARAM_VIEWPORT, kept});
+        return kept;
     }
 
     static constexpr Viewport kWide{7, 0, 2, 0, {0, 0, 640, 360}};
@@ -290,31 +395,52 @@ protected:
 };
 
 TEST_F(WindowLayer, KeepsTheLastViewportWithAnAreaAndARendererForItsWindow) {
-    const Viewport turned{7, 90, 4, 1, {2, 4, 322, 184}};
-    m_layer.SetViewport(turned);
-    m_layer.SetViewport({8, 0, 2, 0, {2, 4, 2, 184}});
-    EXPECT_EQ(m_layer.viewport(), turned);
+    const Viewport turned{7, 90, 4, 1, {2, 4, 322, 184}, {1, 2, 3, 4, 5, 6}};
+    setViewport(turned);
+    setViewport({8, 0, 2, 0, {2, 4, 2, 184}});
+    EXPECT_EQ(viewport(), turned);
     blit();
-    m_layer.SetViewport(kWide);
+    setViewport(kWide);
     blit();
     EXPECT_THAT(m_rendered.windows, ElementsAre(7));
 
-    m_layer.SetViewport({8, 0, 2, 0, {0, 0, 64, 36}});
+    setViewport({8, 0, 2, 0, {0, 0, 64, 36}});
     blit();
-    m_layer.SetViewport({});
-    m_layer.SetViewport(turned);
+    setViewport({});
+    setViewport(turned);
     blit();
     EXPECT_THAT(m_rendered.windows, ElementsAre(7, 8, 7));
 
-    const OutputDescription output = m_layer.outputDescription();
+    OutputDescription output;
+    m_layer.GetParam({WIN_DISPLAY_PARAM_OUTPUT, output});
     EXPECT_THAT((std::array{output.widthAlignment, output.heightAlignment, output.formatIndex}), ElementsAre(4, 4, 5));
+}
+
+TEST_F(WindowLayer, NeedsAnUpdateAfterEachViewportEvenWithoutAnArea) {
+    m_layer.Update();
+    setViewport({7, 0, 2, 0, {0, 0, 0, 36}});
+    EXPECT_TRUE(m_layer.needsUpdate());
+    m_layer.Update();
+    EXPECT_FALSE(m_layer.needsUpdate());
+    EXPECT_EQ(viewport(), kWide);
+}
+
+TEST_F(WindowLayer, StartsItsRendererAtThePictureRecordsRotationAndRefusesPlanesNarrowerThanIt) {
+    m_layer.SetParam({WIN_DISPLAY_PARAM_FRAMEINFO, {8, 4, 48, QM2_COLOR_SPACE_YUV420PL, 270}});
+    EXPECT_EQ(blit(), QM2_OK);
+    EXPECT_THAT(m_rendered.rotations, ElementsAre(270));
+
+    m_layer.SetParam({WIN_DISPLAY_PARAM_FRAMEINFO, {16, 4, 96, QM2_COLOR_SPACE_YUV420PL}});
+    m_rendered.pixels.clear();
+    EXPECT_EQ(blit(), QM2_ERR_INVALID_PARAM);
+    EXPECT_THAT(m_rendered.pixels, ElementsAre());
 }
 
 TEST_F(WindowLayer, SetsItsRendererUpAgainWhenThePicturesChangeTheirSource) {
     blit();
-    m_layer.SetContinuous(true);
+    m_layer.SetParam({WIN_DISPLAY_PARAM_CONTINUOUS, true});
     blit();
-    m_layer.SetContinuous(true);
+    m_layer.SetParam({WIN_DISPLAY_PARAM_CONTINUOUS, true});
     blit();
     EXPECT_THAT(m_rendered.windows, ElementsAre(7, 7));
 }

@@ -1,5 +1,6 @@
 #include "GlFixture.h"
 #include "engine/include/QM2Config.h"
+#include "engine/platform/PlatLog.h"
 
 #include <gmock/gmock.h>
 
@@ -113,6 +114,19 @@ TEST_F(Gestures, CylinderSideZoomsTurnsAndCruises) {
     m_view.frame();
     EXPECT_THAT(m_messages, testing::ElementsAre(std::pair{QM2_CFG_DISPLAY_CRUISE_STATE_CHANGED.id, 1u},
                                                  std::pair{QM2_CFG_DISPLAY_CRUISE_STATE_CHANGED.id, 0u}));
+}
+
+TEST_F(Gestures, NoteTheirSetUpAndTheStateAskedOfThemInTheLog) {
+    PlatLogSetLevel(kPlatLogVerbose);
+    testing::internal::CaptureStderr();
+    show(2);
+    status();
+    const std::string lines = testing::internal::GetCapturedStderr();
+    PlatLogSetLevel(kPlatLogSilent);
+    EXPECT_THAT(lines, testing::HasSubstr("[VideoRender] CylinderSide::Initialize in\n"));
+    EXPECT_THAT(lines, testing::HasSubstr("CylinderSide::SetEnableGLDepth enable :0"));
+    EXPECT_THAT(lines, testing::HasSubstr("CylinderSide::GetConfig, QM2_CFG_DISPLAY_GET_FE_CURRENTSTATUS, pValue = "));
+    EXPECT_THAT(lines, testing::Not(testing::HasSubstr("get mnZoom error")));
 }
 
 TEST_F(Gestures, InertiaDecaysFrameByFrameAndStops) {
