@@ -18,6 +18,9 @@ constexpr size_t kMaxBytesPerChannel = 6144 / 8;
 constexpr uint32_t kMaxBitsPerSample = kMaxBytesPerChannel * 8 / AacEncoder::kFrameLength;
 constexpr uint32_t kDefaultBitsPerSample = 3;
 constexpr uint32_t kMaxDefaultBitRatePerChannel = 64000;
+/// The rate-distortion weight that libavcodec's encoder takes when it is given none.
+constexpr uint32_t kUsualLambda = 120;
+constexpr uint32_t kUsualQuality = 100;
 
 uint32_t bitRateFor(const AacEncoder::Settings& settings) {
     if (settings.bitRate != 0)
@@ -41,6 +44,10 @@ public:
         m_context->sample_rate = static_cast<int>(settings.sampleRate);
         m_context->bit_rate = bitRateFor(settings);
         m_context->cutoff = static_cast<int>(std::min(settings.bandwidthHz, settings.sampleRate / 2));
+        if (settings.quality != 0) {
+            m_context->flags |= AV_CODEC_FLAG_QSCALE;
+            m_context->global_quality = static_cast<int>(settings.quality * kUsualLambda / kUsualQuality);
+        }
         m_context->flags |= AV_CODEC_FLAG_BITEXACT;                    // keeps the library's name out of the frames
         m_context->log_level_offset = AV_LOG_VERBOSE - AV_LOG_WARNING; // and its closing remarks off the terminal
         av_opt_set(m_context->priv_data, "aac_coder", "fast", 0);

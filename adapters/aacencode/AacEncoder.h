@@ -24,6 +24,9 @@ public:
         uint32_t channels = 1;      ///< 1 to 6
         uint32_t bitRate = 0;       ///< of all channels; 0 chooses one that suits the sample rate
         uint32_t bandwidthHz = 0;   ///< 0 lets the bit rate decide
+        /// In percent of the encoder's usual quality. The bit rate then only scales how many bits a frame may take,
+        /// and the frames use what the sound needs of them. 0 holds the stream to the bit rate.
+        uint32_t quality = 0;
         Profile profile = Profile::Low;
     };
 

@@ -3,6 +3,8 @@
 #include "FrameReader.h"
 #include "engine/platform/PlatLog.h"
 
+#include <algorithm>
+
 #define CONVERT_LOG(format, ...) PlatLogPrint("[DumpConvert] CDumpConvert::" format __VA_OPT__(, ) __VA_ARGS__)
 
 namespace {
@@ -14,7 +16,7 @@ constexpr int kPollIntervalMs = 5;
 
 // ---- The caller's side ----
 
-CDumpConvert::CDumpConvert() {
+CDumpConvert::CDumpConvert(std::chrono::milliseconds closeGrace) : m_closeGrace(closeGrace) {
     keepForSplitter({QM2_CFG_MEDIASTREAM_FOR_PLAYBACK, false});
     keepForSplitter({QM2_CFG_SPLITER_RECONNECT_COUNT, 0});
 }
@@ -95,30 +97,104 @@ QM2Result CDumpConvert::Open(const std::string& url) {
         return QM2_ERR_INVALID_PARAM;
     Close();
     m_job = m_next;
-    m_job.url = url;
     if (!Start())
         return QM2_ERR_UNKOWN;
+    CONVERT_LOG("Open, InitThread");
     SetPriority(kLowestPriority);
+    m_commands.restart();
+    m_commands.push({Commands::Kind::Open, url});
     Resume();
     return QM2_OK;
 }
 
+// The worker winds the download down in turn: it finishes the file in hand and closes the source. Only a worker that
+// does not get there in time is cut short.
 QM2Result CDumpConvert::Close() {
     CONVERT_LOG("Close  Start ");
+    m_commands.push({Commands::Kind::Close});
+    Wake();
+    m_commands.waitUntilRetired(m_closeGrace);
     Stop();
+    m_commands.retire();
     CONVERT_LOG("Close End ");
     return QM2_OK;
+}
+
+// ---- The worker's orders ----
+
+void CDumpConvert::Commands::restart() {
+    const std::lock_guard lock(m_mutex);
+    m_commands.clear();
+    m_hasWorker = true;
+}
+
+void CDumpConvert::Commands::push(Command command) {
+    const std::lock_guard lock(m_mutex);
+    m_commands.push_back(std::move(command));
+}
+
+std::optional<CDumpConvert::Commands::Command> CDumpConvert::Commands::take() {
+    const std::lock_guard lock(m_mutex);
+    if (m_commands.empty())
+        return std::nullopt;
+    Command command = std::move(m_commands.front());
+    m_commands.pop_front();
+    return command;
+}
+
+bool CDumpConvert::Commands::holds(Kind kind) const {
+    const std::lock_guard lock(m_mutex);
+    return std::ranges::any_of(m_commands, [kind](const Command& command) { return command.kind == kind; });
+}
+
+void CDumpConvert::Commands::retire() {
+    const std::lock_guard lock(m_mutex);
+    m_hasWorker = false;
+    m_retired.notify_all();
+}
+
+bool CDumpConvert::Commands::waitUntilRetired(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_retired.wait_for(lock, timeout, [this] { return !m_hasWorker; });
 }
 
 // ---- The worker ----
 
 unsigned CDumpConvert::Run() {
     m_lastReported = QM2_OK;
-    const QM2Result result = download();
-    CONVERT_LOG("Run, %u", result);
-    if (result != QM2_ERR_ASYNC_PROC)
-        report(result);
+    while (!ShouldExit()) {
+        const auto command = m_commands.take();
+        if (!command) {
+            Sleep(kPollIntervalMs);
+            continue;
+        }
+        if (command->kind == Commands::Kind::Close)
+            break;
+        const QM2Result result = download(command->url);
+        if (result == QM2_OK) {
+            // The source has ended: the worker's own order to close it follows any given meanwhile.
+            m_commands.push({Commands::Kind::Close});
+        } else if (result != QM2_ERR_ASYNC_PROC) {
+            CONVERT_LOG("Run, %u ", result);
+            report(result);
+            break;
+        }
+    }
+    closeSource();
+    m_commands.retire();
     return 0;
+}
+
+bool CDumpConvert::shouldStop() {
+    return ShouldExit() || m_commands.holds(Commands::Kind::Close);
+}
+
+void CDumpConvert::closeSource() {
+    if (!m_source)
+        return;
+    CONVERT_LOG("Run, srcc_Close ");
+    m_source->Close();
+    m_source.reset();
 }
 
 void CDumpConvert::report(QM2Result error) {
@@ -129,23 +205,23 @@ void CDumpConvert::report(QM2Result error) {
         m_job.onError(error);
 }
 
-QM2Result CDumpConvert::download() {
+QM2Result CDumpConvert::download(const std::string& url) {
     if (m_job.files.savePath.empty()) {
         CONVERT_LOG("InitMp4Mux MP4 file path not set");
         return QM2_ERR_INVALID_PARAM;
     }
-    const auto splitter = modulehub::create<IQM2Spliter>(m_job.hub, fourcc::kSplitter, fourcc::kSplitter);
-    if (!splitter)
+    closeSource();
+    m_source = modulehub::create<IQM2Spliter>(m_job.hub, fourcc::kSplitter, fourcc::kSplitter);
+    if (!m_source)
         return QM2_ERR_MEM_NOT_ENGOUGH;
 
-    FileSeries files(*splitter, m_job.files);
-    QM2Result result = LoadSplitter(*splitter);
+    FileSeries files(*m_source, m_job.files);
+    QM2Result result = LoadSplitter(*m_source, url);
     if (result == QM2_OK)
-        result = DoRecord(*splitter, files);
+        result = DoRecord(*m_source, files);
     // However it has ended, what has come so far is kept.
     CONVERT_LOG("DoUninit in ");
     const QM2Result lastFile = files.finishFile();
-    splitter->Close();
     CONVERT_LOG("DoUninit out ");
     if (result != QM2_OK || lastFile != QM2_OK)
         return result != QM2_OK ? result : lastFile;
@@ -158,13 +234,13 @@ QM2Result CDumpConvert::download() {
     return QM2_OK;
 }
 
-QM2Result CDumpConvert::LoadSplitter(IQM2Spliter& splitter) {
+QM2Result CDumpConvert::LoadSplitter(IQM2Spliter& splitter, const std::string& url) {
     for (const auto& [id, setting] : m_job.splitterSettings)
         splitter.SetConfig(setting);
     splitter.SetConfig({QM2_CFG_SPLITER_CONN_TIMEOUT, m_job.connectTimeoutMs});
     splitter.SetConfig({QM2_CFG_SPLITER_RECV_TIMEOUT, m_job.receiveTimeoutMs});
     m_lastProgress = Clock::now();
-    const QM2Result result = splitter.Open(m_job.url);
+    const QM2Result result = splitter.Open(url);
     return result == QM2_OK || result == QM2_ERR_ASYNC_PROC ? waitUntilOpened(splitter) : result;
 }
 
@@ -202,7 +278,7 @@ QM2Result CDumpConvert::waitForSource() {
     if (Clock::now() - m_lastProgress > patience)
         return QM2_ERR_STREAMING_N_TIMEOUT;
     Sleep(kPollIntervalMs);
-    return ShouldExit() ? QM2_ERR_ASYNC_PROC : QM2_OK;
+    return shouldStop() ? QM2_ERR_ASYNC_PROC : QM2_OK;
 }
 
 QM2Result CDumpConvert::DoRecord(IQM2Spliter& splitter, FileSeries& files) {
@@ -215,7 +291,7 @@ QM2Result CDumpConvert::DoRecord(IQM2Spliter& splitter, FileSeries& files) {
     FrameReader reader(splitter, clip.bHasAudio);
     QM2Result result = QM2_OK;
     bool opened = true;
-    for (Mp4MuxFrame frame; result == QM2_OK && !ShouldExit();) {
+    for (Mp4MuxFrame frame; result == QM2_OK && !shouldStop();) {
         switch (reader.next(frame)) {
         case FrameReader::Event::Frame:
             result = files.write(frame);

@@ -7,14 +7,26 @@
 #include <cstring>
 
 CG711Decoder::~CG711Decoder() {
+    m_initialised = false;
     PlatLogPrint("[%s] CG711Decoder::UnInit, out. ", kLogTag);
+}
+
+// G.711 needs no state of its own: the first frame only marks the decoder as in use.
+void CG711Decoder::init() {
+    PlatLogPrint("[%s] CG711Decoder::init in. ", kLogTag);
+    m_initialised = true;
+    PlatLogPrint("[%s] CG711Decoder::Init, out ", kLogTag);
 }
 
 QM2Result CG711Decoder::DecodeFrame(std::span<const uint8_t> input, size_t& consumed, std::span<uint8_t> output,
                                     size_t& produced) {
     consumed = produced = 0;
     const bool isALaw = m_info.dwAudioType == fourcc::kG711A;
-    if (input.empty() || output.empty() || (!isALaw && m_info.dwAudioType != fourcc::kG711U))
+    if (input.empty() || output.empty())
+        return QM2_ERR_INVALID_PARAM;
+    if (!m_initialised)
+        init();
+    if (!isALaw && m_info.dwAudioType != fourcc::kG711U)
         return QM2_ERR_INVALID_PARAM;
 
     consumed = std::min(input.size(), output.size() / sizeof(int16_t));
@@ -33,7 +45,8 @@ QM2Result CG711Decoder::SetParam(const QM2Setting& setting) {
         return QM2_OK;
     case QM2_CFG_CODEC_AUDIOINFO: m_info = setting.get(QM2_CFG_CODEC_AUDIOINFO); return QM2_OK;
     case QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL:
-        PlatLogSetLevel(setting.get(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL));
+        m_logLevel = setting.get(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL);
+        PlatLogSetLevel(static_cast<unsigned>(m_logLevel));
         return QM2_OK;
     case QM2_CFG_PLAYER_MODE:
     case QM2_CFG_CODEC_VOLUME_BOOST_MULTIPLE:

@@ -15,6 +15,15 @@ public:
     QM2Result Reset() override { return QM2_OK; }
     QM2Result QueryType(QM2FourCC& codec) override;
 
+    /// True from the first frame on.
+    bool initialised() const { return m_initialised; }
+    /// The engine's log level as last set, 0 before.
+    int logLevel() const { return m_logLevel; }
+
 private:
+    void init();
+
     QM2AudioInfo m_info;
+    bool m_initialised = false;
+    int m_logLevel = 0;
 };

@@ -4,21 +4,23 @@
 
 namespace {
 
-struct Bandwidth {
+/// How much of the spectrum a bit rate pays for, and how finely it is quantised (in percent of the usual).
+struct Band {
     uint32_t lowestBitRate;
     uint32_t highestBitRate;
-    uint32_t hertz;
+    uint32_t bandwidthHz;
+    uint32_t quality;
 };
-constexpr Bandwidth kBandwidths[]{
-    {64000, 95999, 12000}, {96000, 127999, 13000}, {128000, 191999, 16000}, {192000, 256000, 20000}};
+constexpr Band kBands[]{
+    {64000, 95999, 12000, 44}, {96000, 127999, 13000, 75}, {128000, 191999, 16000, 100}, {192000, 256000, 20000, 170}};
 
-/// 0 leaves it to the encoder.
-uint32_t bandwidthFor(uint32_t bitRate) {
-    for (const Bandwidth& row : kBandwidths) {
+/// Zeros leave both to the encoder.
+Band bandFor(uint32_t bitRate) {
+    for (const Band& row : kBands) {
         if (bitRate >= row.lowestBitRate && bitRate <= row.highestBitRate)
-            return row.hertz;
+            return row;
     }
-    return 0;
+    return {};
 }
 
 } // namespace
@@ -66,8 +68,9 @@ bool CFAACEncoder::open() {
     if (m_info.dwBitsPerSample != 16 && m_info.dwBitsPerSample != 24 && m_info.dwBitsPerSample != 32)
         return false;
     m_sampleBytes = m_info.dwBitsPerSample / 8;
+    const Band band = bandFor(m_info.dwBitrate);
     m_encoder = audio::AacEncoder::open({m_info.dwSamplingRate, std::max(m_info.dwChannel, 1U), m_info.dwBitrate,
-                                         bandwidthFor(m_info.dwBitrate), audio::AacEncoder::Profile::Main});
+                                         band.bandwidthHz, band.quality, audio::AacEncoder::Profile::Main});
     return m_encoder != nullptr;
 }
 

@@ -98,6 +98,20 @@ TEST_F(Encoder, AacIsMarkedMainProfile) {
     EXPECT_EQ(test::ffprobe(file, "stream=profile"), std::vector<std::string>{"Main"});
 }
 
+// Where a bit rate begins a band, the quality steps up with it; at 16000 Hz either band's bandwidth is all there is.
+TEST_F(Encoder, AacTakesTheQualityOfItsBitRatesBand) {
+    std::vector<size_t> sizes;
+    for (const uint32_t bitRate : {95999, 96000}) {
+        const auto info = format(fourcc::kAac, 16000, 2, 16, bitRate);
+        const std::string stream = encodeTone(info);
+        sizes.push_back(stream.size());
+        const test::Command command{"ffmpeg", "-v",  "error", "-xerror", "-f",    "aac", "-i",
+                                    "-",      "-ac", "1",     "-f",      "s16le", "-"};
+        expectTheTone(test::toSamples(test::outputOf(command, stream)), info.dwSamplingRate);
+    }
+    EXPECT_GT(sizes[1], sizes[0] * 11 / 10) << "a finer quantiser takes more of the bits that the rate allows";
+}
+
 /// Opus packets of 20 ms in an Ogg stream (RFC 7845), a page for each.
 std::string inOgg(const std::vector<zr::ByteView>& packets, uint32_t channels) {
     zr::Bytes head, tags, file;

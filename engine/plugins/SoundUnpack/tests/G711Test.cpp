@@ -1,5 +1,6 @@
 #include "engine/common/audio/G711.h"
 #include "Decoding.h"
+#include "engine/plugins/SoundUnpack/CG711Decoder.h"
 
 #include <numeric>
 
@@ -58,6 +59,23 @@ TEST_F(G711, KeepsWhatTheSpecDataDoesNotState) {
         decoder->GetParam({QM2_CFG_CODEC_AUDIOINFO, info});
         EXPECT_EQ(std::pair(info.dwSamplingRate, info.dwChannel), std::pair(rate, channels));
     }
+}
+
+TEST(G711Decoder, IsInitialisedByItsFirstFrameAndKeepsTheLogLevel) {
+    CG711Decoder decoder;
+    std::vector<uint8_t> codes(10), pcm(20);
+    size_t consumed = 0, produced = 0;
+    EXPECT_EQ(decoder.DecodeFrame(codes, consumed, {}, produced), QM2_ERR_INVALID_PARAM);
+    EXPECT_FALSE(decoder.initialised()) << "not by a call that it refuses";
+    EXPECT_EQ(decoder.logLevel(), 0);
+
+    EXPECT_EQ(decoder.SetParam({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 2}), QM2_OK);
+    EXPECT_EQ(decoder.SetParam({QM2_CFG_CODEC_AUDIOINFO, {.dwAudioType = fourcc::kG711U}}), QM2_OK);
+    EXPECT_EQ(decoder.DecodeFrame(codes, consumed, pcm, produced), QM2_OK);
+    EXPECT_TRUE(decoder.initialised());
+    EXPECT_EQ(decoder.logLevel(), 2);
+    EXPECT_EQ(decoder.SetParam({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 0}), QM2_OK);
+    EXPECT_EQ(decoder.logLevel(), 0);
 }
 
 } // namespace

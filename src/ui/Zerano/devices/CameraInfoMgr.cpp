@@ -24,8 +24,7 @@ bool CameraInfoMgr::upsert(const std::string& deviceId,
     ZR_DEVICE_INFO& device = entry->second;
     if (isNew) {
         device.deviceId = deviceId;
-        // The service marks the ids that it gives to GB28181 devices.
-        device.isGbDevice = deviceId.find("gb") != std::string::npos;
+        device.isGbDevice = isGbDeviceId(deviceId);
     }
     change(device, isNew);
     return true;

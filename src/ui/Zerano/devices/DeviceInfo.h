@@ -48,6 +48,11 @@ struct DeviceCapabilityInfo {
     bool isSupportFullRelay = true; ///< The device has a usable cloud recording service.
 };
 
+/// The service marks the ids that it gives to GB28181 devices.
+inline bool isGbDeviceId(const std::string& deviceId) {
+    return deviceId.find("gb") != std::string::npos;
+}
+
 /// Everything the client knows about one device, and at the same time the play parameters of a tile.
 /// A plain value: copy it freely. The fields of the three parts are reached directly (`device.token`).
 struct ZR_DEVICE_INFO : DeviceBasicInfo, LanDeviceInfo, DeviceCapabilityInfo {

@@ -78,8 +78,19 @@ ZrStatus GetTimelineSectionList(const ZR_DEVICE_INFO& device, std::int64_t start
     return result;
 }
 
+int ReleaseTimelineList(SdCardTimeline* timeline) {
+    if (!timeline)
+        return 0;
+    *timeline = {};
+    return 1;
+}
+
 ZrStatus GetThumbnail(const ZR_DEVICE_INFO& device, std::vector<std::uint8_t>& image) {
     return statusOf(sessionOf(device)->getThumbnail(image));
+}
+
+ZrStatus ReleaseThumbnail(const ZR_DEVICE_INFO& device, std::vector<std::uint8_t>& image) {
+    return statusOf(sessionOf(device)->releaseThumbnailBuffer(image) == TRB::kStreamOk);
 }
 
 ZrStatus Api_GetSDCardInfo(const std::string& deviceId, SDCARD_INFO* info) {

@@ -38,8 +38,12 @@ bool setDeviceVideoClarity(const ZR_DEVICE_INFO& device, bool hd);
 /// 0, kStatusFailed without a connection, or the transport's error code.
 ZrStatus GetTimelineSectionList(const ZR_DEVICE_INFO& device, std::int64_t start, std::int64_t end,
                                 SdCardTimeline& timeline);
-/// A current picture as an encoded image.
+/// Frees both lists of a timeline: 1, or 0 for a null one.
+int ReleaseTimelineList(SdCardTimeline* timeline);
+/// A current picture as an encoded image, which ReleaseThumbnail frees.
 ZrStatus GetThumbnail(const ZR_DEVICE_INFO& device, std::vector<std::uint8_t>& image);
+/// kStatusFailed without a connection, and the image stays.
+ZrStatus ReleaseThumbnail(const ZR_DEVICE_INFO& device, std::vector<std::uint8_t>& image);
 /// kStatusBadArgument for a null `info`.
 ZrStatus Api_GetSDCardInfo(const std::string& deviceId, SDCARD_INFO* info);
 

@@ -33,6 +33,7 @@ void fetchRecordings(const VideoManagerPlus& tile, RecordedDay& period, Events e
                zr::GetTimelineSectionList(device, period.start, period.end, card) == zr::kStatusOk) {
         period.sections = std::move(card.sections);
         period.events = std::move(card.events);
+        zr::ReleaseTimelineList(&card);
     }
 }
 

@@ -19,10 +19,15 @@ QImage fetchFromCamera(const std::string& deviceId) {
         return {};
 
     kLog.info("####GetThumbnail start,deviceId:{}", deviceId);
+    const auto device = zr::GetCameraInfo(deviceId);
     std::vector<std::uint8_t> bytes;
-    const ZrStatus status = zr::GetThumbnail(*zr::GetCameraInfo(deviceId), bytes);
+    const ZrStatus status = device ? zr::GetThumbnail(*device, bytes) : zr::kStatusFailed;
     kLog.info("####GetThumbnail end,deviceId:{}", deviceId);
-    return status == zr::kStatusOk ? QImage::fromData(bytes.data(), static_cast<int>(bytes.size())) : QImage();
+    if (status != zr::kStatusOk)
+        return {};
+    QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+    zr::ReleaseThumbnail(*device, bytes);
+    return image;
 }
 
 } // namespace

@@ -114,8 +114,15 @@ bool HRFlowRelaySession::getThumbnail(std::vector<std::uint8_t>& image) {
 
     image.assign(data, data + length);
     KX_player_ts_release_thumbnail(kNoHandle, &data);
-    kLog.info("releaseThumbnailBuffer : {}", kStreamOk);
     return true;
+}
+
+int HRFlowRelaySession::releaseThumbnailBuffer(std::vector<std::uint8_t>& image) const {
+    const int result = m_link.isOpen() ? kStreamOk : kStreamFailed;
+    if (result == kStreamOk)
+        std::vector<std::uint8_t>().swap(image);
+    kLog.info("releaseThumbnailBuffer : {}", result);
+    return result;
 }
 
 bool HRFlowRelaySession::sendPtzMessage(const std::string& deviceId, int action, int direction) const {

@@ -38,6 +38,8 @@ public:
     /// The transport's result, or -1 without a connection.
     int getSdCardSectionList(std::int64_t start, std::int64_t end, TRB::_TCP_OUTTIMELINEPARAM& timeline) const;
     bool getThumbnail(std::vector<std::uint8_t>& image);
+    /// Frees an image of getThumbnail: 0, or -1 without a connection, which leaves it alone.
+    int releaseThumbnailBuffer(std::vector<std::uint8_t>& image) const;
 
     // Commands. True when the message went out.
     bool sendPtzMessage(const std::string& deviceId, int action, int direction) const;

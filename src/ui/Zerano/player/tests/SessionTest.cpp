@@ -46,8 +46,12 @@ TEST_F(Sessions, PanTiltAndHdCommandsReachTheCameraByteForByte) {
 
 TEST_F(Sessions, TheServiceSteersGbCamerasAndSetsTheQualityOfThoseItKnows) {
     setPtzPostion(fetch(demo::kGbCamera), kPtzActionMove, 1);
-    EXPECT_EQ(awaitRequests("relay/app-message", 1)[0]["text"],
+    EXPECT_TRUE(SendPtzMessageWithGbDevice(demo::kGbCamera, 0, 40));
+    const Json::Value steered = awaitRequests("relay/app-message", 2);
+    EXPECT_EQ(steered[0]["text"],
               "{\n    \"device_id\": \"zzcaM_gb3402000001\",\n    \"ptz_ctrl\": 3,\n    \"speed\": 88\n}");
+    EXPECT_EQ(steered[1]["text"],
+              "{\n    \"device_id\": \"zzcaM_gb3402000001\",\n    \"ptz_ctrl\": 0,\n    \"speed\": 40\n}");
 
     for (const std::string& id : {cameraId, std::string(demo::kSharedCamera)}) {
         ZR_DEVICE_INFO device = fetch(id);
@@ -88,6 +92,7 @@ TEST_F(Sessions, ACommandThatDoesNotGoOutIsAFailure) {
     EXPECT_EQ(Api_ConnectWifi(cameraId, "", "", "shop", ""), kStatusFailed);
     EXPECT_FALSE(switched);
     EXPECT_FALSE(setPtzPostion(fetch(demo::kGbCamera), kPtzActionMove, 1));
+    EXPECT_FALSE(SendPtzMessageWithGbDevice(demo::kGbCamera, 3, 88));
 }
 
 TEST_F(Sessions, PushesReachTheListenersOfThisSignInOnly) {
@@ -127,13 +132,18 @@ TEST_F(Sessions, OwnAndSharedCamerasAnswerQueries) {
         EXPECT_EQ(GetTimelineSectionList(device, now - 86'400'000, now, timeline), kStatusOk);
         EXPECT_THAT(timeline.sections, Not(IsEmpty()));
         EXPECT_THAT(timeline.events, Contains(FieldsAre(now - 1000, _, 2)));
+        EXPECT_EQ(ReleaseTimelineList(&timeline), 1);
+        EXPECT_EQ(timeline.sections.capacity() + timeline.events.capacity(), 0U);
 
         std::vector<std::uint8_t> image;
         ASSERT_TRUE(test::waitUntil([&] { return GetThumbnail(device, image) == kStatusOk; }));
         const auto file = test::scratchFile(".jpg");
         writeFile(file, std::string(image.begin(), image.end()));
         EXPECT_EQ(test::ffmpegFrameHashes(file).size(), 1U);
+        EXPECT_EQ(ReleaseThumbnail(device, image), kStatusOk);
+        EXPECT_EQ(image.capacity(), 0U);
     }
+    EXPECT_EQ(ReleaseTimelineList(nullptr), 0);
     EXPECT_EQ(Api_GetSDCardInfo(cameraId, nullptr), kStatusBadArgument);
     EXPECT_EQ(standIn.requests("relay/login").size(), 3U) << "the websocket, and one connection for each camera";
 }
@@ -149,6 +159,9 @@ TEST_F(Sessions, ADisconnectEndsARunningQueryAndTheNextUseConnectsAnew) {
     DisconnectSession(cameraId + "_");
     EXPECT_EQ(query.get(), kStatusFailed);
     EXPECT_FALSE(session->sendPtzMessage(cameraId, kPtzActionStop, -1));
+    std::vector<std::uint8_t> image{1, 2, 3};
+    EXPECT_EQ(session->releaseThumbnailBuffer(image), TRB::kStreamFailed);
+    EXPECT_THAT(image, ElementsAre(1, 2, 3)) << "without a connection nothing is released";
 
     setStalled(cameraId, false);
     EXPECT_EQ(Api_GetSDCardInfo(cameraId, &card), kStatusOk);

@@ -130,11 +130,14 @@ void WgtPlayBack::SetTitle(const QString& title) {
 }
 
 void WgtPlayBack::SetDeviceId(const QString& deviceId) {
-    m_deviceId = deviceId;
-    if (deviceId.isEmpty()) {
-        m_deviceId = ZrCore::Instance()->GetCurrentDeviceId();
-        SetTitle(QString::fromStdString(GetDeviceName(m_deviceId.toStdString())));
+    QString id = deviceId;
+    if (id.isEmpty()) {
+        id = ZrCore::Instance()->GetCurrentDeviceId();
+        SetTitle(QString::fromStdString(GetDeviceName(id.toStdString())));
     }
+    m_device = {};
+    m_device.deviceId = id.toStdString();
+    m_device.isGbDevice = isGbDeviceId(m_device.deviceId);
 }
 
 void WgtPlayBack::SetTimeRange(const QString& start, const QString& end) {
@@ -158,7 +161,7 @@ void WgtPlayBack::SetSpeedButtonVisible(bool visible) {
 }
 
 void WgtPlayBack::StartPlay() {
-    ZrCore::Instance()->AttachEventListDevice(m_deviceId, m_start.toMSecsSinceEpoch(),
+    ZrCore::Instance()->AttachEventListDevice(QString::fromStdString(m_device.deviceId), m_start.toMSecsSinceEpoch(),
                                               m_start.addSecs(m_totalSeconds).toMSecsSinceEpoch());
     kLog.info("$$##Player Index:-2,AttachEventListDevice");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/ui/Zerano/devices/DeviceInfo.h"
 #include "src/ui/Zerano/video/controls/Selectors.h"
 #include "src/ui/Zerano/widgets/frames/WgtPopup.h"
 
@@ -36,6 +37,8 @@ public:
     void SetTitle(const QString& title);
     /// An empty id means the current tile's camera, whose name then becomes the title.
     void SetDeviceId(const QString& deviceId);
+    /// The clip's camera as far as its id tells: the id, and whether it is a GB28181 device.
+    const ZR_DEVICE_INFO& device() const { return m_device; }
     /// Local times, "yyyy-MM-dd HH:mm:ss". Without an end, or with the start as its end, the clip lasts 30 seconds.
     void SetTimeRange(const QString& start, const QString& end);
     void SetEventType(int type);
@@ -75,7 +78,7 @@ private:
     QPushButton* m_speedButton = nullptr;
     QLabel* m_progress = nullptr;
 
-    QString m_deviceId;
+    ZR_DEVICE_INFO m_device;
     QDateTime m_start;
     int m_totalSeconds = 0;
     VIDEO_SPEED m_speed = VIDEO_SPEED_NORMAL;

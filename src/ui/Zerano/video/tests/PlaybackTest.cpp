@@ -122,6 +122,16 @@ TEST_F(VideoWidgets, AnOpenEndedClipLastsThirtySecondsAndThenOffersAReplay) {
     EXPECT_EQ(finished.size(), 1);
 }
 
+TEST_F(VideoWidgets, AClipsCameraIsAGbDeviceWhenItsIdSaysSo) {
+    const std::pair<const char*, bool> cases[] = {{"zzcaM_gb3402000001", true}, {"zzcaM_GB01", false}, {"cam1", false}};
+    WgtPlayBack window;
+    for (const auto& [id, gb] : cases) {
+        window.SetDeviceId(id);
+        EXPECT_EQ(window.device().deviceId, id);
+        EXPECT_EQ(window.device().isGbDevice, gb) << id;
+    }
+}
+
 TEST_F(VideoWidgets, TheDurationPickerSnapsToRowsAndCancelRestoresItsColumns) {
     QCalendarTimeEdit field(nullptr);
     field.SetTime(false, 0, 5, 60);

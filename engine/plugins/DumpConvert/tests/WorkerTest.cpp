@@ -1,5 +1,5 @@
-// How the converter's worker bears a source whose status cannot be read for a while, with a splitter that acts out
-// the failures in place of the plug-in manager's.
+// How the converter's worker carries out its orders and bears a source whose status cannot be read for a while, with
+// a splitter in place of the plug-in manager's that acts out the failures and notes what is done to it.
 #include "DescribingSplitter.h"
 #include "engine/boxwriterhub/tests/Feed.h"
 #include "engine/plugins/DumpConvert/CDumpConvert.h"
@@ -9,12 +9,24 @@
 
 #include <deque>
 #include <mutex>
+#include <thread>
 
 /// The status queries fail with these results, one a query, before the source plays.
 struct QM2ModuleHub {
     std::mutex mutex;
     std::deque<QM2Result> failures;
     test::Feed feed{{.frames = 50}};
+    std::vector<std::string> calls; ///< What was done to the splitters, and on which thread.
+    std::thread::id callerThread = std::this_thread::get_id();
+
+    void note(const std::string& call) {
+        const std::lock_guard lock(mutex);
+        calls.push_back(call + (std::this_thread::get_id() == callerThread ? " by the caller" : ""));
+    }
+    std::vector<std::string> notes() {
+        const std::lock_guard lock(mutex);
+        return calls;
+    }
 };
 
 namespace {
@@ -23,7 +35,14 @@ class FailingSplitter final : public test::DescribingSplitter, public MQM2MediaS
 public:
     explicit FailingSplitter(QM2ModuleHub& script) : DescribingSplitter(script.feed.videoConfig), m_script(script) {}
 
-    QM2Result Open(const std::string&) override { return QM2_ERR_ASYNC_PROC; }
+    QM2Result Open(const std::string& url) override {
+        m_script.note("open " + url);
+        return QM2_ERR_ASYNC_PROC;
+    }
+    QM2Result Close() override {
+        m_script.note("close");
+        return QM2_OK;
+    }
     QM2Result GetSourceControl(MQM2MediaSourceController*& controller) override {
         controller = this;
         return QM2_OK;
@@ -69,7 +88,8 @@ uint32_t QM2ModuleHub_CreateInstance(QM2ModuleHub* hub, uint32_t type, uint32_t,
     return *component ? QM2_OK : QM2_ERR_UNSUPPORTED;
 }
 
-uint32_t QM2ModuleHub_ReleaseInstance(QM2ModuleHub*, uint32_t, uint32_t, void* component) {
+uint32_t QM2ModuleHub_ReleaseInstance(QM2ModuleHub* hub, uint32_t, uint32_t, void* component) {
+    hub->note("release");
     delete static_cast<IQM2Spliter*>(component);
     return QM2_OK;
 }
@@ -77,7 +97,41 @@ uint32_t QM2ModuleHub_ReleaseInstance(QM2ModuleHub*, uint32_t, uint32_t, void* c
 namespace test {
 namespace {
 
+using ::testing::_;
 using ::testing::ElementsAre;
+using namespace std::chrono_literals;
+
+std::vector<std::string> opened(const std::string& url) {
+    return {"open " + url, "close", "release"};
+}
+
+// The worker finishes each download before it takes the next order, and closes the source itself, at the source's
+// end or when a close comes. The grace is long, so that no close is cut short.
+TEST(Worker, CarriesOutOrdersInTheirTurn) {
+    QM2ModuleHub script;
+    CDumpConvert converter(1h);
+    converter.SetConfig({QM2_CFG_MODULEHUB_HDL, &script});
+    converter.SetMp4Path(newFolder());
+    std::atomic<bool> finished = false;
+    converter.RegisterProgressCallback([&](uint32_t, bool done) { finished = finished || done; });
+
+    ASSERT_EQ(converter.Open("first://"), QM2_OK);
+    converter.Close();
+    EXPECT_EQ(script.notes(), opened("first://")) << "a close right behind an open";
+
+    ASSERT_EQ(converter.Open("second://"), QM2_OK);
+    ASSERT_EQ(converter.Open("third://"), QM2_OK);
+    converter.Close();
+    EXPECT_THAT(script.notes(),
+                ElementsAre(_, _, _, "open second://", "close", "release", "open third://", "close", "release"));
+
+    script.calls.clear();
+    ASSERT_EQ(converter.Open("fourth://"), QM2_OK);
+    EXPECT_TRUE(waitUntil([&] { return script.notes() == opened("fourth://"); })) << "the source ends by itself";
+    EXPECT_TRUE(finished);
+    converter.Close();
+    EXPECT_EQ(script.notes(), opened("fourth://"));
+}
 
 TEST(StatusQuery, TellsEachNewFailureOnceAndRecordsWhenTheSourceRecovers) {
     QM2ModuleHub script;
