@@ -145,9 +145,11 @@ protected:
     /// Sees each picture on its way out. True when the subclass has another use for its span than a duration.
     virtual bool takesVideoSpan(QM2FrameInfo&) { return false; }
 
-    // ---- For a subclass that reads its parser itself; each takes the lock ----
-    /// The information queries answer from `data` from now on, and the source counts as opened.
+    // ---- For a subclass outside the lock; each takes it ----
+    /// The information queries answer from `data` from now on, and the source counts as opened: for a subclass that
+    /// reads its parser itself.
     void _setparserdata(const ParserData& data);
+    void postCommand(_tagCommandParam command);
 
     // ---- For a subclass to use ----
     /// `replace` first removes the queued commands of the same id.

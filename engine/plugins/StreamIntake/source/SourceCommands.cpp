@@ -35,6 +35,11 @@ void IBaseSource::_pushcommand(_tagCommandParam command, bool replace) {
         Wake();
 }
 
+void IBaseSource::postCommand(_tagCommandParam command) {
+    const std::lock_guard lock(m_mutex);
+    _pushcommand(std::move(command));
+}
+
 void IBaseSource::switchMedia(_tagCommandParam start) {
     m_frames.audio.removeKind(PacketKind::End);
     m_frames.video.removeKind(PacketKind::End);

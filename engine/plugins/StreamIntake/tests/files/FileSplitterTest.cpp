@@ -169,6 +169,40 @@ TEST(CNormalSource, KeepsTheKeyOfCardDataApartFromThePath) {
     }
 }
 
+TEST(CNormalSource, PlaysItsMediaAgainFromTheStartWhenToldToGoOnWithTheNext) {
+    const fs::path file = test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48", "-t", "10", "-c:v",
+                                            "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0"},
+                                           ".mp4");
+    CNormalSource source(st_LocalFilePath);
+    source.SetGlobalConfig({});
+    // Far less than the file, so that its end is not buffered yet when the reader asks for the next media.
+    source.SetConfig({QM2_CFG_SPLITER_MAX_BUFFERTIME, 2000U});
+    ASSERT_TRUE(isAccepted(source.Open(file.string())));
+    std::vector<Frame> pictures;
+    ASSERT_TRUE(readPicturesToEnd(source, pictures, [&](const std::vector<Frame>& read) {
+        if (read.size() == 10)
+            source.requestOpenNext("next.mp4");
+    }));
+    source.Close();
+    const auto restart = std::ranges::adjacent_find(pictures, std::greater{}, &Frame::startMs);
+    ASSERT_NE(restart, pictures.end()) << "the times begin again";
+    EXPECT_GE(restart - pictures.begin(), 9) << "the pictures buffered play on";
+    const std::vector<Frame> again(restart + 1, pictures.end());
+    expectAgree(again, probePackets(file).at(0), "the media played again");
+
+    // Without the next media's name it fails.
+    CNormalSource nameless(st_LocalFilePath);
+    nameless.SetGlobalConfig({});
+    ASSERT_TRUE(isAccepted(nameless.Open(file.string())));
+    nameless.requestOpenNext("");
+    EXPECT_TRUE(test::waitUntil([&] {
+        QM2SourceStatus status{};
+        std::uint32_t percent = 0;
+        return nameless.QueryStatus(status, percent) != QM2_OK;
+    }));
+    nameless.Close();
+}
+
 TEST(CNormalSource, StopsReadingAtTwiceItsMaximumBufferWhenItCannotReachItsPlayLevel) {
     const fs::path file =
         test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=5:size=64x48", "-f", "lavfi", "-i", "sine", "-t", "60",

@@ -8,6 +8,7 @@
 #include "engine/plugins/StreamIntake/parser/CPullLocalParser.h"
 #include "engine/plugins/StreamIntake/parser/CPullParser.h"
 #include "engine/plugins/StreamIntake/source/IBaseSource.h"
+#include "engine/plugins/StreamIntake/source/file/CNormalSource.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
@@ -990,6 +991,22 @@ TEST(CPullParser, WaitsForTheFirstKeyFrameWhenAsked) {
         EXPECT_EQ(frames.size(), waits ? 50u : 75u);
         EXPECT_EQ(frames.front().startMs, waits ? 1000u : 0u);
         EXPECT_EQ(frames.front().key, waits);
+    }
+    // A normal source asks for the wait when it is a unit of a spliced timeline, and only then.
+    const fs::path path = test::scratchFile(".mp4");
+    zr::writeFile(path, std::string(file.begin(), file.end()));
+    for (const bool unit : {false, true}) {
+        SCOPED_TRACE(unit ? "a unit of a timeline" : "a file on its own");
+        CNormalSource source(st_LocalFilePath);
+        source.SetGlobalConfig({});
+        if (unit)
+            source.placeOnTimeline(0, std::nullopt);
+        ASSERT_TRUE(isAccepted(source.Open(path.string())));
+        std::vector<Frame> pictures;
+        ASSERT_TRUE(readPicturesToEnd(source, pictures));
+        source.Close();
+        ASSERT_EQ(pictures.size(), unit ? 50u : 75u);
+        EXPECT_EQ(pictures.front().startMs, unit ? 1000u : 0u);
     }
 }
 
