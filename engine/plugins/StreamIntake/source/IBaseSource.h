@@ -84,6 +84,15 @@ public:
     /// Tells the reader, at the first key frame from that time on, that another source takes over.
     void setSourceChangePosition(std::optional<std::uint32_t> timeMs);
 
+    /// What the source collects for the playback data without handing it out in a query: for tests.
+    struct CollectedStatistics {
+        std::uint64_t downloadedBytes = 0; ///< By the HTTP inputs let go of.
+        std::optional<IBaseIo::TransferFigures> lastTransfer;
+        std::uint32_t failedSegments = 0; ///< Segments skipped because the server refused them.
+        std::optional<std::uint32_t> firstByteTick;
+    };
+    CollectedStatistics collectedStatistics();
+
 protected:
     enum WorkerStatus {
         ss_Idle = 0,
@@ -358,6 +367,7 @@ private:
         std::uint32_t framesCounted = 0;
         std::optional<std::uint32_t> firstVideoMs;
         BitrateMeter transfer{1000};
+        CollectedStatistics collected;
     } m_statistics;
 };
 
