@@ -26,8 +26,8 @@ namespace intake {
 /// operation runs under it. It is let go only while the input layer works and while callbacks run.
 /// The owner calls Close before it lets go of the source, with no RunStep under way.
 ///
-/// A source that reads its parser itself, on the caller's thread, overrides the operations of the life and of
-/// IQM2Spliter that it serves otherwise; it never has a worker.
+/// A source that reads its parser itself on the caller's thread overrides Open, Close and the reads, seeks and
+/// settings, and never has a worker.
 class IBaseSource : private CQM2Thread {
 public:
     enum class Step { Idle, Busy, Failed };
