@@ -15,6 +15,7 @@
 #include "engine/plugins/StreamIntake/source/cloud/CHighlightsSource.h"
 #include "engine/plugins/StreamIntake/source/cloud/CRecordViewSource.h"
 #include "engine/plugins/StreamIntake/source/file/CExternalBufSource.h"
+#include "engine/plugins/StreamIntake/source/file/CFileSource.h"
 #include "engine/plugins/StreamIntake/source/file/CNormalSource.h"
 #include "engine/plugins/StreamIntake/source/live/CLiveRTPSource.h"
 #include "engine/plugins/StreamIntake/source/live/CLiveViewSource.h"
@@ -43,6 +44,13 @@ std::shared_ptr<IBaseSource> CreateSource(int logLevel, SourceType type) {
     auto source = makeSource(type);
     if (source)
         source->SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, logLevel});
+    return source;
+}
+
+std::shared_ptr<IBaseSource> CreateFileSource(int logLevel) {
+    SourceLog(logLevel).info("IBaseSource::CreateSource, CFileSource \r\n");
+    auto source = std::make_shared<CFileSource>();
+    source->SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, logLevel});
     return source;
 }
 

@@ -24,6 +24,9 @@ public:
     void IoInterrupt(bool interrupt) override;
     /// Over the window when one is set, else since the request.
     std::uint32_t bitrate() const override { return m_bitrate; }
+    std::optional<TransferFigures> transferFigures() const override {
+        return TransferFigures{m_bytesReceived, m_bitrate, m_param.silenceEndMs, m_param.receiveTimeoutMs};
+    }
 
 private:
     std::shared_ptr<HttpTransfer> startTransfer(std::shared_ptr<HttpTransfer>& slot, HttpTransfer::Options options);

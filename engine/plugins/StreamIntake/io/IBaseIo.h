@@ -7,6 +7,7 @@
 #include "engine/plugins/StreamIntake/base/UrlKinds.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace intake {
@@ -40,6 +41,14 @@ struct IoSeekParam {
 /// may come from any. It is shared, so that a caller can interrupt it while the worker waits inside.
 class IBaseIo : public ISplitterIoInterface {
 public:
+    /// What an HTTP input tells of its transfer when its source lets go of it.
+    struct TransferFigures {
+        std::uint64_t downloadedBytes = 0;
+        std::uint32_t bitrate = 0;
+        std::uint32_t silenceEndMs = 0;
+        std::uint32_t receiveTimeoutMs = 0;
+    };
+
     /// From IoRead: the data has ended, or failed when lastError says so.
     static constexpr std::int32_t kReadEnd = -1;
     /// From IoRead: the source gives up, whatever it has left to play.
@@ -59,6 +68,8 @@ public:
     /// The picture is full HD, for a layer that sizes its reading ahead by that.
     virtual void setHighDefinition(bool) {}
     virtual std::uint32_t bitrate() const { return 0; }
+    /// Only HTTP inputs have any.
+    virtual std::optional<TransferFigures> transferFigures() const { return std::nullopt; }
 
     /// The protocol's own word on a failure, such as an HTTP status.
     std::int32_t statusCode() const { return m_dwStatusCode; }

@@ -1,4 +1,5 @@
 #include "CPullLocalParser.h"
+#include "CPullParser.h"
 
 namespace intake {
 namespace {
@@ -64,19 +65,47 @@ QM2Result CPullLocalParser::Open(ISplitterIoInterface& input) {
         if (slot < 0 || m_ids[slot])
             continue;
         m_ids[slot] = id;
-        SpliterVideoInfo video;
-        SpliterAudioInfo audio;
-        SpliterTextInfo text;
-        if (slot == 1 && m_format.pfSpliterGetTrackInfo(m_handle, id, &video, sizeof(video)) == QM2_OK)
-            m_maxSizes[slot] = video.maxFrameSize;
-        else if (slot == 0 && m_format.pfSpliterGetTrackInfo(m_handle, id, &audio, sizeof(audio)) == QM2_OK)
-            m_maxSizes[slot] = audio.maxSampleSize;
-        else if (slot == 2 && m_format.pfSpliterGetTrackInfo(m_handle, id, &text, sizeof(text)) == QM2_OK)
-            m_maxSizes[slot] = text.maxSampleSize;
+        describe(static_cast<Track>(slot), id);
     }
     prime(Track::Video);
     prime(Track::Audio);
     return QM2_OK;
+}
+
+void CPullLocalParser::describe(Track track, std::uint32_t id) {
+    const int slot = static_cast<int>(track);
+    SpliterVideoInfo video;
+    SpliterAudioInfo audio;
+    SpliterTextInfo text;
+    if (track == Track::Video && m_format.pfSpliterGetTrackInfo(m_handle, id, &video, sizeof(video)) == QM2_OK) {
+        SpliterTrackValue rotation{id};
+        std::uint32_t size = sizeof(rotation);
+        m_format.pfSpliterGetConfig(m_handle, SPLITER_CFG_ROTATION, &rotation, &size);
+        m_video = VideoFormat{video, rotation.value};
+        m_video->data.info = decoderConfig(id);
+        m_maxSizes[slot] = video.maxFrameSize;
+    } else if (track == Track::Audio && m_format.pfSpliterGetTrackInfo(m_handle, id, &audio, sizeof(audio)) == QM2_OK) {
+        m_audio = audioFormatOf(audio);
+        m_audio->data.info = decoderConfig(id);
+        m_maxSizes[slot] = audio.maxSampleSize;
+    } else if (track == Track::Text && m_format.pfSpliterGetTrackInfo(m_handle, id, &text, sizeof(text)) == QM2_OK) {
+        m_text = TextFormat{.maxFrameSize = text.maxSampleSize, .durationMs = text.durationMs};
+        m_maxSizes[slot] = text.maxSampleSize;
+    }
+}
+
+Bytes CPullLocalParser::decoderConfig(std::uint32_t id) const {
+    SpliterDecoderConfig config{id};
+    std::uint32_t size = sizeof(config);
+    if (m_format.pfSpliterGetConfig(m_handle, SPLITER_CFG_DECODER_CONFIG, &config, &size) != QM2_OK)
+        return {};
+    return Bytes(config.data, config.data + config.length);
+}
+
+bool CPullLocalParser::isSeekable() {
+    const std::lock_guard lock(m_mutex);
+    const auto track = m_ids[1] ? m_ids[1] : m_ids[0];
+    return !m_handle || !track || m_format.pfSpliterIsSeekable(m_handle, *track) != 0;
 }
 
 void CPullLocalParser::prime(Track track) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Bytes.h"
+#include "engine/plugins/StreamIntake/base/MediaFormat.h"
 #include "engine/plugins/StreamIntake/io/ISplitterIoInterface.h"
 #include "engine/plugins/StreamIntake/mp4/SpliterFormat.h"
 
@@ -31,6 +32,13 @@ public:
     /// A record of the demultiplexer's by its id, with the demultiplexer's result; 5 before opening.
     QM2Result demuxerConfig(std::uint32_t id, void* record, std::uint32_t size);
     std::array<std::uint32_t, 2> playedValues();
+    /// The tracks as the file describes them, with their decoder configurations; set by Open.
+    const std::optional<AudioFormat>& audio() const { return m_audio; }
+    const std::optional<VideoFormat>& video() const { return m_video; }
+    const std::optional<TextFormat>& text() const { return m_text; }
+    bool isSeekable();
+    /// The demultiplexer's id of the track, which the file has unless this is empty.
+    std::optional<std::uint32_t> idOf(Track track) const { return m_ids[static_cast<int>(track)]; }
     /// The first frame of each track, read while opening.
     const zr::Bytes& firstFrame(Track track) const { return m_first[static_cast<int>(track)]; }
 
@@ -38,8 +46,9 @@ public:
     static QM2Result sourceResult(QM2Result demultiplexer);
 
 private:
-    std::optional<std::uint32_t> idOf(Track track) const { return m_ids[static_cast<int>(track)]; }
     void prime(Track track);
+    void describe(Track track, std::uint32_t id);
+    Bytes decoderConfig(std::uint32_t id) const;
 
     mutable std::mutex m_mutex;
     const mp4::SpliterFormat& m_format = mp4::Mp4SpliterFormat();
@@ -48,6 +57,9 @@ private:
     std::optional<std::uint32_t> m_ids[3];
     std::uint32_t m_maxSizes[3]{};
     zr::Bytes m_first[3];
+    std::optional<AudioFormat> m_audio;
+    std::optional<VideoFormat> m_video;
+    std::optional<TextFormat> m_text;
 };
 
 } // namespace intake

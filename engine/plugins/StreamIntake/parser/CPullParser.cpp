@@ -253,18 +253,22 @@ QM2Result CPullParser::describeAudio(TrackInfo& track) {
     if (!config)
         m_log.error("CPullParser::ParserSplitter:Audio, Err, pfSpliterGetConfig\r\n");
     m_dwCurAudioTraceid = track.id;
-    AudioFormat format{.codec = info.codec,
-                       .durationMs = info.durationMs,
-                       .channels = info.channels,
-                       .bitsPerSample = info.bitsPerSample,
-                       .samplingRate = info.sampleRate,
-                       .bitrate = info.bitrate,
-                       .maxFrameSize = info.maxSampleSize};
+    AudioFormat format = audioFormatOf(info);
     if (config)
         format.data.info.assign(config->begin(), config->end());
     m_audio = format;
     track.maxFrameSize = info.maxSampleSize;
     return QM2_OK;
+}
+
+AudioFormat audioFormatOf(const SpliterAudioInfo& info) {
+    return {.codec = info.codec,
+            .durationMs = info.durationMs,
+            .channels = info.channels,
+            .bitsPerSample = info.bitsPerSample,
+            .samplingRate = info.sampleRate,
+            .bitrate = info.bitrate,
+            .maxFrameSize = info.maxSampleSize};
 }
 
 std::optional<ByteView> CPullParser::decoderConfig(std::uint32_t trackId) const {

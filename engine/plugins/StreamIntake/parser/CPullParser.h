@@ -115,4 +115,7 @@ private:
     mp4::SpliterTextStyle m_textStyle;
 };
 
+/// A sound track as the demultiplexer describes it, without its decoder configuration.
+AudioFormat audioFormatOf(const mp4::SpliterAudioInfo& info);
+
 } // namespace intake

@@ -39,6 +39,9 @@ public:
     virtual QM2Result GetConfig(const QM2Query&) { return QM2_OK; }
     /// Two values that a container keeps of what has been played, first and second; all ones when it keeps none.
     virtual std::array<std::uint32_t, 2> playedValues() const { return {UINT32_MAX, UINT32_MAX}; }
+    /// The option word of the splitter's settings, which a parser keeps for its own use.
+    void setOption(std::uint32_t option) { m_option = option; }
+    std::uint32_t option() const { return m_option; }
     /// An offset added to every time stamp.
     virtual void SetBasicTime(std::int64_t timeMs) { m_llBasicTime = timeMs; }
 
@@ -105,6 +108,7 @@ protected:
     std::optional<FocalZoomInfo> m_FocalZoomInfo;
     std::optional<QM2KeyFrameTable> m_keyFrameTableRecord;
     std::int64_t m_llBasicTime = 0;
+    std::uint32_t m_option = 0;
     QM2FourCC m_fileType = 0;
     std::uint32_t m_statusCode = 0;
     std::uint32_t m_dwGopSpan = 0;

@@ -38,6 +38,11 @@ void IBaseSource::setDriver(std::function<void()> wake) {
     m_wakeDriver = std::move(wake);
 }
 
+IBaseSource::CollectedStatistics IBaseSource::collectedStatistics() {
+    const std::lock_guard lock(m_mutex);
+    return m_statistics.collected;
+}
+
 void IBaseSource::setOpenTick(std::uint32_t tick) {
     const std::lock_guard lock(m_mutex);
     m_statistics.openTick = tick;
@@ -236,6 +241,8 @@ std::int32_t IBaseSource::_read() {
     const std::int32_t count = room.empty() || !m_preRead.empty() ? 0 : unlocked([&] { return m_io->IoRead(room); });
     const auto length = static_cast<std::size_t>(std::max(count, 0));
     m_parser->commit(length);
+    if (length != 0 && !m_statistics.collected.firstByteTick)
+        m_statistics.collected.firstByteTick = PlatGetTickCount();
     if (length != 0 && m_config.countBitrate)
         m_statistics.transfer.add(PlatGetTickCount(), length);
     return count;

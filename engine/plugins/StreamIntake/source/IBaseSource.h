@@ -6,6 +6,7 @@
 #include "RecordTap.h"
 #include "SilenceFiller.h"
 #include "SourceCommand.h"
+#include "engine/common/CMBenchmark.h"
 #include "engine/include/QM2Spliter.h"
 #include "engine/platform/CQM2Thread.h"
 #include "engine/plugins/StreamIntake/base/BitrateMeter.h"
@@ -24,6 +25,9 @@ namespace intake {
 /// come from any thread. One lock guards the whole state, the parser and the subclass's state included: every protected
 /// operation runs under it. It is let go only while the input layer works and while callbacks run.
 /// The owner calls Close before it lets go of the source, with no RunStep under way.
+///
+/// A source that reads its parser itself on the caller's thread overrides Open, Close and the reads, seeks and
+/// settings, and never has a worker.
 class IBaseSource : private CQM2Thread {
 public:
     enum class Step { Idle, Busy, Failed };
@@ -50,11 +54,11 @@ public:
 
     // ---- Life ----
     /// QM2_ERR_ASYNC_PROC: QueryStatus tells how it goes.
-    QM2Result Open(const std::string& url);
+    virtual QM2Result Open(const std::string& url);
     Step RunStep();
     /// Ends any wait of the worker, for good.
     void Interrupt();
-    void Close();
+    virtual void Close();
     QM2Result Play();
     QM2Result Pause();
     QM2Result Stop();
@@ -67,18 +71,27 @@ public:
     QM2Result GetAudioInfo(QM2AudioInfo& info);
     QM2Result GetVideoInfo(QM2VideoInfo& info);
     QM2Result GetTextInfo(QM2TextInfo& info);
-    QM2Result ReadAudioFrame(std::span<std::uint8_t> buffer, QM2FrameInfo& frame);
-    QM2Result ReadVideoFrame(std::span<std::uint8_t> buffer, QM2FrameInfo& frame);
-    QM2Result ReadTextFrame(std::span<std::uint8_t> buffer, QM2FrameInfo& frame);
-    QM2Result SeekVideoFrame(std::uint32_t& positionMs);
-    QM2Result SeekAudioFrame(std::uint32_t& positionMs);
-    QM2Result SeekTextFrame(std::uint32_t& positionMs) { return SeekAudioFrame(positionMs); }
+    virtual QM2Result ReadAudioFrame(std::span<std::uint8_t> buffer, QM2FrameInfo& frame);
+    virtual QM2Result ReadVideoFrame(std::span<std::uint8_t> buffer, QM2FrameInfo& frame);
+    virtual QM2Result ReadTextFrame(std::span<std::uint8_t> buffer, QM2FrameInfo& frame);
+    virtual QM2Result SeekVideoFrame(std::uint32_t& positionMs);
+    virtual QM2Result SeekAudioFrame(std::uint32_t& positionMs);
+    virtual QM2Result SeekTextFrame(std::uint32_t& positionMs) { return SeekAudioFrame(positionMs); }
     bool IsSeekable();
-    QM2Result GetConfig(const QM2Query& query);
-    QM2Result SetConfig(const QM2Setting& setting);
+    virtual QM2Result GetConfig(const QM2Query& query);
+    virtual QM2Result SetConfig(const QM2Setting& setting);
 
     /// Tells the reader, at the first key frame from that time on, that another source takes over.
     void setSourceChangePosition(std::optional<std::uint32_t> timeMs);
+
+    /// What the source collects for the playback data without handing it out in a query: for tests.
+    struct CollectedStatistics {
+        std::uint64_t downloadedBytes = 0; ///< By the HTTP inputs let go of.
+        std::optional<IBaseIo::TransferFigures> lastTransfer;
+        std::uint32_t failedSegments = 0; ///< Segments skipped because the server refused them.
+        std::optional<std::uint32_t> firstByteTick;
+    };
+    CollectedStatistics collectedStatistics();
 
 protected:
     enum WorkerStatus {
@@ -91,6 +104,16 @@ protected:
         ss_Finish = 6,
         ss_Ended = 10,
         ss_Err = 11
+    };
+    /// The timings of the reads, which QM2_CFG_COMMON_BENCHMARK answers while the player's mode asks for them.
+    enum BenchmarkItem : std::uint32_t { kAudioReadTiming = 0, kVideoReadTiming = 1 };
+    /// The tracks of a parser that the subclass reads itself.
+    struct ParserData {
+        std::optional<AudioFormat> audio;
+        std::optional<VideoFormat> video;
+        std::optional<TextFormat> text;
+        QM2FourCC fileType = 0;
+        bool seekable = true;
     };
     /// What a subclass wants the player to be told of, as soon as it holds.
     enum class Notice { VideoData, VideoDrained, AudioData, AudioDrained, AudioChanged, Count };
@@ -131,6 +154,12 @@ protected:
     /// Sees each picture on its way out. True when the subclass has another use for its span than a duration.
     virtual bool takesVideoSpan(QM2FrameInfo&) { return false; }
 
+    // ---- For a subclass outside the lock; each takes it ----
+    /// The information queries answer from `data` from now on, and the source counts as opened: for a subclass that
+    /// reads its parser itself.
+    void _setparserdata(const ParserData& data);
+    void postCommand(_tagCommandParam command);
+
     // ---- For a subclass to use ----
     /// `replace` first removes the queued commands of the same id.
     void _pushcommand(_tagCommandParam command, bool replace = false);
@@ -170,6 +199,7 @@ protected:
     BufferLevels m_levels;
     LiveLatency m_latency;
     PictureCadence m_cadence;
+    CMBenchmark m_benchmark; // Has a lock of its own.
     WorkerStatus _dwStatus = ss_Idle;
     QM2SourceStatus _dwPlayStatus = QM2_SOURCESTATUS_NONE;
     QM2PlayerMode _playerMode{QM2_PLAYER_MODE_NORMAL, 1.0F};
@@ -337,6 +367,7 @@ private:
         std::uint32_t framesCounted = 0;
         std::optional<std::uint32_t> firstVideoMs;
         BitrateMeter transfer{1000};
+        CollectedStatistics collected;
     } m_statistics;
 };
 

@@ -35,6 +35,11 @@ void IBaseSource::_pushcommand(_tagCommandParam command, bool replace) {
         Wake();
 }
 
+void IBaseSource::postCommand(_tagCommandParam command) {
+    const std::lock_guard lock(m_mutex);
+    _pushcommand(std::move(command));
+}
+
 void IBaseSource::switchMedia(_tagCommandParam start) {
     m_frames.audio.removeKind(PacketKind::End);
     m_frames.video.removeKind(PacketKind::End);
@@ -103,6 +108,7 @@ QM2Result IBaseSource::execute(const _tagCommandParam& command) {
 void IBaseSource::commandFailed(const _tagCommandParam& command, QM2Result error) {
     const bool isStart = command.id == SourceCommand::Start;
     if (isStart && command.openAttempts != 0 && isHttpClientError(_dwStatusCode) && IsHasNextMedia()) {
+        ++m_statistics.collected.failedSegments;
         _pushcommand({SourceCommand::OpenNext}, true);
     } else if (m_chained && (isStart || command.id == SourceCommand::Reconnect)) {
         m_log.error("IBaseSource::Run, %s, try again, 0x%08x\r\n", isStart ? "_start, fail" : "_reconnect fail", error);
@@ -187,9 +193,11 @@ QM2Result IBaseSource::_createparser(const _tagCommandParam& command) {
     PacketOpenParserParam(command, param);
     parser->setLog(m_log);
     const QM2Result result = parser->Initialization(param);
-    if (result == QM2_OK)
-        m_parser = std::move(parser);
-    return result;
+    if (result != QM2_OK)
+        return result;
+    parser->setOption(m_config.dumpConvert ? 1 : 0);
+    m_parser = std::move(parser);
+    return QM2_OK;
 }
 
 void IBaseSource::feedPreRead() {
@@ -353,6 +361,10 @@ void IBaseSource::sendStatistics(const _tagCommandParam& command) {
 void IBaseSource::_end() {
     m_log.info("IBaseSource::_end, In\r\n");
     m_parser.reset();
+    if (const auto figures = m_io ? m_io->transferFigures() : std::nullopt) {
+        m_statistics.collected.downloadedBytes += figures->downloadedBytes;
+        m_statistics.collected.lastTransfer = figures;
+    }
     _destroyio();
     _dwStatus = ss_Ended;
     m_log.info("IBaseSource::_end, Out\r\n");

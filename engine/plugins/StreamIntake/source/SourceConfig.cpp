@@ -1,5 +1,6 @@
 // A source's settings, and what it tells of its clip and of itself.
 #include "IBaseSource.h"
+#include "engine/common/BenchmarkTiming.h"
 
 #include <algorithm>
 
@@ -85,11 +86,14 @@ QM2Result IBaseSource::doSetConfig(const QM2Setting& setting) {
         if (CMClock* clock = setting.get(QM2_CFG_COMMON_CLOCK))
             m_config.clock = clock;
         break;
-    case QM2_CFG_PLAYER_MODE:
+    case QM2_CFG_PLAYER_MODE: {
         _playerMode = setting.get(QM2_CFG_PLAYER_MODE);
+        const CMBenchmark::Config timing{_playerMode.dwMode, _playerMode.fParam};
+        m_benchmark.SetConfig(&timing);
         if (!m_live && !_bHighSpeedPlayback)
             m_levels.fitToSpeed(_playerMode.fParam);
         break;
+    }
     case QM2_CFG_PLAYER_DISABLE_OPTION:
         _bDisableAudio = setting.get(QM2_CFG_PLAYER_DISABLE_OPTION) & QM2_DISABLE_AUDIO;
         _bDisableVideo = setting.get(QM2_CFG_PLAYER_DISABLE_OPTION) & QM2_DISABLE_VIDEO;
@@ -171,6 +175,9 @@ QM2Result IBaseSource::doGetConfig(const QM2Query& query) {
         return m_keyFrameTable ? query.answer(QM2_CFG_SPLITER_KEY_FRAME_TABLE, *m_keyFrameTable) : QM2_ERR_UNKOWN;
     case QM2_CFG_SPLITER_METADATA: return m_parser ? m_parser->GetConfig(query) : QM2_OK;
     case QM2_CFG_COMMON_BENCHMARK:
+        query.out(QM2_CFG_COMMON_BENCHMARK).audioRead = totalTiming(m_benchmark, kAudioReadTiming);
+        query.out(QM2_CFG_COMMON_BENCHMARK).videoRead = totalTiming(m_benchmark, kVideoReadTiming);
+        return QM2_OK;
     case QM2_CFG_SPLITER_VIDEO_BUFFER_HINT:
     case QM2_CFG_SPLITER_CONTAINER_FLAGS: return QM2_OK;
     default: return answerBufferQuery(query);

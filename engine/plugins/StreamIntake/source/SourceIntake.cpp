@@ -249,6 +249,22 @@ void IBaseSource::_setparserdata() {
         m_levels.fitToHighSpeedPlayback();
 }
 
+void IBaseSource::_setparserdata(const ParserData& data) {
+    const std::lock_guard lock(m_mutex);
+    m_hasAudio = data.audio && !_bDisableAudio;
+    m_hasVideo = data.video && !_bDisableVideo;
+    m_hasText = data.text.has_value();
+    m_audio = m_audio4Change = data.audio.value_or(AudioFormat{});
+    m_video = _VideoInfo4Change = data.video.value_or(VideoFormat{});
+    m_text = data.text.value_or(TextFormat{});
+    m_durationMs = std::max(m_audio.durationMs, m_video.durationMs);
+    m_seekable = data.seekable;
+    m_fileType = data.fileType;
+    m_statistics.milliFps = static_cast<std::uint32_t>(m_video.frameRate * 1000);
+    _dwStatus = ss_Open;
+    setPlayStatus(QM2_SOURCESTATUS_OPENED);
+}
+
 void IBaseSource::_endpacket() {
     if (m_suppressesEnd)
         return;

@@ -67,6 +67,18 @@ QM2Result CNormalSource::doGetConfig(const QM2Query& query) {
     return IBaseSource::doGetConfig(query);
 }
 
+QM2Result CNormalSource::OpenNext(const _tagCommandParam& command) {
+    if (command.url.empty())
+        return QERR_UNKNOWN;
+    m_log.info("CNormalSource::OpenNext, In,%s\r\n", command.url.c_str());
+    const QM2Result result = IBaseSource::OpenNext(command);
+    // The media is this source's own, whatever the command names; reconnects and seeks then go to the same one.
+    if (result == QM2_OK)
+        switchMedia({.id = SourceCommand::Start, .url = m_urlCopy});
+    m_log.info("CNormalSource::OpenNext, Out, 0x%08x\r\n", result);
+    return result;
+}
+
 bool CNormalSource::IsReconnect() {
     const bool wanted = IBaseSource::IsReconnect();
     const std::int64_t position = m_parser ? m_parser->receivedLength().value_or(0) : 0;

@@ -13,6 +13,9 @@ public:
     /// What the URL names once its tool prefix and key are gone.
     const std::string& mediaUrl() const { return m_urlCopy; }
     const std::string& key() const { return m_key; }
+    /// Posts the worker's command to go on with the next media, which the worker itself never posts for a single
+    /// media: for tests.
+    void requestOpenNext(std::string url) { postCommand({.id = SourceCommand::OpenNext, .url = std::move(url)}); }
 
 private:
     /// Reconnect checks in a row without progress, after which reconnecting stops.
@@ -23,6 +26,8 @@ private:
     void PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) override;
     bool IsReconnect() override;
     void PlayerStatusChanged(QM2SourceStatus status) override;
+    /// Plays the media again from its start; the frames buffered play on before it.
+    QM2Result OpenNext(const _tagCommandParam& command) override;
     QM2Result doGetConfig(const QM2Query& query) override;
 
     std::string m_urlCopy;

@@ -7,8 +7,8 @@ QM2Result CLiveRTPSource::doOpen(const std::string& url) {
     if (scheme == std::string::npos)
         return QM2_ERR_SOURCE_REFUSED;
     m_bNewP2pMode = contains(url, "rtpliveview://tcphandle=");
-    return openStream({SourceCommand::Start, url.substr(scheme), ParserType::LiveRtp,
-                       m_bNewP2pMode ? IoType::StreamBuf : IoType::None});
+    return openStream(url, {SourceCommand::Start, url.substr(scheme), ParserType::LiveRtp,
+                            m_bNewP2pMode ? IoType::StreamBuf : IoType::None});
 }
 
 QM2Result CLiveRTPSource::doGetConfig(const QM2Query& query) {

@@ -24,7 +24,7 @@ QM2Result CLiveViewSource::doOpen(const std::string& url) {
     m_freeRunning = m_config.disableAvSync;
     if (m_freeRunning)
         m_dryLevels = {kFreeRunningDryFrames, kFreeRunningPlayFrames};
-    return openStream({SourceCommand::Start, url});
+    return openStream(url, {SourceCommand::Start, url});
 }
 
 void CLiveViewSource::PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) {

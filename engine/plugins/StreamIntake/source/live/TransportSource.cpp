@@ -24,13 +24,16 @@ CPushLiveViewParser* TransportSource::parser() const {
     return dynamic_cast<CPushLiveViewParser*>(m_parser.get());
 }
 
-QM2Result TransportSource::openStream(_tagCommandParam start) {
+QM2Result TransportSource::openStream(std::string_view url, _tagCommandParam start) {
     if (m_type == st_RTPLiveView)
         m_log.info("CLiveRTPSource::Open, In,%s, %ld, %ld, _dwFastPlayTimeBegin:%d\r\n", start.url.c_str(), 0L, 0L,
                    m_latency.fastPlayBeginMs());
     else
         m_log.info("CLiveViewSource::Open, In _dwFastPlayTimeBegin:%d\r\n", m_latency.fastPlayBeginMs());
     m_handle = static_cast<std::int32_t>(numberAfter(start.url, "tcphandle=").value_or(0));
+    // Anywhere, even inside another word such as a camera's name.
+    _bRelayP2PAuto = contains(url, "auto");
+    m_log.info("%s::Open, _bRelayP2PAuto:%d\r\n", className(), _bRelayP2PAuto);
     m_countsStalls = m_config.liveDynamicBuffer;
     if (m_config.liveNeedBuffer)
         m_latency.setNeedBuffer(true);

@@ -12,8 +12,8 @@ class TransportSource : public IBaseSource {
 protected:
     explicit TransportSource(SourceType type);
 
-    /// The end of a subclass's doOpen.
-    QM2Result openStream(_tagCommandParam start);
+    /// The end of a subclass's doOpen, with the URL that it was given.
+    QM2Result openStream(std::string_view url, _tagCommandParam start);
     /// Null until the worker has made it.
     CPushLiveViewParser* parser() const;
     /// Plays a card's recording through the relay, in segments.
@@ -46,6 +46,8 @@ private:
     void catchUp();
 
     std::int32_t m_handle = 0;
+    /// The URL says "auto": the transport chooses between the relay and a direct link by itself.
+    bool _bRelayP2PAuto = false;
     std::uint32_t m_eventDurationMs = 0;
     std::optional<std::uint32_t> m_dryStart;
     bool m_bufferingStartSent = false;

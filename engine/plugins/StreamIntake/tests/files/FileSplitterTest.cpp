@@ -2,6 +2,7 @@
 #include "FileServer.h"
 #include "Mp4Judge.h"
 #include "base/Files.h"
+#include "engine/plugins/StreamIntake/source/IBaseSource.h"
 #include "engine/plugins/StreamIntake/source/file/CNormalSource.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
 #include "tests/support/Environment.h"
@@ -112,6 +113,72 @@ TEST(FileReading, NamesItsInputForTheStatisticsOnlyWhenTheyAreCollected) {
     }
 }
 
+/// Segments over HTTP, each tried once, with a next one as long as URLs are left.
+class Segments final : public IBaseSource {
+public:
+    explicit Segments(std::vector<std::string> urls) : IBaseSource(st_HttpUrl), m_urls(std::move(urls)) {}
+    ~Segments() override { Close(); }
+
+    /// The option word that the parser was given, once it has opened.
+    std::atomic<std::int64_t> parserOption = -1;
+
+private:
+    QM2Result doOpen(const std::string& url) override {
+        const QM2Result result = IBaseSource::doOpen(url);
+        startNext();
+        return result;
+    }
+    bool IsHasNextMedia() override { return m_next < m_urls.size(); }
+    QM2Result OpenNext(const _tagCommandParam&) override {
+        if (IsHasNextMedia())
+            startNext();
+        return QM2_OK;
+    }
+    void parserOpened() override { parserOption = m_parser->option(); }
+    void startNext() { _pushcommand({.id = SourceCommand::Start, .url = m_urls.at(m_next++), .openAttempts = 1}); }
+
+    const std::vector<std::string> m_urls;
+    std::size_t m_next = 0;
+};
+
+TEST(IBaseSource, CollectsWhatTheHttpInputTellsAndCountsTheSegmentsThatTheServerRefused) {
+    FileServer server;
+    const fs::path file = makeMp4(mp4Clips().front());
+    const std::string url = server.url(file);
+    const std::string missing = url.substr(0, url.rfind('/') + 1) + "missing.mp4";
+    for (const bool dumpConvert : {false, true}) {
+        SCOPED_TRACE(dumpConvert ? "converting" : "playing");
+        Segments source({missing, url});
+        source.SetGlobalConfig({.dumpConvert = dumpConvert, .receiveTimeoutMs = 45000});
+        const std::uint32_t before = PlatGetTickCount();
+        ASSERT_TRUE(isAccepted(source.Open(url)));
+        std::vector<Frame> pictures;
+        std::optional<std::uint32_t> firstPictureTick;
+        ASSERT_TRUE(readPicturesToEnd(source, pictures, [&](const std::vector<Frame>& read) {
+            if (read.size() == 1)
+                firstPictureTick = PlatGetTickCount();
+        }));
+        expectAgree(pictures, probePackets(file).at(0), "the segment that came");
+        const std::uint32_t bitrate = configValue(source, QM2_CFG_SPLITER_TRANS_BITRATE);
+        EXPECT_EQ(source.parserOption, dumpConvert ? 1 : 0);
+        const auto early = source.collectedStatistics();
+        EXPECT_EQ(early.failedSegments, 1u);
+        ASSERT_TRUE(early.firstByteTick && firstPictureTick);
+        EXPECT_LE(*early.firstByteTick - before, *firstPictureTick - before);
+        EXPECT_FALSE(early.lastTransfer) << "taken when the input is let go of";
+
+        source.Close();
+        const auto collected = source.collectedStatistics();
+        ASSERT_TRUE(collected.lastTransfer);
+        EXPECT_EQ(collected.downloadedBytes, fs::file_size(file));
+        EXPECT_EQ(collected.lastTransfer->downloadedBytes, fs::file_size(file));
+        EXPECT_EQ(collected.lastTransfer->bitrate, bitrate);
+        EXPECT_GT(bitrate, 0u);
+        EXPECT_EQ(collected.lastTransfer->silenceEndMs, 10000u);
+        EXPECT_EQ(collected.lastTransfer->receiveTimeoutMs, 45000u);
+    }
+}
+
 TEST(FileReading, ASeventeenTrackFilePlaysItsFirstPictureTrack) {
     const fs::path file = seventeenTracks();
     Playback playback;
@@ -167,6 +234,40 @@ TEST(CNormalSource, KeepsTheKeyOfCardDataApartFromThePath) {
         EXPECT_EQ(source.key(), key);
         source.Close();
     }
+}
+
+TEST(CNormalSource, PlaysItsMediaAgainFromTheStartWhenToldToGoOnWithTheNext) {
+    const fs::path file = test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48", "-t", "10", "-c:v",
+                                            "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0"},
+                                           ".mp4");
+    CNormalSource source(st_LocalFilePath);
+    source.SetGlobalConfig({});
+    // Far less than the file, so that its end is not buffered yet when the reader asks for the next media.
+    source.SetConfig({QM2_CFG_SPLITER_MAX_BUFFERTIME, 2000U});
+    ASSERT_TRUE(isAccepted(source.Open(file.string())));
+    std::vector<Frame> pictures;
+    ASSERT_TRUE(readPicturesToEnd(source, pictures, [&](const std::vector<Frame>& read) {
+        if (read.size() == 10)
+            source.requestOpenNext("next.mp4");
+    }));
+    source.Close();
+    const auto restart = std::ranges::adjacent_find(pictures, std::greater{}, &Frame::startMs);
+    ASSERT_NE(restart, pictures.end()) << "the times begin again";
+    EXPECT_GE(restart - pictures.begin(), 9) << "the pictures buffered play on";
+    const std::vector<Frame> again(restart + 1, pictures.end());
+    expectAgree(again, probePackets(file).at(0), "the media played again");
+
+    // Without the next media's name it fails.
+    CNormalSource nameless(st_LocalFilePath);
+    nameless.SetGlobalConfig({});
+    ASSERT_TRUE(isAccepted(nameless.Open(file.string())));
+    nameless.requestOpenNext("");
+    EXPECT_TRUE(test::waitUntil([&] {
+        QM2SourceStatus status{};
+        std::uint32_t percent = 0;
+        return nameless.QueryStatus(status, percent) != QM2_OK;
+    }));
+    nameless.Close();
 }
 
 TEST(CNormalSource, StopsReadingAtTwiceItsMaximumBufferWhenItCannotReachItsPlayLevel) {

@@ -3,9 +3,12 @@
 #include "FileServer.h"
 #include "Mp4Judge.h"
 #include "base/Files.h"
+#include "engine/plugins/StreamIntake/base/Factories.h"
 #include "engine/plugins/StreamIntake/io/FileIo.h"
+#include "engine/plugins/StreamIntake/parser/CPullLocalParser.h"
 #include "engine/plugins/StreamIntake/parser/CPullParser.h"
-#include "engine/plugins/StreamIntake/source/file/CFileSource.h"
+#include "engine/plugins/StreamIntake/source/IBaseSource.h"
+#include "engine/plugins/StreamIntake/source/file/CNormalSource.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
@@ -205,41 +208,85 @@ TEST(Mp4Reader, ReportsCommonEncryptionAndNeverDecrypts) {
     EXPECT_EQ(raw.value, makeFourCC("raw "));
 }
 
-TEST(CFileSource, ReadsEachTrackStraightFromTheFileOnTheCallersThread) {
-    const fs::path path = makeMp4(mp4Clips().at(2)); // B-frames
-    CFileSource source;
-    ASSERT_EQ(source.Open(path.string()), QM2_OK);
-    EXPECT_EQ(source.status(), CFileSource::Status::Opened);
+/// Reads a track to its end as a player does, with a buffer of the size that the source asks for.
+std::vector<Frame> readTrack(IBaseSource& source, bool video, std::size_t& reads) {
+    const auto read = [&](std::span<std::uint8_t> buffer, QM2FrameInfo& frame) {
+        return video ? source.ReadVideoFrame(buffer, frame) : source.ReadAudioFrame(buffer, frame);
+    };
     QM2FrameInfo frame;
-    ASSERT_EQ(source.ReadVideoFrame({}, frame), QM2_OK);
+    EXPECT_EQ(read({}, frame), QM2_OK);
     Bytes buffer(frame.dwFrameSize);
-    std::vector<Frame> video;
-    for (QM2Result result; (result = source.ReadVideoFrame(buffer, frame)) != 0x400D;) {
-        ASSERT_EQ(result, QM2_OK);
-        video.push_back({{}, frame.dwTimeStart, frame.dwTimeSpan, frame.bIsSync});
+    std::vector<Frame> frames;
+    for (QM2Result result; ++reads, (result = read(buffer, frame)) != QM2_ERR_SPLITER_DATAEND;) {
+        EXPECT_EQ(result, QM2_OK);
+        if (result != QM2_OK)
+            break;
+        frames.push_back({{}, frame.dwTimeStart, frame.dwTimeSpan, frame.bIsSync});
     }
-    expectAgree(video, probePackets(path).at(0), "video");
+    return frames;
+}
+
+TEST(CFileSource, ReadsALocalFileOnTheCallersThreadAndTimesItsReads) {
+    const fs::path path = makeMp4(mp4Clips().at(2)); // B-frames, and sound
+    const std::shared_ptr<IBaseSource> source = CreateFileSource(0);
+    source->SetConfig({QM2_CFG_PLAYER_MODE, {QM2_PLAYER_MODE_BENCHMARK, 1.0F}});
+    ASSERT_EQ(source->Open(path.string()), QM2_OK);
+    QM2SourceStatus status{};
+    std::uint32_t percent = 0;
+    ASSERT_EQ(source->QueryStatus(status, percent), QM2_OK);
+    EXPECT_EQ(status, QM2_SOURCESTATUS_OPENED);
+    QM2ClipInfo clip;
+    ASSERT_EQ(source->GetClipInfo(clip), QM2_OK);
+    EXPECT_TRUE(clip.bHasAudio && clip.bHasVideo && !clip.bHasText);
+    EXPECT_EQ(clip.dwFileType, mp4::kMp4FileType);
+    EXPECT_NEAR(clip.dwDuration, 3000, 100);
+    QM2VideoInfo video;
+    ASSERT_EQ(source->GetVideoInfo(video), QM2_OK);
+    EXPECT_EQ(video.dwVideoType, fourcc::kH264);
+    EXPECT_EQ(video.dwPicWidth, 160u);
+    EXPECT_EQ(video.dwPicHeight, 96u);
+    QM2AudioInfo audio;
+    ASSERT_EQ(source->GetAudioInfo(audio), QM2_OK);
+    EXPECT_EQ(audio.dwSamplingRate, 16000u);
+    EXPECT_FALSE(configValue(*source, QM2_CFG_COMMON_VIDEOSPECDATA).info.empty()) << "a decoder needs the sets";
+
+    std::size_t videoReads = 0;
+    std::size_t audioReads = 0;
+    const ProbedStreams judge = probePackets(path);
+    expectAgree(readTrack(*source, true, videoReads), judge.at(0), "video");
+    expectAgree(readTrack(*source, false, audioReads), judge.at(1), "audio", false);
+    const QM2Statistics timings = configValue(*source, QM2_CFG_COMMON_BENCHMARK);
+    EXPECT_EQ(timings.videoRead.dwCount, videoReads);
+    EXPECT_EQ(timings.audioRead.dwCount, audioReads);
+    source->SetConfig({QM2_CFG_PLAYER_MODE, {QM2_PLAYER_MODE_BENCHMARK, 1.0F}});
+    EXPECT_EQ(configValue(*source, QM2_CFG_COMMON_BENCHMARK).videoRead.dwCount, 0u) << "a new run starts afresh";
+
     std::uint32_t position = 2300;
-    ASSERT_EQ(source.SeekVideoFrame(position), QM2_OK);
-    EXPECT_NEAR(position, probePackets(path).at(0).at(50).ms, 1);
+    ASSERT_EQ(source->SeekVideoFrame(position), QM2_OK);
+    EXPECT_NEAR(position, judge.at(0).at(50).ms, 1);
     std::uint32_t second = 1300;
-    ASSERT_EQ(source.SeekVideoFrame(second), QM2_OK);
-    EXPECT_EQ(configValue(source, QM2_CFG_SPLITER_GETNEXTKEYTIME), 2000u) << "key frames every second";
-    const QM2Blob brands = configValue(source, QM2_CFG_SPLITER_TEXT_DESCRIPTION);
+    ASSERT_EQ(source->SeekVideoFrame(second), QM2_OK);
+    EXPECT_EQ(configValue(*source, QM2_CFG_SPLITER_GETNEXTKEYTIME), 2000u) << "key frames every second";
+    const QM2Blob brands = configValue(*source, QM2_CFG_SPLITER_TEXT_DESCRIPTION);
     ASSERT_GE(brands.size(), 12u);
     EXPECT_EQ(std::string(brands.begin(), brands.begin() + 4), "mosi") << "the major brand, a little-endian word";
     EXPECT_EQ(brands.size(), 12u + 4 * brands[8]);
-    EXPECT_EQ(configValue(source, QM2_CFG_SPLITER_AUDIO_STREAM_PARAM).headerType, UINT32_MAX);
+    EXPECT_EQ(configValue(*source, QM2_CFG_SPLITER_AUDIO_STREAM_PARAM).headerType, UINT32_MAX);
     std::uint32_t flags = 7;
-    EXPECT_EQ(source.GetConfig({QM2_CFG_SPLITER_CONTAINER_FLAGS, flags}), QERR_UNSUPPORTED) << "MP4 keeps none";
-    EXPECT_EQ(CPullLocalParser::sourceResult(SOURCE_ERR_DATAEND), 0x400D);
-    EXPECT_EQ(source.ReadTextFrame(buffer, frame), 1) << "no text track";
+    EXPECT_EQ(source->GetConfig({QM2_CFG_SPLITER_CONTAINER_FLAGS, flags}), QERR_UNSUPPORTED) << "MP4 keeps none";
+    EXPECT_EQ(CPullLocalParser::sourceResult(SOURCE_ERR_DATAEND), QM2_ERR_SPLITER_DATAEND);
+    Bytes buffer(64);
+    QM2FrameInfo frame;
+    EXPECT_EQ(source->ReadTextFrame(buffer, frame), 1) << "no text track";
+    source->Close();
+    ASSERT_EQ(source->QueryStatus(status, percent), QM2_OK);
+    EXPECT_EQ(status, QM2_SOURCESTATUS_STOPPED);
 
-    CFileSource descriptor;
-    EXPECT_EQ(descriptor.Open("fd://12?offset=0&length=100"), QM2_OK);
-    EXPECT_EQ(descriptor.ReadVideoFrame(buffer, frame), 5) << "a descriptor opens and plays nothing";
+    const std::shared_ptr<IBaseSource> descriptor = CreateFileSource(0);
+    EXPECT_EQ(descriptor->Open("fd://12?offset=0&length=100"), QM2_OK);
+    EXPECT_EQ(descriptor->ReadVideoFrame(buffer, frame), 5) << "a descriptor opens and plays nothing";
     std::uint32_t next = 7;
-    EXPECT_EQ(descriptor.GetConfig({QM2_CFG_SPLITER_GETNEXTKEYTIME, next}), QM2_OK);
+    EXPECT_EQ(descriptor->GetConfig({QM2_CFG_SPLITER_GETNEXTKEYTIME, next}), QM2_OK);
     EXPECT_EQ(next, 7u);
 }
 
@@ -944,6 +991,22 @@ TEST(CPullParser, WaitsForTheFirstKeyFrameWhenAsked) {
         EXPECT_EQ(frames.size(), waits ? 50u : 75u);
         EXPECT_EQ(frames.front().startMs, waits ? 1000u : 0u);
         EXPECT_EQ(frames.front().key, waits);
+    }
+    // A normal source asks for the wait when it is a unit of a spliced timeline, and only then.
+    const fs::path path = test::scratchFile(".mp4");
+    zr::writeFile(path, std::string(file.begin(), file.end()));
+    for (const bool unit : {false, true}) {
+        SCOPED_TRACE(unit ? "a unit of a timeline" : "a file on its own");
+        CNormalSource source(st_LocalFilePath);
+        source.SetGlobalConfig({});
+        if (unit)
+            source.placeOnTimeline(0, std::nullopt);
+        ASSERT_TRUE(isAccepted(source.Open(path.string())));
+        std::vector<Frame> pictures;
+        ASSERT_TRUE(readPicturesToEnd(source, pictures));
+        source.Close();
+        ASSERT_EQ(pictures.size(), unit ? 50u : 75u);
+        EXPECT_EQ(pictures.front().startMs, unit ? 1000u : 0u);
     }
 }
 

@@ -2,7 +2,9 @@
 #include "base/ByteWriter.h"
 #include "base/Files.h"
 #include "engine/common/CMClock.h"
+#include "engine/plugins/StreamIntake/base/Factories.h"
 #include "engine/plugins/StreamIntake/io/StreamBufIo.h"
+#include "engine/plugins/StreamIntake/source/IBaseSource.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
@@ -280,6 +282,28 @@ TEST_F(LiveSplitter, MasksSecretsInItsLog) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("CStreamIntake::Open, In,drmipcamera://"), std::string::npos);
     EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
+}
+
+TEST(TransportSource, LeavesTheChoiceOfLinkToTheTransportWhenItsUrlSaysAutoAnywhere) {
+    const std::pair<std::string, bool> cases[] = {
+        {"tcpliveview://tcphandle=5", false},
+        {"tcpliveview://tcphandle=5&devicename=photoautomat", true},
+        {"rtpliveview://tcphandle=42auto", true},
+        {"rtpliveview://tcphandle=42", false},
+    };
+    for (const auto& [url, automatic] : cases) {
+        const auto source = CreateSource(SourceLog::kNormal, GetSourceType(url));
+        ASSERT_TRUE(source) << url;
+        source->SetGlobalConfig({.logLevel = SourceLog::kNormal});
+        ::testing::internal::CaptureStderr();
+        const QM2Result opened = source->Open(url);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        source->Close();
+        EXPECT_TRUE(isAccepted(opened)) << url;
+        EXPECT_NE(log.find(std::string("::Open, _bRelayP2PAuto:") + (automatic ? "1" : "0")), std::string::npos)
+            << url << "\n"
+            << log;
+    }
 }
 
 TEST_F(LiveSplitter, SurvivesRandomCommandsOnSpoiltStreams) {

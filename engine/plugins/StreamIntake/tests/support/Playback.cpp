@@ -1,4 +1,5 @@
 #include "Playback.h"
+#include "engine/plugins/StreamIntake/source/IBaseSource.h"
 
 #include "flowrelay/include/FlowRelay.h"
 #include "tests/support/Wait.h"
@@ -112,6 +113,30 @@ QM2VideoInfo Playback::videoInfo() {
     QM2VideoInfo info;
     EXPECT_EQ(splitter.GetVideoInfo(info), QM2_OK);
     return info;
+}
+
+bool readPicturesToEnd(IBaseSource& source, std::vector<Frame>& pictures,
+                       const std::function<void(const std::vector<Frame>&)>& before) {
+    QM2FrameInfo frame;
+    Bytes buffer(64); // Never empty: an empty buffer asks only for the size.
+    for (;;) {
+        if (before)
+            before(pictures);
+        QM2Result result = QM2_OK;
+        const bool came = test::waitUntil([&] {
+            result = source.ReadVideoFrame(buffer, frame);
+            if (result == QM2_ERR_BUFFER_TOO_SMALL)
+                buffer.resize(frame.dwFrameSize);
+            return result != QM2_ERR_NOT_READY && result != QM2_ERR_SPLITER_CODEINFO_CHANGED &&
+                   result != QM2_ERR_BUFFER_TOO_SMALL;
+        });
+        if (!came || result == QM2_ERR_SPLITER_DATAEND)
+            return came;
+        if (result != QM2_OK)
+            return false;
+        pictures.push_back(
+            {{buffer.begin(), buffer.begin() + frame.dwFrameSize}, frame.dwTimeStart, frame.dwTimeSpan, frame.bIsSync});
+    }
 }
 
 bool Playback::readVideo() {

@@ -3,6 +3,8 @@
 #include "Streams.h"
 #include "engine/plugins/StreamIntake/splitter/CStreamIntake.h"
 
+#include <functional>
+
 namespace intake::testing {
 
 /// A camera behind a stream handle. This test kit stands in for the transport's read function, so that a test decides
@@ -25,6 +27,11 @@ public:
 private:
     std::int32_t m_handle;
 };
+
+/// Reads a source's pictures to their end as a player does, growing its buffer when the source asks for more;
+/// `before` sees the pictures read so far ahead of each read. False when a read fails or no picture comes in time.
+[[nodiscard]] bool readPicturesToEnd(IBaseSource& source, std::vector<Frame>& pictures,
+                                     const std::function<void(const std::vector<Frame>&)>& before = {});
 
 /// A splitter, used as a player uses it.
 class Playback {
