@@ -32,6 +32,59 @@ constexpr QM2ConfigId kFollowedWhilePlaying[] = {
     QM2_CFG_SPLITTER_UPDATE_TIMELINE_URL,
 };
 
+/// How the settings that the splitter knows are named in its log.
+struct SettingName {
+    QM2ConfigId id;
+    const char* name;
+};
+constexpr SettingName kSettingNames[] = {
+    {QM2_CFG_COMMON_STB_MODEL, "QM2_CFG_COMMON_STB_MODEL"},
+    {QM2_CFG_COMMON_DATA_COLLECTION, "QM2_CFG_COMMON_DATA_COLLECTION"},
+    {QM2_CFG_PLAYER_DISABLE_AV_SYNC, "QM2_CFG_PLAYER_DISABLE_AV_SYNC"},
+    {QM2_CFG_SPLITER_DTCPIP_PARAM, "QM2_CFG_SPLITER_DTCPIP_PARAM"},
+    {QM2_CFG_SPLITER_FILEFORMAT_PRESET, "QM2_CFG_SPLITER_FILEFORMAT_PRESET"},
+    {QM2_CFG_SPLITER_STREAMTYPE_PRESET, "QM2_CFG_SPLITER_STREAMTYPE_PRESET"},
+    {QM2_CFG_SPLITER_BLOCKSIZE, "QM2_CFG_SPLITER_BLOCKSIZE"},
+    {QM2_CFG_SPLITER_RECORD_CALLBACK, "LPQM2SPLITTERRECORDCALLBACK"},
+    {QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, "QM2_CFG_SPLITTER_IPCAMERA_TIMELINE"},
+    {QM2_CFG_SPLITTER_PRESET_CONFIG, "QM2_CFG_SPLITTER_PRESET_CONFIG"},
+    {QM2_CFG_SPLITTER_HTTPS_CERT_FILE, "QM2_CFG_SPLITTER_HTTPS_CERT_FILE"},
+    {QM2_CFG_SPLITTER_HIGHLIGHTS_TIMESPAN_LEVLE, "QM2_CFG_SPLITTER_HIGHLIGHTS_TIMESPAN_LEVLE"},
+    {QM2_CFG_SPLITTER_UPDATE_TIMELINE_URL, "QM2_CFG_SPLITTER_UPDATE_TIMELINE_URL"},
+    {QM2_CFG_SPLITTER_EXTERNAL_BUF_STRUCT, "QM2_CFG_SPLITTER_EXTERNAL_BUF_STRUCT"},
+    {QM2_CFG_SPLITTER_REQUEST_ID, "QM2_CFG_SPLITTER_REQUEST_ID"},
+    {QM2_CFG_SPLITTER_LIVE_NEED_BUFFER, "QM2_CFG_SPLITTER_LIVE_NEED_BUFFER"},
+    {QM2_CFG_SPLITTER_LIVE_NEED_BUFFER_DECODE, "QM2_CFG_SPLITTER_LIVE_NEED_BUFFER_DECODE"},
+    {QM2_CFG_SPLITTER_LIVE_DYNAMIC_BUFFER, "QM2_CFG_SPLITTER_LIVE_DYNAMIC_BUFFER"},
+    {QM2_CFG_SPLITTER_LIVE_MAX_DYNAMIC_BUF_LEN, "QM2_CFG_SPLITTER_LIVE_MAX_DYNAMIC_BUF_LEN"},
+    {QM2_CFG_SPLITTER_PLAYBACK_CACHE_PATH, "QM2_CFG_SPLITTER_PLAYBACK_CACHE_PATH"},
+    {QM2_CFG_SPLITTER_PLAYBACK_CACHE_SIZE, "QM2_CFG_SPLITTER_PLAYBACK_CACHE_SIZE"},
+    {QM2_CFG_SPLITTER_CLOUD_SECTION_ID, "QM2_CFG_SPLITTER_CLOUD_SECTION_ID"},
+    {QM2_CFG_SPLITTER_ENABLE_PRECISE_REQUEST, "QM2_CFG_SPLITTER_ENABLE_PRECISE_REQUEST"},
+    {QM2_CFG_SPLITTER_ENABLE_PLAYBACK_CACHE, "QM2_CFG_SPLITTER_ENABLE_PLAYBACK_CACHE"},
+    {QM2_CFG_HDCP_IPADDR, "QM2_CFG_HDCP_IPADDR"},
+    {QM2_CFG_HDCP_PORT, "QM2_CFG_HDCP_PORT"},
+    {QM2_CFG_RTP_PARAMS, "QM2_CFG_RTP_PARAMS"},
+    {QM2_CFG_SPLITER_CALLBACK, "QM2SPLITERCALLBACK"},
+    {QM2_CFG_SPLITER_RECV_TIMEOUT, "QM2_CFG_SPLITER_RECV_TIMEOUT"},
+    {QM2_CFG_MEDIAFILE_BITRATE_FPS_COUNT, "QM2_CFG_MEDIAFILE_BITRATE_FPS_COUNT"},
+    {QM2_CFG_SPLITER_P2P_DISUSE_TURN, "QM2_CFG_SPLITER_P2P_DISUSE_TURN"},
+    {QM2_CFG_CODEC_VIDEOINFO, "QM2_CFG_CODEC_VIDEOINFO"},
+    {QM2_CFG_CODEC_AUDIOINFO, "QM2_CFG_CODEC_AUDIOINFO"},
+};
+
+/// Names the setting in the log, behind "m_pBaseSource, " when it went to the source.
+void logSetting(const SourceLog& log, const QM2Setting& setting, bool forwarded) {
+    const char* to = forwarded ? "m_pBaseSource, " : "";
+    if (int32_t level = 0; setting.take(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, level))
+        return log.info("CStreamIntake::SetConfig, %sQM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, _dwTaskId:%d\r\n", to, level);
+    if (uint32_t timeoutMs = 0; setting.take(QM2_CFG_SPLITER_CONN_TIMEOUT, timeoutMs))
+        return log.info("CStreamIntake::SetConfig, %sQM2_CFG_SPLITER_CONN_TIMEOUT, %u\r\n", to, timeoutMs);
+    const auto known = std::ranges::find(kSettingNames, setting.id(), &SettingName::id);
+    if (known != std::end(kSettingNames))
+        log.info("CStreamIntake::SetConfig, %s%s\r\n", to, known->name);
+}
+
 bool opensInPlace(SourceType type) {
     return type == st_LocalFilePath || type == st_MultiFilesSD || type == st_CPRM_MP4;
 }
@@ -239,9 +292,12 @@ QM2Result CStreamIntake::SetConfig(const QM2Setting& setting) {
     // A recorder that is taken away must not come back with the next source.
     const bool stored =
         (!target || !followed || setting.id() == QM2_CFG_SPLITER_RECORD_CALLBACK) && m_settings.store(setting);
+    const SourceLog log(m_settings.logLevel);
     lock.unlock();
 
-    if (!target || (stored && !followed))
+    const bool forwarded = target && !(stored && !followed);
+    logSetting(log, setting, forwarded);
+    if (!forwarded)
         return QM2_OK;
     const QM2Result result = target->SetConfig(setting);
     return followed ? QM2_OK : result;

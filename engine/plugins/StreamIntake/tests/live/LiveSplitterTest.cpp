@@ -284,6 +284,21 @@ TEST_F(LiveSplitter, MasksSecretsInItsLog) {
     EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
 }
 
+TEST_F(LiveSplitter, NamesEachSettingInItsLogAndWhetherTheSourceTookIt) {
+    playback.set(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 2);
+    ::testing::internal::CaptureStderr();
+    playback.set(QM2_CFG_SPLITER_CONN_TIMEOUT, 5000);
+    playback.set(QM2_CFG_SPLITTER_LIVE_NEED_BUFFER, true);
+    buffer(Stream().configs(clip, true).play(clip, 0, true), 1000);
+    playback.set(QM2_CFG_SPLITTER_LIVE_NEED_BUFFER, false);
+    playback.splitter.Close();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    for (const char* line : {"CStreamIntake::SetConfig, QM2_CFG_SPLITER_CONN_TIMEOUT, 5000",
+                             "CStreamIntake::SetConfig, QM2_CFG_SPLITTER_LIVE_NEED_BUFFER",
+                             "CStreamIntake::SetConfig, m_pBaseSource, QM2_CFG_SPLITTER_LIVE_NEED_BUFFER"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
 TEST(TransportSource, LeavesTheChoiceOfLinkToTheTransportWhenItsUrlSaysAutoAnywhere) {
     const std::pair<std::string, bool> cases[] = {
         {"tcpliveview://tcphandle=5", false},
