@@ -26,7 +26,8 @@ struct IoOpenParam {
     std::string httpsCertFile;
     std::string requestId;
     std::uint32_t bitrateWindowMs = 0;
-    bool sizeKnown = false; ///< Nobody needs the length, so no request is spent on it.
+    bool sizeKnown = false;       ///< Nobody needs the length, so no request is spent on it.
+    bool followsLocation = false; ///< HTTP: a redirect is followed, and locationUrl tells where to.
 
     std::int32_t streamHandle = 0;
     QM2ExternalBuffer externalBuffer; ///< What the application pushes into.
@@ -70,6 +71,8 @@ public:
     virtual std::uint32_t bitrate() const { return 0; }
     /// Only HTTP inputs have any.
     virtual std::optional<TransferFigures> transferFigures() const { return std::nullopt; }
+    /// Where the server sent the request to; empty when it answered it itself.
+    virtual std::string locationUrl() const { return {}; }
 
     /// The protocol's own word on a failure, such as an HTTP status.
     std::int32_t statusCode() const { return m_dwStatusCode; }
