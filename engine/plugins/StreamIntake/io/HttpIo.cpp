@@ -64,7 +64,16 @@ QM2Result HttpIo::request(std::optional<std::int64_t> fromByte) {
     }
     if (!fromByte)
         m_llFileSize = response.contentLength;
+    if (std::string location = transfer->location(); location != m_param.url) {
+        const std::lock_guard lock(m_mutex);
+        m_location = std::move(location);
+    }
     return QM2_OK;
+}
+
+std::string HttpIo::locationUrl() const {
+    const std::lock_guard lock(m_mutex);
+    return m_location;
 }
 
 std::int64_t HttpIo::getCurl_FileLength() {

@@ -24,6 +24,7 @@ public:
     void IoInterrupt(bool interrupt) override;
     /// Over the window when one is set, else since the request.
     std::uint32_t bitrate() const override { return m_bitrate; }
+    std::string locationUrl() const override;
     std::optional<TransferFigures> transferFigures() const override {
         return TransferFigures{m_bytesReceived, m_bitrate, m_param.silenceEndMs, m_param.receiveTimeoutMs};
     }
@@ -48,10 +49,11 @@ private:
     BitrateMeter m_window{0};
     std::atomic<std::uint32_t> m_bitrate = 0;
 
-    std::mutex m_mutex; ///< Changes of the fields below, and their use by IoInterrupt.
+    mutable std::mutex m_mutex; ///< Changes of the fields below, and their use by IoInterrupt.
     std::shared_ptr<HttpTransfer> m_transfer;
     std::shared_ptr<HttpTransfer> m_sizeProbe;
     bool m_interrupted = false;
+    std::string m_location;
 };
 
 } // namespace intake

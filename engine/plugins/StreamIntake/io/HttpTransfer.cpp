@@ -15,6 +15,9 @@ constexpr std::uint32_t kBufferSize = 3 * 1024 * 1024;
 constexpr int kPollLimitMs = 1000;
 constexpr long kHttpOk = 200;
 constexpr long kHttpPartialContent = 206;
+constexpr long kRedirectLimit = 5;
+constexpr long kFirstRedirect = 300;
+constexpr long kLastRedirect = 399;
 
 std::string escapeBars(std::string_view url) {
     std::string escaped;
@@ -64,11 +67,17 @@ std::unique_ptr<HttpTransfer> HttpTransfer::start(const IoOpenParam& param, Opti
     curl->set(CURLOPT_NOSIGNAL, 1L);
     curl->set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl->set(CURLOPT_NOBODY, options.headersOnly ? 1L : 0L);
+    if (param.followsLocation) {
+        curl->set(CURLOPT_FOLLOWLOCATION, 1L);
+        curl->set(CURLOPT_MAXREDIRS, kRedirectLimit);
+        curl->set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
     if (options.fromByte)
         curl->set(CURLOPT_RANGE, (std::to_string(*options.fromByte) + "-").c_str());
     // The system's folder of roots stays trusted beside this file.
     if (std::error_code ignored; std::filesystem::is_regular_file(param.httpsCertFile, ignored))
         curl->set(CURLOPT_CAINFO, param.httpsCertFile.c_str());
+    options.followsLocation = param.followsLocation;
     return std::unique_ptr<HttpTransfer>(new HttpTransfer(std::move(curl), options));
 }
 
@@ -130,6 +139,11 @@ std::size_t HttpTransfer::onHeader(char* line, std::size_t, std::size_t count, v
     const bool endsHeaders = std::string_view(line, count).find_first_not_of("\r\n") == std::string_view::npos;
     if (!endsHeaders || status < kHttpOk)
         return count;
+    // When redirects are followed, the next response's headers come next.
+    curl_header* location = nullptr;
+    if (self.m_options.followsLocation && status >= kFirstRedirect && status <= kLastRedirect &&
+        curl_easy_header(self.m_curl->easy.get(), "Location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK)
+        return count;
 
     // A server that ignores the range would hand us the wrong bytes.
     if (status != kHttpPartialContent && (status != kHttpOk || self.m_options.fromByte.value_or(0) != 0)) {
@@ -138,7 +152,10 @@ std::size_t HttpTransfer::onHeader(char* line, std::size_t, std::size_t count, v
     }
     curl_off_t length = -1;
     curl_easy_getinfo(self.m_curl->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    char* effective = nullptr;
+    curl_easy_getinfo(self.m_curl->easy.get(), CURLINFO_EFFECTIVE_URL, &effective);
     const std::lock_guard lock(self.m_mutex);
+    self.m_location = effective ? effective : "";
     if (self.m_progress.state == State::Requesting)
         self.m_progress = {State::Receiving, 0, length, true};
     self.m_changed.notify_all();
@@ -158,6 +175,11 @@ std::size_t HttpTransfer::save_response_callback(char* data, std::size_t, std::s
     std::copy_n(data, count, room);
     self.m_buffer.Commit(static_cast<std::uint32_t>(count));
     return count;
+}
+
+std::string HttpTransfer::location() {
+    const std::lock_guard lock(m_mutex);
+    return m_location;
 }
 
 HttpTransfer::Progress HttpTransfer::awaitResponse(std::optional<std::chrono::milliseconds> limit) {

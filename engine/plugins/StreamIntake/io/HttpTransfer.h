@@ -21,6 +21,7 @@ public:
     struct Options {
         std::optional<std::int64_t> fromByte;
         bool headersOnly = false;
+        bool followsLocation = false; ///< From the open record.
     };
 
     enum class State { Requesting, Receiving, Complete, Failed };
@@ -40,6 +41,8 @@ public:
     /// Never waits. `progress` is from the same moment as the bytes.
     std::size_t read(std::span<std::uint8_t> into, Progress& progress);
     void abort();
+    /// Where the response came from after the redirects followed, once its headers are in.
+    std::string location();
 
 private:
     struct Curl;
@@ -58,6 +61,7 @@ private:
     std::condition_variable m_changed;
     CMRingBuffer m_buffer;
     Progress m_progress;
+    std::string m_location;
 
     std::thread m_thread;
 };

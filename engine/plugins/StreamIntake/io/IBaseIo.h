@@ -26,9 +26,18 @@ struct IoOpenParam {
     std::string httpsCertFile;
     std::string requestId;
     std::uint32_t bitrateWindowMs = 0;
-    bool sizeKnown = false; ///< Nobody needs the length, so no request is spent on it.
+    bool sizeKnown = false;       ///< Nobody needs the length, so no request is spent on it.
+    bool followsLocation = false; ///< HTTP: a redirect is followed, and locationUrl tells where to.
 
     std::int32_t streamHandle = 0;
+
+    // A direct link of the old kind, without a handle of the transport.
+    static constexpr std::uint32_t kLinkLive = 0xFFFB;
+    static constexpr std::uint32_t kLinkRecording = 0xFFFD; ///< From linkStartMs to linkEndMs.
+    std::uint32_t linkMode = 0;
+    std::int64_t linkStartMs = 0;
+    std::int64_t linkEndMs = 0;
+    bool disuseTurn = false;          ///< No relay over TURN.
     QM2ExternalBuffer externalBuffer; ///< What the application pushes into.
 };
 
@@ -70,6 +79,10 @@ public:
     virtual std::uint32_t bitrate() const { return 0; }
     /// Only HTTP inputs have any.
     virtual std::optional<TransferFigures> transferFigures() const { return std::nullopt; }
+    /// How the link to the camera runs, for an input that knows it.
+    virtual std::optional<std::uint32_t> connectionType() const { return std::nullopt; }
+    /// Where the server sent the request to; empty when it answered it itself.
+    virtual std::string locationUrl() const { return {}; }
 
     /// The protocol's own word on a failure, such as an HTTP status.
     std::int32_t statusCode() const { return m_dwStatusCode; }

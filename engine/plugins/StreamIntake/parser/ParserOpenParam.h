@@ -59,6 +59,12 @@ struct ParserOpenParam {
     std::vector<QM2TimeRange> ranges; ///< Protected recordings: the bounds of the whole, then the ranges to play.
     std::ostream* dumpFile = nullptr;
     HighlightsJournal* journal = nullptr;
+
+    // Segments of HTTP Live Streaming.
+    bool segmentOpenedBefore = false;  ///< An earlier segment of the same source had a parser.
+    bool segmentIndexAdjusted = false; ///< A variant switch moved the index to the new variant's time.
+    bool sourceChanged = false;        ///< The segment is of another variant than the one before it.
+    std::uint32_t segmentStartMs = 0;  ///< Its place in the playlist; 0 for a live one.
 };
 
 } // namespace intake

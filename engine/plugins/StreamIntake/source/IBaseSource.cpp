@@ -61,6 +61,11 @@ void IBaseSource::attachInput(std::shared_ptr<IBaseIo> input, ByteView bytesRead
     m_preRead.assign(bytesRead.begin(), bytesRead.end());
 }
 
+std::shared_ptr<IBaseIo> IBaseSource::currentInput() {
+    const std::lock_guard lock(m_mutex);
+    return m_io;
+}
+
 void IBaseSource::placeOnTimeline(std::int64_t baseTimeMs, std::optional<std::uint32_t> resumeMs) {
     const std::lock_guard lock(m_mutex);
     m_timelineBaseMs = baseTimeMs;

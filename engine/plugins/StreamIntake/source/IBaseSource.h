@@ -159,6 +159,8 @@ protected:
     /// reads its parser itself.
     void _setparserdata(const ParserData& data);
     void postCommand(_tagCommandParam command);
+    /// The input of the media under way; null when there is none.
+    std::shared_ptr<IBaseIo> currentInput();
 
     // ---- For a subclass to use ----
     /// `replace` first removes the queued commands of the same id.

@@ -21,6 +21,12 @@ enum class SourceCommand {
     End = 272,
 };
 
+/// How a Start begins its media.
+enum class StartMode : std::uint32_t {
+    Single = 1,
+    TimelineUnit = 3, ///< A unit of the multi-source splitter's timeline.
+};
+
 /// An order for a source's worker.
 struct _tagCommandParam {
     SourceCommand id = SourceCommand::Start;
@@ -33,6 +39,7 @@ struct _tagCommandParam {
     std::uint32_t dwIndex = 0; ///< Of the segment, which is the last when this equals `dwTotalIndex`.
     std::uint32_t dwTotalIndex = 0;
     std::int64_t basicTimeMs = 0;
+    StartMode startMode = StartMode::Single;
 
     /// Start and Seek: the time to go to. OpenNext: where a switched stream goes on. ReadIndexTable: the table's
     /// offset.

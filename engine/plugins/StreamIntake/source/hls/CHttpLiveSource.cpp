@@ -11,10 +11,50 @@ constexpr std::uint32_t kLiveGapMs = 40;
 /// A live playlist this long starts near its end, which is what the camera sends now.
 constexpr std::int64_t kLiveJumpFromUrls = 3;
 constexpr std::int64_t kLiveStartFromEnd = 2;
+/// What the test accessor keeps of the segments started.
+constexpr std::size_t kSegmentStartsKept = 32;
 
 } // namespace
 
-CHttpLiveSource::CHttpLiveSource(ParserType segmentParser) : IBaseSource(st_HttpLive), m_segmentParser(segmentParser) {}
+CHttpLiveSource::CHttpLiveSource(ParserType segmentParser)
+    : IBaseSource(st_HttpLive), m_segmentParser(segmentParser), m_playlistBuffer(kPlaylistBytes) {}
+
+void CHttpLiveSource::setPlaylistInput(std::shared_ptr<IBaseIo> input) {
+    const std::lock_guard lock(m_playlistMutex);
+    m_playlistInput = std::move(input);
+    m_outsidePlaylistInput = m_playlistInput != nullptr;
+}
+
+std::shared_ptr<IBaseIo> CHttpLiveSource::playlistInput() const {
+    const std::lock_guard lock(m_playlistMutex);
+    return m_playlistInput;
+}
+
+std::span<char> CHttpLiveSource::playlistWriteSpace() {
+    const std::lock_guard lock(m_playlistMutex);
+    return std::span(m_playlistBuffer).subspan(m_playlistFill);
+}
+
+void CHttpLiveSource::commitPlaylist(std::int64_t count) {
+    const std::lock_guard lock(m_playlistMutex);
+    const auto room = static_cast<std::int64_t>(m_playlistBuffer.size() - m_playlistFill);
+    m_playlistFill += static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, room));
+}
+
+bool CHttpLiveSource::IsRecvComplete() {
+    const std::shared_ptr<IBaseIo> input = currentInput();
+    return !input || input->EndPosition() <= 0 || input->Tell() >= input->EndPosition();
+}
+
+std::vector<CHttpLiveSource::SegmentStart> CHttpLiveSource::segmentStarts() const {
+    const std::lock_guard lock(m_listMutex);
+    return m_segmentStarts;
+}
+
+std::uint32_t CHttpLiveSource::playlistFailures() const {
+    const std::lock_guard lock(m_listMutex);
+    return m_playlistFailures;
+}
 
 M3u8Playlist& CHttpLiveSource::list() {
     return m_lists[std::min(m_variant, m_lists.size() - 1)];
@@ -46,8 +86,11 @@ QM2Result CHttpLiveSource::doOpen(const std::string& url) {
     if (url.empty())
         return QERR_UNKNOWN;
     m_localPlaylist = !hasScheme(url, "http://") && !hasScheme(url, "https://");
-    m_playlistInput = CreateIo(m_localPlaylist ? IoType::File : IoType::Http);
-    if (!m_playlistInput)
+    if (!m_outsidePlaylistInput) {
+        const std::lock_guard lock(m_playlistMutex);
+        m_playlistInput = CreateIo(m_localPlaylist ? IoType::File : IoType::Http);
+    }
+    if (!playlistInput())
         return QERR_UNKNOWN;
     const QM2Result result = IBaseSource::doOpen(url);
     m_playlistUrl = url;
@@ -57,8 +100,17 @@ QM2Result CHttpLiveSource::doOpen(const std::string& url) {
 }
 
 QM2Result CHttpLiveSource::UpdateUrl(const _tagCommandParam& command) {
-    m_playlistInput->IoClose();
-    m_playlistText.clear();
+    // The caller who fetches the playlist writes it and says when it is all there.
+    if (m_outsidePlaylistInput) {
+        m_playlistPending = true;
+        return QM2_OK;
+    }
+    const std::shared_ptr<IBaseIo> input = playlistInput();
+    input->IoClose();
+    {
+        const std::lock_guard lock(m_playlistMutex);
+        m_playlistFill = 0;
+    }
     IoOpenParam param;
     param.url = command.url.empty() ? m_playlistUrl : command.url;
     param.httpHeaders = m_config.httpHeaders;
@@ -66,12 +118,27 @@ QM2Result CHttpLiveSource::UpdateUrl(const _tagCommandParam& command) {
         param.connectTimeoutMs = m_config.connectTimeoutMs;
         param.receiveTimeoutMs = m_config.receiveTimeoutMs;
     }
-    if (const QM2Result result = m_playlistInput->IoOpen(param); result != QM2_OK) {
-        m_log.error(list().live ? "CHttpLiveSource::UpdateUrl: playlist update failed \r\n"
-                                : "CHttpLiveSource::UpdateUrl: ts stream open failed \r\n");
+    if (!m_localPlaylist)
+        param.followsLocation = true;
+    if (const QM2Result result = input->IoOpen(param); result != QM2_OK) {
+        {
+            const std::lock_guard lock(m_listMutex);
+            ++m_playlistFailures;
+        }
+        m_log.error(!command.url.empty() && !list().live ? "CHttpLiveSource::UpdateUrl: ts stream open failed \r\n"
+                                                         : "CHttpLiveSource::UpdateUrl: playlist update failed \r\n");
         return result;
     }
+    {
+        const std::lock_guard lock(m_listMutex);
+        m_playlistFailures = 0;
+    }
     m_playlistUrl = param.url;
+    // Segments named relative to the playlist are where the server moved it to.
+    if (std::string location = input->locationUrl(); !location.empty() && location != param.url) {
+        m_log.info("CHttpLiveSource::UpdateUrl: initial open, http redirect url = %s\r\n", location.c_str());
+        m_playlistUrl = std::move(location);
+    }
     m_playlistPending = true;
     return QM2_OK;
 }
@@ -79,14 +146,25 @@ QM2Result CHttpLiveSource::UpdateUrl(const _tagCommandParam& command) {
 QM2Result CHttpLiveSource::Active() {
     if (!m_playlistPending)
         return QM2_OK;
-    std::uint8_t chunk[16384];
-    for (;;) {
-        const std::int32_t count = m_playlistInput->IoRead(chunk);
+    const std::shared_ptr<IBaseIo> input = playlistInput();
+    // A playlist that fills the buffer is taken as far as it goes.
+    for (std::span<char> room = playlistWriteSpace(); !room.empty(); room = playlistWriteSpace()) {
+        const std::int32_t count = input->IoRead({reinterpret_cast<std::uint8_t*>(room.data()), room.size()});
         if (count == 0)
             return QM2_OK;
-        if (count < 0 || m_playlistText.size() + static_cast<std::size_t>(count) > kPlaylistBytes)
+        if (count < 0)
             break;
-        m_playlistText.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(count));
+        commitPlaylist(count);
+    }
+    {
+        const std::lock_guard lock(m_playlistMutex);
+        // An input of the caller's that ends before its text is written has said nothing yet.
+        if (m_outsidePlaylistInput && m_playlistFill == 0)
+            return QM2_OK;
+        m_playlistText.assign(m_playlistBuffer.data(), m_playlistFill);
+        // The caller writes the next one from the start.
+        if (m_outsidePlaylistInput)
+            m_playlistFill = 0;
     }
     m_playlistPending = false;
     return takePlaylist();
@@ -175,6 +253,7 @@ void CHttpLiveSource::adjustIndexToVariant(std::size_t previous) {
         if (endMs > positionMs)
             break;
     }
+    m_indexAdjusted = m_indexAdjusted || index != next;
     if (index != next)
         m_log.info("CHttpLiveSource, index %zu of the new variant goes on from index %zu\r\n", index, next);
     m_dwCurUrlIndex = static_cast<std::int64_t>(index) - 1;
@@ -202,6 +281,7 @@ _tagCommandParam CHttpLiveSource::startCommand(std::size_t index, std::optional<
             .dwIndex = static_cast<std::uint32_t>(index),
             .dwTotalIndex = playing.live ? 0xFFFFFFFF : static_cast<std::uint32_t>(m_dwUrlNum - 1),
             .basicTimeMs = baseTimeOf(slot),
+            .startMode = isMultiSourceUnit() ? StartMode::TimelineUnit : StartMode::Single,
             .position = offset,
             .forSeek = offset.has_value()};
 }
@@ -288,8 +368,22 @@ QM2Result CHttpLiveSource::doSetConfig(const QM2Setting& setting) {
 }
 
 void CHttpLiveSource::doInterrupt() {
-    if (m_playlistInput)
-        m_playlistInput->IoInterrupt(true);
+    if (const std::shared_ptr<IBaseIo> input = playlistInput())
+        input->IoInterrupt(true);
+}
+
+void CHttpLiveSource::PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) {
+    const std::lock_guard lock(m_listMutex);
+    param.segmentOpenedBefore = std::exchange(m_parserOpened, true);
+    param.segmentIndexAdjusted = std::exchange(m_indexAdjusted, false);
+    param.sourceChanged = m_parserVariant.has_value() && *m_parserVariant != m_variant;
+    m_parserVariant = m_variant;
+    param.segmentStartMs =
+        list().live ? 0 : startOf(static_cast<std::size_t>(std::max<std::int64_t>(m_dwCurUrlIndex, 0)));
+    if (m_segmentStarts.size() == kSegmentStartsKept)
+        m_segmentStarts.erase(m_segmentStarts.begin());
+    m_segmentStarts.push_back({command.dwIndex, command.startMode, param.segmentOpenedBefore,
+                               param.segmentIndexAdjusted, param.sourceChanged, param.segmentStartMs});
 }
 
 } // namespace intake

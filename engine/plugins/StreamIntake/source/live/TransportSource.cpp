@@ -80,6 +80,8 @@ QM2Result TransportSource::doSetConfig(const QM2Setting& setting) {
 
 void TransportSource::UpdateTimelineInfo(const QM2Timeline& timeline) {
     const auto [start, end] = timeline.front();
+    m_llStartTime = start;
+    m_llEndTime = end;
     m_live = start == 0 || end == 0;
     m_levels._bReadFrameImmediately = m_live && !m_latency.needsBuffer();
     m_timelineMoved = true;

@@ -38,6 +38,9 @@ protected:
         std::uint32_t needPlay = 0;
     } m_dryLevels;
     bool m_freeRunning = false; ///< The player does not pace by the sound.
+    /// Of the one range of the last timeline; 0 while live.
+    std::int64_t m_llStartTime = 0;
+    std::int64_t m_llEndTime = 0;
 
 private:
     void UpdateTimelineInfo(const QM2Timeline& timeline);

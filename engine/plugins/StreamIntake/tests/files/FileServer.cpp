@@ -15,6 +15,7 @@ struct FileServer::State {
     mutable std::mutex mutex;
     std::map<std::string, std::string> files;
     std::map<std::string, std::string> texts;
+    std::map<std::string, std::string> moved;
     std::vector<std::string> requests;
     std::set<std::string> held;
     std::condition_variable released;
@@ -25,6 +26,10 @@ FileServer::FileServer() : m_server(std::make_unique<httplib::Server>()), m_stat
         const std::lock_guard lock(state->mutex);
         state->requests.push_back(request.path);
         const std::string name = request.matches[1];
+        if (const auto target = state->moved.find(name); target != state->moved.end()) {
+            response.set_redirect(target->second, 302);
+            return;
+        }
         const auto text = state->texts.find(name);
         const auto file = state->files.find(name);
         if (text == state->texts.end() && file == state->files.end()) {
@@ -74,6 +79,12 @@ std::string FileServer::url(const std::filesystem::path& file, std::string name)
 std::string FileServer::serve(const std::string& name, std::string text) {
     const std::lock_guard lock(m_state->mutex);
     m_state->texts[name] = std::move(text);
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + name;
+}
+
+std::string FileServer::redirect(const std::string& name, const std::string& target) {
+    const std::lock_guard lock(m_state->mutex);
+    m_state->moved[name] = "/" + target;
     return "http://127.0.0.1:" + std::to_string(m_port) + "/" + name;
 }
 

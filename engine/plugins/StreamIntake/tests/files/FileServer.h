@@ -22,6 +22,8 @@ public:
     std::string url(const std::filesystem::path& file, std::string name = {});
     /// Serves `text` at `/name`.
     std::string serve(const std::string& name, std::string text);
+    /// Answers `/name` with 302 and the address of `/target`.
+    std::string redirect(const std::string& name, const std::string& target);
     std::vector<std::string> requests() const;
     /// Answers `/name` with its head at once and its body only after `release(name)`.
     void hold(const std::string& name);

@@ -324,6 +324,138 @@ TEST(CHttpLiveSource, AVariantCutIntoShorterSegmentsGoesOnAtTheTimeOfTheSegmentU
     source.Close();
     EXPECT_THAT(segments(), ElementsAre("/mid-seg0.mp4", "/mid-seg1.mp4", "/high-seg2.mp4", "/high-seg3.mp4",
                                         "/high-seg4.mp4", "/high-seg5.mp4"));
+    // The parser of the first segment of the new variant hears of the switch and of the move, and no other does.
+    const auto starts = source.segmentStarts();
+    ASSERT_EQ(starts.size(), 6u);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(starts[i].indexAdjusted, i == 2) << i;
+        EXPECT_EQ(starts[i].sourceChanged, i == 2) << i;
+    }
+    EXPECT_EQ(starts[2].positionMs, 3000u);
+    EXPECT_EQ(starts[3].positionMs, 4500u);
+}
+
+/// An input of the caller's that only says when the playlist that the caller writes is all there.
+struct CallerInput final : IBaseIo {
+    IoType type() const override { return IoType::ExternalBuf; }
+    QM2Result IoOpen(const IoOpenParam&) override { return QM2_OK; }
+    void IoClose() override {}
+    std::int32_t IoRead(std::span<std::uint8_t>) override { return ended ? kReadEnd : 0; }
+    QM2Result IoSeek(const IoSeekParam&) override { return QM2_OK; }
+    void IoInterrupt(bool) override {}
+    std::atomic<bool> ended = false;
+};
+
+/// A playlist with an end of `count` three-second segments, named relative to it.
+std::string servePlaylist(FileServer& server, const std::string& folder, int count) {
+    const fs::path clip = makeMp4(mp4Clips().front());
+    std::string text = "#EXTM3U\n";
+    for (int i = 0; i < count; ++i) {
+        server.url(clip, folder + "seg" + std::to_string(i) + ".mp4");
+        text += "#EXTINF:3.0,\nseg" + std::to_string(i) + ".mp4\n";
+    }
+    return text + "#EXT-X-ENDLIST\n";
+}
+
+TEST(CHttpLiveSource, TakesAPlaylistThatItsCallerWritesIntoItsBuffer) {
+    FileServer server;
+    const std::string text = servePlaylist(server, "", 2);
+    const auto input = std::make_shared<CallerInput>();
+    CHttpLiveSource source(ParserType::Pull);
+    Stepping stepping(source);
+    source.setPlaylistInput(input);
+    // Only its address is the source's own: the segments are named relative to it.
+    ASSERT_TRUE(isAccepted(source.Open(server.serve("elsewhere.m3u8", ""))));
+
+    const std::size_t half = text.size() / 2;
+    std::span<char> room = source.playlistWriteSpace();
+    ASSERT_GE(room.size(), text.size());
+    std::ranges::copy(text.substr(0, half), room.begin());
+    source.commitPlaylist(static_cast<std::int64_t>(half));
+    source.commitPlaylist(-1);
+    room = source.playlistWriteSpace();
+    std::ranges::copy(text.substr(half), room.begin());
+    source.commitPlaylist(static_cast<std::int64_t>(text.size() - half));
+    ASSERT_TRUE(stepping.stepUntil([] { return true; }));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(stepping.step(), IBaseSource::Step::Idle) << "the input has not said that the text is all there";
+    EXPECT_TRUE(source.segmentUrls().empty());
+
+    input->ended = true;
+    ASSERT_TRUE(stepping.stepToTheEnd());
+    source.Close();
+    EXPECT_EQ(stepping.reading.times.size(), 2u * 75);
+    EXPECT_THAT(server.requests(), ElementsAre("/seg0.mp4", "/seg1.mp4"));
+}
+
+TEST(CHttpLiveSource, ReceivesASegmentCompletelyOnlyOnceItsLastByteIsIn) {
+    FileServer server;
+    const std::string playlist = server.serve("list.m3u8", servePlaylist(server, "", 1));
+    server.hold("seg0.mp4");
+    CHttpLiveSource source(ParserType::Pull);
+    Stepping stepping(source);
+    EXPECT_TRUE(source.IsRecvComplete()) << "no segment input";
+    ASSERT_TRUE(isAccepted(source.Open(playlist)));
+    ASSERT_TRUE(stepping.stepUntil([&] { return std::ranges::count(server.requests(), "/seg0.mp4") != 0; }));
+    EXPECT_FALSE(source.IsRecvComplete());
+    server.release("seg0.mp4");
+    ASSERT_TRUE(test::waitUntil([&] {
+        stepping.step();
+        return source.IsRecvComplete();
+    }));
+    ASSERT_TRUE(stepping.stepToTheEnd());
+    source.Close();
+    EXPECT_EQ(stepping.reading.times.size(), 75u);
+}
+
+TEST(CHttpLiveSource, TellsEachSegmentsParserWhereTheSegmentStandsAndHowItStarts) {
+    for (const bool unit : {false, true}) {
+        SCOPED_TRACE(unit ? "a unit of a timeline" : "on its own");
+        FileServer server;
+        const std::string playlist = server.serve("list.m3u8", servePlaylist(server, "", 3));
+        CHttpLiveSource source(ParserType::Pull);
+        Stepping stepping(source);
+        if (unit)
+            source.placeOnTimeline(0, std::nullopt);
+        ASSERT_TRUE(isAccepted(source.Open(playlist)));
+        ASSERT_TRUE(stepping.stepToTheEnd());
+        source.Close();
+        const StartMode mode = unit ? StartMode::TimelineUnit : StartMode::Single;
+        const auto starts = source.segmentStarts();
+        ASSERT_EQ(starts.size(), 3u);
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(starts[i].index, i);
+            EXPECT_EQ(starts[i].startMode, mode);
+            EXPECT_EQ(starts[i].openedBefore, i != 0);
+            EXPECT_EQ(starts[i].positionMs, 3000 * i);
+            EXPECT_FALSE(starts[i].indexAdjusted || starts[i].sourceChanged);
+        }
+    }
+}
+
+TEST(CHttpLiveSource, FollowsAPlaylistThatHasMovedAndFindsItsSegmentsBesideIt) {
+    FileServer server;
+    server.serve("now/list.m3u8", servePlaylist(server, "now/", 2));
+    CHttpLiveSource source(ParserType::Pull);
+    Stepping stepping(source);
+    ASSERT_TRUE(isAccepted(source.Open(server.redirect("list.m3u8", "now/list.m3u8"))));
+    ASSERT_TRUE(stepping.stepToTheEnd());
+    source.Close();
+    EXPECT_EQ(stepping.reading.times.size(), 2u * 75);
+    EXPECT_THAT(source.segmentUrls(),
+                ElementsAre(::testing::EndsWith("/now/seg0.mp4"), ::testing::EndsWith("/now/seg1.mp4")));
+    EXPECT_THAT(server.requests(), ElementsAre("/list.m3u8", "/now/list.m3u8", "/now/seg0.mp4", "/now/seg1.mp4"));
+    EXPECT_EQ(source.playlistFailures(), 0u);
+}
+
+TEST(CHttpLiveSource, CountsAPlaylistThatCannotBeFetchedAndFails) {
+    FileServer server;
+    CHttpLiveSource source(ParserType::Pull);
+    Stepping stepping(source);
+    ASSERT_TRUE(isAccepted(source.Open(server.serve("gone.m3u8", "") + "x")));
+    ASSERT_TRUE(test::waitUntil([&] { return stepping.step() == IBaseSource::Step::Failed; }));
+    source.Close();
+    EXPECT_EQ(source.playlistFailures(), 1u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/plugins/StreamIntake/base/Factories.h"
 #include "engine/plugins/StreamIntake/io/StreamBufIo.h"
 #include "engine/plugins/StreamIntake/source/IBaseSource.h"
+#include "engine/plugins/StreamIntake/source/live/CLiveRTPSource.h"
 #include "engine/plugins/StreamIntake/tests/support/Playback.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
@@ -319,6 +320,87 @@ TEST(TransportSource, LeavesTheChoiceOfLinkToTheTransportWhenItsUrlSaysAutoAnywh
             << url << "\n"
             << log;
     }
+}
+
+TEST(CLiveRTPSource, GivesALinkWithoutAHandleItsUrlHeadersAndTimeWindow) {
+    SourceGlobalConfig config;
+    config.httpHeaders = "X-Camera: 7";
+    config.connectTimeoutMs = 4000;
+    config.receiveTimeoutMs = 9000;
+    config.disuseTurn = true;
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "a recording" : "live");
+        CLiveRTPSource source;
+        source.SetGlobalConfig(config);
+        source.setDriver([] {});
+        ASSERT_TRUE(isAccepted(source.Open("play rtpliveview://camera=7")));
+        if (recording) {
+            ASSERT_EQ(source.SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{1000, 61000}}}), QM2_OK);
+        }
+        const IoOpenParam record = source.inputRecord();
+        EXPECT_EQ(record.url, "rtpliveview://camera=7");
+        EXPECT_EQ(record.httpHeaders, "X-Camera: 7");
+        EXPECT_EQ(record.connectTimeoutMs, 4000u);
+        EXPECT_TRUE(record.disuseTurn);
+        EXPECT_EQ(record.linkMode, recording ? IoOpenParam::kLinkRecording : IoOpenParam::kLinkLive);
+        EXPECT_EQ(record.linkStartMs, recording ? 1000 : 0);
+        EXPECT_EQ(record.linkEndMs, recording ? 61000 : 0);
+        EXPECT_EQ(source.RunStep(), IBaseSource::Step::Failed) << "no input is made for such a link";
+        source.Close();
+    }
+
+    CLiveRTPSource transported;
+    transported.SetGlobalConfig(config);
+    transported.setDriver([] {});
+    ASSERT_TRUE(isAccepted(transported.Open("rtpliveview://tcphandle=42")));
+    const IoOpenParam record = transported.inputRecord();
+    EXPECT_EQ(record.streamHandle, 42);
+    EXPECT_EQ(record.receiveTimeoutMs, 9000u);
+    EXPECT_EQ(record.linkMode, 0u);
+    EXPECT_FALSE(record.disuseTurn);
+    transported.Close();
+}
+
+TEST(CLiveRTPSource, AnswersHowItsLinkRunsWithTheInputsWordWhileItPlays) {
+    /// Reads nothing, and knows its link when `type` is given.
+    struct LinkInput final : IBaseIo {
+        explicit LinkInput(std::optional<std::uint32_t> type) : type_(type) {}
+        IoType type() const override { return IoType::StreamBuf; }
+        QM2Result IoOpen(const IoOpenParam&) override { return QM2_OK; }
+        void IoClose() override {}
+        std::int32_t IoRead(std::span<std::uint8_t>) override { return 0; }
+        QM2Result IoSeek(const IoSeekParam&) override { return QM2_OK; }
+        void IoInterrupt(bool) override {}
+        std::optional<std::uint32_t> connectionType() const override { return type_; }
+        std::optional<std::uint32_t> type_;
+    };
+    const auto ask = [](CLiveRTPSource& source, std::uint32_t& type) {
+        type = 77;
+        return source.GetConfig({QM2_CFG_SPLITTER_CONNECTION_TYPE, type});
+    };
+    std::uint32_t type = 0;
+    CLiveRTPSource source;
+    source.SetGlobalConfig({});
+    source.setDriver([] {});
+    EXPECT_EQ(ask(source, type), QM2_OK);
+    EXPECT_EQ(type, 0u) << "no input";
+    source.attachInput(std::make_shared<LinkInput>(2), {});
+    ASSERT_TRUE(isAccepted(source.Open("rtpliveview://tcphandle=42")));
+    source.RunStep();
+    EXPECT_EQ(ask(source, type), QM2_OK);
+    EXPECT_EQ(type, 2u);
+    source.Close();
+    EXPECT_EQ(ask(source, type), QM2_OK);
+    EXPECT_EQ(type, 0u) << "finished";
+
+    CLiveRTPSource mute;
+    mute.SetGlobalConfig({});
+    mute.setDriver([] {});
+    mute.attachInput(std::make_shared<LinkInput>(std::nullopt), {});
+    ASSERT_TRUE(isAccepted(mute.Open("rtpliveview://tcphandle=42")));
+    EXPECT_NE(ask(mute, type), QM2_OK) << "an input that cannot tell";
+    EXPECT_EQ(type, 77u);
+    mute.Close();
 }
 
 TEST_F(LiveSplitter, SurvivesRandomCommandsOnSpoiltStreams) {
