@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 
@@ -25,9 +26,10 @@ private:
     std::deque<Sample> m_samples;
 };
 
-/// 0 when no time has passed.
+/// 0 when no time has passed; a rate beyond the range is its highest value.
 constexpr std::uint32_t bitrateOf(std::uint64_t bytes, std::uint32_t elapsedMs) {
-    return elapsedMs == 0 ? 0 : static_cast<std::uint32_t>(bytes * 8000 / elapsedMs);
+    return elapsedMs == 0 ? 0
+                          : static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes * 8000 / elapsedMs, UINT32_MAX));
 }
 
 } // namespace intake

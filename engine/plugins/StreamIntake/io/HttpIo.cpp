@@ -1,5 +1,7 @@
 #include "HttpIo.h"
 
+#include <algorithm>
+
 namespace intake {
 namespace {
 
@@ -137,8 +139,10 @@ void HttpIo::noteData(std::size_t count) {
         m_rateTick = now;
     m_window.add(now, count);
     const std::uint32_t recent = m_window.bitsPerSecond(now);
+    // Bytes within the tick of their request came at least as fast as over one whole tick, not at no rate at all.
+    const std::uint32_t sinceRequestMs = std::max<std::uint32_t>(now - m_requestTick, 1);
     m_bitrate =
-        recent != 0 ? recent : bitrateOf(static_cast<std::uint64_t>(m_position - m_requestOffset), now - m_requestTick);
+        recent != 0 ? recent : bitrateOf(static_cast<std::uint64_t>(m_position - m_requestOffset), sinceRequestMs);
 }
 
 bool HttpIo::hasFallenSilent() {

@@ -254,16 +254,17 @@ void placeInRun(Mp4Track& track, std::size_t sample) {
     track.cursor.decodeTime = sampleTime(track, sample);
 }
 
-/// The first run from `k` on, indexing as needed, whose first key frame is known and at or after `t`.
-std::optional<std::size_t> runWithKeyAfter(Mp4Demuxer& demuxer, Mp4Track& track, std::size_t k, std::uint64_t t) {
+/// Moves `k` to the first run from there on, indexing as needed, whose first key frame is known and at or after `t`.
+/// Without one, why not: the file ends, or the bytes of its next fragment are not in yet.
+QM2Result runWithKeyAfter(Mp4Demuxer& demuxer, Mp4Track& track, std::size_t& k, std::uint64_t t) {
     for (;; ++k) {
         while (k >= track.runs.size()) {
-            if (fetchNextFragment(demuxer) != QM2_OK)
-                return std::nullopt;
+            if (const QM2Result result = fetchNextFragment(demuxer); result != QM2_OK)
+                return result == QERR_HTTP_DATA_NOT_READY ? result : SOURCE_ERR_DATAEND;
         }
         const RunRecord& run = track.runs[k];
         if (run.firstKeyTime >= 0 && static_cast<std::uint64_t>(run.firstKeyTime) >= t)
-            return k;
+            return QM2_OK;
     }
 }
 
@@ -452,14 +453,14 @@ QM2Result seekFragments(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t targ
         landed = track.cursor.decodeTime;
         return QM2_OK;
     }
-    const std::size_t from = track.loadedRun >= 0 ? static_cast<std::size_t>(track.loadedRun) : 0;
-    std::optional<std::size_t> k = runWithKeyAfter(demuxer, track, from, target);
-    if (!k) {
+    std::size_t k = track.loadedRun >= 0 ? static_cast<std::size_t>(track.loadedRun) : 0;
+    if (const QM2Result result = runWithKeyAfter(demuxer, track, k, target); result != QM2_OK) {
+        // Beyond the runs indexed, only fragments still to come can hold the key frame: the seek waits for them.
         if (track.runs.empty() || target >= track.runs.back().start + track.runs.back().duration)
-            return SOURCE_ERR_DATAEND;
+            return result;
         k = track.runs.size() - 1;
     }
-    std::int64_t found = static_cast<std::int64_t>(*k);
+    std::int64_t found = static_cast<std::int64_t>(k);
     while (found >= 0 &&
            !(track.runs[static_cast<std::size_t>(found)].firstKeyTime >= 0 &&
              static_cast<std::uint64_t>(track.runs[static_cast<std::size_t>(found)].firstKeyTime) <= target))
@@ -487,8 +488,9 @@ QM2Result seekFragments(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t targ
         const auto later = std::ranges::find_if(run.syncSamples, [&](std::uint32_t s) { return s > chosen; });
         if (later != run.syncSamples.end()) {
             chosen = *later;
-        } else if (const auto next = runWithKeyAfter(demuxer, track, static_cast<std::size_t>(found) + 1, 0)) {
-            if (const QM2Result result = loadRun(demuxer, track, *next); result != QM2_OK)
+        } else if (std::size_t next = static_cast<std::size_t>(found) + 1;
+                   runWithKeyAfter(demuxer, track, next, 0) == QM2_OK) {
+            if (const QM2Result result = loadRun(demuxer, track, next); result != QM2_OK)
                 return result;
             chosen = track.run.syncSamples.empty() ? 0 : track.run.syncSamples.front();
         }
@@ -509,10 +511,10 @@ QM2Result nextFragmentKeyFrame(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64
             return QM2_OK;
         }
     }
-    const auto next = runWithKeyAfter(demuxer, track, static_cast<std::size_t>(track.loadedRun) + 1, 0);
-    if (!next)
+    std::size_t next = static_cast<std::size_t>(track.loadedRun) + 1;
+    if (runWithKeyAfter(demuxer, track, next, 0) != QM2_OK)
         return SOURCE_ERR_DATAEND;
-    if (const QM2Result result = loadRun(demuxer, track, *next); result != QM2_OK)
+    if (const QM2Result result = loadRun(demuxer, track, next); result != QM2_OK)
         return result;
     if (track.run.syncSamples.empty())
         return SOURCE_ERR_DATAEND;

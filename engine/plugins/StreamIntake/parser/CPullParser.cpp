@@ -340,6 +340,15 @@ std::optional<QM2Result> CPullParser::repeatStill(ParsedFrame& frame) {
 QM2Result CPullParser::ReadFrame(ParsedFrame& frame) {
     if (!hParser)
         return QERR_HTTP_DATA_NOT_READY;
+    if (m_pendingSeekMs) {
+        std::int64_t position = *m_pendingSeekMs;
+        const QM2Result sought = seekTracks(position);
+        if (sought == QERR_HTTP_DATA_NOT_READY)
+            return needInput();
+        m_pendingSeekMs.reset();
+        if (sought != QM2_OK)
+            return sought;
+    }
     if (const auto repeated = repeatStill(frame))
         return *repeated;
 
@@ -463,6 +472,22 @@ QM2Result CPullParser::Seek(std::int64_t& positionMs) {
     if (!hParser)
         return QERR_UNSUPPORTED;
     m_log.info("CPullParser::Seek, In, timepos:%lld\r\n", static_cast<long long>(positionMs));
+    const std::int64_t requested = positionMs;
+    QM2Result result = seekTracks(positionMs);
+    // The file's index may not reach the position yet: the seek is made again as more of the file comes in, and no
+    // frame is read before that.
+    m_pendingSeekMs = result == QERR_HTTP_DATA_NOT_READY ? std::optional(requested) : std::nullopt;
+    m_lStaticTagDuration = 0;
+    m_savedKeyFrame.reset();
+    if ((result == QM2_OK || m_pendingSeekMs) && m_buffer.IsDataMissing()) {
+        m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
+        result = QERR_HTTP_DATA_NOT_READY;
+    }
+    m_log.info("CPullParser::Seek, out, hr:0x%08x\r\n", result);
+    return result;
+}
+
+QM2Result CPullParser::seekTracks(std::int64_t& positionMs) {
     const auto requested = static_cast<std::uint32_t>(std::clamp<std::int64_t>(positionMs, 0, UINT32_MAX - 1));
     std::optional<std::uint32_t> best;
     std::uint64_t bestOffset = std::numeric_limits<std::uint64_t>::max();
@@ -507,13 +532,6 @@ QM2Result CPullParser::Seek(std::int64_t& positionMs) {
             }
         }
     }
-    m_lStaticTagDuration = 0;
-    m_savedKeyFrame.reset();
-    if (result == QM2_OK && m_buffer.IsDataMissing()) {
-        m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
-        result = QERR_HTTP_DATA_NOT_READY;
-    }
-    m_log.info("CPullParser::Seek, out, hr:0x%08x\r\n", result);
     return result;
 }
 

@@ -168,6 +168,8 @@ protected:
     void _clearcommand() { m_commands.clear(); }
     /// Ends the current media and starts that of `start`; the frames buffered play on.
     void switchMedia(_tagCommandParam start);
+    /// Takes back the end marked after the last media, which other media follows after all.
+    void withdrawEnd();
     /// Queued, and sent outside the lock.
     void sendMessage(std::uint32_t kind, std::uint32_t code) { m_outbox.push_back({kind, code}); }
     void announceWhenReady(Notice notice) { m_notices.set(static_cast<std::size_t>(notice)); }

@@ -40,9 +40,13 @@ void IBaseSource::postCommand(_tagCommandParam command) {
     _pushcommand(std::move(command));
 }
 
-void IBaseSource::switchMedia(_tagCommandParam start) {
+void IBaseSource::withdrawEnd() {
     m_frames.audio.removeKind(PacketKind::End);
     m_frames.video.removeKind(PacketKind::End);
+}
+
+void IBaseSource::switchMedia(_tagCommandParam start) {
+    withdrawEnd();
     m_url = start.url;
     // Until the next media has opened, nobody may take the end of this one for the end of all.
     if (hasOpenParser())

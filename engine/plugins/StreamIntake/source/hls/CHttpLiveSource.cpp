@@ -359,9 +359,11 @@ QM2Result CHttpLiveSource::doSetConfig(const QM2Setting& setting) {
     m_autoBandwidth = false;
     if (variant < m_lists.front().variants.size() && variant != m_variant) {
         m_variant = variant;
-        // The segment under way is fetched again from the new variant, once however often the choice changes.
+        // The segment under way is fetched again from the new variant, once however often the choice changes. When
+        // the old variant was read to its end already, that end must not reach the reader before the new one does.
         if (!std::exchange(m_switchPending, true))
             --m_dwCurUrlIndex;
+        withdrawEnd();
         _pushcommand({.id = SourceCommand::UpdateUrl, .url = m_lists.front().variants[variant].url});
     }
     return QM2_OK;

@@ -4,10 +4,10 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <set>
 
 namespace intake::testing {
 
@@ -17,7 +17,7 @@ struct FileServer::State {
     std::map<std::string, std::string> texts;
     std::map<std::string, std::string> moved;
     std::vector<std::string> requests;
-    std::set<std::string> held;
+    std::map<std::string, std::size_t> held; ///< By name, the offset from which the body waits.
     std::condition_variable released;
 };
 
@@ -43,13 +43,18 @@ FileServer::FileServer() : m_server(std::make_unique<httplib::Server>()), m_stat
             response.set_content(body, type);
             return;
         }
-        // The head goes out at once; the body waits.
+        // The head goes out at once; the body waits from its held offset on.
         response.set_content_provider(
             body.size(), type, [state, name, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                const auto heldFrom = [&] {
+                    const auto held = state->held.find(name);
+                    return held != state->held.end() ? held->second : body.size();
+                };
                 std::unique_lock wait(state->mutex);
-                state->released.wait(wait, [&] { return !state->held.contains(name); });
+                state->released.wait(wait, [&] { return offset < heldFrom(); });
+                const std::size_t count = std::min(length, heldFrom() - offset);
                 wait.unlock();
-                return sink.write(body.data() + offset, length);
+                return sink.write(body.data() + offset, count);
             });
     });
     m_port = m_server->bind_to_any_port("127.0.0.1");
@@ -93,9 +98,9 @@ std::vector<std::string> FileServer::requests() const {
     return m_state->requests;
 }
 
-void FileServer::hold(const std::string& name) {
+void FileServer::hold(const std::string& name, std::size_t fromByte) {
     const std::lock_guard lock(m_state->mutex);
-    m_state->held.insert(name);
+    m_state->held[name] = fromByte;
 }
 
 void FileServer::release(const std::string& name) {

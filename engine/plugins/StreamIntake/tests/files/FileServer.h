@@ -25,8 +25,9 @@ public:
     /// Answers `/name` with 302 and the address of `/target`.
     std::string redirect(const std::string& name, const std::string& target);
     std::vector<std::string> requests() const;
-    /// Answers `/name` with its head at once and its body only after `release(name)`.
-    void hold(const std::string& name);
+    /// Answers `/name` with its head and the body's first `fromByte` bytes at once, and the rest only after
+    /// `release(name)`.
+    void hold(const std::string& name, std::size_t fromByte = 0);
     void release(const std::string& name);
 
 private:

@@ -52,28 +52,89 @@ TEST_P(FileReading, PlaysEveryPacketAsFfprobeListsIt) {
     expectPlaysAlike(playback, file, GetParam().clip.codec);
 }
 
-TEST_P(FileReading, SeeksToTheKeyFrameBeforeAndPlaysOnAlike) {
-    const fs::path file = makeMp4(GetParam().clip);
-    const ProbedStreams judge = probePackets(file);
-    const auto& video = judge.at(0);
-    Playback playback;
-    ASSERT_EQ(playback.open(urlOf(file)), QM2_OK);
-    ASSERT_TRUE(playback.readPictures(3));
-    const std::uint32_t target = 2300;
+constexpr std::uint32_t kSeekTargetMs = 2300;
+
+/// The pictures as ffprobe lists them from the last key frame at or before `kSeekTargetMs` on.
+std::vector<ProbedPacket> fromTheKeyFrameBeforeTheTarget(const std::vector<ProbedPacket>& video) {
     std::size_t key = 0;
     for (std::size_t i = 0; i < video.size(); ++i) {
-        if (video[i].key && video[i].ms <= target)
+        if (video[i].key && video[i].ms <= kSeekTargetMs)
             key = i;
     }
-    std::uint32_t position = target;
+    return {video.begin() + static_cast<std::ptrdiff_t>(key), video.end()};
+}
+
+/// Seeks to `kSeekTargetMs`, then reads on to the end: the pictures from the key frame before, the sound with them.
+void expectSeeksToTheKeyFrameBefore(Playback& playback, const std::vector<ProbedPacket>& video,
+                                    const std::function<void()>& afterTheSeek = {}) {
+    std::uint32_t position = kSeekTargetMs;
     ASSERT_TRUE(isAccepted(playback.splitter.SeekVideoFrame(true, position)));
+    if (afterTheSeek)
+        afterTheSeek();
     playback.forget();
     ASSERT_TRUE(playback.readToEnd());
     ASSERT_FALSE(playback.video.empty());
-    EXPECT_NEAR(playback.video.front().startMs, video[key].ms, 1.0);
-    expectAgree(playback.video, {video.begin() + static_cast<std::ptrdiff_t>(key), video.end()}, "video");
+    const std::vector<ProbedPacket> expected = fromTheKeyFrameBeforeTheTarget(video);
+    EXPECT_NEAR(playback.video.front().startMs, expected.front().ms, 1.0);
+    expectAgree(playback.video, expected, "video");
     ASSERT_FALSE(playback.audio.empty());
     EXPECT_GE(playback.audio.front().startMs + 1, playback.video.front().startMs - 100);
+}
+
+TEST_P(FileReading, SeeksToTheKeyFrameBeforeAndPlaysOnAlike) {
+    const fs::path file = makeMp4(GetParam().clip);
+    const ProbedStreams judge = probePackets(file);
+    Playback playback;
+    ASSERT_EQ(playback.open(urlOf(file)), QM2_OK);
+    ASSERT_TRUE(playback.readPictures(3));
+    expectSeeksToTheKeyFrameBefore(playback, judge.at(0));
+}
+
+/// Where the top-level boxes of `type` begin in an MP4 file.
+std::vector<std::size_t> boxOffsets(const std::string& bytes, std::string_view type) {
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<std::uint8_t>(bytes.at(at + i));
+        return value;
+    };
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const std::uint64_t size = u32(at) != 1 ? u32(at) : std::uint64_t{u32(at + 8)} << 32 | u32(at + 12);
+        if (bytes.compare(at + 4, 4, type) == 0)
+            offsets.push_back(at);
+        if (size < 8)
+            break;
+        at += static_cast<std::size_t>(size);
+    }
+    return offsets;
+}
+
+TEST(FileReading, SeeksOverHttpIntoAFragmentThatIsStillOnItsWay) {
+    // Each fragment begins at a key frame. The one that holds the position has not come when the seek does, so the
+    // file's index does not reach it yet; it comes only after the seek. The reader opens the file once its first
+    // block is in, which is made smaller than the fragments before that one.
+    for (const Mp4Clip& clip : mp4Clips()) {
+        if (!clip.fragmented)
+            continue;
+        SCOPED_TRACE(clip.name);
+        const fs::path file = makeMp4(clip);
+        const ProbedStreams judge = probePackets(file);
+        const std::vector<std::size_t> fragments = boxOffsets(zr::readFile(file).value(), "moof");
+        const auto keysBefore = std::ranges::count_if(
+            judge.at(0), [](const ProbedPacket& packet) { return packet.key && packet.ms <= kSeekTargetMs; });
+        ASSERT_GE(keysBefore, 2) << "a fragment before the one with the position plays first";
+        ASSERT_EQ(fragments.size(), std::ranges::count_if(judge.at(0), &ProbedPacket::key));
+
+        FileServer server;
+        const std::string url = server.url(file, "clip.mp4");
+        server.hold("clip.mp4", fragments.at(static_cast<std::size_t>(keysBefore) - 1));
+        Playback playback;
+        playback.set(QM2_CFG_SPLITER_BLOCKSIZE, 4096);
+        ASSERT_EQ(playback.open(url), QM2_OK);
+        ASSERT_TRUE(playback.readPictures(3));
+        expectSeeksToTheKeyFrameBefore(playback, judge.at(0), [&] { server.release("clip.mp4"); });
+    }
 }
 
 std::vector<Reading> readings() {

@@ -233,6 +233,33 @@ TEST(CHttpLiveSource, SwitchesToTheVariantAskedForAndToTheFastestTheRateAllows) 
     }
 }
 
+TEST(CHttpLiveSource, AVariantAskedForAfterTheLastSegmentWasReadStillTakesOver) {
+    // The source has read the whole variant and marked its end, which so far only the sound has reached.
+    Ladder ladder;
+    auto source = std::make_shared<CHttpLiveSource>(ParserType::Pull);
+    Stepping stepping(*source);
+    ASSERT_TRUE(isAccepted(source->Open(ladder.master)));
+    QM2Result heard = QM2_OK;
+    ASSERT_TRUE(test::waitUntil([&] {
+        source->RunStep();
+        QM2FrameInfo frame;
+        while ((heard = source->ReadAudioFrame(stepping.room, frame)) != QM2_ERR_NOT_READY &&
+               heard != QM2_ERR_SPLITER_DATAEND) {
+        }
+        return heard == QM2_ERR_SPLITER_DATAEND;
+    }));
+    EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 2u}), QM2_OK);
+    ASSERT_TRUE(stepping.stepToTheEnd());
+    source->Close();
+    EXPECT_THAT(ladder.fetched(), ElementsAre("/master.m3u8", "/mid.m3u8", "/mid-seg0.mp4", "/mid-seg1.mp4",
+                                              "/mid-seg2.mp4", "/high.m3u8", "/high-seg2.mp4"));
+    const Times& times = stepping.reading.times;
+    ASSERT_EQ(times.size(), 4u * 75) << "the old variant whole, then its last segment from the new one";
+    EXPECT_EQ(times[224], 8960u);
+    EXPECT_EQ(times[225], 6000u);
+    EXPECT_EQ(times.back(), 8960u);
+}
+
 TEST(CHttpLiveSource, AVariantAskedForWhosePlaylistIsLateTakesOverOnceItIsIn) {
     // The switch comes while the first segment is held, and that segment ends before the new variant's playlist is
     // in: every picture and sound of it has been read and the source is idle before that playlist is let through.

@@ -119,6 +119,20 @@ TEST(HttpIo, EndsABodyThatBringsNothingForTenSecondsWhateverTheReceiveTimeOut) {
     }
 }
 
+TEST(HttpIo, RatesABodyThatCameWithinTheTickOfItsRequestAsFastAsOneTickAllows) {
+    // Loopback brings a small file before the clock moves on: that is no sign of a stalled link.
+    const std::pair<std::size_t, std::uint32_t> cases[] = {{122'671, 981'368'000}, {7'000'000, UINT32_MAX}};
+    for (const auto& [size, rate] : cases) {
+        ScriptedServer server({ScriptedServer::ok(Bytes(size, 'x'))});
+        IoOpenParam param = patient(server.url());
+        param.now = [] { return 5000U; };
+        HttpIo input;
+        ASSERT_EQ(input.IoOpen(param), QM2_OK);
+        EXPECT_EQ(readAll(input).first.size(), size);
+        EXPECT_EQ(input.bitrate(), rate) << size << " bytes";
+    }
+}
+
 TEST(HttpIo, GivesUpOnAServerThatNeverAnswersWithoutAReceiveTimeOut) {
     ScriptedServer server({{"", true}});
     IoOpenParam param = patient(server.url());
