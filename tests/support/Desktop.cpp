@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 namespace test {
 namespace {
 
@@ -17,8 +19,13 @@ constexpr int kHeight = 1080;
 Desktop::Desktop() : m_frameBufferFolder(scratchFile("-screen")) {
     std::filesystem::create_directory(m_frameBufferFolder);
     // Abstract sockets only: from a private network, a socket file could replace that of another X server.
-    m_server.emplace(Command{"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-dpi", "96", "-nolisten",
-                             "tcp", "-nolisten", "unix", "-noreset", "-nocursor", "-fbdir", m_frameBufferFolder});
+    // In a private network every display number is free, but the server compiles its keymap into a file named
+    // after the display, in a folder that all the machine's servers share: the process's id keeps the name apart
+    // from those of the tests beside this one.
+    const std::string display = ":" + std::to_string(getpid());
+    m_server.emplace(Command{"Xvfb", display, "-displayfd", "1", "-screen", "0", "1920x1080x24", "-dpi", "96",
+                             "-nolisten", "tcp", "-nolisten", "unix", "-noreset", "-nocursor", "-fbdir",
+                             m_frameBufferFolder});
     if (!waitUntil([&] { return m_server->output().ends_with('\n'); }))
         throw std::runtime_error("Xvfb did not start: " + m_server->errors());
     setenv("DISPLAY", (":" + std::string(zr::trimmed(m_server->output()))).c_str(), 1);

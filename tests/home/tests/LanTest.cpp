@@ -119,6 +119,32 @@ TEST_P(Lan, ACameraIsBoundToThePickedOrganisationAndABindingThatFailsSaysSo) {
     EXPECT_TRUE(waitUntil([&] { return m_client.waitFor("wgt_LanAdd lab_DevNum").text == "0"; }));
 }
 
+/// The add-device window is made when it first opens, and its organisation picker hears of every folder whose children
+/// come in. Those of the first folder may come in only after the window is there: the picker still shows the folder
+/// closed, as it left it, and the user's click opens it.
+TEST(OrganisationPicker, OpensAFolderOnlyWhenTheUserDoes) {
+    StandIn service{{"--cameras", "2"}};
+    // The root comes at once, the first folder's children once the window is there.
+    service.fault("/app/v1/store/list", json({{"skip", 1}, {"count", 1}, {"stall", true}}));
+    Zdesk client;
+    client.signIn();
+    client.reveal("WgtHomeMenuRight pBtn_AddDevice");
+    client.click("WgtHomeMenuRight pBtn_AddDevice");
+    client.click("WgtSetTimeZone pBtn_Confirm");
+    client.waitUntilGone("WgtSetTimeZone");
+    service.control("clear-faults");
+    // The children bring the folder's device list, whose devices are asked for at once.
+    ASSERT_TRUE(waitUntil([&] { return service.requests("/v1/store/getDeviceList").size() >= 2; }));
+
+    client.setProperty("tabWgt_AddDevice", "currentIndex", 0);
+    client.click("wgt_LanAdd pBtn_SelectOrg");
+    const std::string picker = "WgtSelectOrg treeView_SelectOrg";
+    const Widget root = client.waitForRow(picker, "Harbour Coffee");
+    EXPECT_THAT(client.rows(picker), testing::ElementsAre("Harbour Coffee"));
+    client.click(root);
+    client.waitForRow(picker, "North");
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Lan, testing::Values("english", "chinese"),
                          [](const auto& info) { return info.param; });
 

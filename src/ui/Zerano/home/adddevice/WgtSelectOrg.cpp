@@ -73,12 +73,18 @@ void WgtSelectOrg::connectTree(QTreeView* tree) {
     auto* organizations = new OrganizationsOnly(this);
     organizations->setSourceModel(hub->GetModelStore());
     tree->setModel(organizations);
-    connect(hub, &ZrDataCore::signalExpandStoreNode, this,
-            [=](const QModelIndex& node) { tree->expand(organizations->mapFromSource(node)); });
+    connect(hub, &ZrDataCore::signalExpandStoreNode, this, [=, this](const QModelIndex& node) {
+        if (std::erase(m_opening, QPersistentModelIndex(node)) > 0)
+            tree->expand(organizations->mapFromSource(node));
+    });
+    connect(hub, &ZrDataCore::signalStoreListFailed, this,
+            [this](const QModelIndex& node) { std::erase(m_opening, QPersistentModelIndex(node)); });
 
     const auto* delegate = new DelegateSelectOrg(tree);
-    connect(delegate, &DelegateSelectOrg::signalGetChildren, this,
-            [hub](const QModelIndex& shown) { hub->RequestStoreList(sourceOf(shown)); });
+    connect(delegate, &DelegateSelectOrg::signalGetChildren, this, [hub, this](const QModelIndex& shown) {
+        m_opening.emplace_back(sourceOf(shown));
+        hub->RequestStoreList(sourceOf(shown));
+    });
     connect(delegate, &DelegateSelectOrg::signalSelectThis, this, [this](const QModelIndex& shown) {
         emit signalChangeOrg(sourceOf(shown));
         parentWidget()->close();

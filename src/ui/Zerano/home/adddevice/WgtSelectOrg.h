@@ -2,7 +2,10 @@
 
 #include "src/ui/Zerano/home/rows/RowDelegate.h"
 
+#include <QPersistentModelIndex>
 #include <QWidget>
+
+#include <vector>
 
 /// The rows of the organisation picker, whose view shows ModelStore through a filter.
 class DelegateSelectOrg : public TreeDelegate {
@@ -35,4 +38,9 @@ signals:
 
 private:
     void connectTree(QTreeView* tree);
+
+    /// The folders that the user opened here whose children are still coming, by ModelStore's index. The hub
+    /// says whenever a node's children come in, whoever asked for them; only these folders open on that news,
+    /// so that a folder stays as the user left it whenever the main tree's loading ends.
+    std::vector<QPersistentModelIndex> m_opening;
 };
