@@ -37,7 +37,6 @@ QM2Result CQM2WIN32FrameDecode::Init(IQM2Spliter& source) {
 }
 
 QM2Result CQM2WIN32FrameDecode::DeInit() {
-    m_ahead.clear();
     m_output.close();
     m_decoder.close();
     m_input.release();
@@ -51,7 +50,6 @@ QM2Result CQM2WIN32FrameDecode::DeInit() {
 }
 
 QM2Result CQM2WIN32FrameDecode::Reset() {
-    m_ahead.clear();
     m_read = {};
     return QM2_OK;
 }
@@ -117,7 +115,6 @@ QM2Result CQM2WIN32FrameDecode::SeekVideo(uint32_t& positionMs) {
     if (!m_source)
         return QM2_ERR_INVALID_PARAM;
     READER_LOG("CQM2WIN32FrameDecode::SeekVideo seek time=%u", positionMs);
-    m_ahead.clear();
     m_decoder.flush();
     m_lastTime = {};
     m_read = {};

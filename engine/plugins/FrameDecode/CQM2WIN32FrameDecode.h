@@ -1,7 +1,6 @@
 #pragma once
 
 #include "PictureOutput.h"
-#include "PicturesAhead.h"
 #include "VideoDecoder.h"
 #include "engine/common/CMBenchmark.h"
 #include "engine/include/QM2Codec.h"
@@ -42,9 +41,6 @@ private:
     void feedSpecData();
     QM2Result applyChange();
 
-    QM2Result advanceToTarget(bool decode, QM2FrameTime& time);
-    void decodeAhead();
-    QM2Result takeAhead(QM2FrameTime& time);
     QM2Result advance(bool decode, QM2FrameTime& time);
     QM2Result readFrame(QM2FrameInfo& frame);
     QM2Result readFromSource(QM2FrameInfo& frame);
@@ -68,8 +64,6 @@ private:
 
     InputBuffer m_input;
     VideoDecoder m_decoder;
-    PicturesAhead m_ahead;
-    bool m_sourceAnswered = false; ///< since it was last cleared, the source has given a frame or a notice
     PictureOutput m_output;
     CMBenchmark m_benchmark;
 };

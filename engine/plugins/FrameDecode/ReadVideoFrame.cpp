@@ -15,9 +15,6 @@ constexpr QM2Result kNoPictureYet = QM2_ERR_BUFFER_TOO_SMALL;
 /// A buffer that was too small for a frame grows by at least this much more than the frame needs.
 constexpr uint32_t kMinGrowthBytes = 1040;
 
-/// Software decodes a stream's pictures in runs of one more than this, where the source already holds them.
-constexpr size_t kPicturesAhead = 2;
-
 bool isKeyFrame(QM2FourCC codec, std::span<const uint8_t> bytes, bool markedSync) {
     switch (codec) {
     case makeFourCC("h263"):
@@ -53,13 +50,14 @@ QM2Result CQM2WIN32FrameDecode::ReadVideoFrame(QM2Picture* picture, QM2FrameTime
     if (m_output.hasHardwareFailed())
         return QM2_ERR_MEDIACODEC_HW_FAILED;
 
-    const bool decoding = m_ahead.isEmpty();
-    QM2Result result = decoding ? advanceToTarget(picture != nullptr, time) : takeAhead(time);
+    QM2Result result = QM2_OK;
+    do {
+        result = advance(picture != nullptr, time);
+    } while (result == QM2_OK && isBeforeSeekTarget(time));
+
     if (result == QM2_OK && picture) {
         m_lastTime = time;
         result = deliver(*picture);
-        if (result == QM2_OK && decoding)
-            decodeAhead();
     }
     if (result == QM2_ERR_MEDIACODEC_BAD_STREAM)
         m_source->SetConfig({QM2_CFG_SPLITER_DECODER_FAILED, QM2_TRACK_VIDEO});
@@ -68,40 +66,6 @@ QM2Result CQM2WIN32FrameDecode::ReadVideoFrame(QM2Picture* picture, QM2FrameTime
                            time.dwTimeStart, time.dwTimeSpan, result);
     }
     return result;
-}
-
-QM2Result CQM2WIN32FrameDecode::advanceToTarget(bool decode, QM2FrameTime& time) {
-    QM2Result result = QM2_OK;
-    do {
-        result = advance(decode, time);
-    } while (result == QM2_OK && isBeforeSeekTarget(time));
-    return result;
-}
-
-/// A decoder that wakes once for each picture of each of many streams finds the picture that it predicts from pushed
-/// out of the cache by the others', and takes half as long again over it. So software goes on to the pictures that
-/// the source already holds, while the one just decoded is still in the cache, and keeps them until they are asked
-/// for. Any other answer ends the run and waits in its place, but for the source's "nothing yet", and a change or an
-/// end is left to the calls that follow.
-void CQM2WIN32FrameDecode::decodeAhead() {
-    if (m_decoder.usesHardware())
-        return;
-    while (m_ahead.size() < kPicturesAhead && !m_read.isDraining()) {
-        QM2FrameTime time;
-        m_sourceAnswered = false;
-        const QM2Result result = advanceToTarget(true, time);
-        if (result == QM2_ERR_NOT_READY && !m_sourceAnswered)
-            return;
-        if (result != QM2_OK || !m_ahead.keep(m_decoder.picture(), time))
-            return m_ahead.keepAnswer(result == QM2_OK ? QM2_ERR_MEM_NOT_ENGOUGH : result, time);
-    }
-}
-
-/// A picture decoded ahead moves into the decoder's output, as if it had just been decoded.
-QM2Result CQM2WIN32FrameDecode::takeAhead(QM2FrameTime& time) {
-    const auto answer = m_ahead.take(m_decoder.picture());
-    time = answer->time;
-    return answer->result;
 }
 
 /// Brings the next picture into the decoder's output or, without `decode`, steps over a frame.
@@ -137,7 +101,6 @@ QM2Result CQM2WIN32FrameDecode::readFrame(QM2FrameInfo& frame) {
     }
 
     const QM2Result result = readFromSource(frame);
-    m_sourceAnswered |= result != QM2_ERR_NOT_READY;
     switch (result) {
     case QM2_ERR_SPLITER_DATAEND: m_read.ended = true; break;
     case QM2_ERR_SPLITER_CODEINFO_CHANGED:

@@ -157,28 +157,6 @@ TEST_F(Reader, SeeksToTheKeyFrameOrExactlyAlsoAfterTheEnd) {
     EXPECT_EQ(read(), QM2_ERR_MEDIASTREAM_VIDEOEND);
 }
 
-TEST_F(Reader, DecodesWhatHasArrivedInRunsAndForgetsItAtAReset) {
-    const auto readTime = [this] { return read() == QM2_OK ? std::optional(m_time.dwTimeStart) : std::nullopt; };
-    m_source.arrived = 2;
-    openForPlanes();
-    EXPECT_EQ(readTime(), 0u);
-    EXPECT_EQ(m_source.next, 2u);
-    // What comes after a "nothing yet" is read at once.
-    m_source.arrived = 4;
-    EXPECT_EQ(readTime(), kFrameMs);
-    EXPECT_EQ(readTime(), 2 * kFrameMs);
-    EXPECT_EQ(m_source.next, 4u);
-    EXPECT_EQ(readTime(), 3 * kFrameMs);
-
-    m_source.arrived = 6;
-    EXPECT_EQ(readTime(), 4 * kFrameMs);
-    EXPECT_EQ(m_source.next, 6u);
-    m_reader->Reset();
-    m_source.next = 25;
-    m_source.arrived = SIZE_MAX;
-    EXPECT_EQ(readTime(), 25 * kFrameMs);
-}
-
 TEST_F(Reader, PassesNoticesOnAndWaitsForANewSourceToBeReady) {
     m_source.script[1].result = QM2_ERR_SPLITER_FRAMES_LOST;
     m_source.script[2].result = QM2_ERR_SPLITER_FRAME_DAMAGED;

@@ -30,8 +30,6 @@ QM2Result ScriptedSource::ReadVideoFrame(std::span<uint8_t> buffer, QM2FrameInfo
         return QM2_OK;
     if (next == script.size())
         return QM2_ERR_SPLITER_DATAEND;
-    if (next >= arrived)
-        return QM2_ERR_NOT_READY;
     const Step& step = script[next];
     frame = step.frame;
     frame.dwFrameSize = step.bytes.size();

@@ -43,8 +43,6 @@ public:
 
     std::vector<Step> script;
     size_t next = 0;
-    /// Steps from here on have not arrived yet, as in a live stream.
-    size_t arrived = SIZE_MAX;
     QM2VideoInfo video;
     QM2SpecData spec;
     bool switchReady = true;
