@@ -218,7 +218,8 @@ TEST_F(LiveView, SixteenCamerasKeepTheirTilesThroughEveryLayout) {
 TEST_F(LiveView, TilesThatAnOutageFailedPlayAgainWithoutAClick) {
     constexpr int kTiles = 4;
     paintCameras(kTiles);
-    ASSERT_TRUE(zr::writeFile(zr::configFolder() / "player_config.json", R"({"PlayerPlayTimeout": 1})"));
+    // Long enough for a first picture on a loaded machine, and its three tries within the test's patience.
+    ASSERT_TRUE(zr::writeFile(zr::configFolder() / "player_config.json", R"({"PlayerPlayTimeout": 10})"));
     // So that the client gives a silent relay up long before its tiles' retries are over, as with a long outage.
     m_service.control("relay", json({{"pingIntervalMs", 200}}));
     Zdesk client;

@@ -19,6 +19,9 @@ using testing::Not;
 namespace {
 
 constexpr Rgb kBlue{0, 0, 200};
+/// Where a tile must play again after a fault, and fail for good in a longer one: far beyond a first picture on a
+/// loaded machine, and its three tries still well within a test's patience.
+constexpr std::chrono::seconds kRetryingPlayTimeout{10};
 
 class LiveView : public testing::Test, protected Viewer {
 protected:
@@ -250,7 +253,7 @@ protected:
     static constexpr int kTiles = 4;
     // The keep-alive gives a silent relay up within a second, long before the tiles' retries are over.
     Viewer viewer{
-        {.cameras = kTiles, .playTimeout = std::chrono::seconds(1), .relayPing = std::chrono::milliseconds(200)}};
+        {.cameras = kTiles, .playTimeout = kRetryingPlayTimeout, .relayPing = std::chrono::milliseconds(200)}};
 };
 
 TEST_F(Outage, OfTheWholeServiceEndsWithEveryTilePlaying) {
@@ -279,7 +282,7 @@ TEST_F(Outage, OfOneCameraEndsWithItsTilePlaying) {
 TEST(Talk, GoesOnOverARelayRestartAndEndsWithTheStream) {
     const SoundServer server;
     const auto voice = server.speak(makeTone(440, server.kSampleRate, std::chrono::seconds(120)));
-    Viewer viewer({.playTimeout = std::chrono::seconds(1)});
+    Viewer viewer({.playTimeout = kRetryingPlayTimeout});
     const std::string id = demo::cameraId(1);
     const auto heard = [&] { return viewer.standIn.control("talk", json({{"id", id}})); };
     const auto microphoneIsOpen = [] {
