@@ -74,12 +74,15 @@ QM2Result IBaseSource::ReadAudioFrame(std::span<std::uint8_t> buffer, QM2FrameIn
         return answerSize(frame, m_audio.data.info.size() + m_audio.maxFrameSize);
     if (const auto refusal = refusesReads())
         return *refusal;
+    // A recorder takes only what is read while the skipped frames are kept for it, so that it misses none of them.
+    const bool recorded = m_frames.keepsSkipped;
     const std::vector<RecordTap::Copy> skipped = takeSetAside(m_frames.audio);
     const QM2Result result = popAudio(buffer, frame);
     lock.unlock();
 
-    m_recordTap.framesSkipped(false, skipped);
-    if (result == QM2_OK)
+    if (recorded)
+        m_recordTap.framesSkipped(false, skipped);
+    if (recorded && result == QM2_OK)
         m_recordTap.frameRead({false, buffer.first(frame.dwFrameSize), false, frame.dwTimeStart, frame.dwTimeSpan});
     return result;
 }
@@ -123,12 +126,14 @@ QM2Result IBaseSource::ReadVideoFrame(std::span<std::uint8_t> buffer, QM2FrameIn
         return *refusal;
     if (m_live && m_countsStalls)
         m_latency.videoRead(!m_frames.video.empty() || awaitsPicture(), PlatGetTickCount());
+    const bool recorded = m_frames.keepsSkipped;
     const std::vector<RecordTap::Copy> skipped = takeSetAside(m_frames.video);
     const QM2Result result = popVideo(buffer, frame);
     lock.unlock();
 
-    m_recordTap.framesSkipped(true, skipped);
-    if (result == QM2_OK)
+    if (recorded)
+        m_recordTap.framesSkipped(true, skipped);
+    if (recorded && result == QM2_OK)
         m_recordTap.frameRead(
             {true, buffer.first(frame.dwFrameSize), frame.bIsSync, frame.dwTimeStart, frame.dwTimeSpan});
     else if (result == QM2_ERR_SPLITER_CODEINFO_CHANGED && m_config.messageCallback)
