@@ -37,8 +37,9 @@ void FrameArray::dropBefore(Iterator position) {
         else if (packet->kind == PacketKind::Fisheye)
             fisheye = &*packet;
     }
-    removeIf(begin(), position,
-             [=](const MediaPacket& packet) { return &packet != description && &packet != fisheye; });
+    removeIf(begin(), position, [=](const MediaPacket& packet) {
+        return &packet != description && &packet != fisheye && packet.kind != PacketKind::SetAside;
+    });
 }
 
 void FrameArray::clear() {

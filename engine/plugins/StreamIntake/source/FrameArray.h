@@ -22,7 +22,9 @@ enum class PacketKind {
     Description,
     Fisheye,
     Speed,
-    End
+    End,
+    /// A frame that the player skipped to catch up, left for a recorder: a recording keeps every picture that arrived.
+    SetAside
 };
 
 struct MediaPacket {
@@ -73,7 +75,24 @@ public:
         return removeIf(begin(), end(), doomed);
     }
     void removeKind(PacketKind kind);
-    /// Removes everything before `position` but the latest description and lens circle, which still apply to the rest.
+    /// Turns the frames in [first, last) for which `chosen` holds into SetAside packets.
+    template <class Predicate>
+    void setAside(Iterator first, Iterator last, Predicate chosen) {
+        const auto stop = m_packets.begin() + (last - begin());
+        for (auto packet = m_packets.begin() + (first - begin()); packet != stop; ++packet) {
+            if (packet->isFrame() && chosen(*packet)) {
+                count(*packet, -1);
+                packet->kind = PacketKind::SetAside;
+                count(*packet, +1);
+            }
+        }
+    }
+    template <class Predicate>
+    void setAside(Predicate chosen) {
+        setAside(begin(), end(), chosen);
+    }
+    /// Removes everything before `position` but the latest description and lens circle, which still apply to the rest,
+    /// and the frames set aside.
     void dropBefore(Iterator position);
     void clear();
 

@@ -15,6 +15,14 @@ bool isExpendable(const MediaPacket& packet) {
 
 } // namespace
 
+template <class Predicate>
+void FrameStore::skip(FrameArray& array, FrameArray::Iterator first, FrameArray::Iterator last, Predicate doomed) {
+    if (keepsSkipped)
+        array.setAside(first, last, doomed);
+    array.removeIf(first, last,
+                   [&](const MediaPacket& packet) { return packet.kind != PacketKind::SetAside && doomed(packet); });
+}
+
 MediaPacket FrameStore::makePacket(const ParsedFrame& frame) {
     const PacketKind kind = frame.kind == FrameKind::Faces ? PacketKind::Faces : PacketKind::Frame;
     return {kind, frame.startMs, frame.spanMs, frame.sync != 0, m_pool.AllocCopy(frame.data)};
@@ -39,6 +47,8 @@ std::optional<std::uint32_t> FrameStore::skipToKeyFrame() {
     if (key == video.end())
         return std::nullopt;
     const std::uint32_t timeMs = key->startMs;
+    if (keepsSkipped)
+        video.setAside(video.begin(), key, [](const MediaPacket&) { return true; });
     video.dropBefore(key);
     return timeMs;
 }
@@ -74,6 +84,8 @@ std::optional<std::uint32_t> FrameStore::seek(std::uint32_t timeMs, bool hasAudi
 void FrameStore::dropFrames() {
     audio.dropBefore(audio.end());
     video.dropBefore(video.end());
+    audio.removeKind(PacketKind::SetAside);
+    video.removeKind(PacketKind::SetAside);
     text.clear();
 }
 
@@ -83,7 +95,7 @@ std::optional<std::uint32_t> FrameStore::flushLive(std::uint32_t limitMs, QM2Fou
 
     const auto firstKey = video.firstKeyFrame();
     if (firstKey == video.end()) {
-        video.removeIf([videoCodec](const MediaPacket& packet) {
+        skip(video, video.begin(), video.end(), [videoCodec](const MediaPacket& packet) {
             const auto bytes = packet.data.bytes();
             return packet.isFrame() && videoCodec == fourcc::kH264 &&
                    KXC_H264_IsDisposableBFrame(bytes.data(), static_cast<int>(bytes.size())) == 1;
@@ -113,8 +125,8 @@ std::optional<std::uint32_t> FrameStore::flushLive(std::uint32_t limitMs, QM2Fou
 std::uint32_t FrameStore::cutOut(FrameArray::Iterator last, FrameArray::Iterator next) {
     const std::uint32_t fromMs = last->startMs;
     const std::uint32_t toMs = next->startMs;
-    video.removeIf(last + 1, next, isExpendable);
-    audio.removeIf([=](const MediaPacket& packet) {
+    skip(video, last + 1, next, isExpendable);
+    skip(audio, audio.begin(), audio.end(), [=](const MediaPacket& packet) {
         return packet.isFrame() && packet.startMs > fromMs && packet.startMs < toMs;
     });
     return toMs - fromMs;

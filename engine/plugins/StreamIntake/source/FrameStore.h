@@ -16,6 +16,8 @@ public:
     /// The newest times taken in.
     std::uint32_t _dwMaxAudioTime = 0;
     std::uint32_t _dwMaxVideoTime = 0;
+    /// While a recorder takes the frames, those skipped to catch up are set aside for it rather than dropped.
+    bool keepsSkipped = false;
 
     MediaPacket makePacket(const ParsedFrame& frame);
     /// Appends a marker at the newest time of its track.
@@ -30,7 +32,7 @@ public:
     /// Drops all before the last key frame at or before `timeMs`, and answers its time. When the frames here cannot
     /// serve that time they are all dropped.
     std::optional<std::uint32_t> seek(std::uint32_t timeMs, bool hasAudio, bool hasVideo);
-    /// Keeps only what describes the frames to come.
+    /// Keeps only what describes the frames to come; the frames set aside go too.
     void dropFrames();
 
     /// Cuts a live backlog of `limitMs` or more back by whole groups of pictures; answers the time cut out.
@@ -42,6 +44,9 @@ public:
     std::optional<std::uint32_t> cutAtKeyFrame();
 
 private:
+    /// Drops the frames for which `doomed` holds, or sets them aside.
+    template <class Predicate>
+    void skip(FrameArray& array, FrameArray::Iterator first, FrameArray::Iterator last, Predicate doomed);
     std::optional<std::uint32_t> seekPoint(std::uint32_t timeMs, bool hasVideo) const;
     std::uint32_t cutOut(FrameArray::Iterator last, FrameArray::Iterator next);
 };

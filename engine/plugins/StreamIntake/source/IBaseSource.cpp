@@ -26,7 +26,7 @@ IBaseSource::~IBaseSource() {
 }
 
 void IBaseSource::SetGlobalConfig(const SourceGlobalConfig& config) {
-    m_recordTap.attach(config.recordCallback);
+    attachRecorder(config.recordCallback);
     const std::lock_guard lock(m_mutex);
     m_config = config;
     m_config.recordCallback = nullptr;
@@ -109,7 +109,7 @@ void IBaseSource::Interrupt() {
 void IBaseSource::Close() {
     Interrupt();
     CQM2Thread::Stop();
-    m_recordTap.attach(nullptr);
+    attachRecorder(nullptr);
 
     const std::lock_guard lock(m_mutex);
     _clearcommand();

@@ -298,6 +298,8 @@ private:
     QM2Result adoptVideoFormat(VideoFormat format);
 
     // SourceConfig.cpp
+    /// An empty callback detaches the recorder.
+    void attachRecorder(LPQM2SPLITTERRECORDCALLBACK callback);
     void dropDisabledTracks();
     QM2Result setLiveBuffering(bool need);
     QM2Result answerStatistics(const QM2Query& query);

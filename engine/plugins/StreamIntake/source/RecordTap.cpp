@@ -23,6 +23,11 @@ void RecordTap::frameRead(const Mp4MuxFrame& frame) {
     _callbackFrameData(frame);
 }
 
+void RecordTap::framesSkipped(bool video, const std::vector<Copy>& frames) {
+    for (const Copy& frame : frames)
+        frameRead({video, frame.bytes, frame.sync, frame.startMs, frame.spanMs});
+}
+
 void RecordTap::_callbackFrameData(Mp4MuxFrame frame) const {
     constexpr std::uint32_t kAssumedSpanMs = 33;
     if (frame.data.empty())

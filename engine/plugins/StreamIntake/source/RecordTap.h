@@ -16,6 +16,13 @@ public:
         std::vector<std::uint8_t> videoData;
     };
     using TrackSource = std::function<Tracks()>;
+    /// A frame copied out of the source, which the player did not read.
+    struct Copy {
+        std::vector<std::uint8_t> bytes;
+        bool sync = false;
+        std::uint32_t startMs = 0;
+        std::uint32_t spanMs = 0;
+    };
 
     /// `tracks` is asked under this object's lock.
     explicit RecordTap(TrackSource tracks) : m_trackSource(std::move(tracks)) {}
@@ -23,6 +30,8 @@ public:
     /// Once this returns, the old callback is not called again.
     void attach(LPQM2SPLITTERRECORDCALLBACK callback);
     void frameRead(const Mp4MuxFrame& frame);
+    /// The frames that the player skipped, ahead of the one that it reads next.
+    void framesSkipped(bool video, const std::vector<Copy>& frames);
 
 private:
     void _callbackFrameData(Mp4MuxFrame frame) const;

@@ -73,11 +73,18 @@ QM2Result IBaseSource::GetTextInfo(QM2TextInfo& info) {
 
 QM2Result IBaseSource::SetConfig(const QM2Setting& setting) {
     if (setting.id() == QM2_CFG_SPLITER_RECORD_CALLBACK) {
-        m_recordTap.attach(setting.get(QM2_CFG_SPLITER_RECORD_CALLBACK));
+        attachRecorder(setting.get(QM2_CFG_SPLITER_RECORD_CALLBACK));
         return QM2_OK;
     }
     const std::lock_guard lock(m_mutex);
     return doSetConfig(setting);
+}
+
+void IBaseSource::attachRecorder(LPQM2SPLITTERRECORDCALLBACK callback) {
+    const bool records = static_cast<bool>(callback);
+    m_recordTap.attach(std::move(callback));
+    const std::lock_guard lock(m_mutex);
+    m_frames.keepsSkipped = records;
 }
 
 QM2Result IBaseSource::doSetConfig(const QM2Setting& setting) {

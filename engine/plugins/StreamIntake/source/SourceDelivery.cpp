@@ -41,6 +41,17 @@ QM2Result popMarker(FrameArray& array, QM2FrameInfo& frame) {
     }
 }
 
+/// The frames set aside at the head of the array, for the recorder alone.
+std::vector<RecordTap::Copy> takeSetAside(FrameArray& array) {
+    std::vector<RecordTap::Copy> frames;
+    while (!array.empty() && array.front().kind == PacketKind::SetAside) {
+        const MediaPacket packet = array.pop();
+        const auto bytes = packet.data.bytes();
+        frames.push_back({{bytes.begin(), bytes.end()}, packet.sync, packet.startMs, packet.spanMs});
+    }
+    return frames;
+}
+
 QM2Result answerSize(QM2FrameInfo& frame, std::size_t size) {
     frame.dwFrameSize = static_cast<std::uint32_t>(size);
     return QM2_OK;
@@ -63,10 +74,15 @@ QM2Result IBaseSource::ReadAudioFrame(std::span<std::uint8_t> buffer, QM2FrameIn
         return answerSize(frame, m_audio.data.info.size() + m_audio.maxFrameSize);
     if (const auto refusal = refusesReads())
         return *refusal;
+    // A recorder takes only what is read while the skipped frames are kept for it, so that it misses none of them.
+    const bool recorded = m_frames.keepsSkipped;
+    const std::vector<RecordTap::Copy> skipped = takeSetAside(m_frames.audio);
     const QM2Result result = popAudio(buffer, frame);
     lock.unlock();
 
-    if (result == QM2_OK)
+    if (recorded)
+        m_recordTap.framesSkipped(false, skipped);
+    if (recorded && result == QM2_OK)
         m_recordTap.frameRead({false, buffer.first(frame.dwFrameSize), false, frame.dwTimeStart, frame.dwTimeSpan});
     return result;
 }
@@ -110,10 +126,14 @@ QM2Result IBaseSource::ReadVideoFrame(std::span<std::uint8_t> buffer, QM2FrameIn
         return *refusal;
     if (m_live && m_countsStalls)
         m_latency.videoRead(!m_frames.video.empty() || awaitsPicture(), PlatGetTickCount());
+    const bool recorded = m_frames.keepsSkipped;
+    const std::vector<RecordTap::Copy> skipped = takeSetAside(m_frames.video);
     const QM2Result result = popVideo(buffer, frame);
     lock.unlock();
 
-    if (result == QM2_OK)
+    if (recorded)
+        m_recordTap.framesSkipped(true, skipped);
+    if (recorded && result == QM2_OK)
         m_recordTap.frameRead(
             {true, buffer.first(frame.dwFrameSize), frame.bIsSync, frame.dwTimeStart, frame.dwTimeSpan});
     else if (result == QM2_ERR_SPLITER_CODEINFO_CHANGED && m_config.messageCallback)

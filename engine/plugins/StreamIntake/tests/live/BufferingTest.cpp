@@ -169,6 +169,34 @@ TEST(FrameStore, CutsALiveBacklogOnlyWhenTwoFramesOrMoreGo) {
     }
 }
 
+TEST(FrameStore, SetsWhatALiveViewSkipsAsideForARecorder) {
+    FrameStore store;
+    store.keepsSkipped = true;
+    const std::string pictures = "PKPPKPPK";
+    for (std::uint32_t i = 0; i < pictures.size(); ++i) {
+        store.video.push(store.makePacket({FrameKind::Video, {}, 40 * i, 40, pictures[i] == 'K'}));
+        store.audio.push(store.makePacket({FrameKind::Audio, {}, 40 * i + 10, 40, 1}));
+    }
+    const auto kinds = [](const FrameArray& array) {
+        std::string all;
+        for (const MediaPacket& packet : array)
+            all += packet.kind == PacketKind::SetAside ? 'S' : packet.isKeyFrame() ? 'K' : 'P';
+        return all;
+    };
+    // The view goes on from the newest key frame; the frames in between stay, in their order, for the recorder alone.
+    EXPECT_EQ(store.flushLive(100, fourcc::kH264), 240U);
+    EXPECT_EQ(kinds(store.video), "PKSSSSSK");
+    EXPECT_EQ(kinds(store.audio), "KSSSSSSK");
+    EXPECT_EQ(store.video.frameCount(), 3U);
+    EXPECT_EQ(store.video.spanMs(), 280U);
+
+    EXPECT_EQ(store.skipToKeyFrame(), 40U);
+    EXPECT_EQ(kinds(store.video), "SKSSSSSK");
+    store.dropFrames();
+    EXPECT_TRUE(store.video.empty());
+    EXPECT_TRUE(store.audio.empty());
+}
+
 TEST(FrameStore, MarksAChangeOfSourceAndCutsForAnotherVariant) {
     FrameStore store;
     for (std::uint32_t timeMs = 100; timeMs < 1000; timeMs += 100) {

@@ -10,6 +10,7 @@
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,30 @@ TEST_F(LiveSplitter, HandsARecorderTheCodecDataAndThenEveryFrameRead) {
     ASSERT_TRUE(playback.readPictures(4));
     EXPECT_EQ(recorded,
               (std::vector<Bytes>{clip.parameterSets, {0x05, 0x88}, clip.pictures[2].data, playback.audio[2].data}));
+}
+
+TEST_F(LiveSplitter, HandsARecorderEveryFrameThatTheViewSkipsToCatchUp) {
+    playback.set(QM2_CFG_COMMON_CLOCK, &clock);
+    playback.set(QM2_CFG_SPLITTER_LIVE_MAX_DYNAMIC_BUF_LEN, 3000);
+    buffer(Stream().configs(clip, true).play(clip, 0, true, 250), 9960);
+    const Bytes soundConfig = playback.get(QM2_CFG_COMMON_AUDIOSPECDATA).info;
+    std::map<bool, Times> recorded;
+    playback.set(QM2_CFG_SPLITER_RECORD_CALLBACK, [&](const Mp4MuxFrame& frame) {
+        if (!std::ranges::equal(frame.data, frame.bVideo ? clip.parameterSets : soundConfig))
+            recorded[frame.bVideo].push_back(frame.dwTimeStamp);
+        return 0;
+    });
+    const auto reachesTheLast = [](const std::vector<Frame>& frames) {
+        return !frames.empty() && frames.back().startMs == 9960;
+    };
+    ASSERT_TRUE(test::waitUntil([&] {
+        while (int{playback.readVideo()} + int{playback.readAudio()} != 0) {
+        }
+        return reachesTheLast(playback.video) && reachesTheLast(playback.audio);
+    }));
+    EXPECT_LT(playback.video.size(), 250U) << "the view caught up";
+    EXPECT_EQ(recorded[true], everyFrame(0, 250));
+    EXPECT_EQ(recorded[false], everyFrame(0, 250));
 }
 
 TEST_F(LiveSplitter, SaysWhyItCannotOpen) {

@@ -310,7 +310,8 @@ void TilePlay::onReady(int) {
 void TilePlay::onRenderingStart(int) {
     if (m_isPlayback) {
         m_ticker.start();
-        m_tile.owner.SetPlaybackSpeed(m_tile.setting().videoSpeed, false);
+        // At once: queued, the speed read here would undo a choice queued meanwhile.
+        m_tile.owner.SetPlaybackSpeed(m_tile.setting().videoSpeed, true);
     } else if (zr::CheckAutoHDSD() && !std::exchange(m_qualityChosen, true)) {
         const bool tilesAreLarge =
             std::cmp_less_equal(+m_tile.context.GetCurrentSplitScreenMode(), zr::GetSplitModeToHDSD());
