@@ -57,5 +57,4 @@ private:
     std::vector<QM2RecordEvent> m_events;
 };
 
-
 } // namespace test
