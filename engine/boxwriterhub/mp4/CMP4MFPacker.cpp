@@ -374,10 +374,15 @@ Result CMP4MFPacker::CompleteInterrupted(const std::filesystem::path& file) {
     const std::filesystem::path journal = RecoveryJournal::pathFor(file);
     const std::optional<JournalContent> content = RecoveryJournal::read(journal);
     std::error_code ignored;
-    // Without a journal to go by, the file stays as it is.
     if (!content) {
+        // An empty journal's writer died between creating it and writing its header, which it does before the first
+        // sample, so the file holds none. Without a journal to go by, any other file stays as it is.
+        const bool headerless = std::filesystem::file_size(journal, ignored) == 0;
         std::filesystem::remove(journal, ignored);
-        return Result::InvalidArgument;
+        if (!headerless)
+            return Result::InvalidArgument;
+        std::filesystem::remove(file, ignored);
+        return Result::EmptySample;
     }
     CMP4MFPacker packer;
     const Result result = packer.resume(file, *content);

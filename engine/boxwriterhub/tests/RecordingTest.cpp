@@ -1,6 +1,7 @@
 // The muxer as its producers use it, judged by ffmpeg.
 #include "Feed.h"
 #include "base/CHandle.h"
+#include "base/Files.h"
 
 #include <csignal>
 #include <random>
@@ -315,6 +316,21 @@ TEST(Recording, SurvivesMutatedFrames) {
     }
 }
 
+TEST(Recording, DropsAFileOnlyWhenItsJournalShowsItHeldNoSample) {
+    // A writer killed just after creating its journal leaves it empty; any other journal that cannot be read is not
+    // ours to judge by, and its file stays.
+    for (const std::string_view journal : {"", "not a journal"}) {
+        const fs::path folder = newFolder();
+        const fs::path file = folder / "clip.mp4";
+        ASSERT_TRUE(zr::writeFile(file, std::string(4000, 'x')));
+        ASSERT_TRUE(zr::writeFile(fs::path(file) += ".index", journal));
+        const InterruptedFiles files = KX_mp4mux_complete_interrupted(folder);
+        EXPECT_THAT(files.completed, IsEmpty());
+        EXPECT_THAT(files.lost, ElementsAre(file));
+        EXPECT_EQ(filesIn(folder), journal.empty() ? std::vector<fs::path>() : std::vector{file}) << journal;
+    }
+}
+
 /// Records the feed over and over in a child process until it is killed.
 pid_t recordForEver(const Feed& feed, const fs::path& file) {
     const pid_t child = fork();
@@ -371,7 +387,9 @@ TEST(Recording, CompletesWhatAKilledWriterLeft) {
         for (std::size_t i = 0; i < saved.size(); ++i)
             ASSERT_EQ(saved[i], once[i % once.size()]) << "picture " << i;
         EXPECT_GE(fs::file_size(file) + largestSample, leftSize);
-        EXPECT_NEAR(secondsOf(file, "a"), secondsOf(file, "v"), 0.5);
+        // The first sound comes out of its encoder a few frames late, so a writer killed early leaves pictures only.
+        const bool heard = ffprobe(file, "stream=codec_type").size() == 2;
+        EXPECT_NEAR(heard ? secondsOf(file, "a") : 0, secondsOf(file, "v"), 0.5);
         EXPECT_THAT(KX_mp4mux_complete_interrupted(folder).completed, IsEmpty());
     }
 }
