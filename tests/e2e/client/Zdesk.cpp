@@ -153,18 +153,26 @@ Json::Value Zdesk::ask(const std::string& command, const std::string& selector, 
                        const Json::Value& value) {
     const Json::Value request = json({{"command", command}, {"selector", selector}, {"name", name}, {"value", value}});
     std::string reply;
-    await("the client to answer", [&] {
-        reply = roundTrip(m_socket, zr::toCompactJson(request) + '\n');
-        return !reply.empty();
-    });
+    await(
+        "the client to answer",
+        [&] {
+            reply = roundTrip(m_socket, zr::toCompactJson(request) + '\n');
+            return !reply.empty();
+        },
+        false);
     return zr::parseJsonObject(reply)["value"];
 }
 
-void Zdesk::await(const std::string& what, const std::function<bool()>& condition) {
+void Zdesk::await(const std::string& what, const std::function<bool()>& condition, bool tellState) {
     bool holds = false;
     if (waitUntil([&] { return (holds = condition()) || !m_process.running(); }) && holds)
         return;
-    throw std::runtime_error("waited in vain for " + what + (m_process.running() ? "" : ": the client has ended") +
+    const bool running = m_process.running();
+    // What takes the mouse, and where the last clicks went.
+    const std::string state = running && tellState ? roundTrip(m_socket, R"({"command":"state"})"
+                                                                         "\n")
+                                                   : "";
+    throw std::runtime_error("waited in vain for " + what + (running ? "" : ": the client has ended") + "\n" + state +
                              "\n" + tail(log()) + tail(m_process.errors()));
 }
 

@@ -105,7 +105,8 @@ public:
 private:
     Json::Value ask(const std::string& command, const std::string& selector, const std::string& name = {},
                     const Json::Value& value = {});
-    void await(const std::string& what, const std::function<bool()>& condition);
+    /// Throws with the client's log, and with what the probe tells of its state when `tellState` is set.
+    void await(const std::string& what, const std::function<bool()>& condition, bool tellState = true);
 
     std::filesystem::path m_socket;
     Process m_process;

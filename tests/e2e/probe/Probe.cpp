@@ -12,9 +12,12 @@
 #include <QLibrary>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTime>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace probe {
 namespace {
@@ -48,10 +51,61 @@ QJsonValue ask(QWidget* widget, const QString& command, const QString& name, con
     return {};
 }
 
+QString nameOf(const QObject* object) {
+    return object ? QString("%1 %2").arg(object->metaObject()->className(), object->objectName()) : QString();
+}
+
+/// The last presses and releases, each with the window that the server gave it to and the widget that Qt gave it to
+/// first, so that a test whose click came to nothing can tell where it went.
+class ClickRecord : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+            return false;
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (receiver->isWindowType()) {
+            m_clicks.append(QString("%1 %2 at %3,%4 in %5")
+                                .arg(QTime::currentTime().toString("HH:mm:ss.zzz"),
+                                     type == QEvent::MouseButtonPress ? "press" : "release")
+                                .arg(mouse->globalPos().x())
+                                .arg(mouse->globalPos().y())
+                                .arg(nameOf(receiver)));
+            while (m_clicks.size() > kKept)
+                m_clicks.removeFirst();
+            m_toWidget = true;
+        } else if (receiver->isWidgetType() && std::exchange(m_toWidget, false)) {
+            m_clicks.last() += " to " + nameOf(receiver);
+        }
+        return false;
+    }
+
+    QJsonArray clicks() const { return QJsonArray::fromStringList(m_clicks); }
+
+private:
+    static constexpr int kKept = 20;
+    QStringList m_clicks;
+    bool m_toWidget = false;
+};
+
+ClickRecord& clickRecord() {
+    static ClickRecord* record = new ClickRecord;
+    return *record;
+}
+
+/// What takes the mouse at the moment, and where the last clicks went.
+QJsonObject state() {
+    return {{"modal", nameOf(QApplication::activeModalWidget())},
+            {"popup", nameOf(QApplication::activePopupWidget())},
+            {"clicks", clickRecord().clicks()}};
+}
+
 void serve(const QJsonObject& request, const Answer& answer) {
     const QString command = request["command"].toString();
     if (command == "blemishes")
         return answer(blemishes());
+    if (command == "state")
+        return answer(state());
 
     QWidgetList widgets = select(request["selector"].toString(), true);
     if (command == "find") {
@@ -96,7 +150,10 @@ public:
         auto* server = new QLocalServer;
         connect(server, &QLocalServer::newConnection, server, [server] { accept(server->nextPendingConnection()); });
         // The application object is still being built.
-        QTimer::singleShot(0, server, [server, socketPath] { server->listen(socketPath); });
+        QTimer::singleShot(0, server, [server, socketPath] {
+            qApp->installEventFilter(&clickRecord());
+            server->listen(socketPath);
+        });
         return server;
     }
 };
