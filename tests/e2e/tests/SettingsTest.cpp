@@ -33,6 +33,8 @@ struct Setting {
     std::string element;
     std::string stored;
     std::string failureTip = "Update setting fail";
+    /// Shown when the change is taken; modal while it shows, so the next click must wait for it to go.
+    std::string successTip;
 };
 
 Setting choice(const std::string& name, const std::string& row, const std::string& element, const std::string& newBox,
@@ -105,7 +107,8 @@ Setting passengerFlow() {
             .showsNew = [](Zdesk& client) { return client.property("checkBoxOn", "checked").asBool(); },
             .element = "personStatus",
             .stored = "On",
-            .failureTip = "Update settings failed!"};
+            .failureTip = "Update settings failed!",
+            .successTip = "Update setting succeed!"};
 }
 
 Setting turnOffSchedule() {
@@ -219,6 +222,10 @@ TEST_F(CameraSettings, EachSettingIsSentStoredAndReadBackAndAFailureBringsTheOld
         EXPECT_TRUE(waitUntil([&] { return stored(1, setting) != before; }));
         if (!setting.stored.empty()) {
             EXPECT_EQ(stored(1, setting), setting.stored);
+        }
+        if (!setting.successTip.empty()) {
+            EXPECT_EQ(m_client.waitFor("ZrTip lab_Desc").text, setting.successTip);
+            m_client.waitUntilGone("ZrTip");
         }
         closeSettings();
 
