@@ -1,5 +1,7 @@
 #include "PeerLink.h"
 
+#include "base/Locked.h"
+
 #include "flowrelay/proto/RelayMessage.pb.h"
 
 namespace TRB {
@@ -100,8 +102,7 @@ void PeerLink::send(const relay::Envelope& message) {
 }
 
 std::size_t PeerLink::backlog() const {
-    const std::lock_guard lock(m_mutex);
-    return m_outputBytes;
+    return zr::copyLocked(m_mutex, m_outputBytes);
 }
 
 void PeerLink::write(std::stop_token stop) {

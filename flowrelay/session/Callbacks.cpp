@@ -1,5 +1,7 @@
 #include "Callbacks.h"
 
+#include "base/Locked.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -102,13 +104,11 @@ void Callbacks::close() {
 }
 
 bool Callbacks::isRunning() const {
-    const std::lock_guard lock(m_mutex);
-    return m_running;
+    return zr::copyLocked(m_mutex, m_running);
 }
 
 Callbacks::Table Callbacks::table() const {
-    const std::lock_guard lock(m_mutex);
-    return m_table;
+    return zr::copyLocked(m_mutex, m_table);
 }
 
 void Callbacks::enqueueUnlessFlooded(Task task) {

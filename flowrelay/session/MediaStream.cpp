@@ -1,6 +1,7 @@
 #include "MediaStream.h"
 
 #include "base/Bytes.h"
+#include "base/Locked.h"
 #include "flowrelay/io/MessageFraming.h"
 #include "flowrelay/proto/RelayMessage.pb.h"
 
@@ -57,8 +58,7 @@ bool MediaStream::isStarted() const {
 }
 
 std::int64_t MediaStream::cameraTimeMs() const {
-    const std::lock_guard lock(m_mutex);
-    return m_cameraTimeMs;
+    return zr::copyLocked(m_mutex, m_cameraTimeMs);
 }
 
 MediaStream::ReadResult MediaStream::read(std::span<std::uint8_t> buffer) {

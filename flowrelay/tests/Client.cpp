@@ -3,6 +3,7 @@
 #include "base/Bytes.h"
 #include "base/Files.h"
 #include "base/Json.h"
+#include "base/Locked.h"
 #include "tests/support/Environment.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,7 @@ Client::~Client() {
 }
 
 Client::News Client::news() const {
-    const std::lock_guard lock(m_mutex);
-    return m_news;
+    return zr::copyLocked(m_mutex, m_news);
 }
 
 bool Client::waitForStatus(int status, int times) const {

@@ -1,5 +1,7 @@
 #include "CRestApi.h"
 
+#include "base/Locked.h"
+
 #include "adapters/host/Keys.h"
 #include "services/CasApi.h"
 #include "services/CdsApi.h"
@@ -249,8 +251,7 @@ int CRestApi::GetCameraVersion(api::CameraInfoV2Req& request, api::CameraInfoV2R
 }
 
 std::shared_ptr<const api::UserData> CRestApi::user() const {
-    const std::lock_guard lock(m_userMutex);
-    return m_user;
+    return zr::copyLocked(m_userMutex, m_user);
 }
 
 api::VirtualUser CRestApi::firstVirtualUser() const {

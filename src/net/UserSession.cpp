@@ -1,5 +1,7 @@
 #include "UserSession.h"
 
+#include "base/Locked.h"
+
 #include "adapters/host/Keys.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 
@@ -36,8 +38,7 @@ std::string UserSession::get(Field field) const {
 }
 
 std::map<Field, std::string> UserSession::fields() const {
-    const std::lock_guard lock(m_mutex);
-    return m_fields;
+    return zr::copyLocked(m_mutex, m_fields);
 }
 
 void UserSession::setVirtualUserDid(int64_t did) {
@@ -46,8 +47,7 @@ void UserSession::setVirtualUserDid(int64_t did) {
 }
 
 int64_t UserSession::virtualUserDid() const {
-    const std::lock_guard lock(m_mutex);
-    return m_virtualUserDid;
+    return zr::copyLocked(m_mutex, m_virtualUserDid);
 }
 
 void UserSession::store(Table table, const std::string& key, const std::string& value) {

@@ -1,6 +1,7 @@
 #include "LanCamera.h"
 
 #include "base/Json.h"
+#include "base/Locked.h"
 #include "flowrelay/proto/RelayMessage.pb.h"
 #include "standin/business/Demo.h"
 #include "standin/camera/CameraSession.h"
@@ -68,8 +69,7 @@ LanCamera::~LanCamera() {
 }
 
 LanCamera::Identity LanCamera::identity() const {
-    const std::lock_guard lock(m_mutex);
-    return m_identity;
+    return zr::copyLocked(m_mutex, m_identity);
 }
 
 Json::Value LanCamera::describe() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Rig.h"
+#include "base/Locked.h"
 #include "tests/support/Environment.h"
 
 #include <mutex>
@@ -26,10 +27,7 @@ protected:
         return m_driver->StartRecord(target);
     }
 
-    std::vector<QM2RecordEvent> events() {
-        const std::lock_guard lock(m_mutex);
-        return m_events;
-    }
+    std::vector<QM2RecordEvent> events() { return zr::copyLocked(m_mutex, m_events); }
     bool has(QM2RecordEvent::Type type) {
         return std::ranges::any_of(events(), [&](const QM2RecordEvent& event) { return event.type == type; });
     }

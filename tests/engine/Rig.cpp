@@ -1,5 +1,7 @@
 #include "Rig.h"
 
+#include "base/Locked.h"
+
 namespace test {
 
 namespace {
@@ -60,8 +62,7 @@ void ClockPlayer::note(const QM2Picture& picture) {
 }
 
 std::vector<ClockPlayer::Shown> ClockPlayer::shown() const {
-    const std::lock_guard lock(m_mutex);
-    return m_shown;
+    return zr::copyLocked(m_mutex, m_shown);
 }
 
 uint32_t ClockPlayer::lastMs() const {

@@ -1,6 +1,8 @@
 // What the codecs make of the microphone is judged at the camera, in TalkTest.cpp.
 #include "adapters/voicetap/VoiceTap.h"
 
+#include "base/Locked.h"
+
 #include "engine/common/audio/G711.h"
 #include "engine/include/CQM2AudioOutput.h"
 #include "tests/support/Sound.h"
@@ -32,10 +34,7 @@ protected:
     ~VoiceTap() override { KX_audio_buffer_uninit(m_buffer); }
 
     /// Since the last start.
-    test::Samples sent() {
-        const std::lock_guard lock(m_mutex);
-        return m_sent;
-    }
+    test::Samples sent() { return zr::copyLocked(m_mutex, m_sent); }
 
     /// The loudness of the last second sent.
     std::optional<double> loudness() {

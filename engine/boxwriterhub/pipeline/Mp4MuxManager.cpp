@@ -1,5 +1,7 @@
 #include "Mp4MuxManager.h"
 
+#include "base/Locked.h"
+
 #include "MuxLog.h"
 #include "RawConversion.h"
 
@@ -257,8 +259,7 @@ std::string Mp4MuxManager::StopRecordViaCb() {
 }
 
 std::string Mp4MuxManager::SavedPart() {
-    const std::lock_guard lock(m_mutex);
-    return m_savedPart;
+    return zr::copyLocked(m_mutex, m_savedPart);
 }
 
 bool Mp4MuxManager::DumpConvertFile(const std::filesystem::path& source, const std::filesystem::path& destination) {

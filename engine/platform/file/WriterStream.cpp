@@ -1,5 +1,7 @@
 #include "WriterStream.h"
 
+#include "base/Locked.h"
+
 #include <algorithm>
 
 WriterStream::WriterStream(int descriptor) : m_file(descriptor), m_thread([this] { run(); }) {}
@@ -52,8 +54,7 @@ bool WriterStream::handOver(size_t pending) {
 }
 
 bool WriterStream::hasFailed() {
-    const std::lock_guard lock(m_mutex);
-    return m_failed;
+    return zr::copyLocked(m_mutex, m_failed);
 }
 
 void WriterStream::run() {

@@ -1,4 +1,5 @@
 #include "flowrelay/p2p/tunnel/channel/TunnelChannel.h"
+#include "base/Locked.h"
 #include "flowrelay/p2p/base/Thread.h"
 #include "flowrelay/p2p/tests/support/FakeDatagramPath.h"
 #include "flowrelay/p2p/tests/support/LogCapture.h"
@@ -55,10 +56,7 @@ public:
 
     FakeTransportChannel* channel() { return m_stream.channel(); }
     /// The channel accepts on its own thread.
-    std::string acceptedWith() const {
-        const std::lock_guard lock(m_mutex);
-        return m_acceptedWith;
-    }
+    std::string acceptedWith() const { return zr::copyLocked(m_mutex, m_acceptedWith); }
 
 private:
     mutable std::mutex m_mutex;

@@ -1,5 +1,7 @@
 #include "LocalConfig.h"
 
+#include "base/Locked.h"
+
 #include "JsonFile.h"
 #include "adapters/host/Folders.h"
 
@@ -90,8 +92,7 @@ void ZrLocalConfig::SaveJsonFile() const {
 }
 
 ZrLocalConfig::Values ZrLocalConfig::values() const {
-    const std::lock_guard lock(m_mutex);
-    return m_values;
+    return zr::copyLocked(m_mutex, m_values);
 }
 
 void ZrLocalConfig::ReadJsonFile() {
@@ -108,8 +109,7 @@ ZrInIConfig::ZrInIConfig()
       m_language(openIni(m_file).value(kLanguageKey, "chinese").toString().left(kMaxLanguageLength).toStdString()) {}
 
 std::string ZrInIConfig::language() const {
-    const std::lock_guard lock(m_mutex);
-    return m_language;
+    return zr::copyLocked(m_mutex, m_language);
 }
 
 void ZrInIConfig::setLanguage(const std::string& language) {

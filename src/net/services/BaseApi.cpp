@@ -1,5 +1,7 @@
 #include "BaseApi.h"
 
+#include "base/Locked.h"
+
 #include "src/common/ZrJournal/Log.h"
 
 namespace iot {
@@ -18,8 +20,7 @@ void BaseApi::SetClientInfo(Identity identity) {
 }
 
 Identity BaseApi::identity() const {
-    const std::lock_guard lock(m_mutex);
-    return m_identity;
+    return zr::copyLocked(m_mutex, m_identity);
 }
 
 int BaseApi::logged(std::string_view operation, int status, std::string_view label) const {

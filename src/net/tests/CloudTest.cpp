@@ -5,6 +5,7 @@
 #include "adapters/host/Keys.h"
 #include "base/Crypto.h"
 #include "base/Files.h"
+#include "base/Locked.h"
 #include "src/common/ZrClientUtil/Cipher.h"
 #include "src/common/ZrJournal/ZrJournal.h"
 #include "src/core/ZrSettingsHub/CurlPool.h"
@@ -66,8 +67,7 @@ void CloudTest::answerNext(const std::string& body, int httpStatus) const {
 }
 
 std::vector<int32_t> CloudTest::reportedCodes() {
-    const std::lock_guard lock(m_mutex);
-    return m_reportedCodes;
+    return zr::copyLocked(m_mutex, m_reportedCodes);
 }
 
 void fill(google::protobuf::Message& message, const std::string& text) {

@@ -1,5 +1,7 @@
 #include "AudioQueue.h"
 
+#include "base/Locked.h"
+
 #include <algorithm>
 
 void AudioQueue::setCapacity(size_t units) {
@@ -8,8 +10,7 @@ void AudioQueue::setCapacity(size_t units) {
 }
 
 size_t AudioQueue::capacity() const {
-    const std::lock_guard lock(m_mutex);
-    return m_capacity;
+    return zr::copyLocked(m_mutex, m_capacity);
 }
 
 bool AudioQueue::isFull() const {

@@ -1,5 +1,7 @@
 #include "PlayerAudio.h"
 
+#include "base/Locked.h"
+
 #include "engine/plugins/ReelCore/audio/CQM2WINCEAUDIOOUTPUT.h"
 
 namespace {
@@ -70,8 +72,7 @@ QM2Result PlayerAudio::SetStereoVolume(uint32_t left, uint32_t right) {
 }
 
 uint32_t PlayerAudio::volume() {
-    const std::lock_guard lock(m_mutex);
-    return m_volume;
+    return zr::copyLocked(m_mutex, m_volume);
 }
 
 QM2Result PlayerAudio::SetConfig(const QM2Setting& setting) {

@@ -1,4 +1,5 @@
 #include "ScriptedPlugins.h"
+#include "base/Locked.h"
 #include "engine/plugins/ReelCore/player/BenchmarkReport.h"
 #include "engine/plugins/ReelCore/utility/CQM2PlayerUtility.h"
 #include "tests/driver/StatusLog.h"
@@ -53,10 +54,7 @@ protected:
         return waitUntil([&] { return !m_log.states().empty() && m_log.states().back() == state; });
     }
 
-    std::vector<uint32_t> pictures() {
-        const std::lock_guard lock(m_mutex);
-        return m_pictures;
-    }
+    std::vector<uint32_t> pictures() { return zr::copyLocked(m_mutex, m_pictures); }
 
     QM2ModuleHub m_script;
     test::StatusLog m_log;

@@ -1,5 +1,7 @@
 #include "CQM2PlayerUtility.h"
 
+#include "base/Locked.h"
+
 #include <utility>
 
 #include "Playback.h"
@@ -22,8 +24,7 @@ CQM2PlayerUtility::~CQM2PlayerUtility() {
 }
 
 std::shared_ptr<Playback> CQM2PlayerUtility::playback() const {
-    const std::lock_guard lock(m_mutex);
-    return m_playback;
+    return zr::copyLocked(m_mutex, m_playback);
 }
 
 std::shared_ptr<CQM2Player> CQM2PlayerUtility::player() const {

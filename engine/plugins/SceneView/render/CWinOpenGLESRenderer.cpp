@@ -1,5 +1,7 @@
 #include "CWinOpenGLESRenderer.h"
 
+#include "base/Locked.h"
+
 #include "CommonEffect.h"
 #include "engine/include/QM2Config.h"
 #include "engine/platform/PlatLog.h"
@@ -321,8 +323,7 @@ bool CWinOpenGLESRenderer::cycleModes() {
 }
 
 int CWinOpenGLESRenderer::fishEyeMode() const {
-    const std::lock_guard lock(m_lock);
-    return m_mode;
+    return zr::copyLocked(m_lock, m_mode);
 }
 
 void CWinOpenGLESRenderer::SetFishEyeCruiseState(bool state) {

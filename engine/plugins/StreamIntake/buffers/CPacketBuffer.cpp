@@ -1,5 +1,7 @@
 #include "CPacketBuffer.h"
 
+#include "base/Locked.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -86,13 +88,11 @@ QM2Result CPacketBuffer::Seek(SeekOrigin origin, std::int64_t offset) {
 }
 
 std::int64_t CPacketBuffer::Tell() const {
-    const std::lock_guard lock(m_mutex);
-    return m_readPos;
+    return zr::copyLocked(m_mutex, m_readPos);
 }
 
 std::int64_t CPacketBuffer::EndPosition() const {
-    const std::lock_guard lock(m_mutex);
-    return m_endPos;
+    return zr::copyLocked(m_mutex, m_endPos);
 }
 
 QM2Result CPacketBuffer::Write(std::span<const std::uint8_t> bytes) {
@@ -150,8 +150,7 @@ void CPacketBuffer::MarkChunk(bool last) {
 }
 
 std::int64_t CPacketBuffer::WritePos() const {
-    const std::lock_guard lock(m_mutex);
-    return m_writePos;
+    return zr::copyLocked(m_mutex, m_writePos);
 }
 
 void CPacketBuffer::SetWritePos(std::int64_t position) {

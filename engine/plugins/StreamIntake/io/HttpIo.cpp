@@ -1,5 +1,7 @@
 #include "HttpIo.h"
 
+#include "base/Locked.h"
+
 #include <algorithm>
 
 namespace intake {
@@ -74,8 +76,7 @@ QM2Result HttpIo::request(std::optional<std::int64_t> fromByte) {
 }
 
 std::string HttpIo::locationUrl() const {
-    const std::lock_guard lock(m_mutex);
-    return m_location;
+    return zr::copyLocked(m_mutex, m_location);
 }
 
 std::int64_t HttpIo::getCurl_FileLength() {

@@ -1,6 +1,7 @@
 #include "HttpTransfer.h"
 
 #include "base/CHandle.h"
+#include "base/Locked.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -178,8 +179,7 @@ std::size_t HttpTransfer::save_response_callback(char* data, std::size_t, std::s
 }
 
 std::string HttpTransfer::location() {
-    const std::lock_guard lock(m_mutex);
-    return m_location;
+    return zr::copyLocked(m_mutex, m_location);
 }
 
 HttpTransfer::Progress HttpTransfer::awaitResponse(std::optional<std::chrono::milliseconds> limit) {

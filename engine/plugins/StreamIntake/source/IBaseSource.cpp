@@ -1,6 +1,8 @@
 // The life of a source and the step of its worker.
 #include "IBaseSource.h"
 
+#include "base/Locked.h"
+
 #include <utility>
 
 namespace intake {
@@ -62,8 +64,7 @@ void IBaseSource::attachInput(std::shared_ptr<IBaseIo> input, ByteView bytesRead
 }
 
 std::shared_ptr<IBaseIo> IBaseSource::currentInput() {
-    const std::lock_guard lock(m_mutex);
-    return m_io;
+    return zr::copyLocked(m_mutex, m_io);
 }
 
 void IBaseSource::placeOnTimeline(std::int64_t baseTimeMs, std::optional<std::uint32_t> resumeMs) {

@@ -1,5 +1,6 @@
 // From the frame arrays to the player: frames as they are, markers as results.
 #include "IBaseSource.h"
+#include "base/Locked.h"
 #include "engine/plugins/StreamIntake/parser/VideoSpec.h"
 
 #include <algorithm>
@@ -195,8 +196,7 @@ QM2Result IBaseSource::ReadTextFrame(std::span<std::uint8_t> buffer, QM2FrameInf
 // ---- Seeking ----
 
 bool IBaseSource::IsSeekable() {
-    const std::lock_guard lock(m_mutex);
-    return m_seekable;
+    return zr::copyLocked(m_mutex, m_seekable);
 }
 
 QM2Result IBaseSource::SeekVideoFrame(std::uint32_t& positionMs) {

@@ -1,5 +1,7 @@
 #include "CStreamIntake.h"
 
+#include "base/Locked.h"
+
 #include "engine/common/ini/CQM2Ini.h"
 #include "engine/plugins/StreamIntake/base/Factories.h"
 #include "engine/plugins/StreamIntake/source/IBaseSource.h"
@@ -96,8 +98,7 @@ CStreamIntake::~CStreamIntake() {
 }
 
 std::shared_ptr<IBaseSource> CStreamIntake::source() const {
-    const std::lock_guard lock(m_mutex);
-    return m_pBaseSource;
+    return zr::copyLocked(m_mutex, m_pBaseSource);
 }
 
 template <class Operation, class... Arguments>

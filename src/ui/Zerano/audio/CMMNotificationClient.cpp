@@ -1,5 +1,7 @@
 #include "CMMNotificationClient.h"
 
+#include "base/Locked.h"
+
 #include "adapters/audio/Devices.h"
 #include "src/common/ZrJournal/Log.h"
 
@@ -56,8 +58,7 @@ void CMMNotificationClient::RecordDefaultDevice() {
 }
 
 std::string CMMNotificationClient::DefaultDeviceId() const {
-    const std::lock_guard lock(m_mutex);
-    return m_defaultDeviceId;
+    return zr::copyLocked(m_mutex, m_defaultDeviceId);
 }
 
 void CMMNotificationClient::OnDeviceStateChanged(const audio::Device& device) {

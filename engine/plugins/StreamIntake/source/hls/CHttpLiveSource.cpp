@@ -1,4 +1,5 @@
 #include "CHttpLiveSource.h"
+#include "base/Locked.h"
 #include "engine/plugins/StreamIntake/base/Factories.h"
 
 #include <algorithm>
@@ -26,8 +27,7 @@ void CHttpLiveSource::setPlaylistInput(std::shared_ptr<IBaseIo> input) {
 }
 
 std::shared_ptr<IBaseIo> CHttpLiveSource::playlistInput() const {
-    const std::lock_guard lock(m_playlistMutex);
-    return m_playlistInput;
+    return zr::copyLocked(m_playlistMutex, m_playlistInput);
 }
 
 std::span<char> CHttpLiveSource::playlistWriteSpace() {
@@ -47,13 +47,11 @@ bool CHttpLiveSource::IsRecvComplete() {
 }
 
 std::vector<CHttpLiveSource::SegmentStart> CHttpLiveSource::segmentStarts() const {
-    const std::lock_guard lock(m_listMutex);
-    return m_segmentStarts;
+    return zr::copyLocked(m_listMutex, m_segmentStarts);
 }
 
 std::uint32_t CHttpLiveSource::playlistFailures() const {
-    const std::lock_guard lock(m_listMutex);
-    return m_playlistFailures;
+    return zr::copyLocked(m_listMutex, m_playlistFailures);
 }
 
 M3u8Playlist& CHttpLiveSource::list() {
@@ -78,8 +76,7 @@ std::size_t CHttpLiveSource::variantCount() const {
 }
 
 std::size_t CHttpLiveSource::currentVariant() const {
-    const std::lock_guard lock(m_listMutex);
-    return m_variant;
+    return zr::copyLocked(m_listMutex, m_variant);
 }
 
 QM2Result CHttpLiveSource::doOpen(const std::string& url) {

@@ -1,5 +1,6 @@
 #include "CMulMediaNormalSource.h"
 #include "base/Files.h"
+#include "base/Locked.h"
 #include "engine/plugins/StreamIntake/base/Factories.h"
 #include "engine/plugins/StreamIntake/xml/CXmlDoc.h"
 
@@ -43,13 +44,11 @@ CMulMediaNormalSource::CMulMediaNormalSource(PlatTimeSource now)
     : IBaseSource(st_PlaylistHttp), m_now(std::move(now)) {}
 
 std::vector<CMulMediaNormalSource::_tagMMUrlParam> CMulMediaNormalSource::entries() const {
-    const std::lock_guard lock(m_listMutex);
-    return m_entries;
+    return zr::copyLocked(m_listMutex, m_entries);
 }
 
 std::uint32_t CMulMediaNormalSource::durationMs() const {
-    const std::lock_guard lock(m_listMutex);
-    return m_dwDuration;
+    return zr::copyLocked(m_listMutex, m_dwDuration);
 }
 
 QM2Result CMulMediaNormalSource::addEntry(std::uint32_t index, std::uint32_t durationMs, std::uint64_t size,

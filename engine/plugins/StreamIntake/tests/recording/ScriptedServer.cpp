@@ -1,5 +1,7 @@
 #include "ScriptedServer.h"
 
+#include "base/Locked.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -49,8 +51,7 @@ void ScriptedServer::serve(std::vector<Answer> script) {
 }
 
 std::vector<std::string> ScriptedServer::requests() {
-    const std::lock_guard lock(m_mutex);
-    return m_requests;
+    return zr::copyLocked(m_mutex, m_requests);
 }
 
 std::vector<std::string> ScriptedServer::queries() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Locked.h"
+
 #include <mutex>
 #include <utility>
 
@@ -7,10 +9,7 @@
 template <typename T>
 class Guarded {
 public:
-    T get() const {
-        const std::lock_guard lock(m_mutex);
-        return m_value;
-    }
+    T get() const { return zr::copyLocked(m_mutex, m_value); }
 
     void set(T value) {
         with([&](T& current) { std::swap(current, value); });

@@ -1,5 +1,7 @@
 #include "HRXPlayerUse.h"
 
+#include "base/Locked.h"
+
 #include "src/net/forms/MediaControl.h"
 #include "src/ui/Zerano/player/messages/Json.h"
 #include "src/ui/Zerano/player/session/HRPlayerSdkConfig.h"
@@ -78,8 +80,7 @@ void HRXPlayerUse::setPlayWindow(std::int64_t start, std::int64_t end) {
 }
 
 HRXPlayerUse::PlayWindow HRXPlayerUse::playWindow() const {
-    const std::lock_guard lock(m_mutex);
-    return m_window;
+    return zr::copyLocked(m_mutex, m_window);
 }
 
 StreamKind HRXPlayerUse::getStreamKind() const {

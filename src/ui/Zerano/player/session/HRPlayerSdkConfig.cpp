@@ -1,5 +1,7 @@
 #include "HRPlayerSdkConfig.h"
 
+#include "base/Locked.h"
+
 #include "adapters/host/Folders.h"
 
 HRPlayerSdkConfig& HRPlayerSdkConfig::Instance() {
@@ -8,8 +10,7 @@ HRPlayerSdkConfig& HRPlayerSdkConfig::Instance() {
 }
 
 HRPlayerSdkConfig::Values HRPlayerSdkConfig::values() const {
-    const std::lock_guard lock(m_mutex);
-    return m_values;
+    return zr::copyLocked(m_mutex, m_values);
 }
 
 void HRPlayerSdkConfig::setServerEnvIndex(int index) {

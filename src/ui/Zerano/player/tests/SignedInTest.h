@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Locked.h"
 #include "src/ui/Zerano/devices/DeviceInfo.h"
 #include "tests/signin/SignIn.h"
 #include "tests/support/Wait.h"
@@ -16,10 +17,7 @@ public:
         const std::lock_guard lock(m_mutex);
         m_items.push_back(std::move(item));
     }
-    std::vector<Item> items() const {
-        const std::lock_guard lock(m_mutex);
-        return m_items;
-    }
+    std::vector<Item> items() const { return zr::copyLocked(m_mutex, m_items); }
     /// Waits until the matcher accepts what has come.
     testing::AssertionResult comesTo(const testing::Matcher<std::vector<Item>>& matcher) const {
         if (test::waitUntil([&] { return matcher.Matches(items()); }))
