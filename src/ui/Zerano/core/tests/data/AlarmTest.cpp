@@ -15,12 +15,15 @@ namespace {
 
 class Alarms : public testing::Test, protected Client {
 protected:
-    Alarms() { signIn(); }
+    void SetUp() override {
+        signIn();
+        // An alarm is completed with its camera's token, which comes with the device list after the sign-in.
+        ASSERT_SOON(GetDeviceName(demo::cameraId(2)), "Counter");
+    }
 };
 
 TEST_F(Alarms, APushedAlarmIsCompletedAndGetsItsPictureInTheList) {
     const Heard<std::shared_ptr<StruAlarmMsgInfo>, bool> pushed(&hub, &ZrDataCore::signalAlarmMessage);
-    ASSERT_SOON(GetDeviceName(demo::cameraId(2)), "Counter");
     standIn.control("alarm", json({{"id", demo::cameraId(3)}, {"type", 3}}));
     const Json::Value event = standIn.control("alarm", json({{"id", demo::cameraId(2)}, {"type", 2}}));
     ASSERT_SOON(pushed.count(), 1U);
