@@ -1,24 +1,45 @@
+#include "adapters/host/Folders.h"
+#include "base/Files.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/net/UserSession.h"
 #include "src/ui/Zerano/core/alarms/AlarmCloud.h"
 #include "src/ui/Zerano/core/alarms/AlarmIntake.h"
 #include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
 #include "src/ui/Zerano/core/tests/client/ClientTest.h"
+#include "src/ui/Zerano/devices/CameraInfo.h"
 #include "src/ui/Zerano/models/ModelAlarmMsg.h"
 
 #include <QDateTime>
 #include <QImage>
 
+#include <sstream>
+
 using namespace test;
 
 namespace {
+
+/// The client's own account of its requests, for a completion that failed.
+std::string requestsLogged() {
+    std::string lines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(zr::GetLogFolder())) {
+        std::istringstream log(zr::readFile(entry.path()).value_or(""));
+        for (std::string line; std::getline(log, line);) {
+            if (line.find("Region") != std::string::npos || line.find("Event") != std::string::npos ||
+                line.find("fail") != std::string::npos)
+                (lines += line) += '\n';
+        }
+    }
+    return lines;
+}
 
 class Alarms : public testing::Test, protected Client {
 protected:
     void SetUp() override {
         signIn();
-        // An alarm is completed with its camera's token, which comes with the device list after the sign-in.
+        // An alarm is completed with its camera's token, which comes with the device list after the sign-in, and
+        // after the camera's name.
         ASSERT_SOON(GetDeviceName(demo::cameraId(2)), "Counter");
+        ASSERT_SOON(zr::GetCameraToken(demo::cameraId(2)), testing::Not(testing::IsEmpty()));
     }
 };
 
@@ -57,7 +78,7 @@ TEST_F(Alarms, ACompletedAlarmKeepsThePushedType) {
                                   .start_datetime = zr::alarms::timeText(event["time"].asInt64())};
     for (const auto choice : {zr::alarms::RegionChoice::AtAlarmTime, zr::alarms::RegionChoice::FirstWithEvents}) {
         const std::optional<StruAlarmMsgInfo> completed = zr::alarms::resolveEvent(motion, choice);
-        ASSERT_TRUE(completed);
+        ASSERT_TRUE(completed) << requestsLogged();
         EXPECT_EQ(completed->alarm_type, 1);
         EXPECT_EQ(completed->event_id, event["eventId"].asString());
     }
@@ -78,7 +99,7 @@ TEST_F(Alarms, OnlyAnEventOfTheAlarmsOwnSecondCompletesIt) {
     alarm.start_datetime = zr::alarms::timeText(second);
     for (const RegionChoice choice : {RegionChoice::AtAlarmTime, RegionChoice::FirstWithEvents}) {
         const std::optional<StruAlarmMsgInfo> own = zr::alarms::resolveEvent(alarm, choice);
-        ASSERT_TRUE(own);
+        ASSERT_TRUE(own) << requestsLogged();
         EXPECT_EQ(std::tie(own->event_id, own->start_datetime), std::tuple("own", zr::alarms::timeText(second)));
     }
     // An alarm whose own event the cloud lacks stays as it came.
