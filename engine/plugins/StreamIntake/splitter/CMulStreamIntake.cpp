@@ -50,8 +50,11 @@ void CMulStreamIntake::run() {
                 return;
             command = m_commands.front();
             m_commands.pop_front();
+            m_opening = command.code == Code::Open;
         }
         execute(command);
+        const std::lock_guard lock(m_queueMutex);
+        m_opening = false;
     }
 }
 
@@ -490,6 +493,12 @@ bool CMulStreamIntake::everyTrackReached() const {
     return true;
 }
 
+bool CMulStreamIntake::isOpening() {
+    const std::lock_guard queue(m_queueMutex);
+    return m_opening ||
+           std::ranges::any_of(m_commands, [](const Command& command) { return command.code == Code::Open; });
+}
+
 QM2Result CMulStreamIntake::read(Track track, std::span<uint8_t> buffer, QM2FrameInfo& frame) {
     const std::lock_guard lock(m_mutex);
     const auto readFrom = [&](IBaseSource& source) {
@@ -528,6 +537,10 @@ QM2Result CMulStreamIntake::read(Track track, std::span<uint8_t> buffer, QM2Fram
         m_sourceEnded = false;
     } else if (result == QM2_ERR_SPLITER_DATAEND && m_second) {
         m_sourceEnded = true;
+    } else if (result == QM2_ERR_SPLITER_DATAEND && isOpening()) {
+        // A source read faster than its successor opens, as a short one on a slow machine or server may be, waits
+        // for it: the list goes on.
+        return QM2_ERR_NOT_READY;
     } else {
         return result;
     }

@@ -116,6 +116,8 @@ private:
     std::int64_t resumedBaseTime(std::size_t unit, std::uint32_t mediaMs) const;
     QM2Result read(Track track, std::span<uint8_t> buffer, QM2FrameInfo& frame);
     bool everyTrackReached() const;
+    /// An open is queued or under way: the source that follows may still come.
+    bool isOpening();
     static bool hasTrack(IBaseSource& source, Track track);
 
     mutable std::mutex m_mutex; ///< The source lock: everything down to the queue.
@@ -144,6 +146,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Command> m_commands;
     std::uint32_t m_seeks = 0; ///< Queued and not yet done.
+    bool m_opening = false;    ///< The thread is carrying out an open.
     bool m_stopped = false;    ///< The thread ran the last close.
     bool m_exit = false;
     std::thread m_thread;
