@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <thread>
 
@@ -30,6 +31,8 @@ struct Seen {
 std::mutex g_mutex;
 std::map<clientSlot*, Seen> g_seen;
 std::map<clientSlot*, clientSlot*> g_peerOf; // signalling goes straight to the other client
+int g_forwarding = 0;                        // signals being handed to a peer now
+std::condition_variable g_forwarded;         // told when one has arrived
 std::string g_iceReply;                      // the signalling server's answer to every ICE server request
 
 template <class T>
@@ -45,12 +48,18 @@ std::int8_t sender(clientSlot* slot, std::uint8_t type, const std::string&, cons
         std::lock_guard lock(g_mutex);
         g_seen[slot].sent.push_back(zr::parseJson({text.data, text.length}));
         const auto found = g_peerOf.find(slot);
-        if (found != g_peerOf.end())
+        if (found != g_peerOf.end() && type == signalSession) {
             peer = found->second;
+            ++g_forwarding;
+        }
         iceReply = g_iceReply;
     }
-    if (peer && type == signalSession)
+    if (peer) {
         inputSignalMessage(peer, type, text.data, text.length);
+        const std::lock_guard lock(g_mutex);
+        --g_forwarding;
+        g_forwarded.notify_all();
+    }
     if (type == signalServer && !iceReply.empty())
         inputSignalMessage(slot, signalServer, iceReply.data(), iceReply.size());
     return 0;
@@ -90,11 +99,17 @@ struct Client {
         EXPECT_EQ(startP2PClient(&slot), 0);
     }
     ~Client() {
+        {
+            // Nothing may reach a client that goes: its peer stops signalling it, and what is on its way arrives
+            // first.
+            std::unique_lock lock(g_mutex);
+            std::erase_if(g_peerOf, [this](const auto& link) { return link.first == &slot || link.second == &slot; });
+            g_forwarded.wait(lock, [] { return g_forwarding == 0; });
+        }
         stopP2PClient(&slot, 1);
         destroyP2PClient(&slot);
-        std::lock_guard lock(g_mutex);
+        const std::lock_guard lock(g_mutex);
         g_seen.erase(&slot);
-        g_peerOf.erase(&slot);
     }
     clientSlot slot = nullptr;
 };
