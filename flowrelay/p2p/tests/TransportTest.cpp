@@ -174,15 +174,20 @@ TEST_F(Transport, SendsSafelyWhileTheWorkerDropsItsPairs) {
             if (a.proxy().sendPacket(datagram.data(), datagram.size()) <= 0)
                 ++refused;
     });
-    a.onWorker([&] {
-        std::vector<TRBP2P::connection*> pairs = a.transport().channel()->connections();
-        for (TRBP2P::connection* pair : pairs)
-            pair->destroy();
+    // The peer's next checks may bring a pair back at any moment, before a busy sender has tried once without
+    // one: the pairs are dropped again until a send is refused.
+    const bool wasRefused = waitUntil([&] {
+        a.onWorker([&] {
+            std::vector<TRBP2P::connection*> pairs = a.transport().channel()->connections();
+            for (TRBP2P::connection* pair : pairs)
+                pair->destroy();
+        });
+        return refused > 0;
     });
-    ASSERT_TRUE(waitUntil([&] { return refused > 0; }));
     stop = true;
     sender.join();
-    // The peer's next checks may bring a pair back at any moment; the refusal itself stays on record.
+    ASSERT_TRUE(wasRefused);
+    // The refusal stays on record, whether or not a pair has come back since.
     EXPECT_EQ(a.proxy().getError(), ENOTCONN);
 }
 
