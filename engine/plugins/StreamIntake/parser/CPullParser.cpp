@@ -346,6 +346,7 @@ QM2Result CPullParser::ReadFrame(ParsedFrame& frame) {
         if (sought == QERR_HTTP_DATA_NOT_READY)
             return needInput();
         m_pendingSeekMs.reset();
+        m_pendingSeekFrom.reset();
         if (sought != QM2_OK)
             return sought;
     }
@@ -396,12 +397,29 @@ QM2Result CPullParser::ReadFrame(ParsedFrame& frame) {
 }
 
 QM2Result CPullParser::needInput() {
-    // The demultiplexer wants bytes that the buffer does not hold and will not soon: the input must go there.
-    if (m_buffer.IsDataMissing()) {
-        m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
+    if (moveInput())
         m_repositionRequested = true;
-    }
     return QERR_HTTP_DATA_NOT_READY;
+}
+
+bool CPullParser::moveInput() {
+    // The demultiplexer wants bytes that the buffer does not hold and will not soon: the input must go there.
+    if (!m_buffer.IsDataMissing())
+        return false;
+    const std::int64_t from = m_buffer.Tell();
+    if (m_pendingSeekMs) {
+        // A seek places each track in turn, and one track's place can lie behind another's: the sound may begin in
+        // the fragment before the picture's. Once the input went back for such a place, it runs on from there to the
+        // places ahead, as long as the buffer holds the way, rather than going back and forth while neither is held.
+        const std::int64_t written = m_buffer.WritePos();
+        const auto capacity = static_cast<std::int64_t>(kChunkCount * m_chunkSize);
+        if (m_pendingSeekFrom && *m_pendingSeekFrom <= written && written <= from &&
+            from - *m_pendingSeekFrom < capacity / 2)
+            return false;
+        m_pendingSeekFrom = from < written ? std::optional(from) : std::nullopt;
+    }
+    m_buffer.ResetWritePos(SeekOrigin::Begin, from);
+    return true;
 }
 
 QM2Result CPullParser::takeVideo(SpliterFrameInfo& info) {
@@ -477,12 +495,11 @@ QM2Result CPullParser::Seek(std::int64_t& positionMs) {
     // The file's index may not reach the position yet: the seek is made again as more of the file comes in, and no
     // frame is read before that.
     m_pendingSeekMs = result == QERR_HTTP_DATA_NOT_READY ? std::optional(requested) : std::nullopt;
+    m_pendingSeekFrom.reset();
     m_lStaticTagDuration = 0;
     m_savedKeyFrame.reset();
-    if ((result == QM2_OK || m_pendingSeekMs) && m_buffer.IsDataMissing()) {
-        m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
+    if ((result == QM2_OK || m_pendingSeekMs) && moveInput())
         result = QERR_HTTP_DATA_NOT_READY;
-    }
     m_log.info("CPullParser::Seek, out, hr:0x%08x\r\n", result);
     return result;
 }

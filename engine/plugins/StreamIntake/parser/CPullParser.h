@@ -57,6 +57,8 @@ private:
     QM2Result redescribeSoundWithoutCodec(std::uint32_t trackId);
     std::optional<QM2Result> repeatStill(ParsedFrame& frame);
     QM2Result needInput();
+    /// Sends the input where the demultiplexer reads, unless those bytes are on their way; whether it moved.
+    bool moveInput();
     /// Places every track at the key frame before the position, which it moves to the picture's time.
     QM2Result seekTracks(std::int64_t& positionMs);
     const TrackInfo* trackOf(std::uint32_t id) const;
@@ -105,7 +107,8 @@ private:
 
     Bytes m_frameBuffer;
     std::uint32_t m_dwSeekTime = 0;
-    std::optional<std::int64_t> m_pendingSeekMs; ///< A seek whose place the bytes read so far do not tell.
+    std::optional<std::int64_t> m_pendingSeekMs;   ///< A seek whose place the bytes read so far do not tell.
+    std::optional<std::int64_t> m_pendingSeekFrom; ///< Where the input went back to for it.
     bool m_bHasFirstIFrame = false;
     std::uint32_t m_lastAudioStart = 0;
     std::int32_t m_lStaticTagDuration = 0;

@@ -110,31 +110,56 @@ std::vector<std::size_t> boxOffsets(const std::string& bytes, std::string_view t
     return offsets;
 }
 
+/// A fragmented clip, where its fragments begin and how many key frames lie at or before `kSeekTargetMs`.
+struct FragmentedClip {
+    explicit FragmentedClip(const Mp4Clip& clip)
+        : file(makeMp4(clip)), judge(probePackets(file)), fragments(boxOffsets(zr::readFile(file).value(), "moof")),
+          keysBefore(static_cast<std::size_t>(std::ranges::count_if(
+              judge.at(0), [](const ProbedPacket& packet) { return packet.key && packet.ms <= kSeekTargetMs; }))) {}
+
+    fs::path file;
+    ProbedStreams judge;
+    std::vector<std::size_t> fragments;
+    std::size_t keysBefore;
+};
+
+/// Serves the clip with its bytes from `held` on held back, reads three pictures, seeks, lets the rest come and reads
+/// on. The reader opens the file once its first block is in, which is made smaller than the first fragment.
+void expectSeeksWhileHeldFrom(const FragmentedClip& clip, std::size_t held) {
+    SCOPED_TRACE("held from byte " + std::to_string(held));
+    FileServer server;
+    const std::string url = server.url(clip.file, "clip.mp4");
+    server.hold("clip.mp4", held);
+    Playback playback;
+    playback.set(QM2_CFG_SPLITER_BLOCKSIZE, 4096);
+    ASSERT_EQ(playback.open(url), QM2_OK);
+    ASSERT_TRUE(playback.readPictures(3));
+    expectSeeksToTheKeyFrameBefore(playback, clip.judge.at(0), [&] { server.release("clip.mp4"); });
+}
+
 TEST(FileReading, SeeksOverHttpIntoAFragmentThatIsStillOnItsWay) {
     // Each fragment begins at a key frame. The one that holds the position has not come when the seek does, so the
-    // file's index does not reach it yet; it comes only after the seek. The reader opens the file once its first
-    // block is in, which is made smaller than the fragments before that one.
+    // file's index does not reach it yet; it comes only after the seek.
     for (const Mp4Clip& clip : mp4Clips()) {
         if (!clip.fragmented)
             continue;
         SCOPED_TRACE(clip.name);
-        const fs::path file = makeMp4(clip);
-        const ProbedStreams judge = probePackets(file);
-        const std::vector<std::size_t> fragments = boxOffsets(zr::readFile(file).value(), "moof");
-        const auto keysBefore = std::ranges::count_if(
-            judge.at(0), [](const ProbedPacket& packet) { return packet.key && packet.ms <= kSeekTargetMs; });
-        ASSERT_GE(keysBefore, 2) << "a fragment before the one with the position plays first";
-        ASSERT_EQ(fragments.size(), std::ranges::count_if(judge.at(0), &ProbedPacket::key));
-
-        FileServer server;
-        const std::string url = server.url(file, "clip.mp4");
-        server.hold("clip.mp4", fragments.at(static_cast<std::size_t>(keysBefore) - 1));
-        Playback playback;
-        playback.set(QM2_CFG_SPLITER_BLOCKSIZE, 4096);
-        ASSERT_EQ(playback.open(url), QM2_OK);
-        ASSERT_TRUE(playback.readPictures(3));
-        expectSeeksToTheKeyFrameBefore(playback, judge.at(0), [&] { server.release("clip.mp4"); });
+        const FragmentedClip fragmented(clip);
+        ASSERT_GE(fragmented.keysBefore, 2u) << "a fragment before the one with the position plays first";
+        ASSERT_EQ(fragmented.fragments.size(), std::ranges::count_if(fragmented.judge.at(0), &ProbedPacket::key));
+        expectSeeksWhileHeldFrom(fragmented, fragmented.fragments.at(fragmented.keysBefore - 1));
     }
+}
+
+TEST(FileReading, SeeksOverHttpWhereTheSoundOfThePositionBeginsInAFragmentBeforeIt) {
+    // Held from the fragment before the one with the position: the sound just before that picture begins there. The
+    // seek needs both fragments, and the reader must take them as they come rather than send the input back and forth
+    // between them. In this clip the sound keeps pace with the pictures, so that its first fragment plays alone.
+    const auto clip = std::ranges::find(mp4Clips(), "Fragmented", &Mp4Clip::name);
+    ASSERT_NE(clip, mp4Clips().end());
+    const FragmentedClip fragmented(*clip);
+    ASSERT_GE(fragmented.keysBefore, 3u) << "a fragment before the two held ones plays first";
+    expectSeeksWhileHeldFrom(fragmented, fragmented.fragments.at(fragmented.keysBefore - 2));
 }
 
 std::vector<Reading> readings() {
