@@ -8,7 +8,10 @@ class PlainMap {
     this.centre = centre;
     this.span = span;
     this.taken = new Map();
+    this.pins = [];
     element.classList.add('plain-map');
+    // A page is often laid out before its view has its size: the pins follow the element's.
+    new ResizeObserver(() => this.pins.forEach(placed => this.layOut(placed))).observe(element);
   }
 
   // The span that shows all the places around the centre, with a margin.
@@ -39,15 +42,21 @@ class PlainMap {
     const key = `${lon},${lat}`;
     const index = this.taken.get(key) ?? 0;
     this.taken.set(key, index + 1);
+    const pin = make('button', label);
+    pin.className = 'pin ' + kind;
+    const placed = {pin, lon, lat, index};
+    this.pins = this.pins.filter(other => other.pin.isConnected).concat(placed);
+    this.layOut(placed);
+    this.element.append(pin);
+    return pin;
+  }
+
+  layOut({pin, lon, lat, index}) {
     const {x, y} = this.point(lon, lat);
     // A spiral by the golden angle, wide enough for a pin's label, never lands twice on one spot.
     const turn = index * 2.4;
     const reach = index ? 30 + 22 * Math.sqrt(index) : 0;
-    const pin = make('button', label);
-    pin.className = 'pin ' + kind;
     pin.style.left = x + Math.cos(turn) * reach * 1.6 + 'px';
     pin.style.top = y + Math.sin(turn) * reach + 'px';
-    this.element.append(pin);
-    return pin;
   }
 }

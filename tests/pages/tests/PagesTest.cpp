@@ -165,14 +165,15 @@ TEST_P(Pages, TheSystemPagePlaysACameraInItsFloatingTile) {
 
 TEST_P(Pages, TheMapShowsTheStoreAndPlaysAChosenCameraInTheGrid) {
     m_client.click("pBtn_Map");
-    const Widget pin = m_client.waitForElement(".pin.device");
+    m_client.waitForElement(".pin.device");
     const Json::Value opened = lastForm("/pc/homepage/map-view");
     for (const char* key : {"rootStoreId", "storeId", "deviceId", "lon", "lat"})
         EXPECT_TRUE(opened.isMember(key)) << key;
     EXPECT_EQ(opened["rootStoreId"], demo::kRootStore);
     EXPECT_EQ(opened["version"], kVersion);
     m_client.keepScreenshot(std::string("map-view-") + GetParam());
-    m_client.click(pin);
+    // From the page itself: the view may still be taking its place in the window, which moves the pin on the screen.
+    press(".pin.device");
     EXPECT_TRUE(waitUntil([&] { return m_client.property("pBtn_Org", "checked").asBool(); }));
     m_client.waitFor("WgtVideoItem0");
 }
