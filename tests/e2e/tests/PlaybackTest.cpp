@@ -157,17 +157,28 @@ protected:
         return cameraTime(QDate(m_day.year(), time.date().month(), time.date().day()), time.time()).toMSecsSinceEpoch();
     }
 
-    /// Whether the picture comes to show `target` soon, where playing on from elsewhere could not bring it.
+    /// Whether the picture comes to show `target` before it has played on for 10 s, which playing on from elsewhere
+    /// could not do. How long a picture takes to come at all is the machine's, and no part of the measure.
     testing::AssertionResult showsSoon(Zdesk& client, std::int64_t target) {
+        constexpr std::int64_t kPlayedOnMs = 10'000;
+        constexpr std::int64_t kStepMs = 5'000; ///< the most that the picture plays on from one look to the next
         const std::int64_t wanted = (target - originOf(target)) % kLoopMs;
         std::optional<std::int64_t> last;
-        const bool shown = waitUntil(
-            [&] {
-                last = shownLoopTime(client);
-                return last && lag(*last, wanted) <= kKeyIntervalMs && lag(*last, wanted) >= -3000;
-            },
-            std::chrono::seconds(10));
-        return testing::AssertionResult(shown) << "wanted " << wanted << " ms into the loop, saw " << last.value_or(-1);
+        std::int64_t playedOn = 0;
+        bool shown = false;
+        [[maybe_unused]] const bool ended = waitUntil([&] {
+            const std::optional<std::int64_t> now = shownLoopTime(client);
+            if (!now)
+                return false;
+            // A step backwards or a long one forwards is a seek, not playing on.
+            if (const std::int64_t step = last ? lag(*last, *now) : -1; step >= 0 && step <= kStepMs)
+                playedOn += step;
+            last = now;
+            shown = lag(*now, wanted) <= kKeyIntervalMs && lag(*now, wanted) >= -3000;
+            return shown || playedOn > kPlayedOnMs;
+        });
+        return testing::AssertionResult(shown) << "wanted " << wanted << " ms into the loop, saw " << last.value_or(-1)
+                                               << " after playing on for " << playedOn << " ms";
     }
 
     StandIn m_service{{"--cameras", "1"}};
