@@ -91,12 +91,12 @@ void CQM2WIN32FrameDecode::feedSpecData() {
 }
 
 QM2Result CQM2WIN32FrameDecode::applyChange() {
-    // Any change waits one call for the source to be ready; only a change of source waits longer.
+    // The new stream's description is only whole once the source's switch is ready, so every call asks again. A
+    // change of source that is still not ready after the first call says so, as the caller then waits for the source.
     const bool deferred = std::exchange(m_read.changeDeferred, true);
     bool ready = true;
-    if ((!deferred || m_read.change == Change::Source) &&
-        m_source->GetConfig({QM2_CFG_SPLITER_MULTISRC_SWITCH_READY, ready}) == QM2_OK && !ready)
-        return deferred ? QM2_ERR_READER_SOURCE_NOT_READY : QM2_ERR_NOT_READY;
+    if (m_source->GetConfig({QM2_CFG_SPLITER_MULTISRC_SWITCH_READY, ready}) == QM2_OK && !ready)
+        return deferred && m_read.change == Change::Source ? QM2_ERR_READER_SOURCE_NOT_READY : QM2_ERR_NOT_READY;
 
     const Change change = std::exchange(m_read.change, Change::None);
     m_read.changeDeferred = false;

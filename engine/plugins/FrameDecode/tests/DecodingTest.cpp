@@ -178,6 +178,24 @@ TEST_F(Reader, PassesNoticesOnAndWaitsForANewSourceToBeReady) {
     EXPECT_EQ(read(), QM2_ERR_SPLITER_SOURCE_CHANGED);
 }
 
+TEST_F(Reader, AppliesAChangeOnlyOnceTheSourceSaysItsSwitchIsReady) {
+    for (const auto& [notice, waiting, applied] :
+         {std::tuple{QM2_ERR_SPLITER_CODEINFO_CHANGED, QM2_ERR_NOT_READY, QM2_ERR_MEDIACODEC_RESTART},
+          {QM2_ERR_SPLITER_SOURCE_CHANGED, QM2_ERR_READER_SOURCE_NOT_READY, QM2_ERR_SPLITER_SOURCE_CHANGED}}) {
+        m_reader->Close();
+        m_source.script[2] = {notice};
+        m_source.next = 0;
+        m_source.switchReady = false;
+        openForPlanes();
+        EXPECT_THAT((std::array{read(), read(), read(), read(), read()}),
+                    ElementsAre(QM2_OK, QM2_OK, QM2_ERR_NOT_READY, waiting, waiting))
+            << notice;
+        m_source.switchReady = true;
+        EXPECT_EQ(read(), applied) << notice;
+        EXPECT_EQ(read(), QM2_OK) << notice;
+    }
+}
+
 TEST_F(Reader, StartsFromTheKeyFrameThatAHardwareReaderLeftBehind) {
     QM2SharedKeyFrame key{m_source.script[0].bytes, 0, kFrameMs, true};
     key.data.resize(300'000); // trailing zeros: larger than the reader's buffer
