@@ -1,5 +1,5 @@
-#include "engine/platform/PlatLog.h"
 #include "engine/plugins/SceneView/display/CQM2SceneView.h"
+#include "tests/support/EngineLog.h"
 
 #include <future>
 #include <gmock/gmock.h>
@@ -260,26 +260,18 @@ TEST_F(Display, ReportsTheZoomThatItCouldGive) {
     EXPECT_EQ(percent, 33u);
 }
 
-/// What `action` writes to the log at the normal level.
-std::string logged(const std::function<void()>& action) {
-    PlatLogSetLevel(kPlatLogNormal);
-    testing::internal::CaptureStderr();
-    action();
-    std::string lines = testing::internal::GetCapturedStderr();
-    PlatLogSetLevel(kPlatLogSilent);
-    return lines;
-}
+using test::engineLog;
 
 // The 8x4 picture turned on its side is shown 4 wide and 8 tall, the whole of it; the layer has not turned it itself.
 TEST_F(Display, PlacesTheViewportInTheScaledPictureAndReadsBackHowTheLayerTurnedIt) {
     set({QM2_CFG_COMMON_ROTATION, 90});
-    EXPECT_THAT(logged([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,4,8 turned 180"));
+    EXPECT_THAT(engineLog([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,4,8 turned 180"));
     set({QM2_CFG_COMMON_ROTATION, 0});
-    EXPECT_THAT(logged([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,8,4 turned 0"));
+    EXPECT_THAT(engineLog([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,8,4 turned 0"));
 }
 
 TEST_F(Display, LogsTheSettingsThatItTakesAndHandsOn) {
-    const std::string lines = logged([this] {
+    const std::string lines = engineLog([this] {
         set({QM2_CFG_DISPLAY_FISHEYE_MODE, 3});
         set({QM2_CFG_DISPLAY_FULLSCREEN, 1});
         draw();
