@@ -283,6 +283,24 @@ TEST_F(Display, LogsTheSettingsThatItTakesAndHandsOn) {
                            "sliceheight=4\n"));
 }
 
+// A 6x4 picture in a window 10 wide begins 2 from its left edge, and its viewport, 4 wide, 4 from it; in the first
+// window the picture begins at the edge, and its viewport is 8 wide.
+TEST_F(Display, LaysOutANewWindowAtOnceAndFromTheLeftEdgeOnlyInTheFirst) {
+    m_picture.info = {6, 4, 36, QM2_COLOR_SPACE_YUV420PL};
+    const auto viewportFor = [&](const QM2DisplayParam& param) {
+        const std::string lines = engineLog([&] { EXPECT_EQ(set({QM2_CFG_DISPLAY_PARAM, param}), QM2_OK); });
+        const size_t at = lines.find("viewport=");
+        return at == std::string::npos ? std::string() : lines.substr(at, lines.find('\n', at) - at);
+    };
+    EXPECT_EQ(viewportFor({7, {0, 0, 10, 4}}), "") << "nothing to lay out before the first picture";
+    ASSERT_EQ(draw(), QM2_OK);
+    EXPECT_EQ(viewportFor({7, {0, 0, 10, 5}}), "viewport=0,0,8,4");
+    m_rendered.events.clear();
+    EXPECT_EQ(viewportFor({8, {0, 0, 10, 4}}), "viewport=4,0,4,4");
+    EXPECT_THAT(m_rendered.events, ElementsAre("end 0")) << "the renderer of the old window goes at once";
+    EXPECT_EQ(viewportFor({7, {0, 0, 10, 4}}), "viewport=0,0,8,4");
+}
+
 TEST_F(Display, TakesGesturesAndShutdownWhileItDraws) {
     const std::jthread client([this] {
         for (int round = 0; round < 500; ++round) {
