@@ -58,7 +58,8 @@ void PictureOutput::draw() {
         return;
     const auto picture = readablePicture();
     if (!picture || !m_presenter.InitSurface(m_window) || !m_presenter.DrawYUV(*picture))
-        READER_LOG_VERBOSE("CQM2WIN32FrameDecode::DrawFrame. in bRet:0, window:0x%lx", m_window);
+        READER_LOG_VERBOSE("CQM2WIN32FrameDecode::DrawFrame. in bRet:%d, m_bHWAccel:%d, hr:%d, iH:%d", 0,
+                           m_picture->hw_frames_ctx != nullptr, 0, m_picture->height);
 }
 
 bool PictureOutput::capture(const std::string& path) {

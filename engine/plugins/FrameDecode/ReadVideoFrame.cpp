@@ -62,8 +62,8 @@ QM2Result CQM2WIN32FrameDecode::ReadVideoFrame(QM2Picture* picture, QM2FrameTime
     if (result == QM2_ERR_MEDIACODEC_BAD_STREAM)
         m_source->SetConfig({QM2_CFG_SPLITER_DECODER_FAILED, QM2_TRACK_VIDEO});
     if (result != QM2_OK && result != QM2_ERR_NOT_READY) {
-        READER_LOG_VERBOSE("CQM2WIN32FrameDecode::ReadVideoFrame CurrentTimeStamp:%u ms,timespan:%u,res:0x%x",
-                           time.dwTimeStart, time.dwTimeSpan, result);
+        READER_LOG_VERBOSE("CQM2WIN32FrameDecode::ReadVideoFrame CurrentTimeStamp:%u ms,timespan:%u,res:%u,bread:%d",
+                           time.dwTimeStart, time.dwTimeSpan, result, picture != nullptr);
     }
     return result;
 }
@@ -114,6 +114,15 @@ QM2Result CQM2WIN32FrameDecode::readFrame(QM2FrameInfo& frame) {
     case QM2_ERR_SPLITER_FRAME_DAMAGED:
         READER_LOG("CQM2WIN32FrameDecode::ReadVideoFrame inframe lost res:0x%x", result);
         return accountForLoss(frame, false);
+    case QM2_ERR_SPLITER_FOCAL_ZOOM_ENABLE:
+    case QM2_ERR_SPLITER_FOCAL_ZOOM_DISABLE:
+        READER_LOG("CQM2WIN32FrameDecode::ReadVideoFrame QM2_ERR_SPLITER_FOCAL_ZOOM_ENABLE or "
+                   "QM2_ERR_SPLITER_FOCAL_ZOOM_DISABLE. res = %u",
+                   result);
+        break;
+    case QM2_ERR_SPLITER_FISHEYE_PARAM_CHANGED:
+        READER_LOG("CQM2WIN32FrameDecode::ReadVideoFrame QM2_ERR_SPLITER_FISHEYE_PARAM_CHANGED res = %u", result);
+        break;
     default: break;
     }
     return result;
@@ -126,6 +135,8 @@ QM2Result CQM2WIN32FrameDecode::readFromSource(QM2FrameInfo& frame) {
     const QM2Result result = readInto(m_input.reserve(0));
     if (result != QM2_ERR_BUFFER_TOO_SMALL && result != QM2_ERR_OUTPUT_TOO_SMALL)
         return result;
+    READER_LOG("CQM2MediaOutputStream::ReadVideoFrame(%d), res=%u,m_lVFrameSize=%zu,lReadSize=%u", __LINE__, result,
+               m_input.reserve(0).size(), frame.dwFrameSize);
     READER_LOG("CQM2WIN32FrameDecode::ReadVideoFrame QM2_ERR_FILESTREAM_VIDEO_BUFFER_UNDERFLOW lReadSize:%u",
                frame.dwFrameSize);
     const size_t growth = std::max(configValue(*m_source, QM2_CFG_SPLITER_VIDEO_BUFFER_HINT).growth, kMinGrowthBytes);
@@ -136,6 +147,8 @@ QM2Result CQM2WIN32FrameDecode::readFromSource(QM2FrameInfo& frame) {
 QM2Result CQM2WIN32FrameDecode::accountForLoss(QM2FrameInfo& frame, bool usable) {
     if (frame.dwTimeSpan < m_read.skipMs) {
         m_read.skipMs -= frame.dwTimeSpan;
+        if (usable)
+            READER_LOG("CQM2WIN32FrameDecode::ReadVideoFrame next packet lost");
         return QM2_ERR_NOT_READY;
     }
     const uint32_t skippedMs = std::exchange(m_read.skipMs, 0);
@@ -143,6 +156,8 @@ QM2Result CQM2WIN32FrameDecode::accountForLoss(QM2FrameInfo& frame, bool usable)
     if (!usable)
         return QM2_ERR_NOT_READY;
     frame.dwTimeStart += skippedMs;
+    READER_LOG("CQM2WIN32FrameDecode::ReadVideoFrame Next frames lost,m_lVideoSeekTime:%u,*pdwTimeSpan:%u", skippedMs,
+               frame.dwTimeSpan);
     return QM2_OK;
 }
 

@@ -14,17 +14,24 @@ constexpr int64_t kMaxPixels = 8192 * 4352;
 
 QM2Result VideoDecoder::open(const QM2VideoInfo& info, bool wantHardware) {
     close();
+    READER_LOG("CQM2WIN32FrameDecode(%p)::AVCodecInit in", this);
     const AVCodec* codec =
         avcodec_find_decoder(info.dwVideoType == fourcc::kHevc ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
-    if (!codec)
+    if (!codec) {
+        READER_LOG("CQM2WIN32FrameDecode::AVCodecInit. Cannot find h264 decoder");
         return QM2_ERR_MEDIACODEC_NO_DECODER;
+    }
     libav::Ptr<AVCodecContext> context(avcodec_alloc_context3(codec));
     m_packet.reset(av_packet_alloc());
     m_picture.reset(av_frame_alloc());
-    if (!context)
+    if (!context) {
+        READER_LOG("CQM2WIN32FrameDecode::AVCodecInit. Cannot alloc context");
         return QM2_ERR_MEDIACODEC_NO_CONTEXT;
-    if (!m_packet || !m_picture)
+    }
+    if (!m_packet || !m_picture) {
+        READER_LOG("CQM2WIN32FrameDecode::AVCodecInit. Cannot alloc frame");
         return QM2_ERR_MEDIACODEC_NO_FRAME;
+    }
 
     context->thread_count = 1;
     context->max_pixels = kMaxPixels;
@@ -33,6 +40,7 @@ QM2Result VideoDecoder::open(const QM2VideoInfo& info, bool wantHardware) {
     m_hardware = wantHardware && CHardwareDecoder::Attach(*context);
     if (wantHardware)
         READER_LOG("(%p)AVCodecInit, m_hardwareDecoder.hwdec_init %s", this, m_hardware ? "OK" : "failed");
+    READER_LOG("CQM2WIN32FrameDecode(%p)::AVCodecInit bInit:%d", this, m_hardware);
     if (avcodec_open2(context.get(), codec, nullptr) < 0)
         return QM2_ERR_UNKOWN;
     m_context = std::move(context);

@@ -8,13 +8,16 @@ using mpeg4audio::kChannelCounts;
 using mpeg4audio::kSampleRates;
 
 void applySpecData(const QM2SpecData& spec, QM2AudioInfo& info, const char* decoder) {
+    PlatLogPrint("[%s] %s::SetParam QM2_CFG_COMMON_AUDIOSPECDATA.", kLogTag, decoder);
     bitstream::BitReader reader(spec.info);
     reader.skip(5); // audioObjectType
     const uint32_t rateIndex = reader.bits(4);
     const uint32_t channelConfiguration = reader.bits(4);
-    if (!reader.ok() || rateIndex >= kSampleRates.size())
+    if (!reader.ok())
         return;
-    info.dwSamplingRate = kSampleRates[rateIndex];
+    // A reserved rate index states no rate, but the channel configuration after it still holds.
+    if (rateIndex < kSampleRates.size())
+        info.dwSamplingRate = kSampleRates[rateIndex];
     if (channelConfiguration > 0 && channelConfiguration < kChannelCounts.size())
         info.dwChannel = kChannelCounts[channelConfiguration];
     PlatLogPrint("[%s] %s::SetParam QM2_CFG_COMMON_AUDIOSPECDATA , m_audioInfo->dwSamplerate = %u, "

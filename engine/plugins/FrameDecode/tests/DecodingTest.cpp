@@ -1,5 +1,6 @@
 #include "ReaderFixture.h"
 #include "engine/common/bitstream/AnnexB.h"
+#include "tests/support/EngineLog.h"
 
 #include <random>
 
@@ -7,6 +8,7 @@ using test::ffmpegFrameHashes;
 using test::makeVideoClip;
 using test::VideoCodec;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 namespace {
 
@@ -176,6 +178,31 @@ TEST_F(Reader, PassesNoticesOnAndWaitsForANewSourceToBeReady) {
     EXPECT_FALSE(configValue(*m_reader, QM2_CFG_CODEC_SOURCE_STABLE, true));
     m_source.switchReady = true;
     EXPECT_EQ(read(), QM2_ERR_SPLITER_SOURCE_CHANGED);
+}
+
+TEST_F(Reader, AppliesAChangeOnlyOnceTheSourceSaysItsSwitchIsReady) {
+    const std::tuple<QM2Result, QM2Result, QM2Result, std::string> cases[] = {
+        {QM2_ERR_SPLITER_CODEINFO_CHANGED, QM2_ERR_NOT_READY, QM2_ERR_MEDIACODEC_RESTART, ""},
+        {QM2_ERR_SPLITER_SOURCE_CHANGED, QM2_ERR_READER_SOURCE_NOT_READY, QM2_ERR_SPLITER_SOURCE_CHANGED,
+         "[Win32FrameDecode] ReadVideoFrame:return 1 QM2_ERR_SPLITER_SOURCE_CHANGED \n"},
+    };
+    for (const auto& [notice, waiting, applied, logged] : cases) {
+        m_reader->Close();
+        m_source.script[2] = {notice};
+        m_source.next = 0;
+        m_source.switchReady = false;
+        openForPlanes();
+        EXPECT_THAT((std::array{read(), read(), read(), read(), read()}),
+                    ElementsAre(QM2_OK, QM2_OK, QM2_ERR_NOT_READY, waiting, waiting))
+            << notice;
+        m_source.switchReady = true;
+        m_reader->SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, kPlatLogNormal});
+        const std::string lines = test::engineLog([&] { EXPECT_EQ(read(), applied) << notice; });
+        m_reader->SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, kPlatLogSilent});
+        EXPECT_THAT(lines, HasSubstr("[Win32FrameDecode] CQM2WIN32FrameDecode::LoadVDecoder in\n"));
+        EXPECT_THAT(lines, HasSubstr(logged));
+        EXPECT_EQ(read(), QM2_OK) << notice;
+    }
 }
 
 TEST_F(Reader, StartsFromTheKeyFrameThatAHardwareReaderLeftBehind) {

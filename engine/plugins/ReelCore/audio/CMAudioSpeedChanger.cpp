@@ -43,6 +43,9 @@ QM2Result CMAudioSpeedChanger::Process(float factor, std::span<uint8_t> output, 
         interpolate(output.subspan(produced, frameBytes()));
         m_position += step;
     }
+    // Part of a frame cannot be played at another speed; once the whole frames are used it goes too.
+    if (m_position / kOneFrameSteps >= frameCount())
+        m_cutFrameBytes = m_input.size() % frameBytes();
     return QM2_OK;
 }
 

@@ -15,7 +15,8 @@ public:
     size_t Remaining() const;
 
     /// Fills `output` as far as the input goes. At a factor of exactly 1 the bytes are copied as they are, a frame cut
-    /// by the end of the input or of the output too.
+    /// by the end of the input or of the output too; at any other factor a part of a frame at the input's end is
+    /// dropped.
     QM2Result Process(float factor, std::span<uint8_t> output, size_t& produced);
     void Reset() { *this = {}; }
 

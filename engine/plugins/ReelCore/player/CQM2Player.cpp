@@ -109,6 +109,7 @@ QM2Result CQM2Player::Stop() {
     if (state == QM2_STATE_PLAYER_STOPPED && m_commands.isEmpty())
         return QM2_OK;
     const QM2Result earlier = m_resLastErr;
+    PLAYER_LOG("CQM2Player(%p)::stop wait 2 begine", static_cast<void*>(this));
     runCommand({QM2_STATE_PLAYER_STOPPED});
     return earlier;
 }

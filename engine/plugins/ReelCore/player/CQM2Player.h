@@ -82,20 +82,22 @@ private:
     void refreshSegments();
     QM2SourceStatus sourceStatus();
     bool mustBuffer(QM2SourceStatus status) const;
-    void startBuffering();
+    void startBuffering(bool fromPlayStep);
     void stopSource();
 
     // Playing: PlayerActions.cpp.
     void startPlaying();
     void DoPlay();
-    bool readAhead();
+    bool readAhead(bool starting);
+    void stopPlaying(QM2Result result);
     void passOverGap();
-    bool presentPicture();
+    bool presentPicture(bool starting = false);
     bool hasClipEnded();
     void scheduleNextStep(Clock::time_point stepStart);
-    void CheckAudio();
+    QM2Result CheckAudio();
     bool isAudioAllowed() const;
     void DoPause();
+    void keepStateFor(QM2Result result);
     void stayPaused();
     void DoResume();
     void DoStop();
@@ -103,7 +105,9 @@ private:
 
     // Seeking and speed: PlayerSeek.cpp.
     void DoSeek();
+    void endSeek(QM2Result result, QM2PlayerStatus request, QM2PlayerStatus state);
     QM2Result seekTracks();
+    bool isScrubbingForward();
     QM2Result finishDeferredSeek();
     QM2Result SetSeekMode(uint32_t mode);
     QM2Result SwitchPlayMode(QM2PlayerMode mode);
@@ -151,8 +155,9 @@ private:
     bool m_completed = false;
     bool m_switchingPlayMode = false; ///< A switch of the play mode is under way.
     bool m_clockStarted = false;
-    bool m_starved = true;      ///< A step found nothing to play.
-    bool m_pictureOwed = false; ///< The picture at a seek's target has not been shown yet.
+    bool m_starved = true;             ///< A step found nothing to play.
+    bool m_pictureOwed = false;        ///< The picture at a seek's target has not been shown yet.
+    QM2Result m_audioFailure = QM2_OK; ///< What the output answered at the last step.
     std::optional<uint32_t> m_lastReportedMs;
     Clock::time_point m_nextStep;
     std::optional<Clock::time_point> m_playingSince;
@@ -163,6 +168,8 @@ private:
     uint32_t m_dwSeekTime = 0;
     uint32_t m_lSeekMode = QM2_SEEK_MODE_AUTO;
     bool m_audioSeekDeferred = false;
+    /// The target of the last seek while scrubbing, until play or a stop ends the scrub.
+    std::optional<uint32_t> m_lastScrubTargetMs;
     QM2PlayerMode m_playerMode;
     QM2PlayerMode m_playerModeOriginal; ///< What the client asked for.
     std::optional<float> m_proposedFactor;

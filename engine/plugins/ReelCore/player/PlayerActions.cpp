@@ -4,6 +4,7 @@
 
 #include "BenchmarkReport.h"
 #include "CQM2Player.h"
+#include "engine/platform/PlatTime.h"
 #include "engine/plugins/ReelCore/support/Log.h"
 #include "engine/plugins/ReelCore/support/Timing.h"
 
@@ -42,35 +43,50 @@ bool isHarmless(QM2Result result) {
 } // namespace
 
 void CQM2Player::startPlaying() {
+    PLAYER_LOG("DoPlay in,m_dwRequestState=%u,m_dwPlayerState=%u", m_dwRequestState, m_dwPlayerState.load());
+    m_lastScrubTargetMs.reset();
     if (m_dwPlayerState != QM2_STATE_PLAYER_BUFFERING && m_pSourceController)
         m_pSourceController->Start();
     if (!m_playingSince)
         m_playingSince = Clock::now();
+    PLAYER_LOG("DoPlay m_pMOSMgr->Start 1");
     QM2Result result = m_manager.Start(m_dwStartTime, m_dwEndtime);
-    if (result == QM2_OK)
+    PLAYER_LOG("DoPlay m_pMOSMgr->Start 2,m_dwStartTime = %u, m_dwEndtime = %u, res:%u", m_dwStartTime, m_dwEndtime,
+               result);
+    if (result != QM2_OK)
+        PLAYER_LOG("DoPlay[=ERR =] MOSMgr start error(code %u), line = %d, stopping", result, __LINE__);
+    else
         result = finishDeferredSeek();
     // A player that cannot start has been playing all the same, as far as its client is concerned.
     SetStatusChangeEvent(QM2_STATE_PLAYER_PLAYING, QM2_STATE_PLAYER_PLAYING);
     if (result != QM2_OK)
-        return requestStop(result);
-    if (!readAhead())
+        return stopPlaying(result);
+    if (!readAhead(true))
         return;
 
     const QM2SourceStatus status = sourceStatus();
-    if (status == QM2_SOURCESTATUS_STOPPED)
-        return requestStop(QM2_OK);
+    if (status == QM2_SOURCESTATUS_STOPPED) {
+        PLAYER_LOG("DoPlay QM2_SOURCESTATUS_STOPPED");
+        return stopPlaying(QM2_OK);
+    }
     if (mustBuffer(status))
-        return startBuffering();
+        return startBuffering(false);
 
     // The clock stands until the first picture is up, so the sound does not run ahead of it.
-    m_clock.Start(m_manager.GetPosition().value_or(m_clockStarted ? m_clock.GetTime() : m_dwStartTime), true);
+    const uint32_t startMs = m_manager.GetPosition().value_or(m_clockStarted ? m_clock.GetTime() : m_dwStartTime);
+    if (m_clockStarted)
+        PLAYER_LOG("DoPlay: Rebuffering ended, restart timemgr @ %u", startMs);
+    else
+        PLAYER_LOG("DoPlay: Rebuffering ended, restart m_dwStartTime @ %u on condition play not started", startMs);
+    m_clock.Start(startMs, true);
     m_clockStarted = true;
     m_presenter.showOverlay(true);
     m_manager.PrePareVideoFrame();
-    if (!presentPicture())
+    if (!presentPicture(true))
         return;
     m_clock.Resume();
-    CheckAudio();
+    if (const QM2Result audio = CheckAudio(); audio != QM2_OK)
+        PLAYER_LOG("[=ERR=]DoPlay: Audio play start error(code %u)", audio);
     scheduleNextStep(Clock::now());
 }
 
@@ -80,24 +96,34 @@ void CQM2Player::DoPlay() {
         return;
     const CMBenchmark::Scope timing(m_benchmark, kTimingPlayStep);
 
-    if (const QM2Result result = finishDeferredSeek(); result != QM2_OK)
-        return requestStop(result);
+    m_lastScrubTargetMs.reset();
+    if (const QM2Result result = finishDeferredSeek(); result != QM2_OK) {
+        PLAYER_LOG("res = %u, line = %d", result, __LINE__);
+        return stopPlaying(result);
+    }
     // Sound first: a slow picture is less of a loss than a gap in the sound.
-    if (!readAhead())
+    if (!readAhead(false))
         return;
     if (hasClipEnded()) {
         m_completed = true;
+        PLAYER_LOG("[=WARN=]DoPlay: Video End");
         return requestStop(QM2_OK);
     }
     if (mustBuffer(sourceStatus()))
-        return startBuffering();
+        return startBuffering(true);
     // An output that can no longer play holds the picture too, until the client decides.
     if (const QM2Result audioError = configValue(m_audio, QM2_CFG_PLAYER_AUDIO_PLAY_ERROR); audioError != QM2_OK) {
         PLAYER_LOG("[=ERR=]DoPlay: Audio play error(code %u), pause", audioError);
         m_dwRequestState = QM2_STATE_PLAYER_PAUSE;
         return;
     }
-    CheckAudio();
+    // A failing output fails at every step; it is said once.
+    if (const QM2Result audio = CheckAudio(); audio != QM2_OK && audio != std::exchange(m_audioFailure, audio)) {
+        PLAYER_LOG("[=ERR=]DoPlay: Audio play start error(code %u), stopping", audio);
+        m_resLastErr = audio;
+    } else if (audio == QM2_OK) {
+        m_audioFailure = QM2_OK;
+    }
     passOverGap();
     if (!presentPicture())
         return;
@@ -110,7 +136,7 @@ void CQM2Player::DoPlay() {
 }
 
 // False when playback cannot go on.
-bool CQM2Player::readAhead() {
+bool CQM2Player::readAhead(bool starting) {
     if (!isAudioAllowed())
         return true;
     if (!m_audio.isDeviceInUse())
@@ -118,10 +144,25 @@ bool CQM2Player::readAhead() {
     const QM2Result result = m_manager.UpdateBuffer();
     if (result == QM2_ERR_MEDIACODEC_FATAL)
         m_reporter.NotifyClientErrorOccurs(QM2_ERR_MEDIASTREAM_AUDIO_DECODE);
-    if (result != QM2_ERR_FILESTREAM_READ)
+    if (result != QM2_ERR_FILESTREAM_READ) {
+        // Waiting for data and the end of the sound are the normal course of reading.
+        if (starting && result != QM2_OK && result != QM2_ERR_NOT_READY && result != QM2_ERR_MEDIASTREAM_AUDIOEND)
+            PLAYER_LOG("[=ERR=]DoPlay: Update buffer error(code %u)", result);
         return true;
-    requestStop(result);
+    }
+    // Scrubbing reads at every step, so its read errors are only for a closer look.
+    if (!starting && m_lSeekMode == QM2_SEEK_MODE_KEY_FRAME)
+        PLAYER_LOG_VERBOSE("DoPlay: Read file error:%u", result);
+    else
+        PLAYER_LOG("[=ERR=]DoPlay: Read file error");
+    stopPlaying(result);
     return false;
+}
+
+void CQM2Player::stopPlaying(QM2Result result) {
+    requestStop(result);
+    PLAYER_LOG("DoPlay out, res = %u, dwRequestState = %u, dwPlayerState = %u, m_resLastErr = %u", result,
+               m_dwRequestState, m_dwPlayerState.load(), m_resLastErr.load());
 }
 
 // Sound takes the clock across a gap in a recording. Without it, the picture would stand for as long as the gap lasts.
@@ -134,7 +175,7 @@ void CQM2Player::passOverGap() {
 }
 
 // False when the outcome has changed the request.
-bool CQM2Player::presentPicture() {
+bool CQM2Player::presentPicture(bool starting) {
     const bool first = !m_presenter.hasShownPicture();
     const QM2Result result = m_presenter.PlayOneFrame(m_clock.GetTime());
     if (const QM2Result drawError = m_presenter.takeDrawError(); drawError != QM2_OK)
@@ -148,7 +189,11 @@ bool CQM2Player::presentPicture() {
 
     const bool soundCarriesOn = m_manager.isAudioOn() && isAudioAllowed();
     switch (result) {
-    case QM2_ERR_NOT_READY: m_starved |= !soundCarriesOn || m_manager.IsWaitingForRemoteSeek(); return true;
+    case QM2_ERR_NOT_READY:
+        if (starting)
+            PLAYER_LOG("[=MSG=]DoPlay: Play Video Failed for data is not ready");
+        m_starved |= !soundCarriesOn || m_manager.IsWaitingForRemoteSeek();
+        return true;
     case QM2_ERR_MEDIACODEC_RESTART:
     case QM2_ERR_SPLITER_SOURCE_CHANGED: refreshSegments(); return true;
     case QM2_ERR_MEDIACODEC_HW_FAILED:
@@ -158,14 +203,21 @@ bool CQM2Player::presentPicture() {
             m_commands.post({QM2_STATE_PLAYER_SEEK, m_clock.GetTime()});
         return true;
     case QM2_ERR_FILESTREAM_END:
+        if (starting)
+            PLAYER_LOG("[=ERR=]DoPlay: Video play start error(code %u), stopping", result);
+        else
+            PLAYER_LOG("[=ERR=]DoPlay: Read file error");
         m_completed = true;
         requestStop(QM2_OK);
         return false;
     default:
         if (isHarmless(result) || soundCarriesOn)
             return true;
-        PLAYER_LOG("[=ERR=]DoPlay: Play one frame error(code %u)", result);
-        requestStop(QM2_ERR_MEDIACODEC_FAILED);
+        if (starting)
+            PLAYER_LOG("[=ERR=]DoPlay: Video play start error(code %u), stopping", result);
+        else
+            PLAYER_LOG("[=ERR=]DoPlay: Play one frame error(code %u)", result);
+        stopPlaying(QM2_ERR_MEDIACODEC_FAILED);
         return false;
     }
 }
@@ -193,12 +245,10 @@ void CQM2Player::scheduleNextStep(Clock::time_point stepStart) {
     m_nextStep = stepStart + std::chrono::duration_cast<Clock::duration>(Milliseconds(stepMs));
 }
 
-void CQM2Player::CheckAudio() {
-    if (!isAudioAllowed()) {
-        m_audio.stop();
-    } else if (m_manager.isAudioOn()) {
-        m_audio.play();
-    }
+QM2Result CQM2Player::CheckAudio() {
+    if (!isAudioAllowed())
+        return m_audio.stop();
+    return m_manager.isAudioOn() ? m_audio.play() : QM2_OK;
 }
 
 bool CQM2Player::isAudioAllowed() const {
@@ -206,13 +256,28 @@ bool CQM2Player::isAudioAllowed() const {
 }
 
 void CQM2Player::DoPause() {
-    m_audio.pause();
+    PLAYER_LOG("[=ERR=]DoPause: dwCurrenttime  %u", m_clock.GetTime());
+    // The sound first: an output that cannot pause leaves the player as it was.
+    if (const QM2Result result = m_audio.pause(); result != QM2_OK) {
+        PLAYER_LOG("[=ERR=]DoPause: Failed to pause the audio play(code %u)", result);
+        return keepStateFor(result);
+    }
     m_clock.Pause();
     m_presenter.showOverlay(false);
     if (m_pSourceController)
         m_pSourceController->Pause();
     const bool buffering = m_dwPlayerState == QM2_STATE_PLAYER_BUFFERING;
     SetStatusChangeEvent(buffering ? QM2_STATE_PLAYER_BUFFERING : QM2_STATE_PLAYER_PAUSE, QM2_STATE_PLAYER_PAUSE);
+    if (buffering)
+        PLAYER_LOG("[=MSG=]DoPause: playstate = pause, req = buffering");
+    else
+        PLAYER_LOG("DoPlay Pause, play = paus, req = pause");
+}
+
+// The command ends with this answer, and the player stays where it is.
+void CQM2Player::keepStateFor(QM2Result result) {
+    m_resLastErr = result;
+    m_dwRequestState = m_dwPlayerState;
 }
 
 void CQM2Player::stayPaused() {
@@ -224,18 +289,31 @@ void CQM2Player::stayPaused() {
 }
 
 void CQM2Player::DoResume() {
+    PLAYER_LOG("DoResume in ");
     if (configValue(m_stream, QM2_CFG_SPLITER_RESTART_DECODERS)) {
         m_stream.ResetDecoders();
         m_manager.ResetAudioQueue();
     }
-    if (m_pSourceController)
+    // A remote source has to deliver first; the play step starts the sound then. The sound goes before the clock,
+    // so that an output that cannot play leaves the player paused.
+    if (!m_pSourceController) {
+        if (const QM2Result result = CheckAudio(); result != QM2_OK) {
+            PLAYER_LOG("[=ERR=]DoResume: Failed to resume the audio play(code %u)", result);
+            return keepStateFor(result);
+        }
+        PLAYER_LOG("[=MSG=]DoResume: Resume timemgr");
+    } else {
+        PLAYER_LOG("[=MSG=]DoResume: Restart timemgr @ %u, current time = %u, startTime = %u", m_clock.GetTime(),
+                   PlatGetTickCount(), m_dwStartTime);
         m_pSourceController->Start();
+    }
     m_pictureOwed = false;
     m_presenter.showOverlay(true);
     m_clock.Resume();
-    m_audio.play();
     m_nextStep = {};
     SetStatusChangeEvent(QM2_STATE_PLAYER_PLAYING, QM2_STATE_PLAYER_PLAYING);
+    PLAYER_LOG("DoPlay resume , res = %u, dwRequestState = %u, dwPlayerState = %u", QM2_OK, m_dwRequestState,
+               m_dwPlayerState.load());
 }
 
 void CQM2Player::DoStop() {
@@ -246,17 +324,23 @@ void CQM2Player::DoStop() {
         m_dwRequestState = QM2_STATE_PLAYER_SEEK;
         return;
     }
+    PLAYER_LOG("do stop in,m_dwPlayerState:%u,m_dwrequeststate:%u", m_dwPlayerState.load(), m_dwRequestState);
+    m_lastScrubTargetMs.reset();
     m_recording.StopRecord();
     m_segments.finish(m_completed);
     m_presenter.showOverlay(false);
-    m_audio.stop();
+    PLAYER_LOG("do stop,stopdevice 1 begine");
+    const QM2Result stopped = m_audio.StopDevice();
+    PLAYER_LOG("do stop,stopdevice 1 end,res:%u", stopped);
     m_manager.Stop();
     m_stopPositionMs = m_clock.GetTime();
     m_clock.Reset();
     stopSource();
 
     if (endedByItself && m_stopError == QM2_OK && m_playerMode.dwMode != QM2_PLAYER_MODE_REWIND) {
+        PLAYER_LOG("[=Msg=]OnStop, playercallback begin");
         reportPosition(QM2_STATE_PLAYER_PLAYING, contentDuration());
+        PLAYER_LOG("[=Msg=]OnStop, playercallback end");
     }
     collectStopData();
     m_bufferingPercent = 0;

@@ -1,8 +1,11 @@
 #include "PlayerAudio.h"
 
+#include <cinttypes>
+
 #include "base/Locked.h"
 
 #include "engine/plugins/ReelCore/audio/CQM2WINCEAUDIOOUTPUT.h"
+#include "engine/plugins/ReelCore/support/Log.h"
 
 namespace {
 
@@ -47,19 +50,33 @@ bool PlayerAudio::isDeviceInUse() {
     return &current() != &m_silentOutput;
 }
 
-void PlayerAudio::play() {
+QM2Result PlayerAudio::play() {
     const std::lock_guard lock(m_mutex);
-    current().Play();
+    return current().Play();
 }
 
-void PlayerAudio::pause() {
+QM2Result PlayerAudio::pause() {
     const std::lock_guard lock(m_mutex);
-    current().Pause();
+    return current().Pause();
 }
 
-void PlayerAudio::stop() {
+QM2Result PlayerAudio::stop() {
     const std::lock_guard lock(m_mutex);
-    current().Stop();
+    return current().Stop();
+}
+
+QM2Result PlayerAudio::StopDevice() {
+    const std::lock_guard lock(m_mutex);
+    PLAYER_LOG("StopDevice in,bStop:%d!,m_pAudioOutputDefault:0x%" PRIxPTR, 1,
+               reinterpret_cast<uintptr_t>(m_pAudioOutputDefault.get()));
+    QM2Result result = QM2_OK;
+    if (m_pAudioOutputDefault) {
+        PLAYER_LOG("begine m_pAudioOutputDefault->Stop()");
+        result = current().Stop();
+        PLAYER_LOG("end m_pAudioOutputDefault->Stop()");
+    }
+    PLAYER_LOG("StopDevice out!");
+    return result;
 }
 
 QM2Result PlayerAudio::SetStereoVolume(uint32_t left, uint32_t right) {

@@ -19,9 +19,12 @@ public:
     /// Whether an output takes the sound from the queue.
     bool isDeviceInUse();
 
-    void play();
-    void pause();
-    void stop();
+    /// The output's own answers, for the player to pass on.
+    QM2Result play();
+    QM2Result pause();
+    QM2Result stop();
+    /// Stops the output for good, as at the end of play.
+    QM2Result StopDevice();
 
     /// The outputs have one volume for both sides; the louder side counts.
     QM2Result SetStereoVolume(uint32_t left, uint32_t right);

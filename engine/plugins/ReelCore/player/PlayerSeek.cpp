@@ -1,4 +1,5 @@
 // How the player seeks, and how it changes its speed and direction.
+#include <cinttypes>
 #include <cmath>
 #include <utility>
 
@@ -27,7 +28,14 @@ bool isSameRate(float one, float other) {
 } // namespace
 
 void CQM2Player::DoSeek() {
-    PLAYER_LOG("DoSeek in,m_dwSeekTime:%u,playstate:%u!", m_dwSeekTime, m_dwPlayerState.load());
+    PLAYER_LOG("DoSeek in,m_dwSeekTime:%u,playstate:%u,reqstate:%u!", m_dwSeekTime, m_dwPlayerState.load(),
+               m_dwRequestState);
+    // A source that is changing to its next segment cannot move; play goes on from where it is.
+    if (!configValue(m_stream, QM2_CFG_SPLITER_MULTISRC_LIST).empty() && !m_stream.CanSeek()) {
+        PLAYER_LOG("DoSeek in sourceChanging situation, couldn't seek ");
+        m_dwSeekTime = 0;
+        return endSeek(QM2_OK, QM2_STATE_PLAYER_PLAYING, m_dwPlayerState);
+    }
     QM2PlayerStatus state = m_dwPlayerState;
     if (state == QM2_STATE_PLAYER_OPENED || state == QM2_STATE_PLAYER_STOPPED)
         state = QM2_STATE_PLAYER_PAUSE;
@@ -35,13 +43,19 @@ void CQM2Player::DoSeek() {
 
     m_audio.stop();
     const QM2Result result = seekTracks();
+    if (result != QM2_OK)
+        PLAYER_LOG("[=WARN=]DoSeek: Async proc = %d(code %u)", result == QM2_ERR_ASYNC_PROC, result);
     // A source that cannot move right now plays on from where it is.
     if (result == QM2_ERR_FILESTREAM_SEEK || result == QM2_ERR_FILESTREAM_END)
-        return SetStatusChangeEvent(state, state);
-    if (result != QM2_OK && result != QM2_ERR_ASYNC_PROC)
-        return requestStop(result);
+        return endSeek(QM2_OK, state, state);
+    if (result != QM2_OK && result != QM2_ERR_ASYNC_PROC) {
+        requestStop(result);
+        return endSeek(result, m_dwRequestState, m_dwPlayerState);
+    }
 
     const bool mustWait = result == QM2_ERR_ASYNC_PROC || sourceStatus() != QM2_SOURCESTATUS_PLAYING;
+    PLAYER_LOG("CQM2Player::DoSeek after seek m_pSourceController=0x%" PRIxPTR ",is_bufferEmpty=%d, needBuffering=%d ",
+               reinterpret_cast<uintptr_t>(m_pSourceController), m_manager.IsWaitingForRemoteSeek(), mustWait);
     m_clock.Start(m_dwSeekTime, mustWait || state != QM2_STATE_PLAYER_PLAYING);
     m_clockStarted = true;
     m_pictureOwed = state == QM2_STATE_PLAYER_PAUSE;
@@ -49,25 +63,65 @@ void CQM2Player::DoSeek() {
     m_text.restart();
     m_segments.UpdateCurrentSourceInfo(m_dwSeekTime);
     SetStatusChangeEvent(state, state);
-    if (mustWait) {
-        startBuffering();
-    } else if (m_pictureOwed) {
-        presentPicture();
+    PLAYER_LOG("CQM2Player::DoSeek after seek m_dwPlayerState = %u ", state);
+    if (state == QM2_STATE_PLAYER_PLAYING) {
+        PLAYER_LOG("CQM2Player::DoSeek after seek hasAudio=%d,seekMode=%u ", m_manager.isAudioOn(), m_lSeekMode);
     }
+    if (mustWait) {
+        startBuffering(false);
+    } else if (m_pictureOwed) {
+        const bool shown = presentPicture();
+        PLAYER_LOG("DoSeek: PlayOneFrame %d", shown);
+    }
+    PLAYER_LOG("DoSeek out , res = %u, dwRequestState = %u, dwPlayerState = %u", QM2_OK, m_dwRequestState,
+               m_dwPlayerState.load());
+}
+
+void CQM2Player::endSeek(QM2Result result, QM2PlayerStatus request, QM2PlayerStatus state) {
+    PLAYER_LOG("DoSeek out , res = %u, dwRequestState = %u, dwPlayerState = %u", result, request, state);
+    if (request != QM2_STATE_PLAYER_STOPPED)
+        SetStatusChangeEvent(request, state);
 }
 
 // In key-frame mode the client is scrubbing: the sound is moved only once, when play goes on.
 QM2Result CQM2Player::seekTracks() {
-    if (const QM2Result result = m_manager.Start(m_dwStartTime, m_dwEndtime); result != QM2_OK)
-        return result;
-    m_audioSeekDeferred = m_lSeekMode == QM2_SEEK_MODE_KEY_FRAME && m_manager.isVideoOn();
-    if (m_audioSeekDeferred) {
-        m_stream.SetConfig({QM2_CFG_SPLITER_SYNCSEEKTYPE, !m_pSourceController && m_dwSeekTime > m_clock.GetTime()});
+    if (!m_manager.isStarted()) {
+        const bool atRest = m_dwPlayerState == QM2_STATE_PLAYER_OPENED || m_dwPlayerState == QM2_STATE_PLAYER_STOPPED;
+        if (atRest)
+            PLAYER_LOG("DoSeek m_pMOSMgr->Start 1");
+        else
+            PLAYER_LOG("Doseek m_pMOSMgr->Start 3");
+        const QM2Result result = m_manager.Start(m_dwStartTime, m_dwEndtime);
+        if (atRest)
+            PLAYER_LOG("Doseek m_pMOSMgr->Start 2,res:%u", result);
+        else
+            PLAYER_LOG("DoSeek m_pMOSMgr->Start 4,res:%u", result);
+        if (result != QM2_OK)
+            return result;
     }
+    m_audioSeekDeferred = m_lSeekMode == QM2_SEEK_MODE_KEY_FRAME && m_manager.isVideoOn();
+    if (m_audioSeekDeferred)
+        m_stream.SetConfig({QM2_CFG_SPLITER_SYNCSEEKTYPE, isScrubbingForward()});
+    PLAYER_LOG("DoSeek ,m_dwSeekTime:%u,playstate:%u,reqstate:%u,m_lSeekMode:%u,dwSeekType:%d", m_dwSeekTime,
+               m_dwPlayerState.load(), m_dwRequestState, m_lSeekMode, !m_audioSeekDeferred);
     PLAYER_LOG("CQM2Player::DoSeek before seek,m_dwSeekTime=%u", m_dwSeekTime);
     const QM2Result result = m_manager.Seek(m_dwSeekTime, !m_audioSeekDeferred, true);
     PLAYER_LOG("CQM2Player::DoSeek after seek,m_dwSeekTime=%u,res=%u", m_dwSeekTime, result);
     return result;
+}
+
+// The way that the user drags: from the last target of this scrub, or from where the clock stands when it begins.
+// A remote source only ever looks back for its key frame.
+bool CQM2Player::isScrubbingForward() {
+    if (m_pSourceController)
+        return false;
+    const uint32_t targetMs = m_dwSeekTime;
+    const uint32_t clockMs = m_clock.GetTime();
+    bool forward = clockMs < targetMs;
+    if (m_lastScrubTargetMs)
+        forward = targetMs == *m_lastScrubTargetMs ? targetMs <= clockMs : targetMs > *m_lastScrubTargetMs;
+    m_lastScrubTargetMs = targetMs;
+    return forward;
 }
 
 QM2Result CQM2Player::finishDeferredSeek() {
@@ -126,6 +180,7 @@ QM2Result CQM2Player::SwitchPlayMode(QM2PlayerMode mode) {
     const QM2PlayerMode previous = m_playerMode;
     const bool soundWasBehind = !isAudioAllowed();
     // The output must not play from a queue that is being rebuilt.
+    PLAYER_LOG("CQM2Player::ReallocAudioBuffer fNewFactor:%f.", mode.fParam);
     const bool requeued = !m_manager.isAudioQueueFor(mode.fParam);
     if (requeued)
         m_audio.stop();

@@ -135,14 +135,21 @@ bool CQM2Player::mustBuffer(QM2SourceStatus status) const {
     return status != QM2_SOURCESTATUS_PLAYING && (m_starved || m_manager.IsWaitingForRemoteSeek());
 }
 
-void CQM2Player::startBuffering() {
-    PLAYER_LOG("DoPlay, switch to buffer");
+void CQM2Player::startBuffering(bool fromPlayStep) {
+    if (fromPlayStep)
+        PLAYER_LOG("DoPlay Startbuffering begine");
     m_starved = false;
     m_bufferingPercent = 0;
-    m_audio.pause();
+    const QM2Result paused = m_audio.pause();
+    if (fromPlayStep)
+        PLAYER_LOG("DoPlay  m_pAudioOutput->Pause lRes1:%u", paused);
     m_clock.Pause();
     m_presenter.showOverlay(false);
     m_dwRequestState = QM2_STATE_PLAYER_BUFFERING;
+    if (fromPlayStep)
+        PLAYER_LOG("DoPlay StartBuffering end");
+    else
+        PLAYER_LOG("DoPlay, switch to buffer");
 }
 
 void CQM2Player::stopSource() {
@@ -151,14 +158,20 @@ void CQM2Player::stopSource() {
     QM2SourceStatus status = QM2_SOURCESTATUS_NONE;
     uint32_t percent = 0;
     const QM2Result failure = m_pSourceController ? m_pSourceController->QueryStatus(status, percent) : QM2_OK;
+    if (m_pSourceController)
+        PLAYER_LOG("[=Msg=]OnStop, Query STRM State, Result  %u,  Status %u ", failure, status);
     if (failure != QM2_OK)
         requestStop(failure);
-    if (statusCode != QM2_OK && statusCode != QM2_ERR_NOT_INIT)
+    if (statusCode != QM2_OK && statusCode != QM2_ERR_NOT_INIT) {
+        PLAYER_LOG("[=Msg=]OnStop, StreamIntake has error code, Result  %u,  Status %u, dwStreamIntakeErr %u ", failure,
+                   status, statusCode);
         requestStop(statusCode);
+    }
     if (!m_pSourceController)
         return;
 
     m_pSourceController->Stop();
+    PLAYER_LOG("[=Msg=]OnStop, m_pSourceController stoped!");
     const Clock::time_point deadline = Clock::now() + kSourceStopLimit;
     while (m_pSourceController->QueryStatus(status, percent) == QM2_OK && status != QM2_SOURCESTATUS_STOPPED &&
            status != QM2_SOURCESTATUS_NONE && Clock::now() < deadline) {

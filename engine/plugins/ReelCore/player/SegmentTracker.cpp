@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/include/QM2Config.h"
+#include "engine/plugins/ReelCore/support/Log.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ void SegmentTracker::CheckMultiSrcPlayingStatus(uint32_t totalMs) {
 
 void SegmentTracker::finish(bool completed) {
     const std::lock_guard lock(m_mutex);
+    if (!completed && m_announcedIsPlaying)
+        PLAYER_LOG("do stop in send MESSAGE_INFO_ADVSEGMENT_PLAY_UNCOMPLETE ");
     endAdvertisement(completed ? MESSAGE_INFO_ADVSEGMENT_PLAY_COMPLETE : MESSAGE_INFO_ADVSEGMENT_PLAY_UNCOMPLETE);
 }
 

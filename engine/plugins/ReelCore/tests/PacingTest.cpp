@@ -147,6 +147,26 @@ TEST(SpeedChanger, CopiesEveryByteAtTheNormalRateEvenOfACutFrame) {
     EXPECT_EQ(changer.Remaining(), 0U);
 }
 
+TEST(SpeedChanger, UsesUpAnInputThatEndsInPartOfAFrameAtAnyOtherRate) {
+    const std::vector<uint8_t> pcm(1001, 0x10);
+    for (const auto& [factor, bytes, channels, frames] : {std::tuple{2.0F, size_t{1001}, 1u, 250u},
+                                                          {0.5F, size_t{1001}, 1u, 1000u},
+                                                          {4.0F, size_t{1001}, 2u, 63u},
+                                                          {2.0F, size_t{3}, 2u, 0u}}) {
+        CMAudioSpeedChanger changer;
+        ASSERT_EQ(changer.SetInput(std::span(pcm).first(bytes), 16, channels), QM2_OK);
+        size_t total = 0;
+        for (int round = 0; changer.Remaining() > 0 && round < 100; ++round) {
+            uint8_t room[64];
+            size_t produced = 0;
+            ASSERT_EQ(changer.Process(factor, room, produced), QM2_OK);
+            total += produced;
+        }
+        EXPECT_EQ(changer.Remaining(), 0U) << factor << " " << bytes;
+        EXPECT_EQ(total, frames * 2 * channels) << factor << " " << bytes;
+    }
+}
+
 TEST(SpeedChanger, KeepsChannelsApartAndSigns) {
     const uint8_t stereo24[] = {0, 0, 0x80, 0x10, 0, 0, 0, 0, 0, 0x30, 0, 0};
     CMAudioSpeedChanger changer;

@@ -1,8 +1,10 @@
 #include "ScriptedPlugins.h"
 #include "base/Locked.h"
+#include "engine/include/CQM2AudioOutput.h"
 #include "engine/plugins/ReelCore/player/BenchmarkReport.h"
 #include "engine/plugins/ReelCore/utility/CQM2PlayerUtility.h"
 #include "tests/driver/StatusLog.h"
+#include "tests/support/EngineLog.h"
 #include "tests/support/Wait.h"
 
 #include <gmock/gmock.h>
@@ -56,6 +58,14 @@ protected:
 
     std::vector<uint32_t> pictures() { return zr::copyLocked(m_mutex, m_pictures); }
 
+    uint32_t state() {
+        uint32_t current = 0;
+        m_player.GetPlayerState(current);
+        return current;
+    }
+
+    QM2Result setMode(uint32_t mode, float rate) { return m_player.SetConfig({QM2_CFG_PLAYER_MODE, {mode, rate}}); }
+
     QM2ModuleHub m_script;
     test::StatusLog m_log;
     std::mutex m_mutex;
@@ -80,6 +90,23 @@ TEST_F(Player, PlaysAClipFromItsFirstPictureToItsLast) {
     EXPECT_GE(m_log.last(kPlaying)->dwParam1, 400);
     EXPECT_EQ(m_log.last(kStopped)->resStatus, QM2_OK);
     EXPECT_EQ(m_log.last(kStopped)->dwParam1, 1) << "completed";
+}
+
+TEST_F(Player, LogsItsStartTheEndOfTheVideoAndItsStopInOrder) {
+    m_script.videoMs = 400;
+    const std::string lines = test::engineLog([&] {
+        play();
+        ASSERT_TRUE(reaches(kStopped));
+    });
+    size_t at = 0;
+    for (const std::string line :
+         {"DoPlay in,m_dwRequestState=2,m_dwPlayerState=1\n", "DoPlay m_pMOSMgr->Start 1\n",
+          "DoPlay m_pMOSMgr->Start 2,m_dwStartTime = 0, m_dwEndtime = 4294967295, res:0\n",
+          "[=WARN=]DoPlay: Video End\n", "do stop in,m_dwPlayerState:2,m_dwrequeststate:6\n",
+          "StopDevice in,bStop:1!,m_pAudioOutputDefault:0x0\n", "[=Msg=]OnStop, playercallback begin\n"}) {
+        at = lines.find("[Strovia] " + line, at);
+        ASSERT_NE(at, std::string::npos) << line << lines;
+    }
 }
 
 TEST_F(Player, SoundIsPlayedToItsEndOnEitherOutput) {
@@ -209,9 +236,6 @@ TEST_F(Player, LoopsUntilItIsStopped) {
 }
 
 TEST_F(Player, OffersFastPlayForRemoteClipsAndRewindForLocalOnes) {
-    const auto setMode = [&](uint32_t mode, float rate) {
-        return m_player.SetConfig({QM2_CFG_PLAYER_MODE, {mode, rate}});
-    };
     playRemote();
     EXPECT_EQ(setMode(QM2_PLAYER_MODE_REWIND, -2), QM2_ERR_UNSUPPORTED);
     EXPECT_EQ(setMode(QM2_PLAYER_MODE_FORWARD, 65), QM2_ERR_UNSUPPORTED);
@@ -228,6 +252,64 @@ TEST_F(Player, OffersFastPlayForRemoteClipsAndRewindForLocalOnes) {
     m_player.Play();
     ASSERT_TRUE(reaches(kStopped));
     EXPECT_EQ(pictures().back(), 0);
+}
+
+TEST_F(Player, AnOutputThatCannotResumeLeavesThePlayerPausedAndSaysWhy) {
+    m_script.videoMs = 10'000;
+    m_script.audio = {Script::sound(0, 10'000, 'a')};
+    play();
+    ASSERT_EQ(m_player.Pause(), QM2_OK);
+    CQM2AudioOutput* const output = configValue(m_player, QM2_CFG_GET_AUDIO_OUTPUT);
+    ASSERT_NE(output, nullptr);
+    output->Uninitialize();
+
+    const std::string lines = test::engineLog([&] { EXPECT_EQ(m_player.Play(), QM2_ERR_AUDIO_DEVICE); });
+    EXPECT_THAT(lines, HasSubstr("[Strovia] [=ERR=]DoResume: Failed to resume the audio play(code " +
+                                 std::to_string(QM2_ERR_AUDIO_DEVICE) + ")\n"));
+    EXPECT_EQ(state(), kPaused);
+    EXPECT_EQ(m_log.states().back(), kPaused);
+}
+
+TEST_F(Player, ResumesARewindWithoutItsSound) {
+    m_script.videoMs = 10'000;
+    m_script.audio = {Script::sound(0, 10'000, 'a')};
+    open();
+    ASSERT_EQ(m_player.Seek(8000), QM2_OK);
+    ASSERT_EQ(setMode(QM2_PLAYER_MODE_REWIND, -2), QM2_OK);
+    ASSERT_EQ(m_player.Play(), QM2_OK);
+    ASSERT_EQ(m_player.Pause(), QM2_OK);
+    ASSERT_EQ(m_player.Play(), QM2_OK);
+    uint8_t room[64];
+    QM2PlayData played{room};
+    EXPECT_EQ(m_player.GetConfig({QM2_CFG_COMMON_CURRENT_PLAY_DATA, played}), QM2_ERR_INVALID_PARAM) << "not playing";
+}
+
+TEST_F(Player, ASeekWhileTheSourceChangesSegmentPlaysOnFromWhereItIs) {
+    m_script.videoMs = kEndlessMs;
+    m_script.segments = {{QM2Segment::Content, 0, 0, 0, kEndlessMs}};
+    play();
+    ASSERT_TRUE(waitUntil([&] { return !pictures().empty() && pictures().back() >= 400; }));
+    ASSERT_EQ(m_player.Pause(), QM2_OK);
+    uint32_t pausedMs = 0, positionMs = 0;
+    m_player.GetPosition(pausedMs);
+    m_script.seekable = false;
+
+    const std::string lines = test::engineLog([&] { EXPECT_EQ(m_player.Seek(0), QM2_OK); });
+    EXPECT_THAT(lines, HasSubstr("[Strovia] DoSeek in sourceChanging situation, couldn't seek \n"));
+    EXPECT_EQ(state(), kPlaying);
+    m_player.GetPosition(positionMs);
+    EXPECT_GE(positionMs, pausedMs);
+}
+
+TEST_F(Player, ScrubsForwardOrBackFromItsLastTarget) {
+    m_script.videoMs = 60'000;
+    open();
+    ASSERT_EQ(m_player.SetConfig({QM2_CFG_COMMON_SEEK_MODE, QM2_SEEK_MODE_KEY_FRAME}), QM2_OK);
+    for (const auto& [targetMs, forward] :
+         {std::pair{5000u, true}, {3000u, false}, {3000u, true}, {4000u, true}, {3500u, false}}) {
+        ASSERT_EQ(m_player.Seek(targetMs), QM2_OK);
+        EXPECT_EQ(m_script.seekForward, forward) << targetMs;
+    }
 }
 
 TEST_F(Player, DeliversTextCuesOfAnyLength) {

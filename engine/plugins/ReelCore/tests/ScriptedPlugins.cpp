@@ -67,7 +67,7 @@ public:
     }
     QM2Result SeekAudioFrame(uint32_t& positionMs) override { return describe(positionMs, m_script.audioSeekLandsMs); }
     QM2Result SeekTextFrame(uint32_t&) override { return QM2_OK; }
-    bool IsSeekable() override { return true; }
+    bool IsSeekable() override { return m_script.seekable; }
 
     QM2Result GetSourceControl(MQM2MediaSourceController*& controller) override {
         controller = m_script.remote ? this : nullptr;
@@ -83,6 +83,8 @@ public:
         }
     }
     QM2Result SetConfig(const QM2Setting& setting) override {
+        if (bool forward = false; setting.take(QM2_CFG_SPLITER_SYNCSEEKTYPE, forward))
+            m_script.seekForward = forward;
         if (!m_opened)
             m_script.settingsAtOpen.insert_or_assign(setting.id(), setting);
         return QM2_OK;

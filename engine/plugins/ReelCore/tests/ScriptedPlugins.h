@@ -42,6 +42,8 @@ struct Script {
     std::atomic<QM2Result> failure = QM2_OK;
     std::atomic<uint32_t> statusCode = 0;
     std::atomic<int> components = 0;
+    std::atomic<bool> seekable = true;
+    std::atomic<int> seekForward = -1; ///< the last QM2_CFG_SPLITER_SYNCSEEKTYPE
     std::map<QM2ConfigId, QM2Setting> settingsAtOpen;
     std::vector<QM2FourCC> readers;
 

@@ -78,6 +78,8 @@ QM2Result CQM2SceneView::Init(const QM2DisplayParam& param) {
     PlatLogPrint("CQM2SceneView(%p)::Init clip:%d,%d,%d,%d;screen:%d,%d,%d,%d", this, param.clip.left, param.clip.top,
                  param.clip.right, param.clip.bottom, param.screen.left, param.screen.top, param.screen.right,
                  param.screen.bottom);
+    if (m_firstWindow == 0)
+        m_firstWindow = param.window;
     QM2Result result = adoptParam(param);
     if (result == QM2_OK)
         result = CreateDisplayHandle();
@@ -151,6 +153,18 @@ QM2Result CQM2SceneView::adoptParam(const QM2DisplayParam& param) {
                  area->visible.bottom);
     m_area = area;
     m_layout.reset();
+    return QM2_OK;
+}
+
+// The layer follows the new window at once, so that a paused picture need not wait for the next one; that one lays
+// out again all the same, and erases what the picture left behind.
+QM2Result CQM2SceneView::changeParam(const QM2DisplayParam& param) {
+    if (const QM2Result result = adoptParam(param); result != QM2_OK)
+        return result;
+    if (m_inited && m_format.dwWidth != 0 && m_format.dwHeight != 0 && m_param.window != 0) {
+        prepareLayer();
+        m_layout.reset();
+    }
     return QM2_OK;
 }
 
@@ -236,6 +250,7 @@ QM2Result CQM2SceneView::prepareLayer() {
                      std::max(alignment.dwHeight, its.heightAlignment)};
     });
     m_options.alignment = {std::lcm(4u, alignment.dwWidth), std::lcm(4u, alignment.dwHeight)};
+    m_options.snapToLeftEdge = m_param.window == m_firstWindow;
     updateLayout();
     m_current->SetParam({WIN_DISPLAY_PARAM_FRAMEINFO, m_format});
     if (!isDrawableOutput(outputTypeOf(output.formatIndex)))

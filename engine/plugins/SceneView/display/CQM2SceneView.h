@@ -43,6 +43,7 @@ private:
     WinDisplay* high() const { return m_highLayer ? m_highLayer.get() : m_lowLayer.get(); }
     WinDisplay* low() const { return m_lowLayer.get(); }
     QM2Result adoptParam(const QM2DisplayParam& param);
+    QM2Result changeParam(const QM2DisplayParam& param);
     QM2Result setLayoutOption(const QM2Setting& setting);
     QM2Result setZoom(uint32_t percent);
     QM2Result SwtichDisplayHandle(bool toHigh);
@@ -76,6 +77,7 @@ private:
     CQM2Event m_drawDone{CQM2Event::kManualReset}; ///< set by each picture drawn while a switch was pending
     const std::chrono::milliseconds m_switchWait;
     const void* m_parent = nullptr;
+    QM2Window m_firstWindow = 0; ///< of the first Init
 
     QM2DisplayParam m_param;
     std::optional<WindowArea> m_area; ///< of the last parameters that made sense

@@ -40,7 +40,7 @@ QM2Result CQM2SceneView::SetDisplayParam(const QM2Setting& setting) {
     switch (setting.id()) {
     case QM2_CFG_DISPLAY_PARAM: {
         const QM2DisplayParam& param = setting.get(QM2_CFG_DISPLAY_PARAM);
-        return param == m_param ? QM2_OK : adoptParam(param);
+        return param == m_param ? QM2_OK : changeParam(param);
     }
     case QM2_CFG_COMMON_ROTATION:
     case QM2_CFG_COMMON_ORIENTATION_MODE:

@@ -93,8 +93,9 @@ Extent shownSize(Extent frame, Extent shape, std::optional<Extent> named, Extent
     return {frame.width * size.width / shape.width, frame.height * size.height / shape.height};
 }
 
-/// Centres `length` in `visible` and trims it to a multiple of `alignment` at an even position.
-Span place(int64_t length, Span visible, bool cover, int64_t alignment) {
+/// Centres `length` in `visible` and trims it to a multiple of `alignment` at an even position. With `snap`, a start
+/// close to 0 moves there and the end stays.
+Span place(int64_t length, Span visible, bool cover, int64_t alignment, bool snap = false) {
     Span shown{visible.start + (visible.length - length) / 2, length};
     if (cover)
         shown = {visible.start, length <= visible.length ? even(visible.length) : visible.length};
@@ -102,6 +103,8 @@ Span place(int64_t length, Span visible, bool cover, int64_t alignment) {
         shown = {visible.start, even(visible.length)};
     if (shown.start % 2 != 0 && ++shown.start + shown.length > visible.start + visible.length)
         shown.length = std::max<int64_t>(0, shown.length - 2);
+    if (snap && shown.start < kLeftEdgeSnap)
+        shown = {0, std::max<int64_t>(0, shown.start + shown.length)};
     const int64_t aligned = shown.length / alignment * alignment;
     return {even(shown.start + 1 + (shown.length - aligned) / 2), aligned};
 }
@@ -156,7 +159,8 @@ Layout Layout::calculate(const QM2DisplayFrameInfo& picture, const WindowArea& a
 
     const bool cover = options.fitMode == kFitCover;
     const QM2Rect viewport =
-        rectOf(place(shown.width, {area.visible.left, area.visible.width()}, cover, options.alignment.dwWidth),
+        rectOf(place(shown.width, {area.visible.left, area.visible.width()}, cover, options.alignment.dwWidth,
+                     options.snapToLeftEdge),
                place(shown.height, {area.visible.top, area.visible.height()}, cover, options.alignment.dwHeight));
     return {{static_cast<uint32_t>(resampled.width), static_cast<uint32_t>(resampled.height)},
             viewport,

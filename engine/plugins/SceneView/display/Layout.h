@@ -37,7 +37,12 @@ struct LayoutOptions {
     bool limitToViewport = false; ///< a picture larger than the viewport is cut off, not scaled
     Zoom zoom;
     QM2Size alignment{4, 4}; ///< the viewport's sides are multiples of these, which must not be 0
+    /// A picture that would begin within kLeftEdgeSnap pixels of the window's left edge begins at it. So it is in the
+    /// first window that the display was given.
+    bool snapToLeftEdge = false;
 };
+
+inline constexpr int32_t kLeftEdgeSnap = 3;
 
 struct Layout {
     /// Updates the zoom's remembered scale. The picture must not be empty.

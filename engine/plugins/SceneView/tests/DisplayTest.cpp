@@ -1,5 +1,5 @@
-#include "engine/platform/PlatLog.h"
 #include "engine/plugins/SceneView/display/CQM2SceneView.h"
+#include "tests/support/EngineLog.h"
 
 #include <future>
 #include <gmock/gmock.h>
@@ -260,26 +260,18 @@ TEST_F(Display, ReportsTheZoomThatItCouldGive) {
     EXPECT_EQ(percent, 33u);
 }
 
-/// What `action` writes to the log at the normal level.
-std::string logged(const std::function<void()>& action) {
-    PlatLogSetLevel(kPlatLogNormal);
-    testing::internal::CaptureStderr();
-    action();
-    std::string lines = testing::internal::GetCapturedStderr();
-    PlatLogSetLevel(kPlatLogSilent);
-    return lines;
-}
+using test::engineLog;
 
 // The 8x4 picture turned on its side is shown 4 wide and 8 tall, the whole of it; the layer has not turned it itself.
 TEST_F(Display, PlacesTheViewportInTheScaledPictureAndReadsBackHowTheLayerTurnedIt) {
     set({QM2_CFG_COMMON_ROTATION, 90});
-    EXPECT_THAT(logged([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,4,8 turned 180"));
+    EXPECT_THAT(engineLog([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,4,8 turned 180"));
     set({QM2_CFG_COMMON_ROTATION, 0});
-    EXPECT_THAT(logged([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,8,4 turned 0"));
+    EXPECT_THAT(engineLog([this] { draw(); }), testing::HasSubstr("==pp==Crop region 0,0,8,4 turned 0"));
 }
 
 TEST_F(Display, LogsTheSettingsThatItTakesAndHandsOn) {
-    const std::string lines = logged([this] {
+    const std::string lines = engineLog([this] {
         set({QM2_CFG_DISPLAY_FISHEYE_MODE, 3});
         set({QM2_CFG_DISPLAY_FULLSCREEN, 1});
         draw();
@@ -289,6 +281,24 @@ TEST_F(Display, LogsTheSettingsThatItTakesAndHandsOn) {
     EXPECT_THAT(lines, testing::HasSubstr(
                            "[VideoRender]WinDisplaySetParam WIN_DISPLAY_PARAM_FRAMEINFO width=8,height=4,stride=8,"
                            "sliceheight=4\n"));
+}
+
+// A 6x4 picture in a window 10 wide begins 2 from its left edge, and its viewport, 4 wide, 4 from it; in the first
+// window the picture begins at the edge, and its viewport is 8 wide.
+TEST_F(Display, LaysOutANewWindowAtOnceAndFromTheLeftEdgeOnlyInTheFirst) {
+    m_picture.info = {6, 4, 36, QM2_COLOR_SPACE_YUV420PL};
+    const auto viewportFor = [&](const QM2DisplayParam& param) {
+        const std::string lines = engineLog([&] { EXPECT_EQ(set({QM2_CFG_DISPLAY_PARAM, param}), QM2_OK); });
+        const size_t at = lines.find("viewport=");
+        return at == std::string::npos ? std::string() : lines.substr(at, lines.find('\n', at) - at);
+    };
+    EXPECT_EQ(viewportFor({7, {0, 0, 10, 4}}), "") << "nothing to lay out before the first picture";
+    ASSERT_EQ(draw(), QM2_OK);
+    EXPECT_EQ(viewportFor({7, {0, 0, 10, 5}}), "viewport=0,0,8,4");
+    m_rendered.events.clear();
+    EXPECT_EQ(viewportFor({8, {0, 0, 10, 4}}), "viewport=4,0,4,4");
+    EXPECT_THAT(m_rendered.events, ElementsAre("end 0")) << "the renderer of the old window goes at once";
+    EXPECT_EQ(viewportFor({7, {0, 0, 10, 4}}), "viewport=0,0,8,4");
 }
 
 TEST_F(Display, TakesGesturesAndShutdownWhileItDraws) {

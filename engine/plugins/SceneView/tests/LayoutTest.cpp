@@ -53,6 +53,20 @@ TEST(Layout, FitsThePictureByItsMode) {
     }
 }
 
+// A 6x4 picture begins 2 from the left edge of a window 10 wide, but 6 from that of one 16 wide.
+TEST(Layout, BeginsAtTheLeftEdgeOnlyWhenItWouldBeginCloseToIt) {
+    const std::tuple<int32_t, bool, QM2Rect> cases[] = {
+        {10, false, {4, 0, 8, 4}},
+        {10, true, {0, 0, 8, 4}},
+        {16, true, {8, 0, 12, 4}},
+    };
+    for (const auto& [width, snap, viewport] : cases) {
+        LayoutOptions options{.snapToLeftEdge = snap};
+        const QM2Rect window{0, 0, width, 4};
+        EXPECT_EQ(Layout::calculate({6, 4}, {window, window}, options).viewport, viewport) << width << snap;
+    }
+}
+
 TEST(Layout, CropsToTheLens) {
     const std::tuple<QM2FishEyeParam, QM2Size, int, QM2Rect> cases[] = {
         {{}, {1920, 1080}, 1, {420, 0, 1500, 1080}},

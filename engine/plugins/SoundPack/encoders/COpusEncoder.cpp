@@ -10,6 +10,8 @@ namespace {
 
 constexpr size_t kRecordHeaderBytes = 8;
 constexpr size_t kMaxPacketBytes = 1500;
+/// What the log states as the largest frame; nothing is sized by it.
+constexpr int kLoggedMaxFrameBytes = 96000;
 constexpr int kBitsPerSample = 16;
 
 constexpr std::pair<int, opus_int32> kSettings[]{
@@ -32,6 +34,10 @@ void COpusEncoder::Destroy::operator()(OpusEncoder* encoder) const {
 }
 
 COpusEncoder::~COpusEncoder() {
+    // No time is counted: the line keeps its figure for those who read the log.
+    PlatLogPrint("COpusEncoder::~COpusEncoder in.m_dwTotTime = %d ", 0);
+    PlatLogPrint("COpusEncoder::UnInit, in. ");
+    m_encoder.reset();
     PlatLogPrint("COpusEncoder::UnInit, out. ");
 }
 
@@ -49,14 +55,16 @@ QM2Result COpusEncoder::EncodeFrame(std::span<const uint8_t> pcm, size_t& consum
         if (output.size() - produced < kRecordHeaderBytes + kMaxPacketBytes)
             return produced > 0 ? QM2_OK : QM2_ERR_OUTPUT_TOO_SMALL;
         const size_t recordBytes = writeRecord(pcm.subspan(consumed, frameBytes), output.subspan(produced));
+        // The records before stand, so they are handed on; the next call meets the failing frame first.
         if (recordBytes == 0)
-            return QM2_ERR_MEDIACODEC_FAILED;
+            return produced > 0 ? QM2_OK : QM2_ERR_MEDIACODEC_FAILED;
         produced += recordBytes;
     }
     return QM2_OK;
 }
 
 QM2Result COpusEncoder::Init() {
+    PlatLogPrint("COpusEncoder::Init, in.");
     if (m_info.dwAudioType != fourcc::kOpus) {
         PlatLogPrint("COpusEncoder::Init, AudioType Wrong.");
         return QM2_ERR_INVALID_PARAM;
@@ -75,12 +83,12 @@ QM2Result COpusEncoder::Init() {
         opus_encoder_ctl(m_encoder.get(), request, value);
     opus_int32 lookahead = 0;
     opus_encoder_ctl(m_encoder.get(), OPUS_GET_LOOKAHEAD(&lookahead));
-    PlatLogPrint("COpusEncoder::Init,m_pContext->dwMaxFrameSize: %d, skip = %d.", static_cast<int>(kMaxPacketBytes),
-                 lookahead);
+    PlatLogPrint("COpusEncoder::Init,m_pContext->dwMaxFrameSize: %d, skip = %d.", kLoggedMaxFrameBytes, lookahead);
 
     m_frameLength = m_info.dwSamplingRate * kDefaultFrameMs / 1000;
     m_samples.resize(m_frameLength * m_info.dwChannel);
     PlatLogPrint("COpusEncoder::Init, dwSampleRate = %u.", m_info.dwSamplingRate);
+    PlatLogPrint("COpusEncoder::Init, out ");
     return QM2_OK;
 }
 

@@ -12,7 +12,8 @@ class COpusEncoder final : public AudioEncoder {
 public:
     ~COpusEncoder() override;
 
-    /// Takes whole frames, for as long as `output` has room for the largest record.
+    /// Takes whole frames, for as long as `output` has room for the largest record. A frame that cannot be encoded
+    /// ends the call; it answers an error only when no record was written before it.
     QM2Result EncodeFrame(std::span<const uint8_t> pcm, size_t& consumed, std::span<uint8_t> output,
                           size_t& produced) override;
 

@@ -50,7 +50,7 @@ TEST_F(G711, TakesOnlyWhatFitsAndNothingOfAnotherCodec) {
 TEST_F(G711, KeepsWhatTheSpecDataDoesNotState) {
     const std::tuple<std::vector<uint8_t>, uint32_t, uint32_t> cases[] = {
         {{0x12, 0x10}, 44100, 2}, {{0x05, 0x88}, 8000, 1}, {{0x12, 0x48}, 44100, 3},
-        {{0x15, 0x80}, 8000, 3},  {{0x17, 0x88}, 1234, 3}, {{0x12}, 1234, 3},
+        {{0x15, 0x80}, 8000, 3},  {{0x17, 0x88}, 1234, 1}, {{0x12}, 1234, 3},
     };
     for (const auto& [bytes, rate, channels] : cases) {
         const auto decoder = decoderFor(fourcc::kG711U);
