@@ -106,7 +106,8 @@ void CTrackBox::writeHeaderAndEdits(zr::ByteWriter& out, const Movie& movie) con
         tkhd.words({m_description->width() * CBox::kFixedOne, m_description->height() * CBox::kFixedOne});
     }
 
-    const auto firstShown = static_cast<std::uint64_t>(std::max(m_samples.front().compositionOffset, 0));
+    const auto firstShown =
+        static_cast<std::uint64_t>(std::max(m_samples.front().compositionOffset + compositionShift(m_samples), 0));
     CBox edts(out, "edts");
     CBox elst(out, "elst", time.version);
     elst.u32be(2);
@@ -153,7 +154,7 @@ void CTrackBox::writeSampleTable(zr::ByteWriter& out, bool wideOffsets) const {
         writeSoundFrameTables(out, m_samples, *m_audio);
     } else {
         writeTimeToSample(out, m_samples);
-        writeCompositionOffsets(out, m_samples);
+        writeCompositionOffsets(out, m_samples, compositionShift(m_samples));
         writeSyncSamples(out, m_samples);
         writeSizesAndChunks(out, m_samples);
     }

@@ -193,8 +193,8 @@ void Mp4MuxManager::beginFile(MediaSample keyFrame) {
         if (m_onProgress)
             m_onProgress(static_cast<int>(std::chrono::round<std::chrono::milliseconds>(length).count()));
     };
-    m_file.emplace(OutputFile::Setup{nextFilePath(), m_video->params(), m_video->frameInterval(), m_audio,
-                                     /*removesGaps=*/true, onLength});
+    m_file.emplace(OutputFile::Setup{nextFilePath(), m_video->params(), m_video->frameInterval(),
+                                     m_video->reorderDepth(), m_audio, /*removesGaps=*/true, onLength});
     m_file->add(std::move(keyFrame));
     for (MediaSample& sound : std::exchange(m_earlySound, {}))
         m_file->add(std::move(sound));

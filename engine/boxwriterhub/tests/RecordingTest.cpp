@@ -76,6 +76,7 @@ TEST_P(RecordingOf, KeepsEveryPictureAndTheTone) {
     EXPECT_NEAR(secondsOf(file), 3, 0.04);
     EXPECT_THAT(ffprobe(file, "stream=width,height,nb_frames", "v"), ElementsAre("320", "180", "75"));
     EXPECT_EQ(std::ranges::count(ffprobe(file, "packet=flags", "v"), "K_"), 3);
+    EXPECT_EQ(ffprobe(file, "packet=pts", "v"), ffprobe(file, "packet=dts", "v")) << "no composition offsets";
     if (sound == SoundKind::None)
         return;
     const Samples heard = ffmpegSound(file, 16000);
@@ -89,6 +90,30 @@ INSTANTIATE_TEST_SUITE_P(Codecs, RecordingOf,
                          Combine(Values(VideoCodec::H264, VideoCodec::H265),
                                  Values(SoundKind::None, SoundKind::ALaw, SoundKind::MuLaw, SoundKind::Adts,
                                         SoundKind::RawAac)));
+
+/// When the feed's pictures are shown, in the order in which they come.
+std::vector<double> secondsShown(const Feed& feed) {
+    std::vector<double> seconds;
+    for (const Feed::Frame& frame : feed.frames) {
+        if (frame.video)
+            seconds.push_back(frame.timeMs / 1000.0);
+    }
+    return seconds;
+}
+
+TEST(Recording, ShowsThePicturesOfCamerasWithBFramesInTheirOrder) {
+    for (const VideoCodec codec : {VideoCodec::H264, VideoCodec::H265}) {
+        SCOPED_TRACE(codec == VideoCodec::H264 ? "H.264" : "H.265");
+        const Feed feed({.codec = codec, .frames = 75, .bFrames = 3}, SoundKind::ALaw);
+        ASSERT_FALSE(std::ranges::is_sorted(secondsShown(feed))) << "the clip has no B-frames";
+        const fs::path file = record(feed);
+
+        EXPECT_EQ(ffmpegComplaints(file), "");
+        EXPECT_EQ(ffmpegFrameHashes(file), hashesFrom(feed, 0));
+        EXPECT_THAT(packetTimes(file, "v"), Pointwise(DoubleNear(0.001), secondsShown(feed)));
+        EXPECT_NEAR(secondsOf(file, "a"), 3, 0.3) << "the sound stays where it was";
+    }
+}
 
 TEST(Recording, PutsTranscodedSoundWhereItWasHeardWhateverTheFrameLength) {
     constexpr uint8_t kSilence = 0xD5;
@@ -392,6 +417,25 @@ TEST(Recording, CompletesWhatAKilledWriterLeft) {
         EXPECT_NEAR(heard ? secondsOf(file, "a") : 0, secondsOf(file, "v"), 0.5);
         EXPECT_THAT(KX_mp4mux_complete_interrupted(folder).completed, IsEmpty());
     }
+}
+
+TEST(Recording, KeepsThePicturesInTheirOrderInWhatAKilledWriterLeft) {
+    const Feed feed({.codec = VideoCodec::H265, .frames = 75, .bFrames = 3});
+    const fs::path folder = newFolder();
+    const fs::path file = folder / "clip.mp4";
+    const pid_t writer = recordForEver(feed, file);
+    std::error_code ignored;
+    EXPECT_TRUE(waitUntil([&] { return fs::file_size(file, ignored) >= 300'000 && !ignored; }));
+    kill(writer, SIGKILL);
+    ASSERT_EQ(waitpid(writer, nullptr, 0), writer);
+
+    ASSERT_THAT(KX_mp4mux_complete_interrupted(folder).completed, ElementsAre(file));
+    EXPECT_EQ(ffmpegComplaints(file), "");
+    const std::vector<double> shown = secondsShown(feed);
+    const std::vector<double> recovered = packetTimes(file, "v");
+    ASSERT_GT(recovered.size(), shown.size());
+    for (std::size_t i = 0; i < recovered.size(); ++i)
+        ASSERT_NEAR(recovered[i], shown[i % shown.size()] + 3.0 * (i / shown.size()), 0.001) << "picture " << i;
 }
 
 } // namespace

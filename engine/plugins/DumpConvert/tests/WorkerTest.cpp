@@ -133,40 +133,65 @@ TEST(Worker, CarriesOutOrdersInTheirTurn) {
     EXPECT_EQ(script.notes(), opened("fourth://"));
 }
 
-TEST(StatusQuery, TellsEachNewFailureOnceAndRecordsWhenTheSourceRecovers) {
-    QM2ModuleHub script;
-    script.failures = {0x81002, 0x81002, 0x3009, 0x3009, 0x3009, 0x81002};
+/// A download of what the script's splitter reads, to its end.
+struct ScriptedDownload {
+    explicit ScriptedDownload(QM2ModuleHub& script) {
+        converter.SetConfig({QM2_CFG_MODULEHUB_HDL, &script});
+        converter.SetMp4Path(newFolder());
+        converter.RegisterErrorCallback([this](QM2Result error) {
+            const std::lock_guard lock(mutex);
+            errors.push_back(error);
+        });
+        converter.RegisterFilePathCallback([this](const std::string& path) {
+            const std::lock_guard lock(mutex);
+            files.push_back(path);
+        });
+        converter.RegisterProgressCallback([this](uint32_t, bool done) {
+            const std::lock_guard lock(mutex);
+            finished = finished || done;
+        });
+        EXPECT_EQ(converter.Open("scripted://"), QM2_OK);
+        EXPECT_TRUE(waitUntil([this] {
+            const std::lock_guard lock(mutex);
+            return finished;
+        }));
+        converter.Close();
+    }
+
     std::mutex mutex;
     std::vector<QM2Result> errors;
     std::vector<std::string> files;
     bool finished = false;
-
     CDumpConvert converter;
-    converter.SetConfig({QM2_CFG_MODULEHUB_HDL, &script});
-    converter.SetMp4Path(newFolder());
-    converter.RegisterErrorCallback([&](QM2Result error) {
-        const std::lock_guard lock(mutex);
-        errors.push_back(error);
-    });
-    converter.RegisterFilePathCallback([&](const std::string& path) {
-        const std::lock_guard lock(mutex);
-        files.push_back(path);
-    });
-    converter.RegisterProgressCallback([&](uint32_t, bool done) {
-        const std::lock_guard lock(mutex);
-        finished = finished || done;
-    });
-    ASSERT_EQ(converter.Open("scripted://"), QM2_OK);
-    ASSERT_TRUE(waitUntil([&] {
-        const std::lock_guard lock(mutex);
-        return finished;
-    }));
-    converter.Close();
+};
 
-    EXPECT_THAT(errors, ElementsAre(0x81002, 0x3009, 0x81002)) << "once for each code in a row";
-    ASSERT_EQ(files.size(), 1U);
-    EXPECT_EQ(ffmpegComplaints(files[0]), "");
-    EXPECT_EQ(ffmpegFrameHashes(files[0]).size(), script.feed.frames.size());
+TEST(StatusQuery, TellsEachNewFailureOnceAndRecordsWhenTheSourceRecovers) {
+    QM2ModuleHub script;
+    script.failures = {0x81002, 0x81002, 0x3009, 0x3009, 0x3009, 0x81002};
+    const ScriptedDownload download(script);
+
+    EXPECT_THAT(download.errors, ElementsAre(0x81002, 0x3009, 0x81002)) << "once for each code in a row";
+    ASSERT_EQ(download.files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(download.files[0]), "");
+    EXPECT_EQ(ffmpegFrameHashes(download.files[0]).size(), script.feed.frames.size());
+}
+
+TEST(Download, ShowsThePicturesOfCamerasWithBFramesInTheirOrder) {
+    for (const VideoCodec codec : {VideoCodec::H264, VideoCodec::H265}) {
+        SCOPED_TRACE(codec == VideoCodec::H264 ? "H.264" : "H.265");
+        QM2ModuleHub script;
+        script.feed = Feed({.codec = codec, .frames = 50, .bFrames = 3});
+        std::vector<double> shown;
+        for (const Feed::Frame& frame : script.feed.frames)
+            shown.push_back(frame.timeMs / 1000.0);
+        ASSERT_FALSE(std::ranges::is_sorted(shown)) << "the clip has no B-frames";
+        const ScriptedDownload download(script);
+
+        ASSERT_EQ(download.files.size(), 1U);
+        EXPECT_EQ(ffmpegComplaints(download.files[0]), "");
+        EXPECT_EQ(ffmpegFrameHashes(download.files[0]), ffmpegFrameHashes(script.feed.clip));
+        EXPECT_THAT(packetTimes(download.files[0], "v"), ::testing::Pointwise(::testing::DoubleNear(0.001), shown));
+    }
 }
 
 } // namespace
