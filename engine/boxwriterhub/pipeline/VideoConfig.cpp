@@ -50,13 +50,16 @@ std::optional<Sequence> readH264(zr::ByteView stream) {
     constexpr std::uint32_t kMinSide = 20;
     constexpr std::uint32_t kMaxAspect = 18;
     constexpr std::uint32_t kMaxBitDepth = 12;
+    constexpr std::uint32_t kMaxPictureOrderType = 2;
 
     const bitstream::H264Sps sps = bitstream::findH264Sps(stream);
     const bool multiview = sps.profile == 118 || sps.profile == 128; // Their sets go on with an extension.
     const auto [shorter, longer] = std::minmax(sps.width, sps.height);
+    const auto tick = sps.tickSeconds;
     if (!sps.reached(bitstream::SpsStage::Complete) || sps.nalRefIdc == 0 ||
         std::ranges::count(kProfiles, sps.profile) == 0 ||
         std::max(sps.bitDepthLuma, sps.bitDepthChroma) > kMaxBitDepth || !(sps.validTrailingBits || multiview) ||
+        sps.picOrderCntType > kMaxPictureOrderType || (tick && (tick->numerator == 0 || tick->denominator == 0)) ||
         shorter < kMinSide || longer / shorter > kMaxAspect)
         return std::nullopt;
     return sequenceOf(sps, sps.fixedFrameRate ? 2 : 0, reorderDepthOf(sps));

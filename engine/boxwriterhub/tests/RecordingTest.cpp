@@ -3,6 +3,7 @@
 #include "base/CHandle.h"
 #include "base/Files.h"
 
+#include <bitset>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -236,21 +237,36 @@ TEST(Recording, RefusesStreamsThatItCannotStore) {
     }
 }
 
-/// A start code and a unit spelt in bits, with its stop bit. The bits must hold no two zero bytes in a row.
+/// A start code and a unit spelt in bits, with its stop bit and its emulation prevention.
 zr::Bytes unitOf(std::string bits) {
     std::erase(bits, ' ');
     bits += '1';
     bits.resize((bits.size() + 7) / 8 * 8, '0');
     zr::Bytes bytes{0, 0, 0, 1};
-    for (std::size_t at = 0; at < bits.size(); at += 8)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(bits.substr(at, 8), nullptr, 2)));
+    for (std::size_t at = 0; at < bits.size(); at += 8) {
+        const auto byte = static_cast<std::uint8_t>(std::stoi(bits.substr(at, 8), nullptr, 2));
+        if (byte <= 3 && bytes.size() >= 6 && bytes.end()[-1] == 0 && bytes.end()[-2] == 0)
+            bytes.push_back(3);
+        bytes.push_back(byte);
+    }
     return bytes;
 }
 
-/// A High profile SPS of 320x240 whose luma samples have `lumaDepthCode` (ue) bits more than 8.
-zr::Bytes highProfileSps(const std::string& lumaDepthCode) {
-    return unitOf("01100111 01100100 00000000 00011111 1 010 " + lumaDepthCode +
-                  " 1 0 0 1 1 1 010 0 000010100 0001111 1 1 0 0");
+std::string bitsOf(std::uint32_t value) {
+    return std::bitset<32>(value).to_string();
+}
+
+/// A High profile SPS of 320x240 whose luma samples have `lumaDepthCode` (ue) bits more than 8, with
+/// pic_order_cnt_type and what follows it, and the VUI's presence and content.
+zr::Bytes highProfileSps(const std::string& lumaDepthCode, const std::string& pictureOrder = "1 1",
+                         const std::string& vui = "0") {
+    return unitOf("01100111 01100100 00000000 00011111 1 010 " + lumaDepthCode + " 1 0 0 1 " + pictureOrder +
+                  " 010 0 000010100 0001111 1 1 0 " + vui);
+}
+
+/// A VUI with nothing but its timing.
+std::string timingOf(std::uint32_t unitsInTick, std::uint32_t timeScale) {
+    return "1 0 0 0 0 1 " + bitsOf(unitsInTick) + bitsOf(timeScale) + " 1 0 0 0 0";
 }
 
 MuxResult takeVideoConfig(const zr::Bytes& sets) {
@@ -272,6 +288,11 @@ TEST(Recording, RefusesParameterSetsThatNoCameraSends) {
         {"an SPS that is no reference", unreferenced, MuxResult::Refused},
         {"12-bit luma", highProfileSps("00101"), MuxResult::Taken},
         {"13-bit luma", highProfileSps("00110"), MuxResult::Refused},
+        {"picture order type 2", highProfileSps("1", "011"), MuxResult::Taken},
+        {"picture order type 3", highProfileSps("1", "00100"), MuxResult::Refused},
+        {"25 pictures a second", highProfileSps("1", "1 1", timingOf(1, 50)), MuxResult::Taken},
+        {"no units in a tick", highProfileSps("1", "1 1", timingOf(0, 50)), MuxResult::Refused},
+        {"no time scale", highProfileSps("1", "1 1", timingOf(1, 0)), MuxResult::Refused},
         {"x265's", h265, MuxResult::Taken},
         {"a PPS cut short", shortPictureSet, MuxResult::Refused},
     };
