@@ -16,7 +16,9 @@ struct QM2ModuleHub {
     std::mutex mutex;
     std::deque<QM2Result> failures;
     test::Feed feed{{.frames = 50}};
-    std::vector<std::string> calls; ///< What was done to the splitters, and on which thread.
+    std::vector<std::string> calls;    ///< What was done to the splitters, and on which thread.
+    std::vector<QM2ConfigId> settings; ///< What the splitters were given.
+    bool opening = false;              ///< Keeps the source opening.
     std::thread::id callerThread = std::this_thread::get_id();
 
     void note(const std::string& call) {
@@ -27,9 +29,15 @@ struct QM2ModuleHub {
         const std::lock_guard lock(mutex);
         return calls;
     }
+    std::vector<QM2ConfigId> given() {
+        const std::lock_guard lock(mutex);
+        return settings;
+    }
 };
 
 namespace {
+
+constexpr QM2Result kLogLevelAnswer = QM2_ERR_UNSUPPORTED;
 
 class FailingSplitter final : public test::DescribingSplitter, public MQM2MediaSourceController {
 public:
@@ -50,6 +58,10 @@ public:
     QM2Result QueryStatus(QM2SourceStatus& status, uint32_t& percent) override {
         const std::lock_guard lock(m_script.mutex);
         percent = 0;
+        if (m_script.opening) {
+            status = QM2_SOURCESTATUS_OPENING;
+            return QM2_OK;
+        }
         if (m_script.failures.empty()) {
             status = QM2_SOURCESTATUS_PLAYING;
             return QM2_OK;
@@ -70,6 +82,11 @@ public:
         std::ranges::copy(frame.data, buffer.begin());
         ++m_next;
         return QM2_OK;
+    }
+    QM2Result SetConfig(const QM2Setting& setting) override {
+        const std::lock_guard lock(m_script.mutex);
+        m_script.settings.push_back(setting.id());
+        return setting.id() == QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL ? kLogLevelAnswer : QM2_OK;
     }
     QM2Result Start() override { return QM2_OK; }
     QM2Result Pause() override { return QM2_OK; }
@@ -131,6 +148,41 @@ TEST(Worker, CarriesOutOrdersInTheirTurn) {
     EXPECT_TRUE(finished);
     converter.Close();
     EXPECT_EQ(script.notes(), opened("fourth://"));
+}
+
+// In the order in which the source needs them, and those given during a download at once.
+TEST(Worker, GivesTheSplitterItsSettingsInTheirOrderAndAtOnce) {
+    QM2ModuleHub script;
+    script.opening = true;
+    CDumpConvert converter;
+    converter.SetConfig({QM2_CFG_SPLITTER_HTTPS_CERT_FILE, "authority.crt"});
+    converter.SetConfig({QM2_CFG_SPLITER_RECONNECT_COUNT, 3});
+    converter.SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{1000, 2000}}});
+    converter.SetConfig({QM2_CFG_HTTPHEADERS, "Cookie: session"});
+    converter.SetConfig({QM2_CFG_PLAYER_OPEN_PARAM, {.sourceOption = "option"}});
+    converter.SetConfig({QM2_CFG_MODULEHUB_HDL, &script});
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 1}), QM2_OK) << "no splitter yet";
+    converter.SetMp4Path(newFolder());
+    ASSERT_EQ(converter.Open("scripted://"), QM2_OK);
+    ASSERT_TRUE(waitUntil([&] { return script.notes() == std::vector<std::string>{"open scripted://"}; }));
+    EXPECT_THAT(script.given(),
+                ElementsAre(QM2_CFG_SPLITER_SOURCE_OPTION, QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, QM2_CFG_MODULEHUB_HDL,
+                            QM2_CFG_MEDIASTREAM_FOR_PLAYBACK, QM2_CFG_SPLITTER_IPCAMERA_TIMELINE,
+                            QM2_CFG_SPLITTER_HTTPS_CERT_FILE, QM2_CFG_SPLITER_CONN_TIMEOUT,
+                            QM2_CFG_SPLITER_RECV_TIMEOUT, QM2_CFG_SPLITER_RECONNECT_COUNT));
+
+    {
+        const std::lock_guard lock(script.mutex);
+        script.settings.clear();
+    }
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 2}), kLogLevelAnswer) << "the splitter's answer";
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{3000, 4000}}}), QM2_OK);
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_SPLITTER_HTTPS_CERT_FILE, "other.crt"}), QM2_OK);
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_HTTPHEADERS, "Cookie: other"}), QM2_OK);
+    EXPECT_THAT(script.given(), ElementsAre(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, QM2_CFG_SPLITTER_IPCAMERA_TIMELINE,
+                                            QM2_CFG_SPLITTER_HTTPS_CERT_FILE));
+    converter.Close();
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 1}), QM2_OK) << "the splitter has gone";
 }
 
 /// A download of what the script's splitter reads, to its end.
