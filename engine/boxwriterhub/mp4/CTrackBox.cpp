@@ -39,7 +39,11 @@ void CTrackBox::addSample(std::uint64_t position, std::uint32_t size, bool sync,
         m_lastDecodeTicks += m_samples.back().duration;
     }
     const auto duration = timing.duration ? static_cast<std::uint32_t>(toTicks(*timing.duration)) : guessLastDuration();
-    m_samples.push_back({position, size, duration, static_cast<std::int32_t>(toTicks(timing.compositionOffset)), sync});
+    // Within a range whose shift to version 0 of the table cannot overflow.
+    constexpr std::int64_t kMaxOffset = INT32_MAX / 2;
+    const auto offset =
+        static_cast<std::int32_t>(std::clamp(toTicks(timing.compositionOffset), -kMaxOffset, kMaxOffset));
+    m_samples.push_back({position, size, duration, offset, sync});
 }
 
 std::uint32_t CTrackBox::guessLastDuration() const {

@@ -7,6 +7,9 @@ namespace {
 
 /// A decoder holds no more pictures than this (H.264, A.3.1; H.265, A.4.2).
 constexpr std::size_t kMaxReorderDepth = 16;
+/// Far more than a picture waits for those shown before it in any stream that a decoder takes; what holds back more
+/// is a stamp that leapt ahead.
+constexpr std::size_t kMaxWaiting = 128;
 constexpr Time kShortestPicture = std::chrono::milliseconds(1);
 
 } // namespace
@@ -27,16 +30,20 @@ void PictureOrder::end() {
 
 // With more unsettled pictures than the depth, none still to come can be shown before the first of them.
 void PictureOrder::settle() {
+    const auto earliest = [this] {
+        return std::ranges::min_element(
+            m_pending, {}, [](const Pending& pending) { return pending.shown ? Time::max() : pending.picture.start; });
+    };
     while (m_unsettled > (m_ended ? 0 : m_depth))
-        settleNext();
+        settle(*earliest());
+    // A picture whose time no later one reaches, as after a leap of the camera's clock, holds back no more than this.
+    while (m_pending.size() > kMaxWaiting && !m_pending.front().shown)
+        settle(m_pending.front());
 }
 
-void PictureOrder::settleNext() {
-    const auto earliest = std::ranges::min_element(m_pending, [](const Pending& a, const Pending& b) {
-        return (a.shown ? Time::max() : a.picture.start) < (b.shown ? Time::max() : b.picture.start);
-    });
-    const Time shown = risingTime(earliest->picture.start);
-    earliest->shown = shown;
+void PictureOrder::settle(Pending& picture) {
+    const Time shown = risingTime(picture.picture.start);
+    picture.shown = shown;
     --m_unsettled;
     std::ranges::find_if(m_pending, [](const Pending& pending) { return !pending.decoded; })->decoded = shown;
 }

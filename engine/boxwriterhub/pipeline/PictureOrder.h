@@ -39,7 +39,7 @@ private:
     };
 
     void settle();
-    void settleNext();
+    void settle(Pending& picture);
     Time risingTime(Time stamp);
 
     const std::size_t m_depth;

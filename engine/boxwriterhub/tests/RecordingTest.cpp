@@ -342,7 +342,9 @@ TEST(Recording, FailsOnAFullDiskAndSavesWhatItCan) {
 TEST(Recording, SurvivesMutatedFrames) {
     std::mt19937 random(1);
     for (const VideoCodec codec : {VideoCodec::H264, VideoCodec::H265}) {
-        const Feed good({.codec = codec}, codec == VideoCodec::H264 ? SoundKind::Adts : SoundKind::MuLaw);
+        // H.265 with B-frames, whose pictures wait for those shown before them.
+        const bool h264 = codec == VideoCodec::H264;
+        const Feed good({.codec = codec, .bFrames = h264 ? 0 : 3}, h264 ? SoundKind::Adts : SoundKind::MuLaw);
         const fs::path folder = newFolder();
         for (int round = 0; round < 100; ++round) {
             Feed feed = good;
