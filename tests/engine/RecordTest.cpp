@@ -54,3 +54,41 @@ TEST_F(SpokenStream, KeepsTheLevelOfSpeech) {
     ASSERT_GE(recorded.size(), said.size() + kRate);
     EXPECT_NEAR(levelDifferenceDb(std::span(recorded).subspan(kRate, said.size()), said), 0, 3);
 }
+
+// A file of a camera with B-frames, played from the disk: the recording shows its pictures in the file's order, one
+// frame interval apart.
+TEST(PlayedFile, KeepsTheOrderOfItsBFrames) {
+    const std::filesystem::path clip =
+        ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=25:size=320x180", "-t", "10", "-pix_fmt", "yuv420p", "-c:v",
+                    "libx264", "-preset", "ultrafast", "-bf", "3", "-g", "25"},
+                   ".mp4");
+    PlayerDriver driver([](const QM2Picture&) {});
+    ASSERT_TRUE(driver.play(clip.string()));
+    std::mutex mutex;
+    std::vector<QM2RecordEvent> events;
+    driver->RegisterRecordCallback([&](const QM2RecordEvent& event) {
+        const std::lock_guard lock(mutex);
+        events.push_back(event);
+    });
+    const auto lastEvent = [&] {
+        const std::lock_guard lock(mutex);
+        return events.empty() ? QM2RecordEvent{} : events.back();
+    };
+    const std::filesystem::path file = scratchFile(".mp4");
+    ASSERT_EQ(driver->StartRecord(file), QM2_OK);
+    ASSERT_TRUE(waitUntil([&] { return lastEvent().lengthMs > 3000; }));
+    ASSERT_EQ(driver->StopRecord(), QM2_OK);
+    ASSERT_TRUE(waitUntil([&] { return lastEvent().type == QM2RecordEvent::Finished; }));
+
+    EXPECT_EQ(ffmpegComplaints(file), "");
+    // A stop between a picture and the B-frames shown before it leaves these out at the end.
+    constexpr std::size_t kBFrames = 3;
+    std::vector<std::string> recorded = ffmpegFrameHashes(file);
+    ASSERT_GT(recorded.size(), 50U);
+    recorded.resize(recorded.size() - kBFrames);
+    const std::vector<std::string> all = ffmpegFrameHashes(clip);
+    EXPECT_FALSE(std::ranges::search(all, recorded).empty()) << "pictures of the clip, in a row";
+    const std::vector<std::string> shown = ffprobe(file, "frame=pts_time", "v");
+    for (std::size_t i = 1; i < recorded.size(); ++i)
+        ASSERT_NEAR(std::stod(shown.at(i)) - std::stod(shown[i - 1]), kFrameMs / 1000.0, 0.002) << "picture " << i;
+}

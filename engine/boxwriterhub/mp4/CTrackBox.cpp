@@ -39,7 +39,11 @@ void CTrackBox::addSample(std::uint64_t position, std::uint32_t size, bool sync,
         m_lastDecodeTicks += m_samples.back().duration;
     }
     const auto duration = timing.duration ? static_cast<std::uint32_t>(toTicks(*timing.duration)) : guessLastDuration();
-    m_samples.push_back({position, size, duration, static_cast<std::int32_t>(toTicks(timing.compositionOffset)), sync});
+    // Within a range whose shift to version 0 of the table cannot overflow.
+    constexpr std::int64_t kMaxOffset = INT32_MAX / 2;
+    const auto offset =
+        static_cast<std::int32_t>(std::clamp(toTicks(timing.compositionOffset), -kMaxOffset, kMaxOffset));
+    m_samples.push_back({position, size, duration, offset, sync});
 }
 
 std::uint32_t CTrackBox::guessLastDuration() const {
@@ -106,7 +110,8 @@ void CTrackBox::writeHeaderAndEdits(zr::ByteWriter& out, const Movie& movie) con
         tkhd.words({m_description->width() * CBox::kFixedOne, m_description->height() * CBox::kFixedOne});
     }
 
-    const auto firstShown = static_cast<std::uint64_t>(std::max(m_samples.front().compositionOffset, 0));
+    const auto firstShown =
+        static_cast<std::uint64_t>(std::max(m_samples.front().compositionOffset + compositionShift(m_samples), 0));
     CBox edts(out, "edts");
     CBox elst(out, "elst", time.version);
     elst.u32be(2);
@@ -153,7 +158,7 @@ void CTrackBox::writeSampleTable(zr::ByteWriter& out, bool wideOffsets) const {
         writeSoundFrameTables(out, m_samples, *m_audio);
     } else {
         writeTimeToSample(out, m_samples);
-        writeCompositionOffsets(out, m_samples);
+        writeCompositionOffsets(out, m_samples, compositionShift(m_samples));
         writeSyncSamples(out, m_samples);
         writeSizesAndChunks(out, m_samples);
     }

@@ -41,14 +41,18 @@ void writeTimeToSample(zr::ByteWriter& out, Samples samples) {
         stts.words({run.count, run.value});
 }
 
-void writeCompositionOffsets(zr::ByteWriter& out, Samples samples) {
+std::int32_t compositionShift(Samples samples) {
+    return samples.empty() ? 0
+                           : std::max(0, -std::ranges::min(samples, {}, &Sample::compositionOffset).compositionOffset);
+}
+
+void writeCompositionOffsets(zr::ByteWriter& out, Samples samples, std::int32_t shift) {
     if (std::ranges::all_of(samples, [](const Sample& sample) { return sample.compositionOffset == 0; }))
         return;
-    const bool isSigned = std::ranges::min(samples, {}, &Sample::compositionOffset).compositionOffset < 0;
-    CBox ctts(out, "ctts", isSigned ? 1 : 0);
+    CBox ctts(out, "ctts", 0);
     ctts.u32be(countOf(samples));
     for (const Sample& sample : samples)
-        ctts.words({1, static_cast<std::uint32_t>(sample.compositionOffset)});
+        ctts.words({1, static_cast<std::uint32_t>(sample.compositionOffset + shift)});
 }
 
 void writeSyncSamples(zr::ByteWriter& out, Samples samples) {

@@ -19,8 +19,11 @@ struct Sample {
 using Samples = std::span<const Sample>;
 
 void writeTimeToSample(zr::ByteWriter& out, Samples samples);
+/// Version 0, whose offsets cannot be negative, so that every reader takes them: they are written `shift` later,
+/// which the track's edit list takes back.
+std::int32_t compositionShift(Samples samples);
 /// These two write nothing when they would say nothing.
-void writeCompositionOffsets(zr::ByteWriter& out, Samples samples);
+void writeCompositionOffsets(zr::ByteWriter& out, Samples samples, std::int32_t shift);
 void writeSyncSamples(zr::ByteWriter& out, Samples samples);
 void writeSizesAndChunks(zr::ByteWriter& out, Samples samples);
 

@@ -1,6 +1,7 @@
 #include "G711Transcoder.h"
 
 #include "engine/common/audio/G711.h"
+#include "engine/platform/PlatLog.h"
 
 #include <speex/speex_preprocess.h>
 
@@ -37,6 +38,10 @@ std::unique_ptr<G711Transcoder> G711Transcoder::open(Law law, const mp4::AudioFo
 
 G711Transcoder::G711Transcoder(Law law, std::uint32_t samplesPerSecond, std::unique_ptr<audio::AacEncoder> encoder)
     : m_law(law), m_samplesPerSecond(samplesPerSecond), m_encoder(std::move(encoder)), m_denoiser(createDenoiser()) {}
+
+G711Transcoder::~G711Transcoder() {
+    PlatLogPrint("[MP4MUX]AacEncoderDestroy, encoder:%p", static_cast<const void*>(m_encoder.get()));
+}
 
 std::vector<MediaSample> G711Transcoder::transcode(zr::ByteView frame, Time start) {
     if (frame.size() < kMinFrameBytes)

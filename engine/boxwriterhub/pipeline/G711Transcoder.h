@@ -18,6 +18,7 @@ public:
 
     /// Null when AAC cannot carry the format.
     static std::unique_ptr<G711Transcoder> open(Law law, const mp4::AudioFormat& format);
+    ~G711Transcoder();
 
     /// The frames that this one completes.
     std::vector<MediaSample> transcode(zr::ByteView frame, Time start);

@@ -155,13 +155,24 @@ MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame) {
     if (m_file) {
         picture.data.assign(frame.data.begin(), frame.data.end());
         m_file->add(std::move(picture));
-    } else if (isEntry && m_video->isComplete() && !m_libraryPath.empty()) {
-        picture.data = m_video->selfContained(frame.data);
-        if (m_video->params().codec == mp4::VideoCodec::H264)
-            HUB_LOG("record mp4 with H.264 started, found first I frame and bCopyHdr %d, starttime=%u",
-                    picture.data.size() != frame.data.size(), frame.dwTimeStamp);
-        beginFile(std::move(picture));
+        return MuxResult::Taken;
     }
+    const bool hevc = m_video->params().codec == mp4::VideoCodec::H265;
+    if (!isEntry || m_libraryPath.empty()) {
+        if (hevc && !m_libraryPath.empty())
+            HUB_LOG("not find H.265 IDR!");
+        return MuxResult::Taken;
+    }
+    if (!m_video->isComplete())
+        return MuxResult::Taken;
+    picture.data = m_video->selfContained(frame.data);
+    const bool copiesSets = picture.data.size() != frame.data.size();
+    if (hevc)
+        HUB_LOG("H.265 bFoundIDR:%d, bFoundHdr=%d!", kind == Picture::Idr, !copiesSets);
+    else
+        HUB_LOG("record mp4 with H.264 started, found first I frame and bCopyHdr %d, starttime=%u", copiesSets,
+                frame.dwTimeStamp);
+    beginFile(std::move(picture));
     return MuxResult::Taken;
 }
 
@@ -193,8 +204,8 @@ void Mp4MuxManager::beginFile(MediaSample keyFrame) {
         if (m_onProgress)
             m_onProgress(static_cast<int>(std::chrono::round<std::chrono::milliseconds>(length).count()));
     };
-    m_file.emplace(OutputFile::Setup{nextFilePath(), m_video->params(), m_video->frameInterval(), m_audio,
-                                     /*removesGaps=*/true, onLength});
+    m_file.emplace(OutputFile::Setup{nextFilePath(), m_video->params(), m_video->frameInterval(),
+                                     m_video->reorderDepth(), m_audio, /*removesGaps=*/true, onLength});
     m_file->add(std::move(keyFrame));
     for (MediaSample& sound : std::exchange(m_earlySound, {}))
         m_file->add(std::move(sound));

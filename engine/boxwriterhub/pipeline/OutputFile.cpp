@@ -5,15 +5,15 @@
 namespace mux {
 namespace {
 
-constexpr Time kShortestPicture = std::chrono::milliseconds(1);
-
 double inPackerUnits(Time time) {
     return static_cast<double>(time.count());
 }
 
 } // namespace
 
-OutputFile::OutputFile(Setup setup) : m_setup(std::move(setup)), m_interleaver(m_setup.audio.has_value()) {
+OutputFile::OutputFile(Setup setup)
+    : m_setup(std::move(setup)), m_interleaver(m_setup.audio.has_value()),
+      m_pictures(m_setup.reorderDepth, m_setup.frameInterval) {
     m_failed = !open();
     PlatLogPrint(m_failed ? "Mp4MuxManager: open mp4mux packer failed." : "Mp4MuxManager: open mp4mux packer success.");
 }
@@ -48,27 +48,28 @@ void OutputFile::writeDue() {
         sample->start -= *m_origin;
         if (m_setup.removesGaps)
             m_gaps.shift(*sample);
-        if (sample->video)
-            writeVideo(*sample);
-        else
+        if (sample->video) {
+            m_pictures.push(std::move(*sample));
+            writePictures();
+        } else {
             writeAudio(*sample);
+        }
     }
 }
 
-void OutputFile::writeVideo(const MediaSample& picture) {
-    // Times in the file must rise, even where the producer's stand still or step back.
-    Time time{};
-    if (m_lastPictureStamp) {
-        const bool advances = picture.start - *m_lastPictureStamp > kShortestPicture;
-        time = advances ? std::max(picture.start, m_lastPictureTime + kShortestPicture)
-                        : m_lastPictureTime + m_setup.frameInterval;
-    }
-    if (!accepted(m_packer.WriteVideoSample(picture.data, !picture.sync, inPackerUnits(time), inPackerUnits(time))))
+void OutputFile::writePictures() {
+    while (auto picture = m_failed ? std::nullopt : m_pictures.pop())
+        writeVideo(*picture);
+}
+
+void OutputFile::writeVideo(const PictureOrder::Timed& timed) {
+    const MediaSample& picture = timed.picture;
+    if (!accepted(m_packer.WriteVideoSample(picture.data, !picture.sync, inPackerUnits(timed.presentationTime),
+                                            inPackerUnits(timed.decodeTime))))
         return;
-    m_lastPictureStamp = picture.start;
-    m_lastPictureTime = time;
+    m_shownEnd = std::max(m_shownEnd, timed.presentationTime + picture.span);
     if (m_setup.onLength)
-        m_setup.onLength(time + picture.span);
+        m_setup.onLength(m_shownEnd);
 }
 
 void OutputFile::writeAudio(const MediaSample& sound) {
@@ -99,6 +100,8 @@ std::deque<MediaSample> OutputFile::takeSoundAhead() {
 bool OutputFile::close() {
     m_interleaver.end();
     writeDue();
+    m_pictures.end();
+    writePictures();
     const bool complete = m_packer.Close() == mp4::Result::Ok && !m_failed;
     if (std::error_code ignored; m_created && !m_packer.isPlayable() && is_regular_file(m_setup.path, ignored))
         std::filesystem::remove(m_setup.path, ignored);

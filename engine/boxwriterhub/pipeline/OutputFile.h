@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Interleaver.h"
+#include "PictureOrder.h"
 #include "Timeline.h"
 #include "engine/boxwriterhub/mp4/AudioHeaders.h"
 #include "engine/boxwriterhub/mp4/CMP4MFPacker.h"
@@ -17,6 +18,7 @@ public:
         std::filesystem::path path;
         mp4::VideoParams video;
         Time frameInterval = kDefaultFrameInterval;
+        unsigned reorderDepth = 0; ///< Of the pictures, as VideoConfig tells it.
         std::optional<mp4::AudioFormat> audio;
         bool removesGaps = false;
         /// Hears the file's length after every picture.
@@ -41,7 +43,8 @@ public:
 private:
     bool open();
     void writeDue();
-    void writeVideo(const MediaSample& picture);
+    void writePictures();
+    void writeVideo(const PictureOrder::Timed& picture);
     void writeAudio(const MediaSample& sound);
     bool accepted(mp4::Result result);
 
@@ -52,11 +55,11 @@ private:
 
     Interleaver m_interleaver;
     GapRemover m_gaps;
+    PictureOrder m_pictures;
     std::optional<Time> m_origin;
     Time m_picturesEnd{}; ///< On the producer's clock, like the origin; the times below are the file's.
 
-    std::optional<Time> m_lastPictureStamp;
-    Time m_lastPictureTime{};
+    Time m_shownEnd{};
     std::optional<Time> m_soundEnd;
 };
 

@@ -91,7 +91,8 @@ private:
             sample.data.assign(body.begin(), body.end());
         } else if (video && m_video->pictureIn(body) == VideoConfig::Picture::Idr) {
             sample.data = m_video->selfContained(body);
-            m_file.emplace(OutputFile::Setup{m_destination, m_video->params(), m_video->frameInterval(), m_audio});
+            m_file.emplace(OutputFile::Setup{m_destination, m_video->params(), m_video->frameInterval(),
+                                             m_video->reorderDepth(), m_audio});
         } else {
             return true;
         }

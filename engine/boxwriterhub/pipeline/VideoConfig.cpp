@@ -19,31 +19,50 @@ struct Sequence {
     std::uint32_t width;
     std::uint32_t height;
     Time frameInterval;
+    unsigned reorderDepth;
 };
 
-Sequence sequenceOf(const bitstream::Sps& sps, unsigned ticksPerFrame) {
+Sequence sequenceOf(const bitstream::Sps& sps, unsigned ticksPerFrame, unsigned reorderDepth) {
     Time interval{};
     if (const auto tick = sps.tickSeconds; tick && tick->denominator != 0)
         interval = Time(1s) * tick->numerator * ticksPerFrame / tick->denominator;
-    return {sps.width, sps.height, interval >= 5ms && interval <= 1s ? interval : kDefaultFrameInterval};
+    return {sps.width, sps.height, interval >= 5ms && interval <= 1s ? interval : kDefaultFrameInterval, reorderDepth};
+}
+
+/// How many pictures may come before one that is shown ahead of them (H.264, E.2.1, max_num_reorder_frames).
+unsigned reorderDepthOf(const bitstream::H264Sps& sps) {
+    constexpr std::uint32_t kBaseline = 66;
+    constexpr std::uint32_t kMaxDecodedPictures = 16;
+    constexpr std::uint32_t kIntraOnly = 1 << 3; // constraint_set3_flag outside Baseline, Main and Extended
+    constexpr std::uint32_t kIntraProfiles[] = {44, 100, 110, 122, 244};
+    constexpr std::uint32_t kOutputInDecodeOrder = 2;
+    if (sps.maxReorderFrames)
+        return *sps.maxReorderFrames;
+    const bool intraOnly =
+        (sps.constraintFlags & kIntraOnly) != 0 && std::ranges::count(kIntraProfiles, sps.profile) != 0;
+    // Where the set does not say, a decoder must allow for as many as it can hold.
+    return sps.profile == kBaseline || intraOnly || sps.picOrderCntType == kOutputInDecodeOrder ? 0
+                                                                                                : kMaxDecodedPictures;
 }
 
 std::optional<Sequence> readH264(zr::ByteView stream) {
     constexpr std::uint32_t kProfiles[] = {66, 77, 88, 100, 110, 118, 122, 128, 144};
     constexpr std::uint32_t kMinSide = 20;
     constexpr std::uint32_t kMaxAspect = 18;
-
     constexpr std::uint32_t kMaxBitDepth = 12;
+    constexpr std::uint32_t kMaxPictureOrderType = 2;
 
     const bitstream::H264Sps sps = bitstream::findH264Sps(stream);
     const bool multiview = sps.profile == 118 || sps.profile == 128; // Their sets go on with an extension.
     const auto [shorter, longer] = std::minmax(sps.width, sps.height);
+    const auto tick = sps.tickSeconds;
     if (!sps.reached(bitstream::SpsStage::Complete) || sps.nalRefIdc == 0 ||
         std::ranges::count(kProfiles, sps.profile) == 0 ||
         std::max(sps.bitDepthLuma, sps.bitDepthChroma) > kMaxBitDepth || !(sps.validTrailingBits || multiview) ||
+        sps.picOrderCntType > kMaxPictureOrderType || (tick && (tick->numerator == 0 || tick->denominator == 0)) ||
         shorter < kMinSide || longer / shorter > kMaxAspect)
         return std::nullopt;
-    return sequenceOf(sps, sps.fixedFrameRate ? 2 : 0);
+    return sequenceOf(sps, sps.fixedFrameRate ? 2 : 0, reorderDepthOf(sps));
 }
 
 /// The sequence set and the picture set are read in their order until both were read well; the last one read decides,
@@ -60,7 +79,7 @@ std::optional<Sequence> readH265(zr::ByteView stream) {
             const bitstream::H265Sps sps = bitstream::parseH265Sps(unit->bytes);
             lastRead = sps.reached(bitstream::SpsStage::Complete) && sps.width != 0 && sps.height != 0;
             if (lastRead)
-                sequence = sequenceOf(sps, 1);
+                sequence = sequenceOf(sps, 1, sps.maxReorderPictures);
         } else if (type == h265::kPps) {
             lastRead = pictureSetRead = bitstream::parseH265Pps(unit->bytes).valid;
         }
@@ -149,6 +168,7 @@ bool VideoConfig::readSequenceSet(zr::ByteView stream) {
     m_params.width = sequence->width;
     m_params.height = sequence->height;
     m_frameInterval = sequence->frameInterval;
+    m_reorderDepth = sequence->reorderDepth;
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     bool hasSize() const { return m_params.width != 0; }
     const mp4::VideoParams& params() const { return m_params; }
     Time frameInterval() const { return m_frameInterval; }
+    /// How many pictures may come before one that is shown ahead of them; 0 when the stream is shown as it comes.
+    unsigned reorderDepth() const { return m_reorderDepth; }
 
     Picture pictureIn(zr::ByteView frame) const;
     /// The frame, behind the stored sets unless it brings its own.
@@ -48,6 +50,7 @@ private:
 
     mp4::VideoParams m_params;
     Time m_frameInterval = kDefaultFrameInterval;
+    unsigned m_reorderDepth = 0;
     Sets m_sets;
 };
 

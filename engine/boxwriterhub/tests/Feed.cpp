@@ -19,6 +19,14 @@ Feed::Feed(const ClipSpec& spec, SoundKind sound, uint32_t g711FrameMs) : clip(m
     if (sound != SoundKind::None)
         addSound(sound, spec.frames * kPictureMs, g711FrameMs);
     std::ranges::stable_sort(frames, {}, &Frame::timeMs);
+    if (spec.bFrames == 0)
+        return;
+    std::size_t decoded = 0;
+    const std::vector<std::size_t> shown = showingOrder(clip);
+    for (Frame& frame : frames) {
+        if (frame.video)
+            frame.timeMs = static_cast<uint32_t>(shown.at(decoded++)) * kPictureMs;
+    }
 }
 
 void Feed::addSound(SoundKind sound, uint32_t lengthMs, uint32_t g711FrameMs) {

@@ -28,7 +28,9 @@ struct Feed {
     trb::MuxAudioType audioType = trb::MuxAudioType::AacOrOther;
     zr::Bytes videoConfig;
     zr::Bytes audioConfig;
-    std::vector<Frame> frames; ///< In the order of their times.
+    /// In the order of their times, but for pictures with B-frames, which keep the order of decoding and are stamped
+    /// with the times at which they are shown, as a camera sends them.
+    std::vector<Frame> frames;
 
 private:
     void addSound(SoundKind sound, uint32_t lengthMs, uint32_t g711FrameMs);

@@ -30,6 +30,14 @@ std::vector<double> packetTimes(const fs::path& file, const std::string& stream)
     return times;
 }
 
+std::vector<std::size_t> showingOrder(const fs::path& stream) {
+    const std::vector<std::string> shown = ffprobe(stream, "frame=pkt_pos", "v");
+    std::vector<std::size_t> order;
+    for (const std::string& position : ffprobe(stream, "packet=pos", "v"))
+        order.push_back(static_cast<std::size_t>(std::ranges::find(shown, position) - shown.begin()));
+    return order;
+}
+
 std::vector<fs::path> filesIn(const fs::path& folder) {
     std::vector<fs::path> files(fs::directory_iterator(folder), {});
     std::ranges::sort(files);

@@ -17,6 +17,8 @@ std::vector<zr::Bytes> framesOf(const std::filesystem::path& file);
 double secondsOf(const std::filesystem::path& file, const std::string& stream = {});
 /// When each packet of that stream is presented.
 std::vector<double> packetTimes(const std::filesystem::path& file, const std::string& stream);
+/// Of each picture of an H.264 or H.265 byte stream, in the order of decoding: its place in the order of showing.
+std::vector<std::size_t> showingOrder(const std::filesystem::path& stream);
 /// Sorted by name.
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder);
 std::filesystem::path newFolder();

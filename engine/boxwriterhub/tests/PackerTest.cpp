@@ -202,17 +202,27 @@ TEST(Packer, ShowsReorderedPicturesAtTheirTimes) {
     const fs::path stream = scratchFile(".h264");
     outputOf({"ffmpeg", "-i", timed, "-c", "copy", stream});
     const std::vector<double> times = packetTimes(timed, "v");
+    std::vector<double> decodeTimes = times;
+    std::ranges::sort(decodeTimes);
     const auto frames = framesOf(stream);
 
-    Movie movie;
-    movie.open();
-    movie.packer.AddVideoTrack({});
-    for (size_t i = 0; i < frames.size(); ++i)
-        movie.packer.WriteVideoSampleTimed(frames[i], true, kPicture,
-                                           times[i] * kUnitsPerSecond + (2.0 - i) * kPicture);
-    movie.close();
-    EXPECT_EQ(packetTimes(movie.file, "v"), times);
-    EXPECT_EQ(ffmpegFrameHashes(movie.file), ffmpegFrameHashes(timed));
+    // With durations, or with decode times that make the offsets of the B-frames negative.
+    for (const bool withDurations : {true, false}) {
+        SCOPED_TRACE(withDurations);
+        Movie movie;
+        movie.open();
+        movie.packer.AddVideoTrack({});
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const double shown = times[i] * kUnitsPerSecond;
+            if (withDurations)
+                movie.packer.WriteVideoSampleTimed(frames[i], true, kPicture, shown + (2.0 - i) * kPicture);
+            else
+                movie.packer.WriteVideoSample(frames[i], i > 0, shown, decodeTimes[i] * kUnitsPerSecond);
+        }
+        EXPECT_EQ(movie.close()[kTables + "ctts"].at(0), 0) << "version 0, which every reader takes";
+        EXPECT_THAT(packetTimes(movie.file, "v"), Pointwise(DoubleNear(1e-6), times));
+        EXPECT_EQ(ffmpegFrameHashes(movie.file), ffmpegFrameHashes(timed));
+    }
 }
 
 TEST(Packer, CarriesTheCamerasUserData) {

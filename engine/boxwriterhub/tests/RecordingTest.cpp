@@ -3,6 +3,7 @@
 #include "base/CHandle.h"
 #include "base/Files.h"
 
+#include <bitset>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -76,6 +77,7 @@ TEST_P(RecordingOf, KeepsEveryPictureAndTheTone) {
     EXPECT_NEAR(secondsOf(file), 3, 0.04);
     EXPECT_THAT(ffprobe(file, "stream=width,height,nb_frames", "v"), ElementsAre("320", "180", "75"));
     EXPECT_EQ(std::ranges::count(ffprobe(file, "packet=flags", "v"), "K_"), 3);
+    EXPECT_EQ(ffprobe(file, "packet=pts", "v"), ffprobe(file, "packet=dts", "v")) << "no composition offsets";
     if (sound == SoundKind::None)
         return;
     const Samples heard = ffmpegSound(file, 16000);
@@ -89,6 +91,30 @@ INSTANTIATE_TEST_SUITE_P(Codecs, RecordingOf,
                          Combine(Values(VideoCodec::H264, VideoCodec::H265),
                                  Values(SoundKind::None, SoundKind::ALaw, SoundKind::MuLaw, SoundKind::Adts,
                                         SoundKind::RawAac)));
+
+/// When the feed's pictures are shown, in the order in which they come.
+std::vector<double> secondsShown(const Feed& feed) {
+    std::vector<double> seconds;
+    for (const Feed::Frame& frame : feed.frames) {
+        if (frame.video)
+            seconds.push_back(frame.timeMs / 1000.0);
+    }
+    return seconds;
+}
+
+TEST(Recording, ShowsThePicturesOfCamerasWithBFramesInTheirOrder) {
+    for (const VideoCodec codec : {VideoCodec::H264, VideoCodec::H265}) {
+        SCOPED_TRACE(codec == VideoCodec::H264 ? "H.264" : "H.265");
+        const Feed feed({.codec = codec, .frames = 75, .bFrames = 3}, SoundKind::ALaw);
+        ASSERT_FALSE(std::ranges::is_sorted(secondsShown(feed))) << "the clip has no B-frames";
+        const fs::path file = record(feed);
+
+        EXPECT_EQ(ffmpegComplaints(file), "");
+        EXPECT_EQ(ffmpegFrameHashes(file), hashesFrom(feed, 0));
+        EXPECT_THAT(packetTimes(file, "v"), Pointwise(DoubleNear(0.001), secondsShown(feed)));
+        EXPECT_NEAR(secondsOf(file, "a"), 3, 0.3) << "the sound stays where it was";
+    }
+}
 
 TEST(Recording, PutsTranscodedSoundWhereItWasHeardWhateverTheFrameLength) {
     constexpr uint8_t kSilence = 0xD5;
@@ -211,21 +237,36 @@ TEST(Recording, RefusesStreamsThatItCannotStore) {
     }
 }
 
-/// A start code and a unit spelt in bits, with its stop bit. The bits must hold no two zero bytes in a row.
+/// A start code and a unit spelt in bits, with its stop bit and its emulation prevention.
 zr::Bytes unitOf(std::string bits) {
     std::erase(bits, ' ');
     bits += '1';
     bits.resize((bits.size() + 7) / 8 * 8, '0');
     zr::Bytes bytes{0, 0, 0, 1};
-    for (std::size_t at = 0; at < bits.size(); at += 8)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(bits.substr(at, 8), nullptr, 2)));
+    for (std::size_t at = 0; at < bits.size(); at += 8) {
+        const auto byte = static_cast<std::uint8_t>(std::stoi(bits.substr(at, 8), nullptr, 2));
+        if (byte <= 3 && bytes.size() >= 6 && bytes.end()[-1] == 0 && bytes.end()[-2] == 0)
+            bytes.push_back(3);
+        bytes.push_back(byte);
+    }
     return bytes;
 }
 
-/// A High profile SPS of 320x240 whose luma samples have `lumaDepthCode` (ue) bits more than 8.
-zr::Bytes highProfileSps(const std::string& lumaDepthCode) {
-    return unitOf("01100111 01100100 00000000 00011111 1 010 " + lumaDepthCode +
-                  " 1 0 0 1 1 1 010 0 000010100 0001111 1 1 0 0");
+std::string bitsOf(std::uint32_t value) {
+    return std::bitset<32>(value).to_string();
+}
+
+/// A High profile SPS of 320x240 whose luma samples have `lumaDepthCode` (ue) bits more than 8, with
+/// pic_order_cnt_type and what follows it, and the VUI's presence and content.
+zr::Bytes highProfileSps(const std::string& lumaDepthCode, const std::string& pictureOrder = "1 1",
+                         const std::string& vui = "0") {
+    return unitOf("01100111 01100100 00000000 00011111 1 010 " + lumaDepthCode + " 1 0 0 1 " + pictureOrder +
+                  " 010 0 000010100 0001111 1 1 0 " + vui);
+}
+
+/// A VUI with nothing but its timing.
+std::string timingOf(std::uint32_t unitsInTick, std::uint32_t timeScale) {
+    return "1 0 0 0 0 1 " + bitsOf(unitsInTick) + bitsOf(timeScale) + " 1 0 0 0 0";
 }
 
 MuxResult takeVideoConfig(const zr::Bytes& sets) {
@@ -247,6 +288,11 @@ TEST(Recording, RefusesParameterSetsThatNoCameraSends) {
         {"an SPS that is no reference", unreferenced, MuxResult::Refused},
         {"12-bit luma", highProfileSps("00101"), MuxResult::Taken},
         {"13-bit luma", highProfileSps("00110"), MuxResult::Refused},
+        {"picture order type 2", highProfileSps("1", "011"), MuxResult::Taken},
+        {"picture order type 3", highProfileSps("1", "00100"), MuxResult::Refused},
+        {"25 pictures a second", highProfileSps("1", "1 1", timingOf(1, 50)), MuxResult::Taken},
+        {"no units in a tick", highProfileSps("1", "1 1", timingOf(0, 50)), MuxResult::Refused},
+        {"no time scale", highProfileSps("1", "1 1", timingOf(1, 0)), MuxResult::Refused},
         {"x265's", h265, MuxResult::Taken},
         {"a PPS cut short", shortPictureSet, MuxResult::Refused},
     };
@@ -296,7 +342,9 @@ TEST(Recording, FailsOnAFullDiskAndSavesWhatItCan) {
 TEST(Recording, SurvivesMutatedFrames) {
     std::mt19937 random(1);
     for (const VideoCodec codec : {VideoCodec::H264, VideoCodec::H265}) {
-        const Feed good({.codec = codec}, codec == VideoCodec::H264 ? SoundKind::Adts : SoundKind::MuLaw);
+        // H.265 with B-frames, whose pictures wait for those shown before them.
+        const bool h264 = codec == VideoCodec::H264;
+        const Feed good({.codec = codec, .bFrames = h264 ? 0 : 3}, h264 ? SoundKind::Adts : SoundKind::MuLaw);
         const fs::path folder = newFolder();
         for (int round = 0; round < 100; ++round) {
             Feed feed = good;
@@ -392,6 +440,25 @@ TEST(Recording, CompletesWhatAKilledWriterLeft) {
         EXPECT_NEAR(heard ? secondsOf(file, "a") : 0, secondsOf(file, "v"), 0.5);
         EXPECT_THAT(KX_mp4mux_complete_interrupted(folder).completed, IsEmpty());
     }
+}
+
+TEST(Recording, KeepsThePicturesInTheirOrderInWhatAKilledWriterLeft) {
+    const Feed feed({.codec = VideoCodec::H265, .frames = 75, .bFrames = 3});
+    const fs::path folder = newFolder();
+    const fs::path file = folder / "clip.mp4";
+    const pid_t writer = recordForEver(feed, file);
+    std::error_code ignored;
+    EXPECT_TRUE(waitUntil([&] { return fs::file_size(file, ignored) >= 300'000 && !ignored; }));
+    kill(writer, SIGKILL);
+    ASSERT_EQ(waitpid(writer, nullptr, 0), writer);
+
+    ASSERT_THAT(KX_mp4mux_complete_interrupted(folder).completed, ElementsAre(file));
+    EXPECT_EQ(ffmpegComplaints(file), "");
+    const std::vector<double> shown = secondsShown(feed);
+    const std::vector<double> recovered = packetTimes(file, "v");
+    ASSERT_GT(recovered.size(), shown.size());
+    for (std::size_t i = 0; i < recovered.size(); ++i)
+        ASSERT_NEAR(recovered[i], shown[i % shown.size()] + 3.0 * (i / shown.size()), 0.001) << "picture " << i;
 }
 
 } // namespace

@@ -54,7 +54,12 @@ void skipScalingLists(BitReader& reader) {
 }
 
 void readCodingTools(BitReader& reader, H265Sps& sps) {
-    skipCodes(reader, 3 * (reader.flag() ? sps.maxSubLayers : 1)); // sub-layer ordering
+    // Sub-layer ordering: the last one listed is the highest, which is what a whole stream needs.
+    for (uint32_t listed = reader.flag() ? sps.maxSubLayers : 1; listed > 0; --listed) {
+        reader.ue(); // sps_max_dec_pic_buffering_minus1
+        sps.maxReorderPictures = reader.ue();
+        reader.ue(); // sps_max_latency_increase_plus1
+    }
     sps.log2CtbSize = 3 + reader.ue(3);
     sps.log2CtbSize += reader.ue(3);
     skipCodes(reader, 4); // transform sizes and depths

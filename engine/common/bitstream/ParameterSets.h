@@ -72,8 +72,9 @@ struct H265Sps : Sps {
     uint32_t profileSpace = 0;
     bool highTier = false;
     uint32_t compatibilityFlags = 0;
-    uint64_t constraintFlags = 0; ///< the 48 bits between the compatibility flags and the level
-    uint32_t log2CtbSize = 0;     ///< valid from SpsStage::AspectRatio on
+    uint64_t constraintFlags = 0;    ///< the 48 bits between the compatibility flags and the level
+    uint32_t log2CtbSize = 0;        ///< valid from SpsStage::AspectRatio on
+    uint32_t maxReorderPictures = 0; ///< of the highest sub-layer; valid like log2CtbSize
 };
 
 /// The picture parameter set of H.265 (7.3.2.3.1), read up to its extension flags.

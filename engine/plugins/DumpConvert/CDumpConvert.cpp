@@ -1,16 +1,23 @@
 #include "CDumpConvert.h"
 
+#include "ConvertLog.h"
 #include "FrameReader.h"
-#include "engine/platform/PlatLog.h"
 
 #include <algorithm>
-
-#define CONVERT_LOG(format, ...) PlatLogPrint("[DumpConvert] CDumpConvert::" format __VA_OPT__(, ) __VA_ARGS__)
 
 namespace {
 
 constexpr int kLowestPriority = -2;
 constexpr int kPollIntervalMs = 5;
+/// QERR_FILE_OPEN of the source plug-in: the URL could not be opened.
+constexpr QM2Result kUrlOpenFailed = 0x1008;
+
+/// The order in which the splitter is given what was kept for it.
+constexpr QM2ConfigId kSplitterOrder[] = {
+    QM2_CFG_SPLITER_SOURCE_OPTION,    QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL,   QM2_CFG_MODULEHUB_HDL,
+    QM2_CFG_MEDIASTREAM_FOR_PLAYBACK, QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, QM2_CFG_SPLITTER_HTTPS_CERT_FILE,
+    QM2_CFG_SPLITER_CONN_TIMEOUT,     QM2_CFG_SPLITER_RECV_TIMEOUT,       QM2_CFG_SPLITER_RECONNECT_COUNT,
+};
 
 } // namespace
 
@@ -18,11 +25,18 @@ constexpr int kPollIntervalMs = 5;
 
 CDumpConvert::CDumpConvert(std::chrono::milliseconds closeGrace) : m_closeGrace(closeGrace) {
     keepForSplitter({QM2_CFG_MEDIASTREAM_FOR_PLAYBACK, false});
+    keepForSplitter({QM2_CFG_SPLITER_CONN_TIMEOUT, 15000U});
+    keepForSplitter({QM2_CFG_SPLITER_RECV_TIMEOUT, 30000U});
     keepForSplitter({QM2_CFG_SPLITER_RECONNECT_COUNT, 0});
 }
 
 void CDumpConvert::keepForSplitter(const QM2Setting& setting) {
     m_next.splitterSettings.insert_or_assign(setting.id(), setting);
+}
+
+QM2Result CDumpConvert::forwardToSource(const QM2Setting& setting) {
+    const std::lock_guard lock(m_sourceMutex);
+    return m_source ? m_source->SetConfig(setting) : QM2_OK;
 }
 
 QM2Result CDumpConvert::SetConfig(const QM2Setting& setting) {
@@ -38,26 +52,35 @@ QM2Result CDumpConvert::SetConfig(const QM2Setting& setting) {
     case QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL:
         PlatLogSetLevel(static_cast<unsigned>(setting.get(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL)));
         keepForSplitter(setting);
-        break;
+        return forwardToSource(setting);
     case QM2_CFG_SPLITTER_IPCAMERA_TIMELINE:
+        PlatLogPrint("[DumpConvert] CDumpConvert::SetMediaConfig QM2_CFG_SPLITTER_IPCAMERA_TIMELINE count: %lld",
+                     static_cast<long long>(setting.get(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE).size()));
         m_next.splitterSettings.erase(setting.id());
-        if (!setting.get(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE).empty())
-            keepForSplitter(setting);
+        if (setting.get(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE).empty())
+            break;
+        keepForSplitter(setting);
+        forwardToSource(setting);
+        break;
+    case QM2_CFG_SPLITTER_HTTPS_CERT_FILE:
+        keepForSplitter(setting);
+        forwardToSource(setting);
         break;
     case QM2_CFG_HTTPHEADERS:
         CONVERT_LOG("SetConfig QM2_CFG_HTTPHEADERS, length %zu", setting.get(QM2_CFG_HTTPHEADERS).size());
-        keepForSplitter(setting);
+        m_next.httpHeaders = setting.get(QM2_CFG_HTTPHEADERS);
         break;
-    case QM2_CFG_SPLITTER_HTTPS_CERT_FILE:
-    case QM2_CFG_SPLITER_RECONNECT_COUNT: keepForSplitter(setting); break;
+    case QM2_CFG_SPLITER_RECONNECT_COUNT:
+        m_next.splitterSettings.erase(setting.id());
+        if (setting.get(QM2_CFG_SPLITER_RECONNECT_COUNT) >= 0)
+            keepForSplitter(setting);
+        break;
     case QM2_CFG_DUMPCONVERT_FILE_PREFIX: m_next.files.prefix = setting.get(QM2_CFG_DUMPCONVERT_FILE_PREFIX); break;
     case QM2_CFG_SPLITER_CONN_TIMEOUT:
-        if (const uint32_t timeoutMs = setting.get(QM2_CFG_SPLITER_CONN_TIMEOUT); timeoutMs > 0)
-            m_next.connectTimeoutMs = timeoutMs;
-        break;
     case QM2_CFG_SPLITER_RECV_TIMEOUT:
-        if (const uint32_t timeoutMs = setting.get(QM2_CFG_SPLITER_RECV_TIMEOUT); timeoutMs > 0)
-            m_next.receiveTimeoutMs = timeoutMs;
+        // A time-out of 0 would leave the source no time at all.
+        if (setting.get(QM2Key<uint32_t>{setting.id()}) > 0)
+            keepForSplitter(setting);
         break;
     default: break;
     }
@@ -99,7 +122,7 @@ QM2Result CDumpConvert::Open(const std::string& url) {
     m_job = m_next;
     if (!Start())
         return QM2_ERR_UNKOWN;
-    CONVERT_LOG("Open, InitThread");
+    PlatLogPrint("[DumpConvert] CDumpConvert(%p)::Open, InitThread", static_cast<void*>(this));
     SetPriority(kLowestPriority);
     m_commands.restart();
     m_commands.push({Commands::Kind::Open, url});
@@ -175,7 +198,10 @@ unsigned CDumpConvert::Run() {
             // The source has ended: the worker's own order to close it follows any given meanwhile.
             m_commands.push({Commands::Kind::Close});
         } else if (result != QM2_ERR_ASYNC_PROC) {
-            CONVERT_LOG("Run, %u ", result);
+            if (result == kUrlOpenFailed)
+                CONVERT_LOG("Run, QERR_FILE_OPEN == hr,URL OPEN Failed! ");
+            else
+                CONVERT_LOG("Run, %u ", result);
             report(result);
             break;
         }
@@ -190,6 +216,7 @@ bool CDumpConvert::shouldStop() {
 }
 
 void CDumpConvert::closeSource() {
+    const std::lock_guard lock(m_sourceMutex);
     if (!m_source)
         return;
     CONVERT_LOG("Run, srcc_Close ");
@@ -211,9 +238,13 @@ QM2Result CDumpConvert::download(const std::string& url) {
         return QM2_ERR_INVALID_PARAM;
     }
     closeSource();
-    m_source = modulehub::create<IQM2Spliter>(m_job.hub, fourcc::kSplitter, fourcc::kSplitter);
-    if (!m_source)
-        return QM2_ERR_MEM_NOT_ENGOUGH;
+    {
+        const std::lock_guard lock(m_sourceMutex);
+        m_source = modulehub::create<IQM2Spliter>(m_job.hub, fourcc::kSplitter, fourcc::kSplitter);
+        if (!m_source)
+            return QM2_ERR_MEM_NOT_ENGOUGH;
+    }
+    m_toldNoController = false;
 
     FileSeries files(*m_source, m_job.files);
     QM2Result result = LoadSplitter(*m_source, url);
@@ -235,10 +266,10 @@ QM2Result CDumpConvert::download(const std::string& url) {
 }
 
 QM2Result CDumpConvert::LoadSplitter(IQM2Spliter& splitter, const std::string& url) {
-    for (const auto& [id, setting] : m_job.splitterSettings)
-        splitter.SetConfig(setting);
-    splitter.SetConfig({QM2_CFG_SPLITER_CONN_TIMEOUT, m_job.connectTimeoutMs});
-    splitter.SetConfig({QM2_CFG_SPLITER_RECV_TIMEOUT, m_job.receiveTimeoutMs});
+    for (const QM2ConfigId id : kSplitterOrder) {
+        if (const auto kept = m_job.splitterSettings.find(id); kept != m_job.splitterSettings.end())
+            splitter.SetConfig(kept->second);
+    }
     m_lastProgress = Clock::now();
     const QM2Result result = splitter.Open(url);
     return result == QM2_OK || result == QM2_ERR_ASYNC_PROC ? waitUntilOpened(splitter) : result;
@@ -258,8 +289,12 @@ QM2Result CDumpConvert::waitUntilOpened(IQM2Spliter& splitter) {
 QM2Result CDumpConvert::DoQuery(IQM2Spliter& splitter, bool& opened) {
     MQM2MediaSourceController* controller = nullptr;
     opened = false;
+    std::unique_lock lock(m_sourceMutex);
     if (const QM2Result result = splitter.GetSourceControl(controller); result != QM2_OK)
         return result == QM2_ERR_NOT_INIT ? QM2_OK : QM2_ERR_UNKOWN;
+    lock.unlock();
+    if (!controller && !std::exchange(m_toldNoController, true))
+        CONVERT_LOG("DoQuery, It does't need source controller");
 
     QM2SourceStatus status = QM2_SOURCESTATUS_PLAYING; // A source that is read in place has no controller.
     uint32_t bufferingPercent = 0;
@@ -274,7 +309,8 @@ QM2Result CDumpConvert::DoQuery(IQM2Spliter& splitter, bool& opened) {
 
 // A camera that falls silent ends nothing by itself, so the source's own time-outs are not enough.
 QM2Result CDumpConvert::waitForSource() {
-    const std::chrono::milliseconds patience(uint64_t{m_job.connectTimeoutMs} + m_job.receiveTimeoutMs);
+    const std::chrono::milliseconds patience(uint64_t{m_job.timeoutMs(QM2_CFG_SPLITER_CONN_TIMEOUT)} +
+                                             m_job.timeoutMs(QM2_CFG_SPLITER_RECV_TIMEOUT));
     if (Clock::now() - m_lastProgress > patience)
         return QM2_ERR_STREAMING_N_TIMEOUT;
     Sleep(kPollIntervalMs);
@@ -297,7 +333,12 @@ QM2Result CDumpConvert::DoRecord(IQM2Spliter& splitter, FileSeries& files) {
             result = files.write(frame);
             m_lastProgress = Clock::now();
             break;
-        case FrameReader::Event::FormatChanged: result = files.finishFile(); break;
+        case FrameReader::Event::FormatChanged:
+            CONVERT_LOG("DoRecord, hr QM2_ERR_SPLITER_CODEINFO_CHANGED need UninitMp4Mux to restart mux "
+                        "m_lLastMuxMp4Duration:%u",
+                        files.lastVideoMs());
+            result = files.finishFile();
+            break;
         case FrameReader::Event::Starved:
             report(DoQuery(splitter, opened));
             result = waitForSource();

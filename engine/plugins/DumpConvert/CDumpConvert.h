@@ -32,10 +32,12 @@ private:
     using Clock = std::chrono::steady_clock;
 
     struct Job {
+        /// Of a setting kept for the splitter, which always keeps its time-outs.
+        uint32_t timeoutMs(QM2Key<uint32_t> key) const { return splitterSettings.at(key).get(key); }
+
         QM2ModuleHub* hub = nullptr;
         std::map<QM2ConfigId, QM2Setting> splitterSettings;
-        uint32_t connectTimeoutMs = 15000;
-        uint32_t receiveTimeoutMs = 30000;
+        std::string httpHeaders; ///< Kept as given; a download's source is asked for none.
         FileSeries::Settings files;
         ErrorCallback onError;
     };
@@ -67,6 +69,8 @@ private:
     };
 
     void keepForSplitter(const QM2Setting& setting);
+    /// Hands a setting given during a download to its splitter; what the splitter answers, or 0 without one.
+    QM2Result forwardToSource(const QM2Setting& setting);
 
     // The worker's steps. Each answers QM2_ERR_ASYNC_PROC when Close has cut it short.
     unsigned Run() override;
@@ -85,8 +89,11 @@ private:
     const std::chrono::milliseconds m_closeGrace;
     Commands m_commands;
     Job m_next;
-    Job m_job; ///< The worker's, like the fields below.
+    Job m_job; ///< The worker's, like the fields below but the source.
+    /// Only the worker makes and drops the source, under this lock, so that the caller may reach it meanwhile.
+    std::mutex m_sourceMutex;
     modulehub::Component<IQM2Spliter> m_source;
     Clock::time_point m_lastProgress;
     QM2Result m_lastReported = QM2_OK;
+    bool m_toldNoController = false;
 };

@@ -1,5 +1,7 @@
 #include "FileSeries.h"
 
+#include "ConvertLog.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -10,6 +12,7 @@ QM2Result FileSeries::write(const Mp4MuxFrame& frame) {
     // A clock that steps back to before the file's start has not made the file any longer.
     if (isKeyFrame && m_fileStartMs && m_settings.fileLengthMs && frame.dwTimeStamp >= *m_fileStartMs &&
         frame.dwTimeStamp - *m_fileStartMs >= *m_settings.fileLengthMs) {
+        CONVERT_LOG("DoRecord m_lLastMuxMp4Duration:%u, dwNextKeyFrameTime:%u", frame.dwTimeStamp, frame.dwTimeStamp);
         if (const QM2Result result = finishFile(); result != QM2_OK)
             return result;
     }

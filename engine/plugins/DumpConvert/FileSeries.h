@@ -27,6 +27,8 @@ public:
 
     bool hasFiles() const { return m_filesFinished != 0; }
     uint32_t convertedMs() const { return m_lCurMuxMp4Duration; }
+    /// The source's time of the last picture written.
+    uint32_t lastVideoMs() const { return m_lastVideoMs; }
 
 private:
     QM2Result InitMp4Mux();

@@ -16,7 +16,9 @@ struct QM2ModuleHub {
     std::mutex mutex;
     std::deque<QM2Result> failures;
     test::Feed feed{{.frames = 50}};
-    std::vector<std::string> calls; ///< What was done to the splitters, and on which thread.
+    std::vector<std::string> calls;    ///< What was done to the splitters, and on which thread.
+    std::vector<QM2ConfigId> settings; ///< What the splitters were given.
+    bool opening = false;              ///< Keeps the source opening.
     std::thread::id callerThread = std::this_thread::get_id();
 
     void note(const std::string& call) {
@@ -27,9 +29,15 @@ struct QM2ModuleHub {
         const std::lock_guard lock(mutex);
         return calls;
     }
+    std::vector<QM2ConfigId> given() {
+        const std::lock_guard lock(mutex);
+        return settings;
+    }
 };
 
 namespace {
+
+constexpr QM2Result kLogLevelAnswer = QM2_ERR_UNSUPPORTED;
 
 class FailingSplitter final : public test::DescribingSplitter, public MQM2MediaSourceController {
 public:
@@ -50,6 +58,10 @@ public:
     QM2Result QueryStatus(QM2SourceStatus& status, uint32_t& percent) override {
         const std::lock_guard lock(m_script.mutex);
         percent = 0;
+        if (m_script.opening) {
+            status = QM2_SOURCESTATUS_OPENING;
+            return QM2_OK;
+        }
         if (m_script.failures.empty()) {
             status = QM2_SOURCESTATUS_PLAYING;
             return QM2_OK;
@@ -70,6 +82,11 @@ public:
         std::ranges::copy(frame.data, buffer.begin());
         ++m_next;
         return QM2_OK;
+    }
+    QM2Result SetConfig(const QM2Setting& setting) override {
+        const std::lock_guard lock(m_script.mutex);
+        m_script.settings.push_back(setting.id());
+        return setting.id() == QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL ? kLogLevelAnswer : QM2_OK;
     }
     QM2Result Start() override { return QM2_OK; }
     QM2Result Pause() override { return QM2_OK; }
@@ -133,40 +150,100 @@ TEST(Worker, CarriesOutOrdersInTheirTurn) {
     EXPECT_EQ(script.notes(), opened("fourth://"));
 }
 
-TEST(StatusQuery, TellsEachNewFailureOnceAndRecordsWhenTheSourceRecovers) {
+// In the order in which the source needs them, and those given during a download at once.
+TEST(Worker, GivesTheSplitterItsSettingsInTheirOrderAndAtOnce) {
     QM2ModuleHub script;
-    script.failures = {0x81002, 0x81002, 0x3009, 0x3009, 0x3009, 0x81002};
+    script.opening = true;
+    CDumpConvert converter;
+    converter.SetConfig({QM2_CFG_SPLITTER_HTTPS_CERT_FILE, "authority.crt"});
+    converter.SetConfig({QM2_CFG_SPLITER_RECONNECT_COUNT, 3});
+    converter.SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{1000, 2000}}});
+    converter.SetConfig({QM2_CFG_HTTPHEADERS, "Cookie: session"});
+    converter.SetConfig({QM2_CFG_PLAYER_OPEN_PARAM, {.sourceOption = "option"}});
+    converter.SetConfig({QM2_CFG_MODULEHUB_HDL, &script});
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 1}), QM2_OK) << "no splitter yet";
+    converter.SetMp4Path(newFolder());
+    ASSERT_EQ(converter.Open("scripted://"), QM2_OK);
+    ASSERT_TRUE(waitUntil([&] { return script.notes() == std::vector<std::string>{"open scripted://"}; }));
+    EXPECT_THAT(script.given(),
+                ElementsAre(QM2_CFG_SPLITER_SOURCE_OPTION, QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, QM2_CFG_MODULEHUB_HDL,
+                            QM2_CFG_MEDIASTREAM_FOR_PLAYBACK, QM2_CFG_SPLITTER_IPCAMERA_TIMELINE,
+                            QM2_CFG_SPLITTER_HTTPS_CERT_FILE, QM2_CFG_SPLITER_CONN_TIMEOUT,
+                            QM2_CFG_SPLITER_RECV_TIMEOUT, QM2_CFG_SPLITER_RECONNECT_COUNT));
+
+    {
+        const std::lock_guard lock(script.mutex);
+        script.settings.clear();
+    }
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 2}), kLogLevelAnswer) << "the splitter's answer";
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{3000, 4000}}}), QM2_OK);
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_SPLITTER_HTTPS_CERT_FILE, "other.crt"}), QM2_OK);
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_HTTPHEADERS, "Cookie: other"}), QM2_OK);
+    EXPECT_THAT(script.given(), ElementsAre(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, QM2_CFG_SPLITTER_IPCAMERA_TIMELINE,
+                                            QM2_CFG_SPLITTER_HTTPS_CERT_FILE));
+    converter.Close();
+    EXPECT_EQ(converter.SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 1}), QM2_OK) << "the splitter has gone";
+}
+
+/// A download of what the script's splitter reads, to its end.
+struct ScriptedDownload {
+    explicit ScriptedDownload(QM2ModuleHub& script) {
+        converter.SetConfig({QM2_CFG_MODULEHUB_HDL, &script});
+        converter.SetMp4Path(newFolder());
+        converter.RegisterErrorCallback([this](QM2Result error) {
+            const std::lock_guard lock(mutex);
+            errors.push_back(error);
+        });
+        converter.RegisterFilePathCallback([this](const std::string& path) {
+            const std::lock_guard lock(mutex);
+            files.push_back(path);
+        });
+        converter.RegisterProgressCallback([this](uint32_t, bool done) {
+            const std::lock_guard lock(mutex);
+            finished = finished || done;
+        });
+        EXPECT_EQ(converter.Open("scripted://"), QM2_OK);
+        EXPECT_TRUE(waitUntil([this] {
+            const std::lock_guard lock(mutex);
+            return finished;
+        }));
+        converter.Close();
+    }
+
     std::mutex mutex;
     std::vector<QM2Result> errors;
     std::vector<std::string> files;
     bool finished = false;
-
     CDumpConvert converter;
-    converter.SetConfig({QM2_CFG_MODULEHUB_HDL, &script});
-    converter.SetMp4Path(newFolder());
-    converter.RegisterErrorCallback([&](QM2Result error) {
-        const std::lock_guard lock(mutex);
-        errors.push_back(error);
-    });
-    converter.RegisterFilePathCallback([&](const std::string& path) {
-        const std::lock_guard lock(mutex);
-        files.push_back(path);
-    });
-    converter.RegisterProgressCallback([&](uint32_t, bool done) {
-        const std::lock_guard lock(mutex);
-        finished = finished || done;
-    });
-    ASSERT_EQ(converter.Open("scripted://"), QM2_OK);
-    ASSERT_TRUE(waitUntil([&] {
-        const std::lock_guard lock(mutex);
-        return finished;
-    }));
-    converter.Close();
+};
 
-    EXPECT_THAT(errors, ElementsAre(0x81002, 0x3009, 0x81002)) << "once for each code in a row";
-    ASSERT_EQ(files.size(), 1U);
-    EXPECT_EQ(ffmpegComplaints(files[0]), "");
-    EXPECT_EQ(ffmpegFrameHashes(files[0]).size(), script.feed.frames.size());
+TEST(StatusQuery, TellsEachNewFailureOnceAndRecordsWhenTheSourceRecovers) {
+    QM2ModuleHub script;
+    script.failures = {0x81002, 0x81002, 0x3009, 0x3009, 0x3009, 0x81002};
+    const ScriptedDownload download(script);
+
+    EXPECT_THAT(download.errors, ElementsAre(0x81002, 0x3009, 0x81002)) << "once for each code in a row";
+    ASSERT_EQ(download.files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(download.files[0]), "");
+    EXPECT_EQ(ffmpegFrameHashes(download.files[0]).size(), script.feed.frames.size());
+}
+
+TEST(Download, ShowsThePicturesOfCamerasWithBFramesInTheirOrder) {
+    for (const VideoCodec codec : {VideoCodec::H264, VideoCodec::H265}) {
+        SCOPED_TRACE(codec == VideoCodec::H264 ? "H.264" : "H.265");
+        QM2ModuleHub script;
+        script.feed = Feed({.codec = codec, .frames = 50, .bFrames = 3});
+        std::vector<double> shown;
+        for (const Feed::Frame& frame : script.feed.frames)
+            shown.push_back(frame.timeMs / 1000.0);
+        ASSERT_FALSE(std::ranges::is_sorted(shown)) << "the clip has no B-frames";
+        const ScriptedDownload download(script);
+
+        ASSERT_EQ(download.files.size(), 1U);
+        EXPECT_EQ(ffmpegComplaints(download.files[0]), "");
+        EXPECT_EQ(ffmpegFrameHashes(download.files[0]), ffmpegFrameHashes(script.feed.clip));
+        EXPECT_THAT(packetTimes(download.files[0], "v"), ::testing::Pointwise(::testing::DoubleNear(0.001), shown));
+    }
 }
 
 } // namespace
