@@ -59,6 +59,16 @@ TEST_F(Frame, MovesResizesMaximisesAndMinimises) {
     EXPECT_TRUE(waitUntil([&] { return client.property("Zerano", "minimized").asBool(); }));
 }
 
+TEST_F(Frame, TheWindowsButtonsAnswerWhileAPageLiesOnTheShade) {
+    Zdesk client;
+    client.waitForElement("#submit");
+    client.keepScreenshot("sign-in-shade");
+    client.click("WgtTitleBar pBtn_Close");
+    EXPECT_EQ(client.answerMessageBox("pBtn_Cancel"), "Are you sure to exit?");
+    // The page stays as it was, and still takes the sign-in.
+    client.signIn();
+}
+
 TEST_F(Frame, FitsItsTextsInBothLanguages) {
     struct Texts {
         const char* language;

@@ -287,6 +287,33 @@ TEST_F(LiveView, OverlaysAndPagesLieAboveTheVideo) {
 
 } // namespace
 
+TEST_F(LiveView, TheSettingsStayAboveTheVideoWhileTheirFolderChooserIsOpen) {
+    paintCameras(1);
+    Zdesk client;
+    client.signIn();
+    open(client, 0);
+    ASSERT_TRUE(play(client, 0, 1));
+    const Rect video = client.waitFor(tile(0)).area;
+    client.click("pBtn_Setting");
+    client.click("pBtnSetting");
+    const Rect settings = client.waitUntilReachable("WgtPathConfig").area;
+    client.click("pBtnChgRecordPath");
+    const Rect chooser = client.waitUntilReachable("QFileDialog").area;
+    client.keepScreenshot("folder-chooser-over-video", "ZeranoClass");
+
+    // Right of the chooser the settings still show, and beyond them the video only as it was when they opened.
+    const int right = chooser.x + chooser.width;
+    ASSERT_LT(right + 8, settings.x + settings.width);
+    const Rect beside{right + 8, video.y, video.x + video.width - right - 16, video.height};
+    const Image before = desktop().screenshot(beside);
+    EXPECT_GT(distance(desktop().screenshot().at(right + 4, settings.y + settings.height / 2), colourOf(0)),
+              2 * kColourTolerance);
+    // The camera's block crosses the picture once in its two-second loop.
+    EXPECT_FALSE(waitUntil([&] { return desktop().screenshot(beside) != before; }, std::chrono::seconds(2)));
+    client.click("QFileDialog 'Cancel'");
+    client.waitUntilGone("QFileDialog");
+}
+
 TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsSavedAndSaysSo) {
     paintCameras(1);
     // A size limit on the client stands for the full disk. It refuses writes as a full disk does, once the signal

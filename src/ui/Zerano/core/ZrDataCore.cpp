@@ -173,6 +173,8 @@ void ZrDataCore::RequestLogout() {
     m_models->lanAddable.ClearModel();
     m_models->plans.ResetModel();
     m_models->stores.ClearModel();
+    // A list that was still coming will never be shown.
+    emit signalOrgStopLoading();
 }
 
 int ZrDataCore::GetPlayLimit() const {

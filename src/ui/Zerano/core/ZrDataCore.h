@@ -90,7 +90,7 @@ public:
 
     // The organisation tree; the indexes are ModelStore's.
 
-    /// Loads the tree afresh.
+    /// Loads the tree afresh, between signalOrgStartLoading() and signalOrgStopLoading().
     void RequestStoreListRoot();
     void updateOrganizationTree();
     /// Loads the sub-organisations of a node and then its devices; false for an invalid index.
@@ -191,8 +191,9 @@ signals:
     void signalBindCameraInfoFinish(int failures);
     void signalStartLoadingDevice();
     void signalStopLoadingDevice();
-    /// Emitted by the UI before it asks for the root store list.
+    /// The root store list has been asked for; its end is signalOrgStopLoading().
     void signalOrgStartLoading();
+    /// A store list has been handled, or the session that asked for one has ended.
     void signalOrgStopLoading();
     /// The organisations under `node` (the whole tree when it is invalid) could not be had; it comes before
     /// signalOrgStopLoading().

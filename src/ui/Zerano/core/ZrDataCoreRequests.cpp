@@ -61,6 +61,7 @@ MgrDevThumbnail* ZrDataCore::GetMgrDevThumbnail() const {
 void ZrDataCore::RequestStoreListRoot() {
     kLog.info("RequestStoreListRoot");
     m_services->stores.loadRoot();
+    emit signalOrgStartLoading();
 }
 
 void ZrDataCore::updateOrganizationTree() {

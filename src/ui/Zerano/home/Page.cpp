@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QScreen>
+#include <QVBoxLayout>
 
 void ShowBesidePage(QWidget* popup, const QWidget* page, int top) {
     constexpr int kGap = 5;
@@ -13,12 +14,24 @@ void ShowBesidePage(QWidget* popup, const QWidget* page, int top) {
     popup->show();
 }
 
-Spinner::Spinner(const QString& animation, int side, QWidget* parent) : QWidget(parent), m_label(new QLabel(this)) {
+Spinner::Spinner(const QString& animation, int side, QWidget* parent, const QString& caption)
+    : QWidget(parent), m_label(new QLabel(this)) {
     setObjectName("wgt_Loading");
-    setFixedSize(side, side);
-    m_label->setFixedSize(size());
+    m_label->setFixedSize(side, side);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setMovie(new QMovie(animation, {}, this));
+    if (caption.isEmpty()) {
+        setFixedSize(m_label->size());
+    } else {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->addWidget(m_label, 0, Qt::AlignHCenter);
+        auto* text = new QLabel(caption, this);
+        text->setObjectName("lab_Loading");
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text);
+        setFixedSize(sizeHint());
+    }
     hide();
 }
 

@@ -20,10 +20,11 @@ auto MenuOpener(Popup* popup, const QWidget* view) {
     };
 }
 
-/// An animation over the middle of its parent, hidden at first. It runs only while it is shown.
+/// An animation over the middle of its parent, hidden at first, with a caption under it when one is given. It runs
+/// only while it is shown.
 class Spinner : public QWidget {
 public:
-    Spinner(const QString& animation, int side, QWidget* parent);
+    Spinner(const QString& animation, int side, QWidget* parent, const QString& caption = {});
 
 protected:
     void showEvent(QShowEvent* event) override;

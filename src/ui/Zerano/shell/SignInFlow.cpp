@@ -92,6 +92,5 @@ void SignInFlow::forceSignOut(const QString& reason) {
 
 void SignInFlow::refreshStores() {
     kLog.info("===QTimer=== update store after one hour");
-    emit ZrDataCore::Instance()->signalOrgStartLoading();
     ZrDataCore::Instance()->RequestStoreListRoot();
 }

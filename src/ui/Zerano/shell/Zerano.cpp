@@ -29,7 +29,7 @@ constexpr int kGripHeight = 10;
 
 Zerano::Zerano(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), m_titleBar(new WgtTitleBar(this)), m_content(new ContentRow(this)),
-      m_shade(new PageShade(this)), m_eventListShade(new PageShade(this)) {
+      m_shade(new PageShade(this, m_titleBar)), m_eventListShade(new PageShade(this, m_titleBar)) {
     g_pMainWindow = this;
     setUpFrame();
     WgtPageFrame::InitPageApi();

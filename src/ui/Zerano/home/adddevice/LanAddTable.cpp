@@ -35,6 +35,7 @@ HeaderViewLanAdd::HeaderViewLanAdd(QWidget* parent)
 DelegateLanAddDevice::DelegateLanAddDevice(QAbstractItemView* table) : RowDelegate(table), m_model(table->model()) {}
 
 void DelegateLanAddDevice::paintRow(QPainter& painter, const Row& cell) const {
+    rows::paintBackground(painter, cell, rows::kSelected);
     RowWriter writer(painter, cell.rect.adjusted(kInset, 0, 0, 0));
     if (cell.index.column() == ModelLanAddDevice::OrderColumn) {
         writer.icon(QPixmap(isTicked(cell) ? ":/CheckBox/Assets/Image/CheckBox/checked_normal.png"

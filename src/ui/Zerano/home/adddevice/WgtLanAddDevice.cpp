@@ -51,6 +51,7 @@ QBoxLayout* WgtLanAddDevice::buildTopRow() {
     row->addStretch();
 
     QPushButton* refresh = AddTextButton(row, "pBtn_Refresh", {0, 24}, tr("Refresh"));
+    refresh->setToolTip(tr("Refresh"));
     refresh->setCursor(Qt::PointingHandCursor);
     connect(refresh, &QPushButton::clicked, this, [] {
         if (ZrCore::Instance()->CheckNetworkConnected())
@@ -70,7 +71,8 @@ QWidget* WgtLanAddDevice::buildTable() {
     auto* header = new HeaderViewLanAdd(table);
     table->setHorizontalHeader(header);
     table->setShowGrid(false);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(DelegateLanAddDevice::kRowHeight);
 
@@ -117,7 +119,11 @@ void WgtLanAddDevice::slotShowSelectOrg() {
 }
 
 void WgtLanAddDevice::slotChangeOrg(const QModelIndex& organization) {
-    const _STORE_ITEM_INFO& store = StoreTreeNode::of(organization)->info;
+    // The picker's index may stand for a node that a reload of the tree has taken away meanwhile.
+    const StoreTreeNode* node = StoreTreeNode::of(organization);
+    if (!node)
+        return;
+    const _STORE_ITEM_INFO& store = node->info;
     m_target->SetText(store.name);
     m_targetShortToken = store.shortToken;
     m_targetUserName = store.userName;

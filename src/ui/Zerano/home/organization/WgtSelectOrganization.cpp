@@ -24,7 +24,9 @@ WgtSelectOrganization::WgtSelectOrganization(QWidget* parent)
     buildForm();
     connectTree();
 
-    auto* spinner = new Spinner(":/UICommon/Assert/Image/ico_loading.gif", 60, this);
+    // The organisations can be slow to come, and the tree must not look empty meanwhile.
+    auto* spinner =
+        new Spinner(":/UICommon/Assert/Image/ico_loading.gif", 60, this, tr("Loading the organisations..."));
     connect(ZrDataCore::Instance(), &ZrDataCore::signalOrgStartLoading, spinner, &QWidget::show);
     connect(ZrDataCore::Instance(), &ZrDataCore::signalOrgStopLoading, spinner, &QWidget::hide);
 }
@@ -59,7 +61,6 @@ void WgtSelectOrganization::reloadFailedList() {
         hub->RequestStoreList(m_failedNode);
         return;
     }
-    emit hub->signalOrgStartLoading();
     hub->RequestStoreListRoot();
 }
 

@@ -19,6 +19,11 @@ constexpr int kColumnHeight = 192;
 /// The band of the chosen row, in a column's own coordinates: below two blank rows and a short one.
 constexpr QRect kBand{0, 2 * kRowHeight + kShortRowHeight, 1 << 16, kRowHeight};
 constexpr QRgb kBandColour = 0x3CBDFF;
+
+/// Where a column's bar puts that row into the band.
+int scrollPositionOf(int row) {
+    return (row - QTimeModel::kBlankRowsAbove) * kRowHeight;
+}
 constexpr QRgb kHoverColour = 0xD6EEF8;
 
 class QScrollTimeDelegate : public QItemDelegate {
@@ -116,9 +121,8 @@ QListView* QScrollTime::makeColumn(int column, int count, bool last) {
     list->setItemDelegate(new QScrollTimeDelegate(!last, this));
     list->viewport()->installEventFilter(this);
 
-    connect(list, &QListView::clicked, this, [list](const QModelIndex& index) {
-        list->verticalScrollBar()->setValue((index.row() - QTimeModel::kBlankRowsAbove) * kRowHeight);
-    });
+    connect(list, &QListView::clicked, this,
+            [list](const QModelIndex& index) { list->verticalScrollBar()->setValue(scrollPositionOf(index.row())); });
     connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this, column] { slotTimeChangedByScorll(column); });
     return list;
@@ -188,9 +192,19 @@ void QScrollTime::scrollToLiveTime() {
 }
 
 void QScrollTime::slotTimeChangedByScorll(int column) {
-    QScrollBar* bar = m_columns[column]->verticalScrollBar();
-    const int value = (bar->value() + kRowHeight / 2) / kRowHeight;
-    bar->setValue(value * kRowHeight);
-    if (std::exchange(m_live[column], value) != value)
+    // The row under the middle of the column is the one painted as chosen, so that is the one to snap to.
+    QListView* list = m_columns[column];
+    const QModelIndex middle = list->indexAt({list->viewport()->width() / 2, list->viewport()->height() / 2});
+    if (!middle.isValid())
+        return;
+    if (!kBand.contains(list->visualRect(middle))) {
+        // Setting the bar comes back here, with the row in the band.
+        list->verticalScrollBar()->setValue(scrollPositionOf(middle.row()));
+        return;
+    }
+    const QString text = middle.data().toString();
+    if (text.isEmpty())
+        return;
+    if (const int value = text.toInt(); std::exchange(m_live[column], value) != value)
         emit timeChanged(liveTime(), m_format);
 }

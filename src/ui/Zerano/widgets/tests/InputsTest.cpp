@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -53,6 +54,23 @@ TEST_F(Inputs, TheTimePickerTakesAClickOnARowButNotOnTheChosenOne) {
     EXPECT_EQ(pressed.count(), 1);
     ASSERT_TRUE(test::waitUntil([&] { return !changes.isEmpty(); }));
     EXPECT_EQ(changes.last()[0].toTime(), QTime(0, 1));
+}
+
+TEST_F(Inputs, TheTimePickerSnapsToTheRowUnderTheMiddleOfItsColumn) {
+    QScrollTime picker(false, 0, 60, 0, nullptr);
+    picker.show();
+    QSignalSpy changes(&picker, &QScrollTime::timeChanged);
+    QScrollBar* minutes = picker.findChild<QListView*>("listViewMinute")->verticalScrollBar();
+    // The middle of the column lies 9 pixels into the band, so a row counts from 9 pixels above it to 26 below.
+    constexpr int kRow = 35;
+    for (const auto& [offset, minute] : {std::pair{12, 10}, {20, 10}, {25, 10}, {26, 11}, {-9, 10}, {-12, 9}}) {
+        SCOPED_TRACE(offset);
+        minutes->setValue(30 * kRow);
+        minutes->setValue(10 * kRow + offset);
+        EXPECT_EQ(minutes->value(), minute * kRow);
+        ASSERT_FALSE(changes.isEmpty());
+        EXPECT_EQ(changes.last()[0].toTime(), QTime(0, minute));
+    }
 }
 
 TEST_F(Inputs, TheSliderJumpsToTheNearestStep) {
