@@ -80,14 +80,20 @@ bool IBaseSource::hasCodecData() const {
 
 // In every play status: a stream that never reaches its can-play level must not buffer without end. A track that
 // holds nothing yet is read for, though: a gap in a recording makes a few pictures span minutes, and only reading on
-// brings the sound that the player waits for.
+// brings the sound that the player waits for. A track that has run out brings nothing more, and weighs nothing.
 bool IBaseSource::IsMaxBuffer() const {
     if (m_frames.isOverfull())
         return true;
+    const bool audioRanOut = m_parser && m_parser->audioRanOut() && m_frames.audio.empty();
+    const bool videoRanOut = m_parser && m_parser->videoRanOut() && m_frames.video.empty();
     if ((_bHighSpeedPlayback && m_frames.video.frameCount() < kHighSpeedMinFrames) ||
-        (m_hasAudio && m_frames.audio.empty()) || (m_hasVideo && m_frames.video.empty()))
+        (m_hasAudio && m_frames.audio.empty() && !audioRanOut) ||
+        (m_hasVideo && m_frames.video.empty() && !videoRanOut))
         return false;
-    return m_levels.isFull(buffered(m_levels.fullIsTimeBased()));
+    auto amounts = buffered(m_levels.fullIsTimeBased());
+    amounts.hasAudio = amounts.hasAudio && !audioRanOut;
+    amounts.hasVideo = amounts.hasVideo && !videoRanOut;
+    return m_levels.isFull(amounts);
 }
 
 bool IBaseSource::_needread() {

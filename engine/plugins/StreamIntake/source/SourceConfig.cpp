@@ -259,8 +259,8 @@ std::uint32_t IBaseSource::ioTypeForStatistics() const {
 }
 
 std::uint32_t IBaseSource::bufferedSpan() const {
-    const bool audioEnded = !m_parser || m_parser->audioEnded();
-    const bool videoEnded = !m_parser || m_parser->videoEnded();
+    const bool audioEnded = !m_parser || m_parser->audioRanOut();
+    const bool videoEnded = !m_parser || m_parser->videoRanOut();
     const auto spans = buffered(true);
     if (audioEnded != videoEnded)
         return audioEnded ? spans.video : spans.audio;

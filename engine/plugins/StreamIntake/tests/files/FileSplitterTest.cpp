@@ -375,5 +375,30 @@ TEST(CNormalSource, StopsReadingAtTwiceItsMaximumBufferWhenItCannotReachItsPlayL
     source.Close();
 }
 
+TEST(CNormalSource, StopsReadingAtItsMaximumBufferOnceTheSoundHasEndedBeforeThePictures) {
+    const fs::path file =
+        test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48:duration=30", "-f", "lavfi", "-i",
+                          "sine=duration=1", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-c:a", "aac"},
+                         ".mp4");
+    CNormalSource source(st_LocalFilePath);
+    source.SetGlobalConfig({});
+    source.setDriver([] {});
+    source.SetConfig({QM2_CFG_SPLITER_READ_IMMEDIATELY, true});
+    source.SetConfig({QM2_CFG_SPLITER_MAX_BUFFERTIME, 3000U});
+    ASSERT_TRUE(isAccepted(source.Open(file.string())));
+    // The player takes each sound as it comes and holds the pictures back, so that the sound's array stays empty.
+    Bytes room(1 << 20);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const IBaseSource::Step step = source.RunStep();
+        QM2FrameInfo frame;
+        while (source.ReadAudioFrame(room, frame) == QM2_OK) {
+        }
+        return step == IBaseSource::Step::Idle && configValue(source, QM2_CFG_SPLITER_BUFFERED_SPAN) >= 3000;
+    }));
+    const std::uint32_t buffered = configValue(source, QM2_CFG_SPLITER_BUFFERED_SPAN);
+    EXPECT_LT(buffered, 4000U) << "the pictures were read on for a sound that had ended";
+    source.Close();
+}
+
 } // namespace
 } // namespace intake::testing
