@@ -257,8 +257,12 @@ QM2Result CPushParser::nextFrame(ParsedFrame& frame) {
         // The bytes stay where they are until the next write.
         consume(record.bytes.size());
         const QM2Result result = parseRecord(record, frame);
-        if (result == QM2_OK ? stamp(frame) : result != kNextRecord)
+        if (result != QM2_OK && result != kNextRecord)
             return result;
+        if (result == QM2_OK && stamp(frame)) {
+            delivered(record, frame);
+            return QM2_OK;
+        }
     }
     return QM2_OK;
 }

@@ -63,6 +63,8 @@ protected:
     virtual KeyFrameRepeater::Situation repeatSituation() const;
     /// Asked whenever every byte is parsed.
     virtual bool hasRunOut() { return false; }
+    /// A frame of the record, stamped, is on its way to the source.
+    virtual void delivered(const Record&, const ParsedFrame&) {}
 
     // Steps for the hooks above.
     QM2Result scanConfig(const Record& record, std::optional<ConfigBody> config, bool takeAudio);

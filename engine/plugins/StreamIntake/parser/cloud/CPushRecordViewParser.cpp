@@ -59,7 +59,6 @@ QM2Result CPushRecordViewParser::parseRecord(const Record& record, ParsedFrame& 
         if (isLeadingBFrame(record))
             break;
         m_repeater.sceneStandsStill(0);
-        dump(record.body);
         return takeMedia(record, frame);
     case RecordType::FaceInfo: return takeFaces(record, frame);
     case RecordType::KeyFrameTable: appendKeyFrameTable(record); break;

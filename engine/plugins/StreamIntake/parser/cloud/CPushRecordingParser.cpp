@@ -137,6 +137,11 @@ std::uint32_t CPushRecordingParser::closeHole(ParsedFrame& frame) {
     return hole;
 }
 
+void CPushRecordingParser::delivered(const Record& record, const ParsedFrame& frame) {
+    if (frame.kind == FrameKind::Video && record.header.type == RecordType::VideoFrame)
+        dump(record.body);
+}
+
 void CPushRecordingParser::dump(ByteView bytes) const {
     if (m_param.dumpFile)
         m_param.dumpFile->write(reinterpret_cast<const char*>(bytes.data()),

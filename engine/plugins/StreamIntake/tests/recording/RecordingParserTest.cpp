@@ -5,6 +5,7 @@
 #include "engine/plugins/StreamIntake/tests/support/Streams.h"
 
 #include <numeric>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,29 @@ TEST_F(RecordingParser, SkipsTheBFramesThatLostTheirReferences) {
                            .picture(pictures[2], 3)),
               QM2_OK);
     EXPECT_EQ(timesOf(run.video), (Times{0, 2, 3}));
+}
+
+TEST_F(RecordingParser, DumpsTheParameterSetsAndOnlyThePicturesThatItDelivers) {
+    const Clip reordered = Clip::make({.bFrames = 2});
+    const auto& pictures = reordered.pictures; // I P B in the order of decoding
+    for (const ParserType type : {ParserType::RecordView, ParserType::DrmRecordView}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        std::ostringstream dumped;
+        ParserRun run(CreateParser(type), {.dumpFile = &dumped});
+        // A picture ahead of the first key frame and a B frame that lost its reference are passed over.
+        ASSERT_EQ(run.feed(Stream()
+                               .configs(reordered, true)
+                               .picture(pictures[2], 0)
+                               .picture(pictures[1], 40)
+                               .picture(pictures[0], 80)
+                               .picture(pictures[1], 120)),
+                  QM2_OK);
+        ASSERT_EQ(timesOf(run.video), (Times{0, 40})) << "the clock starts at the key frame";
+        Bytes expected = reordered.parameterSets;
+        for (const Frame& picture : run.video)
+            expected.insert(expected.end(), picture.data.begin(), picture.data.end());
+        EXPECT_EQ(dumped.str(), std::string(expected.begin(), expected.end()));
+    }
 }
 
 TEST_F(RecordingParser, TurnsAStaticSoundTagIntoSilenceOfItsOwnLength) {
