@@ -115,9 +115,11 @@ QM2Result CPushParser::Open() {
     if (!m_openTick && bufferedBytes() != 0)
         m_openTick = m_param.now();
 
-    const QM2Result result = scanHeader();
+    QM2Result result = scanHeader();
     if (result == QERR_HTTP_NOBUFFERS)
         return waitOrGiveUp();
+    if (result != QM2_OK && result != QM2_ERR_IPCAMERA_TIMELINE_END)
+        result = scanFailed(result);
     m_open = result == QM2_OK || result == QM2_ERR_IPCAMERA_TIMELINE_END;
     if (result == QM2_OK && hasDefaultAudio())
         ConfigAudioSpec(fourcc::kG711A);

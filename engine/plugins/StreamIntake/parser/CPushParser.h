@@ -54,6 +54,8 @@ protected:
     virtual QM2Result scanHeader();
     virtual bool hasOpenTimeout() const { return true; }
     virtual bool hasDefaultAudio() const { return true; }
+    /// What Open answers when the search for the tracks fails with `result`.
+    virtual QM2Result scanFailed(QM2Result result) { return result; }
 
     /// Takes the next record while playing: QM2_OK with a frame on the stream's clock.
     virtual QM2Result parseRecord(const Record& record, ParsedFrame& frame) = 0;

@@ -27,6 +27,14 @@ QM2Result CPushRecordingParser::Open() {
     return result;
 }
 
+QM2Result CPushRecordingParser::scanFailed(QM2Result result) {
+    if (result == QM2_ERR_TIMELINE_AUDIOVIDEO_CONFIG)
+        return result;
+    // Whatever else stopped the search, the source takes the segment for one that it cannot play.
+    m_log.info("%s::Open, QM2_ERR_IPCAMERA_TIMELINE_END == hr", m_name);
+    return QERR_UNSUPPORTED;
+}
+
 void CPushRecordingParser::Flush() {
     const bool known = m_keyFrames.durationMs != 0;
     if (!known)

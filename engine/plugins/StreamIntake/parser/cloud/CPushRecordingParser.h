@@ -34,6 +34,7 @@ protected:
     KeyFrameRepeater::Situation repeatSituation() const override;
     bool stampAudio(ParsedFrame& frame) override;
     bool stampVideo(ParsedFrame& frame) override;
+    QM2Result scanFailed(QM2Result result) override;
     /// The dump file gets the pictures that the source gets, not those passed over.
     void delivered(const Record& record, const ParsedFrame& frame) override;
 

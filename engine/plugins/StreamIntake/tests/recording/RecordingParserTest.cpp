@@ -140,23 +140,29 @@ TEST(Descramblers, ChangeExactlyTheStatedBytes) {
 }
 
 TEST_F(RecordingParser, StringsHighlightsTogetherAndFillsTheirStillScenes) {
-    HighlightsJournal journal;
-    ParserRun run(CreateParser(ParserType::Highlights),
-                  {.firstOfTimeline = true, .timelineStartMs = kNoon, .journal = &journal});
-    Stream stream;
-    stream.value(kStart, kNoon + 500)
-        .value(kEnd, kNoon + 4500)
-        .value(kCurrentId, 71)
-        .configs(clip, false)
-        .picture(key, 0)
-        .record(2, 3, 3500, 0, 0);
-    stream.value(kStart, kNoon + 60000).value(kEnd, kNoon + 61000).value(kCurrentId, 72).picture(key, 0);
-    ASSERT_EQ(run.feed(stream), QM2_OK);
+    for (const bool journalled : {true, false}) {
+        SCOPED_TRACE(journalled ? "with a journal" : "without one");
+        HighlightsJournal journal;
+        ParserRun run(CreateParser(ParserType::Highlights),
+                      {.firstOfTimeline = true, .timelineStartMs = kNoon, .journal = journalled ? &journal : nullptr});
+        Stream stream;
+        stream.value(kStart, kNoon + 500)
+            .value(kEnd, kNoon + 4500)
+            .value(kCurrentId, 71)
+            .configs(clip, false)
+            .picture(key, 0)
+            .record(2, 3, 3500, 0, 0);
+        stream.value(kStart, kNoon + 60000).value(kEnd, kNoon + 61000).value(kCurrentId, 72).picture(key, 0);
+        ASSERT_EQ(run.feed(stream), QM2_OK);
 
-    EXPECT_EQ(timesOf(run.video), everyFrame(0, 5, 1000));
-    EXPECT_EQ(journal.ids, (std::vector<std::uint64_t>{71, 72}));
-    EXPECT_EQ(std::pair(run.video[3].spanMs, journal.differences[3].differenceMs), std::pair(1U, 500));
-    EXPECT_EQ(std::pair(run.video[4].spanMs, journal.differences[4].differenceMs), std::pair(2U, 56000));
+        EXPECT_EQ(timesOf(run.video), everyFrame(0, 5, 1000));
+        EXPECT_EQ(std::pair(run.video[3].spanMs, run.video[4].spanMs), std::pair(1U, 2U)) << "the piece's number";
+        if (!journalled)
+            continue;
+        EXPECT_EQ(journal.ids, (std::vector<std::uint64_t>{71, 72}));
+        EXPECT_EQ(std::pair(journal.differences[3].differenceMs, journal.differences[4].differenceMs),
+                  std::pair(500, 56000));
+    }
 }
 
 TEST_F(RecordingParser, SeeksAHighlightByItsIndex) {
@@ -194,6 +200,13 @@ TEST_F(RecordingParser, AHighlightThatEndsBeforeItsHeaderFailsToOpenWithUnsuppor
     EXPECT_EQ(run.parser->Open(), QERR_HTTP_NOBUFFERS);
     run.parser->Flush();
     EXPECT_EQ(run.parser->Open(), QERR_UNSUPPORTED);
+}
+
+TEST_F(RecordingParser, ARecordingWhoseHeaderCannotBeReadFailsToOpenWithUnsupported) {
+    for (const ParserType type : {ParserType::RecordView, ParserType::DrmRecordView}) {
+        ParserRun spoilt(CreateParser(type));
+        EXPECT_EQ(spoilt.feed(Stream().record(4, 0, 0, 0, 0, Bytes(3))), QERR_UNSUPPORTED) << static_cast<int>(type);
+    }
 }
 
 /// The clip as a camera writes it to its card, scrambled from the back so as to share no code with the parser.
