@@ -9,6 +9,8 @@ namespace intake {
 namespace {
 
 constexpr std::uint32_t kChainRetryDelayMs = 500;
+/// A start's position that asks for no seek.
+constexpr std::int64_t kNoPosition = -1;
 
 constexpr bool isHttpClientError(std::uint32_t status) {
     return status >= 400 && status < 500;
@@ -96,7 +98,13 @@ QM2Result IBaseSource::execute(const _tagCommandParam& command) {
         return QM2_OK;
     case SourceCommand::Start: return isRunning() ? _start(command) : QM2_OK;
     case SourceCommand::ParserProbe: return isRunning() ? _parserprobe(command) : QM2_OK;
-    case SourceCommand::Reconnect: return isRunning() ? _reconnect(command) : QM2_OK;
+    case SourceCommand::Reconnect:
+        if (isRunning())
+            return _reconnect(command);
+        // Refused, it leaves the media as open as a reconnect would have.
+        if (_dwStatus == ss_Finish)
+            _dwStatus = ss_Open;
+        return QM2_OK;
     case SourceCommand::Seek: return isRunning() ? _seek(command) : QM2_OK;
     case SourceCommand::OpenNext: return isRunning() ? OpenNext(command) : QM2_OK;
     case SourceCommand::ReadIndexTable: return _readaviodmltable(command);
@@ -232,7 +240,7 @@ QM2Result IBaseSource::_start(const _tagCommandParam& command) {
     if (const QM2Result result = _createio(command); result != QM2_OK)
         return command.openAttempts != 0 ? QM2_ERR_HTTP_NETWORK : result;
 
-    if (command.position)
+    if (command.position && *command.position != kNoPosition)
         m_initialSeek = command.position;
     else if (const auto resume = std::exchange(m_timelineResumeMs, std::nullopt); resume && *resume != 0)
         m_initialSeek = *resume;
@@ -260,9 +268,11 @@ void IBaseSource::startAfterProbe() {
     // A container cannot be read from an input of unknown length; bare sound can.
     const bool bareSound = m_config.fileFormatPreset == fourcc::kAac || m_config.fileFormatPreset == fourcc::kMp3;
     const bool endless = !bareSound && m_io->EndPosition() <= 0;
-    _pushcommand(
-        {.id = SourceCommand::Start, .url = m_url, .parserType = endless ? ParserType::Forced : ParserType::None},
-        true);
+    _pushcommand({.id = SourceCommand::Start,
+                  .url = m_url,
+                  .parserType = endless ? ParserType::Forced : ParserType::None,
+                  .position = endless ? std::optional(kNoPosition) : std::nullopt},
+                 true);
 }
 
 // ---- Repositioning ----

@@ -239,7 +239,8 @@ void IBaseSource::_setparserdata() {
     m_audio = m_audio4Change = m_parser->audio().value_or(AudioFormat{});
     m_video = m_parser->video().value_or(VideoFormat{});
     m_text = m_parser->text().value_or(TextFormat{});
-    _VideoInfo4Change = m_video;
+    // What the parser announces for its next key frame, so that only a change beyond that is marked.
+    _VideoInfo4Change = m_parser->pendingVideo();
     m_fisheye = m_fisheye4Change = m_parser->fisheye();
     m_statistics.milliFps = static_cast<std::uint32_t>(m_video.frameRate * 1000);
 
