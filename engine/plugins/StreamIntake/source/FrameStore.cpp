@@ -132,14 +132,16 @@ std::uint32_t FrameStore::cutOut(FrameArray::Iterator last, FrameArray::Iterator
     return toMs - fromMs;
 }
 
-bool FrameStore::markSourceChange(std::uint32_t timeMs, bool hasVideo) {
+std::optional<FrameStore::SourceChangePlace> FrameStore::markSourceChange(std::uint32_t timeMs, bool hasVideo) {
     const auto key = video.firstKeyFrame(timeMs);
     if (hasVideo ? key == video.end() : audio.firstFrameFrom(timeMs) == audio.end())
-        return false;
+        return std::nullopt;
     const std::uint32_t changeMs = hasVideo ? key->startMs : timeMs;
     video.insert(key, {PacketKind::SourceChange, changeMs});
-    audio.insert(audio.firstFrameFrom(changeMs), {PacketKind::SourceChange, changeMs});
-    return true;
+    const auto sound = audio.firstFrameFrom(changeMs);
+    const bool appended = sound == audio.end();
+    audio.insert(sound, {PacketKind::SourceChange, changeMs});
+    return SourceChangePlace{changeMs, appended};
 }
 
 std::optional<std::uint32_t> FrameStore::cutAtKeyFrame() {

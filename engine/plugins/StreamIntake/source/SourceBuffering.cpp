@@ -33,6 +33,9 @@ void IBaseSource::updatePlayStatus() {
         frames.video >= m_levels._dwVArrayCanPlayLen && frames.audio > kMinAudioFramesToRefine) {
         m_levels._dwAArrayCanPlayLen = frames.audio;
         m_levels._dwAArrayCanBufLen = frames.audio / 10;
+        m_log.info("IBaseSource::run(), dwVideoFrameCount == _dwVArrayCanPlayLen, lASize:%d, lVSize:%d, "
+                   "_dwAArrayCanPlayLen:%d, _dwAArrayCanBufLen:%d\r\n",
+                   frames.audio, frames.video, m_levels._dwAArrayCanPlayLen, m_levels._dwAArrayCanBufLen);
     }
 
     if (IsNeedBuffer())
@@ -64,8 +67,11 @@ bool IBaseSource::IsNeedPlay() {
     if (!m_waitsForCodecData)
         return !m_frames.audio.empty() || !m_frames.video.empty();
     const bool ready = hasOpenParser() && hasCodecData();
-    if (ready)
+    if (ready) {
         _setparserdata();
+        m_log.info("IBaseSource::IsNeedPlay, _setparserdata & playing, auido %d, video %d \r\n", m_hasAudio,
+                   m_hasVideo);
+    }
     return ready;
 }
 
@@ -145,7 +151,13 @@ QM2Result IBaseSource::QueryStatus(QM2SourceStatus& status, std::uint32_t& buffe
     if (_dwStatus == ss_Err) {
         const bool retries = m_chained && isPlayable();
         status = retries ? QM2_SOURCESTATUS_BUFFERING : QM2_SOURCESTATUS_STOPPED;
-        return retries ? QM2_OK : _lLastErr != QM2_OK ? _lLastErr : QM2_ERR_UNKOWN;
+        if (retries)
+            return QM2_OK;
+        m_log.error("IBaseSource::QueryStatus, Out, _dwStatus == ss_Err, _lLastErr = %d, _dwStatusCode = %d.\r\n",
+                    _lLastErr, _dwStatusCode);
+        const QM2Result error = _lLastErr != QM2_OK ? _lLastErr : QM2_ERR_UNKOWN;
+        m_log.error("IBaseSource::QueryStatus, Out, _lLastErr = %d\r\n", error);
+        return error;
     }
     status = reportedStatus();
     if (status == QM2_SOURCESTATUS_PLAYING)
