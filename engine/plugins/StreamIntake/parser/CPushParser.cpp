@@ -270,6 +270,8 @@ QM2Result CPushParser::nextFrame(ParsedFrame& frame) {
 }
 
 QM2Result CPushParser::finish() {
+    if (!m_videoEnded && m_bEnd)
+        m_log.info("%s::ReadFrame, bEnd = QTrue.", m_name);
     if (!m_videoEnded)
         m_log.info("%s::ReadFrame, SOURCE_ERR_DATAEND.", m_name);
     endTracks();

@@ -76,6 +76,8 @@ void CPushHighlightsParser::followTimeline(const Record& record) {
         m_llFirstRawDuration = wrappingDifference(m_item.EndTime, m_item.StartTime);
     else if (type == cloud_record::kCurrentRawId)
         countPiece();
+    else if (type == cloud_record::kNextRawId && m_item.NextRawID == 0)
+        m_log.info("CPushHighlightsParser::ParserSplitter, forhighlightsid m_dwNextRawId == 0");
     else if (type == RecordType::KeyFrameTable)
         appendKeyFrameTable(record);
 }
@@ -103,7 +105,13 @@ bool CPushHighlightsParser::stampVideo(ParsedFrame& frame) {
     if (!startVideo(frame))
         return false;
     frame.startMs = rebase(frame.startMs, *m_dwVBaseTimestamp);
-    m_lStartTimeDiff = static_cast<std::int32_t>(m_lStartTimeDiff + closeHole(frame));
+    if (const std::uint32_t hole = closeHole(frame); hole != 0) {
+        m_lStartTimeDiff = static_cast<std::int32_t>(m_lStartTimeDiff + hole);
+        m_log.info("CPushHighlightsParser::ReadFrame, m_llBasicTime =%lld,  dwInterval = %d, m_dwLastTimeStamp = %ld, "
+                   "m_lStartTimeDiff = %d, m_llFirstRawDuration =%lld",
+                   static_cast<long long>(m_llBasicTime), hole, static_cast<long>(frame.startMs), m_lStartTimeDiff,
+                   static_cast<long long>(m_llFirstRawDuration));
+    }
     m_dwLastVideoTimeStamp = frame.startMs;
 
     HighlightsJournal* journal = m_param.journal;

@@ -15,6 +15,15 @@ bool isAudioStaticTag(const StreamFrameHeader& header) {
 
 } // namespace
 
+QM2Result CPushRecordViewParser::Initialization(const ParserOpenParam& param) {
+    const QM2Result result = CPushRecordingParser::Initialization(param);
+    m_log.info("CPushRecordViewParser::Initialization, m_bFirstTimeline4Parser:%d, m_lLoopDuration:%d, m_pDumpFile = "
+               "0x%x, m_llTotalVideoDuration = %lld",
+               param.firstOfTimeline, param.loopDurationMs, logAddress(param.dumpFile),
+               static_cast<long long>(param.playedVideoMs));
+    return result;
+}
+
 QM2Result CPushRecordViewParser::scanRecord(const Record& record) {
     const RecordType type = record.header.type;
     storeTimelineValue(record.header);

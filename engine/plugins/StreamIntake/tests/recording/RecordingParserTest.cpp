@@ -203,9 +203,16 @@ TEST_F(RecordingParser, AHighlightThatEndsBeforeItsHeaderFailsToOpenWithUnsuppor
 }
 
 TEST_F(RecordingParser, ARecordingWhoseHeaderCannotBeReadFailsToOpenWithUnsupported) {
-    for (const ParserType type : {ParserType::RecordView, ParserType::DrmRecordView}) {
+    const std::pair<ParserType, const char*> cases[] = {
+        {ParserType::RecordView, "CPushRecordViewParser::Open, QM2_ERR_IPCAMERA_TIMELINE_END == hr"},
+        {ParserType::DrmRecordView, "CPushDRMRecordViewParser::Open, QM2_ERR_IPCAMERA_TIMELINE_END == hr"},
+    };
+    for (const auto& [type, line] : cases) {
         ParserRun spoilt(CreateParser(type));
-        EXPECT_EQ(spoilt.feed(Stream().record(4, 0, 0, 0, 0, Bytes(3))), QERR_UNSUPPORTED) << static_cast<int>(type);
+        spoilt.parser->setLog(SourceLog(SourceLog::kNormal));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(spoilt.feed(Stream().record(4, 0, 0, 0, 0, Bytes(3))), QERR_UNSUPPORTED) << line;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(line), std::string::npos) << line;
     }
 }
 
