@@ -125,6 +125,7 @@ std::optional<std::uint32_t> FrameStore::flushLive(std::uint32_t limitMs, QM2Fou
 std::uint32_t FrameStore::cutOut(FrameArray::Iterator last, FrameArray::Iterator next) {
     const std::uint32_t fromMs = last->startMs;
     const std::uint32_t toMs = next->startMs;
+    m_lastCut = {fromMs, toMs};
     skip(video, last + 1, next, isExpendable);
     skip(audio, audio.begin(), audio.end(), [=](const MediaPacket& packet) {
         return packet.isFrame() && packet.startMs > fromMs && packet.startMs < toMs;

@@ -37,6 +37,12 @@ public:
 
     /// Cuts a live backlog of `limitMs` or more back by whole groups of pictures; answers the time cut out.
     std::optional<std::uint32_t> flushLive(std::uint32_t limitMs, QM2FourCC videoCodec);
+    struct Cut {
+        std::uint32_t fromMs = 0; ///< The picture kept before the gap.
+        std::uint32_t toMs = 0;   ///< The key frame after it.
+    };
+    /// Where the last cut was made.
+    const Cut& lastCut() const { return m_lastCut; }
 
     struct SourceChangePlace {
         std::uint32_t timeMs = 0;
@@ -53,6 +59,8 @@ private:
     void skip(FrameArray& array, FrameArray::Iterator first, FrameArray::Iterator last, Predicate doomed);
     std::optional<std::uint32_t> seekPoint(std::uint32_t timeMs, bool hasVideo) const;
     std::uint32_t cutOut(FrameArray::Iterator last, FrameArray::Iterator next);
+
+    Cut m_lastCut;
 };
 
 } // namespace intake

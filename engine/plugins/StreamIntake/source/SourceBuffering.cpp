@@ -130,7 +130,7 @@ void IBaseSource::_flushLiveData() {
     const auto cutMs = m_frames.flushLive(m_latency.flushLimitMs(), m_video.codec);
     if (!cutMs)
         return;
-    m_log.info("_flushLiveData video, %d ms, buffer count %d \r\n", *cutMs, m_frames.video.frameCount());
+    m_log.info("_flushLiveData video from %d to %d \r\n", m_frames.lastCut().fromMs, m_frames.lastCut().toMs);
     if (m_config.dataCollection) {
         ++m_statistics.flushCount;
         m_statistics.flushedMs += *cutMs;
