@@ -121,8 +121,11 @@ QM2Result CPushParser::Open() {
     if (result != QM2_OK && result != QM2_ERR_IPCAMERA_TIMELINE_END)
         result = scanFailed(result);
     m_open = result == QM2_OK || result == QM2_ERR_IPCAMERA_TIMELINE_END;
-    if (result == QM2_OK && hasDefaultAudio())
+    if (result == QM2_OK && hasDefaultAudio()) {
         ConfigAudioSpec(fourcc::kG711A);
+        m_log.info("%s::Open, m_bHasAudio=%d, m_bHasAudioSpec=%d", m_name, m_audio.has_value(),
+                   m_audio && !m_audio->data.empty());
+    }
     m_log.info("%s::Open Out, hr:%d", m_name, result);
     return result;
 }

@@ -31,6 +31,7 @@ IBaseSource::~IBaseSource() {
 void IBaseSource::SetGlobalConfig(const SourceGlobalConfig& config) {
     attachRecorder(config.recordCallback);
     const std::lock_guard lock(m_mutex);
+    m_log.info("IBaseSource::SetGlobalConfig %x\r\n", logAddress(&config));
     m_config = config;
     m_config.recordCallback = nullptr;
     m_latency.setMaxBuffer(config.liveMaxDynamicBufferMs);
