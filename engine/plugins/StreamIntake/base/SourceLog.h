@@ -1,6 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 namespace intake {
+
+/// The low 32 bits of an address, which some lines show to tell objects apart.
+inline unsigned logAddress(const void* address) {
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(address));
+}
 
 /// The log of one splitter and all that it makes; each has a level of its own. Secrets in the text are masked.
 class SourceLog {

@@ -379,11 +379,13 @@ QM2Result CPullParser::ReadFrame(ParsedFrame& frame) {
         // A packet held back is passed over like one of a track that nobody plays.
         if (trackId == m_dwCurVideoTraceid) {
             frame.kind = FrameKind::Video;
+            m_videoRanOut = m_videoRanOut || (m_video && reachesTrackEnd(info, m_video->durationMs));
             if (takeVideo(info) == QM2_OK)
                 return QM2_OK;
             continue;
         }
         if (trackId == m_dwCurAudioTraceid) {
+            m_audioRanOut = m_audioRanOut || (m_audio && reachesTrackEnd(info, m_audio->durationMs));
             if (takeAudio(info, frame) == QM2_OK)
                 return QM2_OK;
             continue;
@@ -394,6 +396,14 @@ QM2Result CPullParser::ReadFrame(ParsedFrame& frame) {
         }
     }
     return QERR_HTTP_DATA_NOT_READY;
+}
+
+// A track that is shorter than the others has no frame to come once its frames reach its stated length, which may hold
+// one frame more than they do (an AAC encoder's priming). A frame or two may still follow in decode order, so this
+// tells the source when it may stop reading for the track, never that the media has ended.
+bool CPullParser::reachesTrackEnd(const SpliterFrameInfo& info, std::uint32_t trackMs) {
+    constexpr std::uint64_t kFramesOfSlack = 3;
+    return trackMs != 0 && info.dwStartTime + kFramesOfSlack * info.dwTimeSpan > trackMs;
 }
 
 QM2Result CPullParser::needInput() {
@@ -541,7 +551,7 @@ QM2Result CPullParser::seekTracks(std::int64_t& positionMs) {
             std::uint32_t time = m_dwSeekTime;
             result = m_piFormat->pfSpliterSeek(hParser, *best, &time, kSeekBefore);
             if (result == QM2_OK) {
-                m_audioEnded = m_videoEnded = false;
+                m_audioEnded = m_videoEnded = m_audioRanOut = m_videoRanOut = false;
                 m_bHasFirstIFrame = false;
                 m_lastAudioStart = 0;
                 if (m_dwCurVideoTraceid < 0)

@@ -56,6 +56,7 @@ private:
     QM2Result takeAudio(mp4::SpliterFrameInfo& info, ParsedFrame& frame);
     QM2Result redescribeSoundWithoutCodec(std::uint32_t trackId);
     std::optional<QM2Result> repeatStill(ParsedFrame& frame);
+    static bool reachesTrackEnd(const mp4::SpliterFrameInfo& info, std::uint32_t trackMs);
     QM2Result needInput();
     /// Sends the input where the demultiplexer reads, unless those bytes are on their way; whether it moved.
     bool moveInput();

@@ -115,12 +115,17 @@ QM2Result CPushParser::Open() {
     if (!m_openTick && bufferedBytes() != 0)
         m_openTick = m_param.now();
 
-    const QM2Result result = scanHeader();
+    QM2Result result = scanHeader();
     if (result == QERR_HTTP_NOBUFFERS)
         return waitOrGiveUp();
+    if (result != QM2_OK && result != QM2_ERR_IPCAMERA_TIMELINE_END)
+        result = scanFailed(result);
     m_open = result == QM2_OK || result == QM2_ERR_IPCAMERA_TIMELINE_END;
-    if (result == QM2_OK && hasDefaultAudio())
+    if (result == QM2_OK && hasDefaultAudio()) {
         ConfigAudioSpec(fourcc::kG711A);
+        m_log.info("%s::Open, m_bHasAudio=%d, m_bHasAudioSpec=%d", m_name, m_audio.has_value(),
+                   m_audio && !m_audio->data.empty());
+    }
     m_log.info("%s::Open Out, hr:%d", m_name, result);
     return result;
 }
@@ -257,13 +262,19 @@ QM2Result CPushParser::nextFrame(ParsedFrame& frame) {
         // The bytes stay where they are until the next write.
         consume(record.bytes.size());
         const QM2Result result = parseRecord(record, frame);
-        if (result == QM2_OK ? stamp(frame) : result != kNextRecord)
+        if (result != QM2_OK && result != kNextRecord)
             return result;
+        if (result == QM2_OK && stamp(frame)) {
+            delivered(record, frame);
+            return QM2_OK;
+        }
     }
     return QM2_OK;
 }
 
 QM2Result CPushParser::finish() {
+    if (!m_videoEnded && m_bEnd)
+        m_log.info("%s::ReadFrame, bEnd = QTrue.", m_name);
     if (!m_videoEnded)
         m_log.info("%s::ReadFrame, SOURCE_ERR_DATAEND.", m_name);
     endTracks();

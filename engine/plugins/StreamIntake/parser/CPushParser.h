@@ -54,6 +54,8 @@ protected:
     virtual QM2Result scanHeader();
     virtual bool hasOpenTimeout() const { return true; }
     virtual bool hasDefaultAudio() const { return true; }
+    /// What Open answers when the search for the tracks fails with `result`.
+    virtual QM2Result scanFailed(QM2Result result) { return result; }
 
     /// Takes the next record while playing: QM2_OK with a frame on the stream's clock.
     virtual QM2Result parseRecord(const Record& record, ParsedFrame& frame) = 0;
@@ -63,6 +65,8 @@ protected:
     virtual KeyFrameRepeater::Situation repeatSituation() const;
     /// Asked whenever every byte is parsed.
     virtual bool hasRunOut() { return false; }
+    /// A frame of the record, stamped, is on its way to the source.
+    virtual void delivered(const Record&, const ParsedFrame&) {}
 
     // Steps for the hooks above.
     QM2Result scanConfig(const Record& record, std::optional<ConfigBody> config, bool takeAudio);

@@ -80,6 +80,9 @@ public:
 
     bool audioEnded() const { return !m_audio || m_audioEnded; }
     bool videoEnded() const { return !m_video || m_videoEnded; }
+    /// The track has had its last frames by its own length while others go on: a full buffer need not wait for it.
+    bool audioRanOut() const { return audioEnded() || m_audioRanOut; }
+    bool videoRanOut() const { return videoEnded() || m_videoRanOut; }
     bool isLastSegment() const { return m_lastSegment; }
     std::uint32_t durationMs() const;
     QM2FourCC fileType() const { return m_fileType; }
@@ -115,6 +118,8 @@ protected:
     std::uint32_t m_dwPlaybackSpeed = 0;
     bool m_audioEnded = false;
     bool m_videoEnded = false;
+    bool m_audioRanOut = false;
+    bool m_videoRanOut = false;
     bool m_bIsNeedMuteAudio = false;
 
 private:

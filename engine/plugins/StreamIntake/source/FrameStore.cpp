@@ -125,6 +125,7 @@ std::optional<std::uint32_t> FrameStore::flushLive(std::uint32_t limitMs, QM2Fou
 std::uint32_t FrameStore::cutOut(FrameArray::Iterator last, FrameArray::Iterator next) {
     const std::uint32_t fromMs = last->startMs;
     const std::uint32_t toMs = next->startMs;
+    m_lastCut = {fromMs, toMs};
     skip(video, last + 1, next, isExpendable);
     skip(audio, audio.begin(), audio.end(), [=](const MediaPacket& packet) {
         return packet.isFrame() && packet.startMs > fromMs && packet.startMs < toMs;
@@ -132,14 +133,16 @@ std::uint32_t FrameStore::cutOut(FrameArray::Iterator last, FrameArray::Iterator
     return toMs - fromMs;
 }
 
-bool FrameStore::markSourceChange(std::uint32_t timeMs, bool hasVideo) {
+std::optional<FrameStore::SourceChangePlace> FrameStore::markSourceChange(std::uint32_t timeMs, bool hasVideo) {
     const auto key = video.firstKeyFrame(timeMs);
     if (hasVideo ? key == video.end() : audio.firstFrameFrom(timeMs) == audio.end())
-        return false;
+        return std::nullopt;
     const std::uint32_t changeMs = hasVideo ? key->startMs : timeMs;
     video.insert(key, {PacketKind::SourceChange, changeMs});
-    audio.insert(audio.firstFrameFrom(changeMs), {PacketKind::SourceChange, changeMs});
-    return true;
+    const auto sound = audio.firstFrameFrom(changeMs);
+    const bool appended = sound == audio.end();
+    audio.insert(sound, {PacketKind::SourceChange, changeMs});
+    return SourceChangePlace{changeMs, appended};
 }
 
 std::optional<std::uint32_t> FrameStore::cutAtKeyFrame() {

@@ -37,9 +37,19 @@ public:
 
     /// Cuts a live backlog of `limitMs` or more back by whole groups of pictures; answers the time cut out.
     std::optional<std::uint32_t> flushLive(std::uint32_t limitMs, QM2FourCC videoCodec);
+    struct Cut {
+        std::uint32_t fromMs = 0; ///< The picture kept before the gap.
+        std::uint32_t toMs = 0;   ///< The key frame after it.
+    };
+    /// Where the last cut was made.
+    const Cut& lastCut() const { return m_lastCut; }
 
-    /// Marks both tracks where the first key frame from `timeMs` on begins; false while there is none.
-    bool markSourceChange(std::uint32_t timeMs, bool hasVideo);
+    struct SourceChangePlace {
+        std::uint32_t timeMs = 0;
+        bool audioAppended = false; ///< No sound from that time on had come yet.
+    };
+    /// Marks both tracks where the first key frame from `timeMs` on begins; nothing while there is none.
+    std::optional<SourceChangePlace> markSourceChange(std::uint32_t timeMs, bool hasVideo);
     /// Drops everything from the oldest key frame on, for another stream to go on from there; answers its time.
     std::optional<std::uint32_t> cutAtKeyFrame();
 
@@ -49,6 +59,8 @@ private:
     void skip(FrameArray& array, FrameArray::Iterator first, FrameArray::Iterator last, Predicate doomed);
     std::optional<std::uint32_t> seekPoint(std::uint32_t timeMs, bool hasVideo) const;
     std::uint32_t cutOut(FrameArray::Iterator last, FrameArray::Iterator next);
+
+    Cut m_lastCut;
 };
 
 } // namespace intake

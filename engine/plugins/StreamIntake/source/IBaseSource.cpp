@@ -17,7 +17,8 @@ constexpr QM2FourCC kTransportStream = makeFourCC("ts  ");
 } // namespace
 
 IBaseSource::IBaseSource(SourceType type)
-    : m_type(type), m_latency(m_levels, [this](std::uint32_t code) { sendMessage(QM2_MESSAGE_KIND_INFO, code); }),
+    : m_type(type),
+      m_latency(m_levels, m_log, [this](std::uint32_t code) { sendMessage(QM2_MESSAGE_KIND_INFO, code); }),
       m_recordTap([this] {
           const std::lock_guard lock(m_mutex);
           return RecordTap::Tracks{m_hasAudio, m_hasAudio ? m_audio.data.info : Bytes{}, m_video.data.info};
@@ -30,6 +31,7 @@ IBaseSource::~IBaseSource() {
 void IBaseSource::SetGlobalConfig(const SourceGlobalConfig& config) {
     attachRecorder(config.recordCallback);
     const std::lock_guard lock(m_mutex);
+    m_log.info("IBaseSource::SetGlobalConfig %x\r\n", logAddress(&config));
     m_config = config;
     m_config.recordCallback = nullptr;
     m_latency.setMaxBuffer(config.liveMaxDynamicBufferMs);
@@ -276,8 +278,13 @@ void IBaseSource::readFailed(std::int32_t count) {
 }
 
 bool IBaseSource::IsReconnect() {
-    return m_config.reconnectCount != 0 && m_parser &&
-           m_parser->receivedLength().value_or(0) < m_parser->totalLength().value_or(0);
+    m_log.info("IBaseSource::IsReconnect, In\r\n");
+    const std::int64_t received = m_parser ? m_parser->receivedLength().value_or(0) : 0;
+    const std::int64_t length = m_parser ? m_parser->totalLength().value_or(0) : 0;
+    const bool reconnects = m_config.reconnectCount != 0 && received < length;
+    m_log.info("IBaseSource::IsReconnect, Out,bReconnect:%d,llWirtePos:%d,llFileLen:%d\r\n", reconnects,
+               static_cast<int>(received), static_cast<int>(length));
+    return reconnects;
 }
 
 void IBaseSource::openParser() {
@@ -286,6 +293,7 @@ void IBaseSource::openParser() {
     case QM2_OK:
         _dwStatus = ss_Open;
         m_chainTimeMs += m_parser->durationMs();
+        m_log.info("IBaseSource::Run, _dwStatus >= ss_Started && _dwStatus <= ss_Open \r\n");
         followParserTracks();
         parserOpened();
         _checkparserdata();
@@ -324,7 +332,24 @@ void IBaseSource::openParser() {
         while (const auto table = m_parser->nextIndexTable())
             _pushcommand({.id = SourceCommand::ReadIndexTable, .position = table->offset, .amount = table->size});
         break;
-    default: fail(result);
+    case QERR_UNKNOWN:
+        m_log.error("IBaseSource::Run, pBaseParser->Open(), _dwStatus == ss_Err, QERR_UNKNOWN, 0x%08x\r\n", result);
+        fail(result);
+        break;
+    case QM2_ERR_TIMELINE_AUDIOVIDEO_CONFIG:
+        m_log.error(
+            "IBaseSource::Run, pBaseParser->Open(), _dwStatus == ss_Err, QM2_ERR_TIMELINE_AUDIOVIDEO_CONFIG\r\n");
+        fail(result);
+        break;
+    case QM2_ERR_IPCAMERA_DATA_FORMAT:
+        m_log.error("IBaseSource::Run, pBaseParser->Open(), _dwStatus == ss_Err, QM2_ERR_IPCAMERA_DATA_FORMAT\r\n");
+        fail(result);
+        break;
+    default:
+        m_log.error(" run, pBaseParser->Open(),_dwStatus == ss_Err, !QERR_HTTP_NOBUFFERS or !QERR_BUFFER_UNDERFLOW or "
+                    "!QERR_BUFFER_OVERFLOW 0x%08x \r\n",
+                    result);
+        fail(result);
     }
 }
 
@@ -366,9 +391,10 @@ bool IBaseSource::readFrames() {
         ++taken;
 
     if (!isAccepted(result) && result != QM2_ERR_NOT_READY && result != QERR_UNSUPPORTED &&
-        result != SOURCE_ERR_DATAEND)
+        result != SOURCE_ERR_DATAEND) {
+        m_log.error("IBaseSource::Run, _readframe, _dwStatus == ss_Err, 0x%08x\r\n", result);
         fail(result);
-    else if ((m_parser->audioEnded() && m_parser->videoEnded()) || (result == QM2_ERR_NOT_READY && isDataEnd()))
+    } else if ((m_parser->audioEnded() && m_parser->videoEnded()) || (result == QM2_ERR_NOT_READY && isDataEnd()))
         finishMedia();
     else if (m_bandwidthSwitchPending)
         _flushbandwidthdata();

@@ -76,7 +76,7 @@ public:
     virtual QM2Result ReadTextFrame(std::span<std::uint8_t> buffer, QM2FrameInfo& frame);
     virtual QM2Result SeekVideoFrame(std::uint32_t& positionMs);
     virtual QM2Result SeekAudioFrame(std::uint32_t& positionMs);
-    virtual QM2Result SeekTextFrame(std::uint32_t& positionMs) { return SeekAudioFrame(positionMs); }
+    virtual QM2Result SeekTextFrame(std::uint32_t& positionMs);
     bool IsSeekable();
     virtual QM2Result GetConfig(const QM2Query& query);
     virtual QM2Result SetConfig(const QM2Setting& setting);
@@ -126,6 +126,8 @@ protected:
     /// QM2_ERR_ASYNC_PROC when the frames buffered cannot serve it. They are gone then, and none comes until the
     /// subclass's Seek, or its Start `forSeek`, has run.
     virtual QM2Result doSeekVideo(std::uint32_t& positionMs);
+    /// The audio and text seeks, which follow the video's unless there is none.
+    QM2Result seekWithVideo(const char* seek, std::uint32_t& positionMs);
     virtual QM2Result doGetConfig(const QM2Query& query);
     virtual QM2Result doSetConfig(const QM2Setting& setting);
     virtual void doPause(bool /*paused*/) {}
@@ -248,12 +250,19 @@ private:
     // SourceCommands.cpp
     bool runNextCommand();
     QM2Result execute(const _tagCommandParam& command);
-    /// The name of a command's step in the log; null for those that do not fail the source.
-    static const char* stepName(SourceCommand id);
+    /// The names of a command's step in the lines that say it failed the source.
+    struct FailedStep {
+        SourceCommand id;
+        const char* name;
+        const char* after;
+    };
+    /// Null for the commands whose failure is not told so.
+    static const FailedStep* failedStep(SourceCommand id);
     void commandFailed(const _tagCommandParam& command, QM2Result error);
     QM2Result _createio(const _tagCommandParam& command);
     QM2Result _createparser(const _tagCommandParam& command);
     QM2Result _start(const _tagCommandParam& command);
+    QM2Result startMedia(const _tagCommandParam& command);
     QM2Result _parserprobe(const _tagCommandParam& command);
     void startAfterProbe();
     QM2Result _reconnect(const _tagCommandParam& command);
@@ -265,6 +274,7 @@ private:
     void _destroyio();
     void feedPreRead();
     void reopenArrays(std::uint32_t timeMs);
+    void _clearmediaarr();
 
     // SourceIntake.cpp
     QM2Result _readframe();

@@ -44,7 +44,7 @@ bool LiveLatency::setNeedBuffer(bool need) {
     if (need) {
         // The player may still be fast from before, whatever this side believes: it is told in any case.
         _bSpeedAudioStart = false;
-        m_send(QM2_MESSAGE_AUDIO_SPEED_NORMAL);
+        sendSlowDown();
         fitSpeedWindow();
     } else {
         _dwFastPlayTimeBegin = kUnbuffered.beginMs;
@@ -79,6 +79,7 @@ void LiveLatency::videoRead(bool available, std::uint32_t now) {
     slowDown();
     m_videoMissingSince = m_videoMissingSince.value_or(now);
     if (now - *m_videoMissingSince > kVideoStallMs) {
+        m_log.info("IBaseSource::_with_videoBufferingCount, _dwBufferingCount =%d \r\n", _dwBufferingCount + 1);
         countStall(now);
         countKeyStall(now);
         m_videoMissingSince.reset();
@@ -88,13 +89,16 @@ void LiveLatency::videoRead(bool available, std::uint32_t now) {
 void LiveLatency::countStall(std::uint32_t now) {
     ++_dwBufferingCount;
     m_calmSince = now;
+    m_log.info("IBaseSource::_withBufferingCount, _dwBufferingCount:%d \r\n", _dwBufferingCount);
 }
 
 void LiveLatency::countKeyStall(std::uint32_t now) {
     ++m_keyStalls.count;
-    if (const auto previous = std::exchange(m_keyStalls.last, now); previous && *previous != now)
+    if (const auto previous = std::exchange(m_keyStalls.last, now); previous && *previous != now) {
         m_keyStalls.shortestInterval =
             std::min(m_keyStalls.shortestInterval.value_or(now - *previous), now - *previous);
+        m_log.info("IBaseSource::_with_keyBufferingCount, lInterval =%d \r\n", now - *previous);
+    }
 }
 
 // ---- The buffer's length ----
@@ -105,10 +109,16 @@ void LiveLatency::adaptBuffer(std::uint32_t now, std::uint32_t gopSpanMs) {
     m_windowStart = m_windowStart.value_or(now);
 
     if (_dwBufferingCount >= kStallsToGrow || now - *m_windowStart > kStallWindowMs) {
-        if (_dwBufferingCount >= kStallsToGrow && _bLiveNeedBuffer)
+        if (_dwBufferingCount >= kStallsToGrow && _bLiveNeedBuffer) {
             growBuffer();
-        else if (_dwBufferingCount >= kStallsToGrow)
+        } else if (_dwBufferingCount >= kStallsToGrow) {
+            m_log.info("IBaseSource::_with_bufferUpDown, _dwBufferingCount = %d live need buffer\r\n",
+                       _dwBufferingCount);
             setNeedBuffer(true);
+        }
+        m_log.info("IBaseSource::_with_bufferUpDown, _dwBufferingCount =%d, _bLiveNeedBuffer:%d restart "
+                   "count,_dwFastPlayTimeBegin:%d, _dwFastPlayTimeStop:%d\r\n",
+                   _dwBufferingCount, _bLiveNeedBuffer, _dwFastPlayTimeBegin, _dwFastPlayTimeStop);
         _dwBufferingCount = 0;
         m_windowStart = now;
     }
@@ -129,8 +139,12 @@ void LiveLatency::adaptToKeyFrames(std::uint32_t now, std::uint32_t gopSpanMs) {
 
     if (m_keyStalls.count >= kKeyStallsToGrow &&
         m_keyStalls.shortestInterval.value_or(gopSpanMs) + kGopToleranceMs >= gopSpanMs) {
+        m_log.info("IBaseSource::_with_bufferUpDownKey, _dwKeyBufferingCount = %d key video\r\n", m_keyStalls.count);
         if (_dwBufferLen4IFrame < kMaxKeyBufferMs)
             _dwBufferLen4IFrame += kGrowMs;
+        m_log.info("IBaseSource::_with_bufferUpDownKey, _dwKeyBufferingCount = %d, _dwBufferLen4IFrame:%d, "
+                   "_dwCalcUpDurationBufKeyV = %d key video \r\n",
+                   m_keyStalls.count, _dwBufferLen4IFrame, kKeyStallsToGrow * gopSpanMs);
         if (_bLiveNeedBuffer && growBuffer())
             m_calmSince.reset(); // The calm that may shrink it again starts now.
         else if (!_bLiveNeedBuffer)
@@ -141,10 +155,17 @@ void LiveLatency::adaptToKeyFrames(std::uint32_t now, std::uint32_t gopSpanMs) {
 }
 
 bool LiveLatency::growBuffer() {
-    if (m_levels._dwAArrayCanPlayLen >= _dwMaxLiveDynamicBufLen)
+    if (m_levels._dwAArrayCanPlayLen >= _dwMaxLiveDynamicBufLen) {
+        m_log.info("IBaseSource::_with_bufferUpDown, _dwBufferingCount =%d, _dwAArrayCanPlayLen= %d, reach buffer len "
+                   "increase\r\n",
+                   _dwBufferingCount, m_levels._dwAArrayCanPlayLen);
         return false;
+    }
     m_levels._dwAArrayCanPlayLen += kGrowMs;
     m_levels._dwVArrayCanPlayLen += kGrowMs;
+    m_log.info("IBaseSource::_with_bufferUpDown, _dwBufferingCount =%d, _dwAArrayCanPlayLen= %d, buffer len "
+               "increase\r\n",
+               _dwBufferingCount, m_levels._dwAArrayCanPlayLen);
     return true;
 }
 
@@ -154,9 +175,17 @@ void LiveLatency::shrinkBuffer() {
             if (*length > std::max(_dwBufferLen4IFrame, kShrinkMs))
                 *length -= kShrinkMs;
         }
+        m_log.info("IBaseSource::_with_bufferUpDown, _dwAArrayCanPlayLen:%d, _dwBufferLen4IFrame:%d buffer len "
+                   "decrease\r\n",
+                   m_levels._dwAArrayCanPlayLen, _dwBufferLen4IFrame);
     } else if (setNeedBuffer(false)) {
+        m_log.info("IBaseSource::_with_bufferUpDown, _dwBufferingCount= %d live return to without buffer\r\n",
+                   _dwBufferingCount);
         _dwFastPlayTimeBegin = kAfterBuffering.beginMs;
         _dwFastPlayTimeStop = kAfterBuffering.stopMs;
+    } else {
+        m_log.info("IBaseSource::_with_bufferUpDown, _dwBufferingCount= %d live can not return to without buffer\r\n",
+                   _dwBufferingCount);
     }
 }
 
@@ -170,8 +199,11 @@ void LiveLatency::adaptSpeed(std::uint32_t now, std::optional<std::uint32_t> aud
         slowDown();
     } else if (*audioSpanMs >= _dwFastPlayTimeBegin) {
         m_behindSince = m_behindSince.value_or(now);
-        if (now - *m_behindSince > kBehindPatienceMs && !std::exchange(_bSpeedAudioStart, true))
+        if (now - *m_behindSince > kBehindPatienceMs && !std::exchange(_bSpeedAudioStart, true)) {
+            m_log.info("IBaseSource::_with_sendAudioSpeedChangeMsg, send msg speed audio 0x%x\r\n",
+                       QM2_MESSAGE_AUDIO_SPEED_UP);
             m_send(QM2_MESSAGE_AUDIO_SPEED_UP);
+        }
     } else if (*audioSpanMs < _dwFastPlayTimeStop) {
         m_behindSince.reset();
         slowDown();
@@ -180,7 +212,14 @@ void LiveLatency::adaptSpeed(std::uint32_t now, std::optional<std::uint32_t> aud
 
 void LiveLatency::slowDown() {
     if (std::exchange(_bSpeedAudioStart, false))
-        m_send(QM2_MESSAGE_AUDIO_SPEED_NORMAL);
+        sendSlowDown();
+}
+
+void LiveLatency::sendSlowDown() {
+    // The line has always shown the message as an address.
+    m_log.info("IBaseSource::_with_sendAudioSpeedDown, send msg speed audio 0x%p\r\n",
+               reinterpret_cast<void*>(std::uintptr_t{QM2_MESSAGE_AUDIO_SPEED_NORMAL}));
+    m_send(QM2_MESSAGE_AUDIO_SPEED_NORMAL);
 }
 
 } // namespace intake

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BufferLevels.h"
+#include "engine/plugins/StreamIntake/base/SourceLog.h"
 
 #include <functional>
 #include <optional>
@@ -16,8 +17,9 @@ public:
     /// Gets QM2_MESSAGE_AUDIO_SPEED_UP and QM2_MESSAGE_AUDIO_SPEED_NORMAL.
     using Send = std::function<void(std::uint32_t message)>;
 
-    /// `levels` are the source's, and must outlive this.
-    LiveLatency(BufferLevels& levels, Send send) : m_levels(levels), m_send(std::move(send)) {}
+    /// `levels` and `log` are the source's, and must outlive this.
+    LiveLatency(BufferLevels& levels, const SourceLog& log, Send send)
+        : m_levels(levels), m_log(log), m_send(std::move(send)) {}
 
     void setMaxBuffer(std::uint32_t lengthMs) { _dwMaxLiveDynamicBufLen = lengthMs; }
     /// The backlog from which whole groups of pictures are dropped.
@@ -50,8 +52,10 @@ private:
     void shrinkBuffer();
     void fitSpeedWindow();
     void slowDown();
+    void sendSlowDown();
 
     BufferLevels& m_levels;
+    const SourceLog& m_log;
     Send m_send;
     std::uint32_t _dwMaxLiveDynamicBufLen = 3000;
     bool _bLiveNeedBuffer = false;

@@ -16,7 +16,7 @@ std::uint32_t bytesPerMs(QM2FourCC codec) {
 
 } // namespace
 
-void SilenceFiller::videoArrived(FrameStore& store, const ParsedFrame& picture, QM2FourCC audioCodec, bool wanted,
+bool SilenceFiller::videoArrived(FrameStore& store, const ParsedFrame& picture, QM2FourCC audioCodec, bool wanted,
                                  Stream stream) {
     m_keyFrames += picture.sync ? 1 : 0;
     m_sawOtherFrame = m_sawOtherFrame || !picture.sync;
@@ -25,9 +25,10 @@ void SilenceFiller::videoArrived(FrameStore& store, const ParsedFrame& picture, 
         _bLiveNoAudio = false;
         if (picture.startMs != 0)
             fillUpTo(store, picture.startMs, audioCodec, kWantedFrameMs);
-        return;
+        return false;
     }
-    if (_bLiveNoAudio && !_bNeedMuteAudioFrame && givesUpWaiting(store, picture.startMs, stream)) {
+    const bool givesUp = _bLiveNoAudio && !_bNeedMuteAudioFrame && givesUpWaiting(store, picture.startMs, stream);
+    if (givesUp) {
         _bNeedMuteAudioFrame = true;
         // A recording has not started to play yet, so its buffered pictures need their silence too.
         m_lastSilenceMs = -std::int64_t{kMissingFrameMs};
@@ -38,6 +39,7 @@ void SilenceFiller::videoArrived(FrameStore& store, const ParsedFrame& picture, 
     }
     if (_bNeedMuteAudioFrame)
         fillUpTo(store, picture.startMs, audioCodec, kMissingFrameMs);
+    return givesUp;
 }
 
 bool SilenceFiller::givesUpWaiting(const FrameStore& store, std::uint32_t videoTimeMs, Stream stream) const {

@@ -13,8 +13,9 @@ public:
     void audioArrived() { _bLiveNoAudio = _bNeedMuteAudioFrame = false; }
     /// The times start afresh, after a seek.
     void restart() { m_lastSilenceMs = 0; }
-    /// After each picture is appended. `wanted`: the parser knows that no sound is coming.
-    void videoArrived(FrameStore& store, const ParsedFrame& picture, QM2FourCC audioCodec, bool wanted, Stream stream);
+    /// After each picture is appended. `wanted`: the parser knows that no sound is coming. True when this picture made
+    /// it give up waiting for the track's own sound.
+    bool videoArrived(FrameStore& store, const ParsedFrame& picture, QM2FourCC audioCodec, bool wanted, Stream stream);
 
 private:
     bool givesUpWaiting(const FrameStore& store, std::uint32_t videoTimeMs, Stream stream) const;

@@ -33,6 +33,9 @@ void IBaseSource::updatePlayStatus() {
         frames.video >= m_levels._dwVArrayCanPlayLen && frames.audio > kMinAudioFramesToRefine) {
         m_levels._dwAArrayCanPlayLen = frames.audio;
         m_levels._dwAArrayCanBufLen = frames.audio / 10;
+        m_log.info("IBaseSource::run(), dwVideoFrameCount == _dwVArrayCanPlayLen, lASize:%d, lVSize:%d, "
+                   "_dwAArrayCanPlayLen:%d, _dwAArrayCanBufLen:%d\r\n",
+                   frames.audio, frames.video, m_levels._dwAArrayCanPlayLen, m_levels._dwAArrayCanBufLen);
     }
 
     if (IsNeedBuffer())
@@ -64,8 +67,11 @@ bool IBaseSource::IsNeedPlay() {
     if (!m_waitsForCodecData)
         return !m_frames.audio.empty() || !m_frames.video.empty();
     const bool ready = hasOpenParser() && hasCodecData();
-    if (ready)
+    if (ready) {
         _setparserdata();
+        m_log.info("IBaseSource::IsNeedPlay, _setparserdata & playing, auido %d, video %d \r\n", m_hasAudio,
+                   m_hasVideo);
+    }
     return ready;
 }
 
@@ -80,14 +86,20 @@ bool IBaseSource::hasCodecData() const {
 
 // In every play status: a stream that never reaches its can-play level must not buffer without end. A track that
 // holds nothing yet is read for, though: a gap in a recording makes a few pictures span minutes, and only reading on
-// brings the sound that the player waits for.
+// brings the sound that the player waits for. A track that has run out brings nothing more, and weighs nothing.
 bool IBaseSource::IsMaxBuffer() const {
     if (m_frames.isOverfull())
         return true;
+    const bool audioRanOut = m_parser && m_parser->audioRanOut() && m_frames.audio.empty();
+    const bool videoRanOut = m_parser && m_parser->videoRanOut() && m_frames.video.empty();
     if ((_bHighSpeedPlayback && m_frames.video.frameCount() < kHighSpeedMinFrames) ||
-        (m_hasAudio && m_frames.audio.empty()) || (m_hasVideo && m_frames.video.empty()))
+        (m_hasAudio && m_frames.audio.empty() && !audioRanOut) ||
+        (m_hasVideo && m_frames.video.empty() && !videoRanOut))
         return false;
-    return m_levels.isFull(buffered(m_levels.fullIsTimeBased()));
+    auto amounts = buffered(m_levels.fullIsTimeBased());
+    amounts.hasAudio = amounts.hasAudio && !audioRanOut;
+    amounts.hasVideo = amounts.hasVideo && !videoRanOut;
+    return m_levels.isFull(amounts);
 }
 
 bool IBaseSource::_needread() {
@@ -118,7 +130,7 @@ void IBaseSource::_flushLiveData() {
     const auto cutMs = m_frames.flushLive(m_latency.flushLimitMs(), m_video.codec);
     if (!cutMs)
         return;
-    m_log.info("_flushLiveData video, %d ms, buffer count %d \r\n", *cutMs, m_frames.video.frameCount());
+    m_log.info("_flushLiveData video from %d to %d \r\n", m_frames.lastCut().fromMs, m_frames.lastCut().toMs);
     if (m_config.dataCollection) {
         ++m_statistics.flushCount;
         m_statistics.flushedMs += *cutMs;
@@ -139,7 +151,13 @@ QM2Result IBaseSource::QueryStatus(QM2SourceStatus& status, std::uint32_t& buffe
     if (_dwStatus == ss_Err) {
         const bool retries = m_chained && isPlayable();
         status = retries ? QM2_SOURCESTATUS_BUFFERING : QM2_SOURCESTATUS_STOPPED;
-        return retries ? QM2_OK : _lLastErr != QM2_OK ? _lLastErr : QM2_ERR_UNKOWN;
+        if (retries)
+            return QM2_OK;
+        m_log.error("IBaseSource::QueryStatus, Out, _dwStatus == ss_Err, _lLastErr = %d, _dwStatusCode = %d.\r\n",
+                    _lLastErr, _dwStatusCode);
+        const QM2Result error = _lLastErr != QM2_OK ? _lLastErr : QM2_ERR_UNKOWN;
+        m_log.error("IBaseSource::QueryStatus, Out, _lLastErr = %d\r\n", error);
+        return error;
     }
     status = reportedStatus();
     if (status == QM2_SOURCESTATUS_PLAYING)

@@ -9,6 +9,8 @@ namespace intake {
 namespace {
 
 constexpr std::uint32_t kChainRetryDelayMs = 500;
+/// A start's position that asks for no seek.
+constexpr std::int64_t kNoPosition = -1;
 
 constexpr bool isHttpClientError(std::uint32_t status) {
     return status >= 400 && status < 500;
@@ -65,8 +67,11 @@ bool IBaseSource::runNextCommand() {
     m_commands.pop_front();
     const QM2Result result = execute(command);
     const bool superseded = std::exchange(m_ioInterruptedByCommand, false);
-    if (superseded && m_io && !m_interrupted)
+    if (superseded && m_io && !m_interrupted) {
         m_io->IoInterrupt(false);
+        m_log.info(command.id == SourceCommand::Seek ? "IBaseSource::_seek, interrupt false \r\n"
+                                                     : "IBaseSource::_createio, interrupt false \r\n");
+    }
     if (isAccepted(result) || m_interrupted)
         return true;
     if (!superseded)
@@ -90,13 +95,20 @@ QM2Result IBaseSource::execute(const _tagCommandParam& command) {
         return QM2_OK;
     case SourceCommand::End: _end(); return QM2_OK;
     case SourceCommand::BufferTime:
+        m_log.info("run, cp.dwParam1 = %d \r\n", command.amount);
         m_levels.timeBased = true;
         m_levels.setCanBuffer(command.amount != 0 ? command.amount : BufferLevels::kDefaultCanBuffer);
         m_levels.setCanPlay(BufferLevels::kDefaultCanPlay);
         return QM2_OK;
     case SourceCommand::Start: return isRunning() ? _start(command) : QM2_OK;
     case SourceCommand::ParserProbe: return isRunning() ? _parserprobe(command) : QM2_OK;
-    case SourceCommand::Reconnect: return isRunning() ? _reconnect(command) : QM2_OK;
+    case SourceCommand::Reconnect:
+        if (isRunning())
+            return _reconnect(command);
+        // Refused, it leaves the media as open as a reconnect would have.
+        if (_dwStatus == ss_Finish)
+            _dwStatus = ss_Open;
+        return QM2_OK;
     case SourceCommand::Seek: return isRunning() ? _seek(command) : QM2_OK;
     case SourceCommand::OpenNext: return isRunning() ? OpenNext(command) : QM2_OK;
     case SourceCommand::ReadIndexTable: return _readaviodmltable(command);
@@ -124,20 +136,27 @@ void IBaseSource::commandFailed(const _tagCommandParam& command, QM2Result error
     } else {
         if (command.id == SourceCommand::Seek)
             _dwStatusCode = error;
-        if (const char* step = stepName(command.id))
-            m_log.error("IBaseSource::Run, %s, _dwStatus == ss_Err, 0x%08x\r\n", step, error);
+        if (const FailedStep* step = failedStep(command.id)) {
+            m_log.error("IBaseSource::Run, %s, _dwStatus == ss_Err, 0x%08x\r\n", step->name, error);
+            m_log.error("run ,after  %s,_dwStatus = ss_Err \r\n", step->after);
+        } else if (command.id == SourceCommand::ReadIndexTable) {
+            m_log.error("run ,after  _readaviodmltable ,_dwStatus = ss_Err, 0x%08x \r\n", error);
+        }
         fail(error);
     }
 }
 
-const char* IBaseSource::stepName(SourceCommand id) {
-    constexpr std::pair<SourceCommand, const char*> kSteps[] = {
-        {SourceCommand::Start, "_start"},         {SourceCommand::ParserProbe, "_parserprobe"},
-        {SourceCommand::Reconnect, "_reconnect"}, {SourceCommand::Seek, "_seek"},
-        {SourceCommand::OpenNext, "openNext"},
+const IBaseSource::FailedStep* IBaseSource::failedStep(SourceCommand id) {
+    // The second line names the steps a little differently, as it always has.
+    static constexpr FailedStep kSteps[] = {
+        {SourceCommand::Start, "_start", "_start "},
+        {SourceCommand::ParserProbe, "_parserprobe", "parserprobe"},
+        {SourceCommand::Reconnect, "_reconnect", "_reconnect "},
+        {SourceCommand::Seek, "_seek", "_seek "},
+        {SourceCommand::OpenNext, "openNext", "OpenNext "},
     };
-    const auto step = std::ranges::find(kSteps, id, &std::pair<SourceCommand, const char*>::first);
-    return step != std::end(kSteps) ? step->second : nullptr;
+    const auto step = std::ranges::find(kSteps, id, &FailedStep::id);
+    return step != std::end(kSteps) ? step : nullptr;
 }
 
 QM2Result IBaseSource::OpenNext(const _tagCommandParam& command) {
@@ -175,14 +194,16 @@ QM2Result IBaseSource::_createio(const _tagCommandParam& command) {
     std::uint32_t attempts = 0;
     m_waitingInIo = true;
     do {
+        m_log.info("IBaseSource::_createio, pIO->IoOpen, In, try %d time \r\n", attempts + 1);
         result = unlocked([&] { return m_io->IoOpen(param); });
         _dwStatusCode = static_cast<std::uint32_t>(m_io->statusCode());
+        m_log.info("IBaseSource::_createio, pIO->IoOpen, Out, hr: 0x%08x\r\n", result);
     } while (result != QM2_OK && ++attempts < command.openAttempts && !m_interrupted && !m_ioInterruptedByCommand);
     m_waitingInIo = false;
 
-    m_log.info("IBaseSource::_createio, pIO->IoOpen, Out, hr: 0x%08x\r\n", result);
     if (result != QM2_OK)
         _destroyio();
+    m_log.info("IBaseSource::_createio, Out, pIO = 0x%08x\r\n", logAddress(m_io.get()));
     return result;
 }
 
@@ -206,10 +227,14 @@ QM2Result IBaseSource::_createparser(const _tagCommandParam& command) {
 
 void IBaseSource::feedPreRead() {
     while (!m_preRead.empty()) {
+        m_log.info("IBaseSource::_createparser(), in\r\n");
         const auto room = m_parser->writeBuffer();
+        m_log.info("IBaseSource: _createparser(), dwSize=%d \r\n", static_cast<int>(room.size()));
         const std::size_t count = std::min(room.size(), m_preRead.size());
         std::copy_n(m_preRead.begin(), count, room.begin());
         m_parser->commit(count);
+        m_log.info("IBaseSource::_createparser(), Out, hr:0x%08x, ptr:0x%08x, size:%d\r\n", QM2_OK,
+                   logAddress(room.data()), static_cast<int>(count));
         m_preRead.erase(m_preRead.begin(), m_preRead.begin() + static_cast<std::ptrdiff_t>(count));
         if (count == 0)
             return;
@@ -219,7 +244,15 @@ void IBaseSource::feedPreRead() {
 QM2Result IBaseSource::_start(const _tagCommandParam& command) {
     if (command.url.empty())
         return QM2_ERR_INVALID_PARAM;
-    m_log.info("IBaseSource::_start, In,url:%s\r\n", command.url.c_str());
+    m_log.info("IBaseSource::_start, In,url:%s,seekpos(time):%lld,dwIndex:%d,dwTotalIndex:%d,dwBasicTime:%d\r\n",
+               command.url.c_str(), static_cast<long long>(command.position.value_or(0)), command.dwIndex,
+               command.dwTotalIndex, static_cast<int>(command.basicTimeMs));
+    const QM2Result result = startMedia(command);
+    m_log.info("IBaseSource::_start, Out, 0x%08x\r\n", result);
+    return result;
+}
+
+QM2Result IBaseSource::startMedia(const _tagCommandParam& command) {
     _dwStatus = ss_Starting;
     m_inputFailed = false;
     if (command.forSeek)
@@ -232,7 +265,7 @@ QM2Result IBaseSource::_start(const _tagCommandParam& command) {
     if (const QM2Result result = _createio(command); result != QM2_OK)
         return command.openAttempts != 0 ? QM2_ERR_HTTP_NETWORK : result;
 
-    if (command.position)
+    if (command.position && *command.position != kNoPosition)
         m_initialSeek = command.position;
     else if (const auto resume = std::exchange(m_timelineResumeMs, std::nullopt); resume && *resume != 0)
         m_initialSeek = *resume;
@@ -242,27 +275,34 @@ QM2Result IBaseSource::_start(const _tagCommandParam& command) {
     feedPreRead();
     _dwStatus = ss_Started;
     m_statistics.reportTick = PlatGetTickCount();
-    m_log.info("IBaseSource::_start, Out, 0x%08x\r\n", QM2_OK);
     return QM2_OK;
 }
 
 QM2Result IBaseSource::_parserprobe(const _tagCommandParam& command) {
     if (command.url.empty())
         return QM2_ERR_INVALID_PARAM;
+    m_log.info("IBaseSource::_parserprobe, In,url:%s,seekpos(time):%d,dwIndex:%d,dwTotalIndex:%d,dwBasicTime:%d\r\n",
+               command.url.c_str(), static_cast<int>(command.position.value_or(0)), command.dwIndex,
+               command.dwTotalIndex, static_cast<int>(command.basicTimeMs));
     m_url = command.url;
-    if (const QM2Result result = _createio(command); result != QM2_OK)
-        return m_ioType == IoType::Http ? QM2_ERR_HTTP_NETWORK : result;
-    _dwStatus = ss_Probe;
-    return QM2_OK;
+    QM2Result result = _createio(command);
+    if (result != QM2_OK)
+        result = m_ioType == IoType::Http ? QM2_ERR_HTTP_NETWORK : result;
+    else
+        _dwStatus = ss_Probe;
+    m_log.info("IBaseSource::_parserprobe, Out, 0x%08x\r\n", result);
+    return result;
 }
 
 void IBaseSource::startAfterProbe() {
     // A container cannot be read from an input of unknown length; bare sound can.
     const bool bareSound = m_config.fileFormatPreset == fourcc::kAac || m_config.fileFormatPreset == fourcc::kMp3;
     const bool endless = !bareSound && m_io->EndPosition() <= 0;
-    _pushcommand(
-        {.id = SourceCommand::Start, .url = m_url, .parserType = endless ? ParserType::Forced : ParserType::None},
-        true);
+    _pushcommand({.id = SourceCommand::Start,
+                  .url = m_url,
+                  .parserType = endless ? ParserType::Forced : ParserType::None,
+                  .position = endless ? std::optional(kNoPosition) : std::nullopt},
+                 true);
 }
 
 // ---- Repositioning ----
@@ -304,7 +344,7 @@ QM2Result IBaseSource::_seek(const _tagCommandParam& command) {
     m_log.info("IBaseSource::_seek, In,seekpos(time):%d,llClearArr:%d\r\n", static_cast<int>(position),
                !command.keepFrames);
     if (!command.keepFrames)
-        m_frames.dropFrames();
+        _clearmediaarr();
     // Ahead of the wait below, during which a later seek may close the arrays again. An initial or resume seek too
     // starts the newest times at its position, so that markers made before its first frame carry that time.
     reopenArrays(static_cast<std::uint32_t>(position));
@@ -330,6 +370,12 @@ QM2Result IBaseSource::_seek(const _tagCommandParam& command) {
     return result;
 }
 
+void IBaseSource::_clearmediaarr() {
+    m_log.info("IBaseSource::_clearmediaarr, In\r\n");
+    m_frames.dropFrames();
+    m_log.info("IBaseSource::_clearmediaarr, out\r\n");
+}
+
 void IBaseSource::reopenArrays(std::uint32_t timeMs) {
     _bCloseMediaArr = false;
     m_frames._dwMaxAudioTime = m_frames._dwMaxVideoTime = timeMs;
@@ -339,6 +385,8 @@ void IBaseSource::reopenArrays(std::uint32_t timeMs) {
 QM2Result IBaseSource::_readaviodmltable(const _tagCommandParam& command) {
     if (!m_io || !m_parser)
         return QM2_ERR_NOT_INIT;
+    m_log.info("IBaseSource::_readaviodmltable, in.llOffset:%d, dwTableSize:%d\r\n",
+               static_cast<int>(command.position.value_or(0)), command.amount);
     const QM2Result result = seekInput({SeekOrigin::Begin, command.position.value_or(0)});
     for (std::uint32_t total = 0; result == QM2_OK && total < command.amount && !m_interrupted;) {
         const std::int32_t count = _read();
@@ -348,6 +396,7 @@ QM2Result IBaseSource::_readaviodmltable(const _tagCommandParam& command) {
             unlocked([] { return PlatSleep(nullptr, kIdleWaitMs); });
         total += static_cast<std::uint32_t>(count);
     }
+    m_log.info("IBaseSource::_readaviodmltable, out, hr:0x%08x\r\n", result);
     return result;
 }
 

@@ -35,6 +35,10 @@ QM2Result IBaseSource::GetClipInfo(QM2ClipInfo& info) {
             .bHasAudio = m_hasAudio,
             .bHasVideo = m_hasVideo,
             .bHasText = m_hasText};
+    m_log.info("IBaseSource::GetClipInfo, bHasVideo:%d, bHasAudio:%d, dwFileType:%d, dwWidth:%d, dwHeight:%d, "
+               "dwDuration:%d, dwBitrate:%d\r\n",
+               info.bHasVideo, info.bHasAudio, info.dwFileType, info.dwWidth, info.dwHeight, info.dwDuration,
+               info.dwBitrate);
     return QM2_OK;
 }
 
@@ -49,6 +53,10 @@ QM2Result IBaseSource::GetAudioInfo(QM2AudioInfo& info) {
             m_audio.blockAlign,
             m_audio.samplingRate,
             m_audio.bitrate};
+    m_log.info("IBaseSource::GetAudioInfo, dwAudioType:%d, dwBitsPerSample:%d, dwBlockAlign:%d, dwChannel:%d, "
+               "dwDuration:%d, dwSamplingRate:%d, dwBitrate:%d\r\n",
+               info.dwAudioType, info.dwBitsPerSample, info.dwBlockAlign, info.dwChannel, info.dwDuration,
+               info.dwSamplingRate, info.dwBitrate);
     return QM2_OK;
 }
 
@@ -58,6 +66,10 @@ QM2Result IBaseSource::GetVideoInfo(QM2VideoInfo& info) {
         return QM2_ERR_NOT_READY;
     info = {m_video.codec,     m_video.durationMs, m_video.width,          m_video.height,
             m_video.frameRate, m_video.bitrate,    m_video.rotationDegrees};
+    m_log.info("IBaseSource::GetVideoInfo, dwVideoType:%d, dwDuration:%d, dwPicHeight:%d, dwPicWidth:%d, "
+               "dwBitrate:%d, dwRotationDegree:%d\r\n",
+               info.dwVideoType, info.dwDuration, info.dwPicHeight, info.dwPicWidth, info.dwBitrate,
+               info.dwRotationDegree);
     return QM2_OK;
 }
 
@@ -259,8 +271,8 @@ std::uint32_t IBaseSource::ioTypeForStatistics() const {
 }
 
 std::uint32_t IBaseSource::bufferedSpan() const {
-    const bool audioEnded = !m_parser || m_parser->audioEnded();
-    const bool videoEnded = !m_parser || m_parser->videoEnded();
+    const bool audioEnded = !m_parser || m_parser->audioRanOut();
+    const bool videoEnded = !m_parser || m_parser->videoRanOut();
     const auto spans = buffered(true);
     if (audioEnded != videoEnded)
         return audioEnded ? spans.video : spans.audio;

@@ -23,21 +23,44 @@ QM2Result popData(FrameArray& array, std::span<std::uint8_t> buffer, QM2FrameInf
     return QM2_OK;
 }
 
+/// The reader that a marker is reported to, as the log names it.
+struct Reader {
+    const char* name;
+    const char* endLine; ///< The readers tell their end a little differently.
+};
+constexpr Reader kAudioReader{"ReadAudioFrame", "Out, _bFileEnd"};
+constexpr Reader kVideoReader{"ReadVideoFrame", "_bFileEnd"};
+constexpr Reader kTextReader{"ReadTextFrame", "Out, _bFileEnd"};
+
 /// The markers that need nothing of the source. The end and the tampering stay, to be reported for ever.
-QM2Result popMarker(FrameArray& array, QM2FrameInfo& frame) {
-    if (array.front().kind == PacketKind::End)
+QM2Result popMarker(FrameArray& array, QM2FrameInfo& frame, const Reader& reader, const SourceLog& log) {
+    const auto tell = [&](const char* what) { log.info("IBaseSource::%s, %s\r\n", reader.name, what); };
+    if (array.front().kind == PacketKind::End) {
+        tell(reader.endLine);
         return QM2_ERR_SPLITER_DATAEND;
-    if (array.front().kind == PacketKind::Tampered)
+    }
+    if (array.front().kind == PacketKind::Tampered) {
+        tell("content is tampered");
         return QM2_ERR_SPLITER_CONTENT_TAMPERED;
+    }
 
     const MediaPacket marker = array.pop();
     switch (marker.kind) {
-    case PacketKind::AudioLost: frame.dwTimeSpan = marker.startMs; return QM2_ERR_SPLITER_FRAMES_LOST;
-    case PacketKind::NextFrameLost: return QM2_ERR_SPLITER_FRAMES_LOST;
-    case PacketKind::SourceChange: frame.dwTimeStart = marker.startMs; return QM2_ERR_SPLITER_SOURCE_CHANGED;
-    case PacketKind::Speed: frame.dwTimeSpan = marker.spanMs; return QM2_ERR_SPLITER_TIMELINE_SPEED_CHANGED;
-    case PacketKind::ZoomOn: return QM2_ERR_SPLITER_FOCAL_ZOOM_ENABLE;
-    case PacketKind::ZoomOff: return QM2_ERR_SPLITER_FOCAL_ZOOM_DISABLE;
+    case PacketKind::AudioLost:
+        tell("audio frame lost");
+        frame.dwTimeSpan = marker.startMs;
+        return QM2_ERR_SPLITER_FRAMES_LOST;
+    case PacketKind::NextFrameLost: tell("next frame lost"); return QM2_ERR_SPLITER_FRAMES_LOST;
+    case PacketKind::SourceChange:
+        tell("sourc change");
+        frame.dwTimeStart = marker.startMs;
+        return QM2_ERR_SPLITER_SOURCE_CHANGED;
+    case PacketKind::Speed:
+        log.info("IBaseSource::%s, playback speed change :%d\r\n", reader.name, marker.spanMs);
+        frame.dwTimeSpan = marker.spanMs;
+        return QM2_ERR_SPLITER_TIMELINE_SPEED_CHANGED;
+    case PacketKind::ZoomOn: tell("Focal zoom enable."); return QM2_ERR_SPLITER_FOCAL_ZOOM_ENABLE;
+    case PacketKind::ZoomOff: tell("Focal zoom disable."); return QM2_ERR_SPLITER_FOCAL_ZOOM_DISABLE;
     default: return QM2_ERR_NOT_READY;
     }
 }
@@ -90,12 +113,16 @@ QM2Result IBaseSource::ReadAudioFrame(std::span<std::uint8_t> buffer, QM2FrameIn
 
 QM2Result IBaseSource::popAudio(std::span<std::uint8_t> buffer, QM2FrameInfo& frame) {
     FrameArray& array = m_frames.audio;
+    if (array.empty() && isPlayable() && !m_hasAudio && !IsHasNextMedia()) {
+        m_log.info("IBaseSource::ReadAudioFrame No Audio\r\n");
+        return QM2_ERR_SPLITER_DATAEND;
+    }
     if (array.empty())
-        return isPlayable() && !m_hasAudio && !IsHasNextMedia() ? QM2_ERR_SPLITER_DATAEND : QM2_ERR_NOT_READY;
+        return QM2_ERR_NOT_READY;
     if (array.front().kind == PacketKind::Description)
         return adoptAudioFormat(std::move(*array.pop().audio));
     if (!array.front().isFrame())
-        return popMarker(array, frame);
+        return popMarker(array, frame, kAudioReader, m_log);
 
     const QM2Result result = popData(array, buffer, frame);
     if (result == QM2_OK) {
@@ -109,6 +136,7 @@ QM2Result IBaseSource::adoptAudioFormat(AudioFormat format) {
     if (format.soundsLike(m_audio))
         return QM2_ERR_NOT_READY;
     format.durationMs = m_audio.durationMs;
+    m_log.info("IBaseSource::ReadAudioFrame, Out, Discontinue !\r\n");
     m_audio = std::move(format);
     if (const auto next = m_frames.audio.firstFrameFrom(0); m_audio.data.empty() && next != m_frames.audio.end()) {
         m_audio.data.attachedFrame.assign(next->data.bytes().begin(), next->data.bytes().end());
@@ -137,8 +165,10 @@ QM2Result IBaseSource::ReadVideoFrame(std::span<std::uint8_t> buffer, QM2FrameIn
     if (recorded && result == QM2_OK)
         m_recordTap.frameRead(
             {true, buffer.first(frame.dwFrameSize), frame.bIsSync, frame.dwTimeStart, frame.dwTimeSpan});
-    else if (result == QM2_ERR_SPLITER_CODEINFO_CHANGED && m_config.messageCallback)
+    else if (result == QM2_ERR_SPLITER_CODEINFO_CHANGED && m_config.messageCallback) {
+        m_log.info("IBaseSource::ReadVideoFrame, send msg video change 0x%x\r\n", QM2_MESSAGE_VIDEO_CHANGED);
         m_config.messageCallback({QM2_MESSAGE_KIND_EVENT, QM2_MESSAGE_VIDEO_CHANGED});
+    }
     return result;
 }
 
@@ -152,15 +182,20 @@ QM2Result IBaseSource::popVideo(std::span<std::uint8_t> buffer, QM2FrameInfo& fr
     case PacketKind::Description: return adoptVideoFormat(std::move(*array.pop().video));
     case PacketKind::Fisheye: {
         const QM2FishEyeParam lens = array.pop().fisheye;
-        return std::exchange(m_fisheye, lens) != lens ? QM2_ERR_SPLITER_FISHEYE_PARAM_CHANGED : QM2_ERR_NOT_READY;
+        if (std::exchange(m_fisheye, lens) == lens)
+            return QM2_ERR_NOT_READY;
+        m_log.info("IBaseSource::ReadVideoFrame, QM2_ERR_SPLITER_FISHEYE_PARAM_CHANGED\r\n");
+        return QM2_ERR_SPLITER_FISHEYE_PARAM_CHANGED;
     }
     case PacketKind::Faces:
         return popData(array, buffer, frame) == QM2_OK ? QM2_ERR_SPLITER_FACE_INFO : QM2_ERR_BUFFER_TOO_SMALL;
-    default: return popMarker(array, frame);
+    default: return popMarker(array, frame, kVideoReader, m_log);
     }
 
-    if (const QM2Result result = popData(array, buffer, frame); result != QM2_OK)
+    if (const QM2Result result = popData(array, buffer, frame); result != QM2_OK) {
+        m_log.info("IBaseSource::ReadVideoFrame, (QDWord)lBufSize < FrameInfo.dwFrameSize\r\n");
         return result;
+    }
     m_delivered = true;
     // In a stream of key frames only, each one lasts until the next.
     if (!takesVideoSpan(frame) && frame.bIsSync && !array.empty() && array.front().isKeyFrame() &&
@@ -175,6 +210,8 @@ QM2Result IBaseSource::adoptVideoFormat(VideoFormat format) {
     if (format.showsLike(m_video) &&
         (!format.isAnnexB() || newSets.empty() || std::ranges::equal(newSets, parameterSetsOf(m_video))))
         return QM2_ERR_NOT_READY;
+    m_log.info(format.showsLike(m_video) ? "IBaseSource::ReadVideoFrame, Out, Discontinue change 2!\r\n"
+                                         : "IBaseSource::ReadVideoFrame, Out, Discontinue change 1!\r\n");
     format.durationMs = m_video.durationMs; // The clip is the same.
     m_video = std::move(format);
     m_log.info("IBaseSource::ReadVideoFrame, QM2_ERR_SPLITER_CODEINFO_CHANGED\r\n");
@@ -190,7 +227,12 @@ QM2Result IBaseSource::ReadTextFrame(std::span<std::uint8_t> buffer, QM2FrameInf
         return *refusal;
     if (m_frames.text.empty())
         return QM2_ERR_NOT_READY;
-    return m_frames.text.front().isFrame() ? popData(m_frames.text, buffer, frame) : popMarker(m_frames.text, frame);
+    if (!m_frames.text.front().isFrame())
+        return popMarker(m_frames.text, frame, kTextReader, m_log);
+    const QM2Result result = popData(m_frames.text, buffer, frame);
+    if (result == QM2_OK && frame.dwFrameSize == 0)
+        m_log.info("IBaseSource::ReadTextFrame, text frame size = 0\r\n");
+    return result;
 }
 
 // ---- Seeking ----
@@ -201,16 +243,27 @@ bool IBaseSource::IsSeekable() {
 
 QM2Result IBaseSource::SeekVideoFrame(std::uint32_t& positionMs) {
     const std::lock_guard lock(m_mutex);
+    m_log.info("IBaseSource::SeekVideoFrame, In, dwVTrackID:%d, timepos:%d\r\n", m_hasVideo ? 0 : -1, positionMs);
     const QM2Result result = doSeekVideo(positionMs);
     m_log.info("IBaseSource::SeekVideoFrame, Out, hr:0x%08x\r\n", result);
     return result;
 }
 
 QM2Result IBaseSource::SeekAudioFrame(std::uint32_t& positionMs) {
+    return seekWithVideo("SeekAudioFrame", positionMs);
+}
+
+QM2Result IBaseSource::SeekTextFrame(std::uint32_t& positionMs) {
+    return seekWithVideo("SeekTextFrame", positionMs);
+}
+
+QM2Result IBaseSource::seekWithVideo(const char* seek, std::uint32_t& positionMs) {
     const std::lock_guard lock(m_mutex);
+    m_log.info("IBaseSource::%s, In, dwVTrackID:%d, timepos:%d\r\n", seek, m_hasVideo ? 0 : -1, positionMs);
     // The other tracks have moved with the video.
     if (!m_hasVideo)
         doSeekVideo(positionMs);
+    m_log.info("IBaseSource::%s, Out, hr:0x%08x\r\n", seek, QM2_OK);
     return QM2_OK;
 }
 
@@ -219,6 +272,8 @@ QM2Result IBaseSource::doSeekVideo(std::uint32_t& positionMs) {
     const auto reached = toNextKey ? m_frames.skipToKeyFrame() : m_frames.seek(positionMs, m_hasAudio, m_hasVideo);
     if (!reached)
         return toNextKey ? QM2_ERR_NOT_READY : beginRemoteSeek();
+    if (toNextKey)
+        m_log.info("IBaseSource::SeekVideoFrame, MEDIA_SEEK_NEXT_FRAME, dwStart:%d\r\n", *reached);
 
     positionMs = *reached;
     if (m_chained && !toNextKey) {

@@ -13,6 +13,9 @@ constexpr std::uint32_t kJumpMs = 1000;
 constexpr std::uint32_t kFullHdWidth = 1920;
 constexpr std::uint32_t kFullHdHeight = 1080;
 
+/// What a description marker takes besides its codec data, as its lines tell its size.
+constexpr std::size_t kDescriptionMarkerBytes = 71;
+
 /// The two speeds of a recording that the player is told of.
 constexpr std::uint32_t kMarkedSpeeds[] = {4, 32};
 
@@ -44,8 +47,12 @@ QM2Result IBaseSource::_readframe() {
         result == QERR_AUDIO_CONFIG && m_type == st_HttpLive && frame.kind == FrameKind::Audio;
     if (m_notices.any())
         sendNotices();
-    if (result != QM2_OK && !startsAudioConfig)
-        return takeParserEvent(result);
+    if (result != QM2_OK && !startsAudioConfig) {
+        const QM2Result event = takeParserEvent(result);
+        if (event != QM2_OK && event != QM2_ERR_NOT_READY && event != QERR_HTTP_DATA_NOT_READY)
+            m_log.info("IBaseSource::_readframe, out,hr=0x%x \r\n", event);
+        return event;
+    }
 
     switch (frame.kind) {
     case FrameKind::Audio: takeAudio(frame, startsAudioConfig); break;
@@ -75,7 +82,10 @@ QM2Result IBaseSource::takeParserEvent(QM2Result event) {
         return QM2_ERR_NOT_READY;
     case QM2_ERR_SPLITER_TIMELINE_SPEED_CHANGED: {
         const std::uint32_t speed = m_parser->playbackSpeed();
-        if (std::exchange(m_markedSpeed, speed) != speed && m_hasAudio && std::ranges::count(kMarkedSpeeds, speed) != 0)
+        if (std::exchange(m_markedSpeed, speed) == speed)
+            return QM2_OK;
+        m_log.info("IBaseSource::_readframe add dwSpeed:%d\r\n", speed);
+        if (m_hasAudio && std::ranges::count(kMarkedSpeeds, speed) != 0)
             m_frames.markAudio({.kind = PacketKind::Speed, .spanMs = speed});
         return QM2_OK;
     }
@@ -93,13 +103,23 @@ void IBaseSource::takeAudio(const ParsedFrame& frame, bool startsNewConfig) {
     if (startsNewConfig) {
         AudioFormat format = m_parser->audio().value_or(m_audio);
         format.data = attached(frame.data);
+        m_log.info("IBaseSource::_readframe add audio pkt to check audio info change,_dwMaxAudioTime = "
+                   "%d,dwInfoPacketSize = %d\r\n",
+                   m_frames._dwMaxAudioTime, static_cast<int>(frame.data.size() + kDescriptionMarkerBytes));
         m_frames.markAudio(describe(format));
     }
 
     const std::uint32_t newest = m_frames._dwMaxAudioTime;
-    if (!hasReached(m_audioSwitchMs, frame.startMs) ||
-        (m_type == st_HttpLive && newest != 0 && frame.startMs <= newest))
+    const bool switching = m_audioSwitchMs.has_value();
+    if (!hasReached(m_audioSwitchMs, frame.startMs))
         return;
+    if (switching)
+        m_log.info("IBaseSource::_readframe, switch bandwidth, audio ready \r\n");
+    if (m_type == st_HttpLive && newest != 0 && frame.startMs <= newest) {
+        m_log.info("IBaseSource::_readframe, discard audio frame small than b4, cur time %d, max time %d\r\n",
+                   frame.startMs, newest);
+        return;
+    }
     if (frame.startMs > newest + kJumpMs)
         m_log.info("IBaseSource::_readframe, add audio abnormally, cur time %d, max time %d\r\n", frame.startMs,
                    newest);
@@ -121,8 +141,10 @@ void IBaseSource::takeVideo(const ParsedFrame& frame) {
         m_log.info("IBaseSource::_readframe, add video abnormally, cur time %d, max time %d\r\n", frame.startMs,
                    m_frames._dwMaxVideoTime);
     m_frames._dwMaxVideoTime = std::max(m_frames._dwMaxVideoTime, frame.startMs);
-    if (frame.sync && std::exchange(m_asyncSeek, false))
+    if (frame.sync && std::exchange(m_asyncSeek, false)) {
+        m_log.info("IBaseSource::_readframe, ASyncSeek, discard audio %d \r\n", frame.startMs);
         m_frames.audio.dropBefore(m_frames.audio.firstFrameFrom(frame.startMs));
+    }
 
     markVideoChanges(frame);
     m_frames.video.push(m_frames.makePacket(frame));
@@ -134,7 +156,11 @@ void IBaseSource::takeVideo(const ParsedFrame& frame) {
         const Stream stream = m_type == st_RecordView                                ? Stream::Recording
                               : m_type == st_tcpliveview || m_type == st_RTPLiveView ? Stream::Live
                                                                                      : Stream::Other;
-        m_silence.videoArrived(m_frames, frame, m_audio.codec, m_parser->needsSilence(), stream);
+        if (m_silence.videoArrived(m_frames, frame, m_audio.codec, m_parser->needsSilence(), stream) &&
+            stream == Stream::Live)
+            m_log.info("IBaseSource::_insertMuteAudioFrame live dwVideoTime:%d, _bLiveNoAudio:%d, "
+                       "_AudioArray.GetSize():%d \r\n",
+                       frame.startMs, 1, m_frames.audio.frameCount());
     }
 }
 
@@ -142,6 +168,9 @@ void IBaseSource::markVideoChanges(const ParsedFrame& frame) {
     if (const auto& zoom = m_parser->focalZoom();
         zoom && zoom->startMs != m_markedZoomMs && frame.startMs >= zoom->startMs) {
         m_markedZoomMs = zoom->startMs;
+        m_log.info("IBaseSource::_readframe, bFocalZoom =%d ,dwTimeStart = %d\r\n", zoom->enabled, zoom->startMs);
+        m_log.info("IBaseSource::_insertfocalzoompacket, bFocalZoom:%d, dwTimeStart:%d\r\n", zoom->enabled,
+                   frame.startMs);
         m_frames.markVideo({zoom->enabled ? PacketKind::ZoomOn : PacketKind::ZoomOff});
     }
     if (!frame.sync || !_VideoInfo4Change.isAnnexB() || m_parser->pendingVideo().codec == 0)
@@ -165,9 +194,12 @@ void IBaseSource::estimateFrameRate(const ParsedFrame& frame) {
     statistics.firstVideoMs = statistics.firstVideoMs.value_or(frame.startMs);
     if (frame.startMs < *statistics.firstVideoMs + kFrameRateWindowMs)
         ++statistics.framesCounted;
-    else if (frame.sync)
+    else if (frame.sync) {
         statistics.milliFps =
             static_cast<std::uint32_t>(std::uint64_t{statistics.framesCounted} * 1000 * 1000 / kFrameRateWindowMs);
+        m_log.info("IBaseSource::fps compute %d, vstart %d, curtime %d \r\n", statistics.milliFps,
+                   *statistics.firstVideoMs, frame.startMs);
+    }
 }
 
 void IBaseSource::setSourceChangePosition(std::optional<std::uint32_t> timeMs) {
@@ -178,8 +210,16 @@ void IBaseSource::setSourceChangePosition(std::optional<std::uint32_t> timeMs) {
 
 void IBaseSource::placeSourceChange() {
     const std::uint32_t newest = m_hasVideo ? m_frames._dwMaxVideoTime : m_frames._dwMaxAudioTime;
-    if (m_sourceChangeMs && newest >= *m_sourceChangeMs && m_frames.markSourceChange(*m_sourceChangeMs, m_hasVideo))
-        m_sourceChangeMs.reset();
+    if (!m_sourceChangeMs || newest < *m_sourceChangeMs)
+        return;
+    const auto place = m_frames.markSourceChange(*m_sourceChangeMs, m_hasVideo);
+    if (!place)
+        return;
+    m_sourceChangeMs.reset();
+    m_log.info("IBaseSource::_insertsrcchangepacket, video insert, %d \r\n", place->timeMs);
+    m_log.info(place->audioAppended ? "IBaseSource::_insertsrcchangepacket, audio append, %d \r\n"
+                                    : "IBaseSource::_insertsrcchangepacket, audio insert, %d \r\n",
+               place->timeMs);
 }
 
 void IBaseSource::sendNotices() {
@@ -220,16 +260,24 @@ void IBaseSource::followParserTracks() {
 void IBaseSource::_checkparserdata() {
     if (!isPlayable())
         return;
+    m_log.info("IBaseSource::_checkparserdata in\r\n");
     // The reader compares each with what it has. A parser that follows changes of the picture marks them itself.
-    if (m_hasVideo && m_video.codec != 0 && m_parser->pendingVideo().codec == 0)
+    if (m_hasVideo && m_video.codec != 0 && m_parser->pendingVideo().codec == 0) {
+        m_log.info("IBaseSource::_checkparserdata add video pkt to check video info change,_dwMaxVideoTime "
+                   "=%d,dwPacketSize = %d\r\n",
+                   m_frames._dwMaxVideoTime,
+                   static_cast<int>(m_parser->video()->data.info.size() + kDescriptionMarkerBytes));
         m_frames.markVideo(describe(*m_parser->video()));
+    }
     if (m_hasAudio && !m_parser->audio()->soundsLike(m_audio4Change)) {
         m_audio4Change = *m_parser->audio();
         m_frames.markAudio(describe(m_audio4Change));
     }
+    m_log.info("IBaseSource::_checkparserdata out\r\n");
 }
 
 void IBaseSource::_setparserdata() {
+    m_log.info("IBaseSource::_setparserdata, in\r\n");
     followParserTracks();
     m_durationMs = m_parser->durationMs();
     m_seekable = m_type == st_HttpLive ? m_durationMs != 0 : m_parser->IsSeekable();
@@ -239,14 +287,17 @@ void IBaseSource::_setparserdata() {
     m_audio = m_audio4Change = m_parser->audio().value_or(AudioFormat{});
     m_video = m_parser->video().value_or(VideoFormat{});
     m_text = m_parser->text().value_or(TextFormat{});
-    _VideoInfo4Change = m_video;
+    // What the parser announces for its next key frame, so that only a change beyond that is marked.
+    _VideoInfo4Change = m_parser->pendingVideo();
     m_fisheye = m_fisheye4Change = m_parser->fisheye();
     m_statistics.milliFps = static_cast<std::uint32_t>(m_video.frameRate * 1000);
 
     if (m_io)
         m_io->setHighDefinition(m_video.width == kFullHdWidth && m_video.height == kFullHdHeight);
-    if (_bHighSpeedPlayback)
+    if (_bHighSpeedPlayback) {
         m_levels.fitToHighSpeedPlayback();
+        m_log.info("IBaseSource::_setparserdata, bIsHighSpeedPlayback:%d \r\n", _bHighSpeedPlayback);
+    }
 }
 
 void IBaseSource::_setparserdata(const ParserData& data) {

@@ -48,7 +48,6 @@ QM2Result CPushDRMRecordViewParser::parseRecord(const Record& record, ParsedFram
         return kNextRecord;
     if (record.header.type == TRB::RecordType::VideoFrame)
         m_repeater.sceneStandsStill(0);
-    dump(record.body);
     return takeMedia(record, frame);
 }
 

@@ -16,6 +16,7 @@ constexpr std::size_t kMaxDifferences = 20000;
 
 QM2Result CPushHighlightsParser::Initialization(const ParserOpenParam& param) {
     m_llBasicTime = param.basicTimeMs;
+    m_llCurHighlightsIndex = param.journal ? param.journal->ids.size() : 0;
     m_checksFirstFrames = param.firstOfTimeline;
     m_followsKeyFrameSets = false;
     const QM2Result result = CPushRecordingParser::Initialization(param);
@@ -34,6 +35,7 @@ QM2Result CPushHighlightsParser::Open() {
     case QM2_OK:
     case QM2_ERR_IPCAMERA_TIMELINE_END:
     case QERR_HTTP_NOBUFFERS:
+    case QERR_UNSUPPORTED:
     case QM2_ERR_TIMELINE_AUDIOVIDEO_CONFIG: return result;
     default: m_log.info("CPushHighlightsParser::Open, QM2_ERR_IPCAMERA_TIMELINE_END == hr"); return QERR_UNSUPPORTED;
     }
@@ -55,6 +57,15 @@ QM2Result CPushHighlightsParser::scanRecord(const Record& record) {
     return scanTracks(plain);
 }
 
+void CPushHighlightsParser::countPiece() {
+    // The journal outlives the parser of each piece, and numbers the pieces of the whole clip.
+    if (m_param.journal)
+        m_param.journal->ids.push_back(static_cast<std::uint64_t>(currentRawId()));
+    m_llCurHighlightsIndex = m_param.journal ? m_param.journal->ids.size() : m_llCurHighlightsIndex + 1;
+    m_log.info("CPushHighlightsParser::ParserSplitter, m_llCurHighlightsIndex = %lld",
+               static_cast<long long>(m_llCurHighlightsIndex));
+}
+
 void CPushHighlightsParser::followTimeline(const Record& record) {
     const RecordType type = record.header.type;
     storeTimelineValue(record.header);
@@ -63,8 +74,10 @@ void CPushHighlightsParser::followTimeline(const Record& record) {
             wrappingDifference(m_item.StartTime, wrappingSum(m_param.timelineStartMs, m_llBasicTime)));
     else if (type == cloud_record::kRawEndTime)
         m_llFirstRawDuration = wrappingDifference(m_item.EndTime, m_item.StartTime);
-    else if (type == cloud_record::kCurrentRawId && m_param.journal)
-        m_param.journal->ids.push_back(static_cast<std::uint64_t>(currentRawId()));
+    else if (type == cloud_record::kCurrentRawId)
+        countPiece();
+    else if (type == cloud_record::kNextRawId && m_item.NextRawID == 0)
+        m_log.info("CPushHighlightsParser::ParserSplitter, forhighlightsid m_dwNextRawId == 0");
     else if (type == RecordType::KeyFrameTable)
         appendKeyFrameTable(record);
 }
@@ -92,11 +105,17 @@ bool CPushHighlightsParser::stampVideo(ParsedFrame& frame) {
     if (!startVideo(frame))
         return false;
     frame.startMs = rebase(frame.startMs, *m_dwVBaseTimestamp);
-    m_lStartTimeDiff = static_cast<std::int32_t>(m_lStartTimeDiff + closeHole(frame));
+    if (const std::uint32_t hole = closeHole(frame); hole != 0) {
+        m_lStartTimeDiff = static_cast<std::int32_t>(m_lStartTimeDiff + hole);
+        m_log.info("CPushHighlightsParser::ReadFrame, m_llBasicTime =%lld,  dwInterval = %d, m_dwLastTimeStamp = %ld, "
+                   "m_lStartTimeDiff = %d, m_llFirstRawDuration =%lld",
+                   static_cast<long long>(m_llBasicTime), hole, static_cast<long>(frame.startMs), m_lStartTimeDiff,
+                   static_cast<long long>(m_llFirstRawDuration));
+    }
     m_dwLastVideoTimeStamp = frame.startMs;
 
     HighlightsJournal* journal = m_param.journal;
-    frame.spanMs = journal ? static_cast<std::uint32_t>(journal->ids.size()) : 0;
+    frame.spanMs = static_cast<std::uint32_t>(m_llCurHighlightsIndex);
     if (journal) {
         journal->differences.push_back({frame.startMs, m_lStartTimeDiff});
         if (journal->differences.size() > kMaxDifferences)

@@ -29,8 +29,10 @@ private:
     bool stampVideo(ParsedFrame& frame) override;
 
     void followTimeline(const Record& record);
+    void countPiece();
 
     std::int64_t m_llFirstRawDuration = 0;
+    std::uint64_t m_llCurHighlightsIndex = 0; ///< The pieces met, also where no journal keeps their ids.
     std::optional<std::int64_t> m_seekOffset;
 };
 

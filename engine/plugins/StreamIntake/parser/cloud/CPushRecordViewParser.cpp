@@ -15,6 +15,15 @@ bool isAudioStaticTag(const StreamFrameHeader& header) {
 
 } // namespace
 
+QM2Result CPushRecordViewParser::Initialization(const ParserOpenParam& param) {
+    const QM2Result result = CPushRecordingParser::Initialization(param);
+    m_log.info("CPushRecordViewParser::Initialization, m_bFirstTimeline4Parser:%d, m_lLoopDuration:%d, m_pDumpFile = "
+               "0x%x, m_llTotalVideoDuration = %lld",
+               param.firstOfTimeline, param.loopDurationMs, logAddress(param.dumpFile),
+               static_cast<long long>(param.playedVideoMs));
+    return result;
+}
+
 QM2Result CPushRecordViewParser::scanRecord(const Record& record) {
     const RecordType type = record.header.type;
     storeTimelineValue(record.header);
@@ -59,7 +68,6 @@ QM2Result CPushRecordViewParser::parseRecord(const Record& record, ParsedFrame& 
         if (isLeadingBFrame(record))
             break;
         m_repeater.sceneStandsStill(0);
-        dump(record.body);
         return takeMedia(record, frame);
     case RecordType::FaceInfo: return takeFaces(record, frame);
     case RecordType::KeyFrameTable: appendKeyFrameTable(record); break;

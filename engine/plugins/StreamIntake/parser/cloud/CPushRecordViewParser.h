@@ -10,6 +10,8 @@ class CPushRecordViewParser final : public CPushRecordingParser {
 public:
     CPushRecordViewParser() : CPushRecordingParser("CPushRecordViewParser") {}
 
+    QM2Result Initialization(const ParserOpenParam& param) override;
+
 private:
     QM2Result scanRecord(const Record& record) override;
     QM2Result parseRecord(const Record& record, ParsedFrame& frame) override;

@@ -27,6 +27,14 @@ QM2Result CPushRecordingParser::Open() {
     return result;
 }
 
+QM2Result CPushRecordingParser::scanFailed(QM2Result result) {
+    if (result == QM2_ERR_TIMELINE_AUDIOVIDEO_CONFIG)
+        return result;
+    // Whatever else stopped the search, the source takes the segment for one that it cannot play.
+    m_log.info("%s::Open, QM2_ERR_IPCAMERA_TIMELINE_END == hr", m_name);
+    return QERR_UNSUPPORTED;
+}
+
 void CPushRecordingParser::Flush() {
     const bool known = m_keyFrames.durationMs != 0;
     if (!known)
@@ -76,8 +84,12 @@ QM2Result CPushRecordingParser::scanTracks(const Record& record) {
     const std::size_t fisheyeSize =
         record.header.type == RecordType::VideoConfig ? record.header.fisheyeBlockSize() : 0;
     const QM2Result result = scanConfig(record, readConfigBody(record.body, fisheyeSize), true);
-    if (isFirstVideoConfig && !m_pendingVideo.data.empty())
-        dump(record.body.subspan(TRB::StreamFrameHeader::kConfigCodecsSize));
+    if (isFirstVideoConfig && !m_pendingVideo.data.empty() && m_param.dumpFile) {
+        const auto parameterSets = record.body.subspan(TRB::StreamFrameHeader::kConfigCodecsSize);
+        m_log.info("%s::ParserSplitter m_VideoSpecData4Change[m_dwCurVideoTraceid].dwInfoSize = %d, ", m_name,
+                   static_cast<int>(parameterSets.size()));
+        dump(parameterSets);
+    }
     return result;
 }
 
@@ -97,6 +109,10 @@ bool CPushRecordingParser::isLeadingBFrame(const Record& record) {
     // B frames before the first P frame refer to the group that the cut took away.
     const int type = VideoFrameKeyType(m_pendingVideo.codec, record.body);
     m_checksFirstFrames = type != kH264SliceP;
+    if (type == kH264SliceP)
+        m_log.info("%s::ReadFrame, first P frame", m_name);
+    else if (type == kH264SliceB)
+        m_log.info("%s::ReadFrame, first B frames", m_name);
     return type == kH264SliceB;
 }
 
@@ -109,8 +125,11 @@ KeyFrameRepeater::Situation CPushRecordingParser::repeatSituation() const {
 
 bool CPushRecordingParser::stampAudio(ParsedFrame& frame) {
     startAudio(frame);
-    if (m_dwVBaseTimestamp && elapsedMs(*m_dwVBaseTimestamp, *m_audioBase) < 0)
+    if (m_dwVBaseTimestamp && elapsedMs(*m_dwVBaseTimestamp, *m_audioBase) < 0) {
+        m_log.info("%s::ReadFrame, Audio base adjust %lu, first ts %lu", m_name,
+                   static_cast<unsigned long>(*m_dwVBaseTimestamp), static_cast<unsigned long>(*m_audioBase));
         m_audioBase = m_dwVBaseTimestamp;
+    }
     frame.startMs = rebase(frame.startMs, *m_audioBase) + m_param.loopDurationMs;
     return true;
 }
@@ -121,7 +140,11 @@ bool CPushRecordingParser::stampVideo(ParsedFrame& frame) {
     frame.startMs = rebase(frame.startMs, *m_dwVBaseTimestamp) + m_param.loopDurationMs;
     if (!m_audio) {
         // No sound makes the clock jump a hole, so the pictures close ranks. The span tells the player by how much.
-        m_lStartTimeDiff4NoAudio = static_cast<std::int32_t>(m_lStartTimeDiff4NoAudio + closeHole(frame));
+        if (const std::uint32_t hole = closeHole(frame); hole != 0) {
+            m_lStartTimeDiff4NoAudio = static_cast<std::int32_t>(m_lStartTimeDiff4NoAudio + hole);
+            m_log.info("%s::ReadFrame, m_lStartTimeDiff4NoAudio =%ld,  dwInterval = %d, m_dwLastTimeStamp = %ld",
+                       m_name, static_cast<long>(m_lStartTimeDiff4NoAudio), hole, static_cast<long>(frame.startMs));
+        }
         frame.spanMs = static_cast<std::uint32_t>(m_lStartTimeDiff4NoAudio);
     }
     m_dwLastVideoTimeStamp = frame.startMs;
@@ -135,6 +158,11 @@ std::uint32_t CPushRecordingParser::closeHole(ParsedFrame& frame) {
     frame.startMs -= hole;
     m_dwLastTimeStamp = frame.startMs;
     return hole;
+}
+
+void CPushRecordingParser::delivered(const Record& record, const ParsedFrame& frame) {
+    if (frame.kind == FrameKind::Video && record.header.type == RecordType::VideoFrame)
+        dump(record.body);
 }
 
 void CPushRecordingParser::dump(ByteView bytes) const {

@@ -34,6 +34,9 @@ protected:
     KeyFrameRepeater::Situation repeatSituation() const override;
     bool stampAudio(ParsedFrame& frame) override;
     bool stampVideo(ParsedFrame& frame) override;
+    QM2Result scanFailed(QM2Result result) override;
+    /// The dump file gets the pictures that the source gets, not those passed over.
+    void delivered(const Record& record, const ParsedFrame& frame) override;
 
     void storeTimelineValue(const TRB::StreamFrameHeader& header);
     QM2Result scanTracks(const Record& record);

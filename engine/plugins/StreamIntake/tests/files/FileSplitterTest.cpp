@@ -375,5 +375,79 @@ TEST(CNormalSource, StopsReadingAtTwiceItsMaximumBufferWhenItCannotReachItsPlayL
     source.Close();
 }
 
+TEST(CNormalSource, StopsReadingAtItsMaximumBufferOnceTheSoundHasEndedBeforeThePictures) {
+    const fs::path file =
+        test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48:duration=30", "-f", "lavfi", "-i",
+                          "sine=duration=1", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-c:a", "aac"},
+                         ".mp4");
+    CNormalSource source(st_LocalFilePath);
+    source.SetGlobalConfig({});
+    source.setDriver([] {});
+    source.SetConfig({QM2_CFG_SPLITER_READ_IMMEDIATELY, true});
+    source.SetConfig({QM2_CFG_SPLITER_MAX_BUFFERTIME, 3000U});
+    ASSERT_TRUE(isAccepted(source.Open(file.string())));
+    // The player takes each sound as it comes and holds the pictures back, so that the sound's array stays empty.
+    Bytes room(1 << 20);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const IBaseSource::Step step = source.RunStep();
+        QM2FrameInfo frame;
+        while (source.ReadAudioFrame(room, frame) == QM2_OK) {
+        }
+        return step == IBaseSource::Step::Idle && configValue(source, QM2_CFG_SPLITER_BUFFERED_SPAN) >= 3000;
+    }));
+    const std::uint32_t buffered = configValue(source, QM2_CFG_SPLITER_BUFFERED_SPAN);
+    EXPECT_LT(buffered, 4000U) << "the pictures were read on for a sound that had ended";
+    source.Close();
+}
+
+TEST(CNormalSource, TellsItsStartItsSeekAndItsFailureInItsLog) {
+    const fs::path file = test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48", "-t", "10", "-c:v",
+                                            "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0"},
+                                           ".mp4");
+    const auto open = [](CNormalSource& source, const std::string& url) {
+        source.SetGlobalConfig({});
+        source.SetConfig({QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, 1});
+        // Far less than the file, so that the seek cannot be served from the buffer.
+        source.SetConfig({QM2_CFG_SPLITER_MAX_BUFFERTIME, 2000U});
+        source.SetConfig({QM2_CFG_SPLITER_READ_IMMEDIATELY, true});
+        return source.Open(url);
+    };
+    ::testing::internal::CaptureStderr();
+    CNormalSource played(st_LocalFilePath);
+    ASSERT_TRUE(isAccepted(open(played, file.string())));
+    Bytes room(1 << 20);
+    QM2FrameInfo frame;
+    ASSERT_TRUE(test::waitUntil([&] { return played.ReadVideoFrame(room, frame) == QM2_OK; }));
+    std::uint32_t position = 8000;
+    played.SeekVideoFrame(position);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return played.ReadVideoFrame(room, frame) == QM2_OK && frame.dwTimeStart >= 7000; }));
+    played.Close();
+
+    CNormalSource missing(st_LocalFilePath);
+    ASSERT_TRUE(isAccepted(open(missing, (file.parent_path() / "none.mp4").string())));
+    ASSERT_TRUE(test::waitUntil([&] {
+        QM2SourceStatus status{};
+        std::uint32_t percent = 0;
+        return missing.QueryStatus(status, percent) != QM2_OK;
+    }));
+    missing.Close();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+
+    for (const char* line : {
+             "IBaseSource::_parserprobe, In,url:",
+             "IBaseSource::_createio, pIO->IoOpen, In, try 1 time",
+             "IBaseSource::_start, Out, 0x00000000",
+             "IBaseSource::Run, _dwStatus >= ss_Started && _dwStatus <= ss_Open",
+             "IBaseSource::SeekVideoFrame, In, dwVTrackID:0, timepos:8000",
+             "IBaseSource::_seek, In,seekpos(time):8000",
+             "IBaseSource::_clearmediaarr, In",
+             "IBaseSource::Run, _parserprobe, _dwStatus == ss_Err, 0x",
+             "run ,after  parserprobe,_dwStatus = ss_Err",
+             "IBaseSource::QueryStatus, Out, _dwStatus == ss_Err, _lLastErr = ",
+         })
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
 } // namespace
 } // namespace intake::testing

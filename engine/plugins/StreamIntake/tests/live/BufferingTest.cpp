@@ -68,7 +68,8 @@ protected:
     std::uint32_t now = 1;
     BufferLevels levels{._bReadFrameImmediately = true};
     std::vector<std::uint32_t> messages;
-    LiveLatency latency{levels, [this](std::uint32_t message) { messages.push_back(message); }};
+    SourceLog log;
+    LiveLatency latency{levels, log, [this](std::uint32_t message) { messages.push_back(message); }};
 };
 
 TEST_F(Latency, BuffersMoreAfterRepeatedStallsAndLessAfterCalm) {

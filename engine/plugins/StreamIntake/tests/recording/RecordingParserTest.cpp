@@ -5,6 +5,7 @@
 #include "engine/plugins/StreamIntake/tests/support/Streams.h"
 
 #include <numeric>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,29 @@ TEST_F(RecordingParser, SkipsTheBFramesThatLostTheirReferences) {
                            .picture(pictures[2], 3)),
               QM2_OK);
     EXPECT_EQ(timesOf(run.video), (Times{0, 2, 3}));
+}
+
+TEST_F(RecordingParser, DumpsTheParameterSetsAndOnlyThePicturesThatItDelivers) {
+    const Clip reordered = Clip::make({.bFrames = 2});
+    const auto& pictures = reordered.pictures; // I P B in the order of decoding
+    for (const ParserType type : {ParserType::RecordView, ParserType::DrmRecordView}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        std::ostringstream dumped;
+        ParserRun run(CreateParser(type), {.dumpFile = &dumped});
+        // A picture ahead of the first key frame and a B frame that lost its reference are passed over.
+        ASSERT_EQ(run.feed(Stream()
+                               .configs(reordered, true)
+                               .picture(pictures[2], 0)
+                               .picture(pictures[1], 40)
+                               .picture(pictures[0], 80)
+                               .picture(pictures[1], 120)),
+                  QM2_OK);
+        ASSERT_EQ(timesOf(run.video), (Times{0, 40})) << "the clock starts at the key frame";
+        Bytes expected = reordered.parameterSets;
+        for (const Frame& picture : run.video)
+            expected.insert(expected.end(), picture.data.begin(), picture.data.end());
+        EXPECT_EQ(dumped.str(), std::string(expected.begin(), expected.end()));
+    }
 }
 
 TEST_F(RecordingParser, TurnsAStaticSoundTagIntoSilenceOfItsOwnLength) {
@@ -116,23 +140,29 @@ TEST(Descramblers, ChangeExactlyTheStatedBytes) {
 }
 
 TEST_F(RecordingParser, StringsHighlightsTogetherAndFillsTheirStillScenes) {
-    HighlightsJournal journal;
-    ParserRun run(CreateParser(ParserType::Highlights),
-                  {.firstOfTimeline = true, .timelineStartMs = kNoon, .journal = &journal});
-    Stream stream;
-    stream.value(kStart, kNoon + 500)
-        .value(kEnd, kNoon + 4500)
-        .value(kCurrentId, 71)
-        .configs(clip, false)
-        .picture(key, 0)
-        .record(2, 3, 3500, 0, 0);
-    stream.value(kStart, kNoon + 60000).value(kEnd, kNoon + 61000).value(kCurrentId, 72).picture(key, 0);
-    ASSERT_EQ(run.feed(stream), QM2_OK);
+    for (const bool journalled : {true, false}) {
+        SCOPED_TRACE(journalled ? "with a journal" : "without one");
+        HighlightsJournal journal;
+        ParserRun run(CreateParser(ParserType::Highlights),
+                      {.firstOfTimeline = true, .timelineStartMs = kNoon, .journal = journalled ? &journal : nullptr});
+        Stream stream;
+        stream.value(kStart, kNoon + 500)
+            .value(kEnd, kNoon + 4500)
+            .value(kCurrentId, 71)
+            .configs(clip, false)
+            .picture(key, 0)
+            .record(2, 3, 3500, 0, 0);
+        stream.value(kStart, kNoon + 60000).value(kEnd, kNoon + 61000).value(kCurrentId, 72).picture(key, 0);
+        ASSERT_EQ(run.feed(stream), QM2_OK);
 
-    EXPECT_EQ(timesOf(run.video), everyFrame(0, 5, 1000));
-    EXPECT_EQ(journal.ids, (std::vector<std::uint64_t>{71, 72}));
-    EXPECT_EQ(std::pair(run.video[3].spanMs, journal.differences[3].differenceMs), std::pair(1U, 500));
-    EXPECT_EQ(std::pair(run.video[4].spanMs, journal.differences[4].differenceMs), std::pair(2U, 56000));
+        EXPECT_EQ(timesOf(run.video), everyFrame(0, 5, 1000));
+        EXPECT_EQ(std::pair(run.video[3].spanMs, run.video[4].spanMs), std::pair(1U, 2U)) << "the piece's number";
+        if (!journalled)
+            continue;
+        EXPECT_EQ(journal.ids, (std::vector<std::uint64_t>{71, 72}));
+        EXPECT_EQ(std::pair(journal.differences[3].differenceMs, journal.differences[4].differenceMs),
+                  std::pair(500, 56000));
+    }
 }
 
 TEST_F(RecordingParser, SeeksAHighlightByItsIndex) {
@@ -170,6 +200,20 @@ TEST_F(RecordingParser, AHighlightThatEndsBeforeItsHeaderFailsToOpenWithUnsuppor
     EXPECT_EQ(run.parser->Open(), QERR_HTTP_NOBUFFERS);
     run.parser->Flush();
     EXPECT_EQ(run.parser->Open(), QERR_UNSUPPORTED);
+}
+
+TEST_F(RecordingParser, ARecordingWhoseHeaderCannotBeReadFailsToOpenWithUnsupported) {
+    const std::pair<ParserType, const char*> cases[] = {
+        {ParserType::RecordView, "CPushRecordViewParser::Open, QM2_ERR_IPCAMERA_TIMELINE_END == hr"},
+        {ParserType::DrmRecordView, "CPushDRMRecordViewParser::Open, QM2_ERR_IPCAMERA_TIMELINE_END == hr"},
+    };
+    for (const auto& [type, line] : cases) {
+        ParserRun spoilt(CreateParser(type));
+        spoilt.parser->setLog(SourceLog(SourceLog::kNormal));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(spoilt.feed(Stream().record(4, 0, 0, 0, 0, Bytes(3))), QERR_UNSUPPORTED) << line;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(line), std::string::npos) << line;
+    }
 }
 
 /// The clip as a camera writes it to its card, scrambled from the back so as to share no code with the parser.
