@@ -22,17 +22,31 @@ Time StreamClock::Track::timeOf(std::uint32_t otherStampMs) const {
 
 Time StreamClock::place(bool video, std::uint32_t stampMs) {
     std::optional<Track>& own = m_tracks[video];
-    const std::optional<Track>& other = m_tracks[!video];
+    std::optional<Track>& other = m_tracks[!video];
+    if (other && other->leapTakenBack != Time{}) {
+        // When this track's stamps leap with the other's, the whole stream did: the hole is real, and left to the gap
+        // remover.
+        if (abs(other->timeOf(stampMs) - other->time) <= kMaxTrackDistance)
+            other->time += other->leapTakenBack;
+        other->leapTakenBack = {};
+    }
     Time time = own ? own->timeOf(stampMs) : other ? other->timeOf(stampMs) : Time{};
-
-    if (own && time < own->time - kMaxStepBack) {
+    const bool stepsBack = own && time < own->time - kMaxStepBack;
+    // Further ahead of both tracks than two tracks of one stream can be apart: a stray stamp, or a hole in the stream
+    // that the other track's next sample will tell.
+    const bool leapsAlone = own && other && time > std::max(own->time, other->time) + kMaxTrackDistance;
+    Time leapTakenBack = own && !stepsBack ? own->leapTakenBack : Time{};
+    if (stepsBack || leapsAlone) {
         // The first track to start over goes on where the stream stood, and the second keeps its distance to the first.
         const bool follows = other && abs(other->timeOf(stampMs) - other->time) <= kMaxTrackDistance &&
                              other->timeOf(stampMs) >= own->time - kMaxStepBack;
-        time = follows ? other->timeOf(stampMs)
-                       : std::max(own->time, other ? other->time : own->time) + kDefaultFrameInterval;
+        const Time placed = follows      ? other->timeOf(stampMs)
+                            : leapsAlone ? own->time + kDefaultFrameInterval
+                                         : std::max(own->time, other ? other->time : own->time) + kDefaultFrameInterval;
+        leapTakenBack = leapsAlone && !follows ? time - placed : Time{};
+        time = placed;
     }
-    own = {stampMs, time};
+    own = {stampMs, time, leapTakenBack};
     return time;
 }
 

@@ -8,7 +8,8 @@
 
 namespace mux {
 
-/// Makes times that go on rising out of stamps that wrap at 32 bits, or start over after a seek or a reconnection.
+/// Makes times that go on rising out of stamps that wrap at 32 bits, or start over after a seek or a reconnection. A
+/// track whose stamps leap away from the other's is kept in step with it; a leap of both is left as a hole.
 class StreamClock {
 public:
     Time place(bool video, std::uint32_t stampMs);
@@ -19,6 +20,8 @@ private:
     struct Track {
         std::uint32_t stampMs;
         Time time;
+        /// How far this track leapt ahead of the stream, while the other track has yet to show whether it leapt too.
+        Time leapTakenBack;
         Time timeOf(std::uint32_t otherStampMs) const;
     };
 

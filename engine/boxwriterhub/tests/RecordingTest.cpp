@@ -176,16 +176,18 @@ TEST(Recording, ClosesLongHolesAndKeepsTheTracksInStep) {
         uint32_t atMs;
         int32_t holeMs;
         double seconds;
+        int keyInterval = 25;
     } cases[] = {
         {"short, before the pace is known", 1000, 3000, 6},
         {"long, before the pace is known", 1000, 5000, 3},
         {"jitter", 2000, 120, 3.12},
         {"short, once the pace is known", 2000, 1000, 3},
         {"a seek backwards", 2000, -60000, 3},
+        {"an hour, in a time lapse", 2000, 3'600'000, 3603, 1},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        Feed feed({.frames = 75}, SoundKind::Adts);
+        Feed feed({.frames = 75, .keyInterval = test.keyInterval}, SoundKind::Adts);
         feed.shift(test.atMs, test.holeMs);
         Recorder recorder(feed);
         recorder.send(feed);
@@ -206,6 +208,41 @@ TEST(Recording, KeepsAHoleThatOnlyOneTrackHas) {
         const fs::path file = record(feed);
         EXPECT_NEAR(packetTimes(file, "v").back(), 3.96, 0.001);
         EXPECT_NEAR(packetTimes(file, "a").back(), 3.904, 0.001);
+    }
+}
+
+TEST(Recording, KeepsEverySampleInPlaceWhenTheStampsLeap) {
+    constexpr int32_t kHourMs = 3'600'000;
+    // Which frames leap, and how far: a camera's stray stamp, or its whole stream after an outage.
+    const struct {
+        const char* name;
+        bool (*leaps)(const Feed::Frame& frame);
+        int32_t byMs;
+    } cases[] = {
+        {"one picture", [](const Feed::Frame& frame) { return frame.video && frame.timeMs == 1200; }, kHourMs},
+        {"one picture, back", [](const Feed::Frame& frame) { return frame.video && frame.timeMs == 1200; }, -kHourMs},
+        {"one key frame", [](const Feed::Frame& frame) { return frame.video && frame.timeMs == 2000; }, kHourMs},
+        {"one sound", [](const Feed::Frame& frame) { return !frame.video && frame.timeMs == 1216; }, kHourMs},
+        {"the sound from 1.5 s on", [](const Feed::Frame& frame) { return !frame.video && frame.timeMs >= 1500; },
+         kHourMs},
+        {"both tracks from 1.5 s on", [](const Feed::Frame& frame) { return frame.timeMs >= 1500; }, kHourMs},
+    };
+    // Longer than the interleaving waits for a track that has fallen behind.
+    const Feed steady({.frames = 250}, SoundKind::Adts);
+    const fs::path steadyFile = record(steady);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Feed feed = steady;
+        for (Feed::Frame& frame : feed.frames) {
+            if (test.leaps(frame))
+                frame.timeMs += static_cast<uint32_t>(test.byMs);
+        }
+        const fs::path file = record(feed);
+
+        EXPECT_EQ(ffmpegComplaints(file), "");
+        EXPECT_EQ(ffmpegFrameHashes(file), hashesFrom(feed, 0));
+        for (const std::string stream : {"v", "a"})
+            EXPECT_THAT(packetTimes(file, stream), Pointwise(DoubleNear(0.07), packetTimes(steadyFile, stream)));
     }
 }
 
