@@ -224,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(, PlaybackFrom,
                          testing::Values(Source{"Cloud", nullptr}, Source{"Card", "pBtn_Option2"},
                                          Source{"CloudOfACameraNineHoursAhead", nullptr, 9 * 60},
                                          Source{"CloudOfACameraInKolkata", nullptr, 5 * 60 + 30},
-                                         Source{"CardOfACameraInKathmandu", "pBtn_Option2", 5 * 60 + 45}),
+                                         Source{"CardOfACameraInKathmandu", "pBtn_Option2", 5 * 60 + 45},
+                                         // Its day ends after the next UTC midnight, where a cloud region may begin.
+                                         Source{"CloudOfACameraInStJohns", nullptr, -(3 * 60 + 30)}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_P(PlaybackFrom, APickedDaysOnlyRecordingLateInTheEveningPlaysFromItsStart) {

@@ -158,7 +158,8 @@ void WgtAlarmMsg::slotSearchEnd(std::vector<StruAlarmMsgInfo> records) {
     m_pages->setCurrentPage(1);
     slotShowAlarmMsgByPage(1);
     SetStyleProperty(m_list, "data", m_records.empty() ? "nodata" : "hasdata");
-    CommonUIProxy::Instance()->CloseWaiting();
+    // A forced sign-out may have put its own waiting dialog in the place of the search's.
+    CommonUIProxy::Instance()->CloseWaiting(this);
 }
 
 void WgtAlarmMsg::slotShowAlarmMsgByPage(int page) {

@@ -12,16 +12,21 @@
 
 #include <algorithm>
 
-namespace {
-
-QString newPicturePath(const std::string& eventId) {
+QString AlarmPictureNames::next(const std::string& eventId) {
     const QDir folder(QString::fromStdString(zr::documentsFolder() / "Zerano" / "AlarmMsgPic"));
     folder.mkpath(QStringLiteral("."));
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    return folder.filePath(QStringLiteral("%1_%2.jpg").arg(now, QString::fromStdString(zr::safeFileName(eventId))));
+    if (now != m_second) {
+        m_second = now;
+        m_given.clear();
+    }
+    const QString stem = QStringLiteral("%1_%2").arg(now, QString::fromStdString(zr::safeFileName(eventId)));
+    QString name = stem + QStringLiteral(".jpg");
+    for (int number = 2; m_given.contains(name); ++number)
+        name = QStringLiteral("%1_%2.jpg").arg(stem).arg(number);
+    m_given.insert(name);
+    return folder.filePath(name);
 }
-
-} // namespace
 
 ModelAlarmMsg::ModelAlarmMsg(QObject* parent) : QAbstractListModel(parent) {
     connect(this, &ModelAlarmMsg::signalUpdateDataBase, this,
@@ -32,8 +37,8 @@ void ModelAlarmMsg::AddAlarmMsg(const QQueue<StruAlarmMsgInfo>& records) {
     kLog.debug("AddAlarmMsg start");
     QList<ALARMMSG_ITEM_INFO> added;
     for (const StruAlarmMsgInfo& record : records)
-        added.append(
-            {.picturePath = record.event_id.empty() ? QString() : newPicturePath(record.event_id), .info = record});
+        added.append({.picturePath = record.event_id.empty() ? QString() : m_pictureNames.next(record.event_id),
+                      .info = record});
 
     kLog.debug("AddAlarmMsg mid");
     beginResetModel();
@@ -53,7 +58,7 @@ QString ModelAlarmMsg::CompleteAlarmMsg(const StruAlarmMsgInfo& record) {
             continue;
         // A page that was shown twice in a row is resolved twice; it keeps its first file.
         if (path.isEmpty())
-            path = item.picturePath.isEmpty() ? newPicturePath(record.event_id) : item.picturePath;
+            path = item.picturePath.isEmpty() ? m_pictureNames.next(record.event_id) : item.picturePath;
         item = {.picturePath = path, .info = record};
         emit dataChanged(index(position / kCardsPerRow), index(position / kCardsPerRow));
     }

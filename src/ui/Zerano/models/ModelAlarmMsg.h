@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QQueue>
+#include <QSet>
 
 struct ALARMMSG_ITEM_INFO {
     mutable bool flags = false; ///< The delegate's hover flag.
@@ -12,6 +13,18 @@ struct ALARMMSG_ITEM_INFO {
     StruAlarmMsgInfo info{};
 };
 Q_DECLARE_METATYPE(const ALARMMSG_ITEM_INFO*)
+
+/// Names the thumbnail files "<now>_<event id>.jpg", <now> the local time to the second. One event added twice within
+/// a second, as a page shown twice in a row is, would get one name while both downloads run and write it; so a name
+/// already given in this second gets a number: "<now>_<event id>_2.jpg". GUI thread only.
+class AlarmPictureNames {
+public:
+    QString next(const std::string& eventId);
+
+private:
+    QString m_second;
+    QSet<QString> m_given; ///< in m_second
+};
 
 /// One page of the alarm list, five cards to a row. The model chooses the picture files and deletes them with its rows;
 /// whoever listens to signalAlarmAdded() fetches them. GUI thread only.
@@ -42,4 +55,5 @@ signals:
 
 private:
     QList<ALARMMSG_ITEM_INFO> m_items;
+    AlarmPictureNames m_pictureNames;
 };

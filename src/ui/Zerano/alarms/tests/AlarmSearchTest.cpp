@@ -1,12 +1,17 @@
 #include "src/ui/Zerano/alarms/WgtAlarmMsg.h"
 #include "src/ui/Zerano/core/tests/client/ClientTest.h"
+#include "src/ui/Zerano/widgets/dialogs/CommonUIProxy.h"
+#include "src/ui/Zerano/widgets/dialogs/ZrDlgWaiting.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTimer>
 
 #include <atomic>
 #include <latch>
+#include <optional>
 
 namespace {
 
@@ -58,6 +63,46 @@ TEST(AlarmSearch, AnAnswerThatOutlastsTheWaitIsDroppedAndTheNextOneShows) {
     EXPECT_EQ(shownWhenTheLateOneCame, "");
     EXPECT_EQ(shown(*page), "current 2026-06-01 10:00:00");
     EXPECT_EQ(searches, 2);
+}
+
+/// Whether a waiting dialog with this text shows.
+bool waitingShows(const QString& text) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const auto* action = window->findChild<QLabel*>("lab_Action");
+        if (qobject_cast<ZrDlgWaiting*>(window) && window->isVisible() && action && action->text() == text)
+            return true;
+    }
+    return false;
+}
+
+TEST(AlarmSearch, AnAnswerLeavesOpenTheWaitOfASignOutThatBeganMeanwhile) {
+    test::Client client;
+    const QString signingOut = "Logoutting,please wait";
+    std::latch mayAnswer(1);
+    std::unique_ptr<WgtAlarmMsg> page;
+    std::optional<bool> signOutWaitOpenOnAnswer;
+    const auto search = [&](const _StruQueryAlarmInfo&) {
+        QMetaObject::invokeMethod(qApp, [&] {
+            // Looks once the answer has shown, and ends the sign-out's wait as its own end would.
+            QTimer look;
+            look.callOnTimeout([&] {
+                if (shown(*page).empty())
+                    return;
+                signOutWaitOpenOnAnswer = waitingShows(signingOut);
+                CommonUIProxy::Instance()->CloseWaiting();
+            });
+            look.start(10);
+            mayAnswer.count_down();
+            CommonUIProxy::Instance()->ShowWaiting(signingOut, 5000, nullptr);
+        });
+        mayAnswer.wait();
+        return alarmOf("current");
+    };
+    page = std::make_unique<WgtAlarmMsg>(nullptr, search, 5s);
+
+    page->findChild<QPushButton*>("pBtnSearch")->click();
+    EXPECT_EQ(shown(*page), "current 2026-06-01 10:00:00");
+    EXPECT_EQ(signOutWaitOpenOnAnswer, true) << "nullopt: the answer closed the sign-out's wait at once";
 }
 
 } // namespace

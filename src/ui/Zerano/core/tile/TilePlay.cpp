@@ -47,7 +47,9 @@ TilePlay::TilePlay(Tile& tile, TileActivities& activities)
       }) {}
 
 ZrStatus TilePlay::attach(const std::string& deviceId, bool isLive, const std::string& sessionSuffix) {
-    detach(false, true);
+    // The tile never shows as free on the way from one device to the next: a seek asked for meanwhile, as when an
+    // event clip has just been chosen, would otherwise be dropped as one of a tile without a device.
+    release(true, PLAY_STATUS_LOADING);
     m_tile.announce(PLAY_STATUS_LOADING);
     TILE_LOG(info, m_tile, "_AttachDeviceInternal start");
     m_sessionSuffix = sessionSuffix;
@@ -71,21 +73,26 @@ ZrStatus TilePlay::check(const std::string& deviceId, bool checkOnline) {
 }
 
 void TilePlay::detach(bool notify, bool announceGbThumbnail) {
-    if (m_tile.status() != PLAY_STATUS_NONE) {
-        m_tile.traced("Detach device", [&] {
-            keepLastPicture(announceGbThumbnail);
-            stop(notify);
-            m_isPlayback = false;
-            m_ticker.setEnd(0);
-            m_tile.data.with([](TileData& data) {
-                data.device = {};
-                data.setting = {};
-                data.position = 0;
-            });
-        });
-    }
+    release(announceGbThumbnail, PLAY_STATUS_NONE, notify);
     if (notify)
         m_tile.announce(PLAY_STATUS_NONE);
+}
+
+void TilePlay::release(bool announceGbThumbnail, PLAY_STATUS_E left, bool notify) {
+    if (m_tile.status() == PLAY_STATUS_NONE)
+        return;
+    m_tile.traced("Detach device", [&] {
+        keepLastPicture(announceGbThumbnail);
+        stop(notify);
+        m_isPlayback = false;
+        m_ticker.setEnd(0);
+        m_tile.data.with([left](TileData& data) {
+            data.device = {};
+            data.setting = {};
+            data.setting.playStatus = left;
+            data.position = 0;
+        });
+    });
 }
 
 /// A GB28181 device cannot be asked for a thumbnail, so the lists show the last picture seen of it.

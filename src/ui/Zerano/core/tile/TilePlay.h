@@ -10,8 +10,10 @@ class TileActivities;
 /// The life of a tile's device and player: attach, play, seek, stop, and what the player reports (TilePlayReports.cpp).
 /// Called on the tile's thread.
 ///
-///     NONE -attach-> LOADING -> READY -play, seek-> LOADING -reports-> PLAYING, BUFFERING, RETRYING ...
+///     any -attach-> LOADING -> READY -play, seek-> LOADING -reports-> PLAYING, BUFFERING, RETRYING ...
 ///     any -stop-> READY        any -detach-> NONE        any -fail-> FAILED
+///
+/// An attach goes straight to LOADING: the tile never passes through NONE from one device to the next.
 class TilePlay {
 public:
     TilePlay(Tile& tile, TileActivities& activities);
@@ -37,6 +39,8 @@ private:
     void createPlayer();
     void destroyPlayer();
     void keepLastPicture(bool announce);
+    /// Stops the player and forgets the device, leaving the tile in `left`.
+    void release(bool announceGbThumbnail, PLAY_STATUS_E left, bool notify = false);
     bool sourceIsOnline() const;
     ZrStatus seekGbDevice(ZrInt64 time);
     ZrStatus seekOwnDevice(ZrInt64 time);

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 using Card = cards::Card<HISTORY_ITEM_INFO>;
@@ -49,8 +51,18 @@ QString DelegateHistory::toolTip(const Row& row, QPoint point) const {
 
 void DelegateHistory::onRelease(const Row& row, const QMouseEvent& event) {
     const HISTORY_ITEM_INFO* record = cards::itemAt(cardsOf(row), event.pos());
-    if (record && event.button() == Qt::LeftButton)
+    if (record && event.button() == Qt::LeftButton && !m_releaseEndsDoubleClick)
         emit signalPlayDevice(record->deviceId);
+}
+
+// A double-click is one click. Its first click moves the card played to the front, so its second one would land on
+// the card that slid into that place and play another camera.
+bool DelegateHistory::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick)
+        m_doubleClicked = true;
+    else if (event->type() == QEvent::MouseButtonRelease)
+        m_releaseEndsDoubleClick = std::exchange(m_doubleClicked, false);
+    return RowDelegate::eventFilter(watched, event);
 }
 
 WgtHistory::WgtHistory(QWidget* parent) : QWidget(parent) {

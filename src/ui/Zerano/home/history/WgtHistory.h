@@ -22,8 +22,11 @@ private:
     bool isClickable(const Row& row, QPoint point) const override;
     QString toolTip(const Row& row, QPoint point) const override;
     void onRelease(const Row& row, const QMouseEvent& event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Thumbnails* m_thumbnails;
+    bool m_doubleClicked = false;          ///< since the last release
+    bool m_releaseEndsDoubleClick = false; ///< of the release being handled
 };
 
 /// The page with the cameras that were opened last; a click opens one again.

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 using test::outline;
 
@@ -79,6 +80,25 @@ TEST(AlarmList, CompletesOnlyItsOwnRowAndKeepsPicturesInTheirFolder) {
     alarms.ClearAlarmMsg();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(alarms.rowCount(), 1);
+}
+
+TEST(AlarmList, GivesEveryRowOfOneEventAFileOfItsOwn) {
+    ModelAlarmMsg alarms;
+    test::watch(alarms);
+    const StruAlarmMsgInfo known{.id = 1, .event_id = "e1", .start_datetime = "2024-01-01 10:00:00"};
+    QStringList paths;
+    // A page shown twice in a row, within one second, that lists the event twice and an alarm that resolves to it.
+    for (int shown = 0; shown < 2; ++shown) {
+        alarms.ClearAlarmMsg();
+        QQueue<StruAlarmMsgInfo> page;
+        page << known << known << StruAlarmMsgInfo{.id = 2, .start_datetime = known.start_datetime};
+        alarms.AddAlarmMsg(page);
+        for (int role = ModelAlarmMsg::kFirstCardRole; role < ModelAlarmMsg::kFirstCardRole + 2; ++role)
+            paths << card<ALARMMSG_ITEM_INFO>(alarms, 0, role)->picturePath;
+        paths << alarms.CompleteAlarmMsg({.id = 2, .event_id = "e1", .start_datetime = known.start_datetime});
+    }
+    EXPECT_EQ(QSet<QString>(paths.begin(), paths.end()).size(), paths.size()) << paths.join(' ').toStdString();
+    EXPECT_THAT(QFileInfo(paths[0]).fileName().toStdString(), testing::MatchesRegex("[0-9]{14}_e1\\.jpg"));
 }
 
 TEST(LanAddList, ReportsWhetherAnyRowIsTicked) {

@@ -23,6 +23,10 @@ std::array<TRB::EuChannelMode, 2> channelChoices(const ZR_DEVICE_INFO& device, b
     return {P2PDynamic, Relay};
 }
 
+bool holds(const RecordSection& region, std::int64_t time) {
+    return region.start <= time && (region.end == 0 || time < region.end);
+}
+
 } // namespace
 
 HRChannelChooser::HRChannelChooser(const ZR_DEVICE_INFO& device, bool relayOnly)
@@ -63,17 +67,21 @@ std::deque<RecordSection> sectionsInWindow(const CloudRegions& regions, std::int
             continue;
         if (region.end != 0 && region.end < start)
             break;
-        sections.push_front({.start = std::max(start, region.start),
-                             .end = region.end == 0 ? end : std::min(end, region.end),
-                             .url = region.url});
+        const RecordSection piece{.start = std::max(start, region.start),
+                                  .end = region.end == 0 ? end : std::min(end, region.end),
+                                  .url = region.url};
+        // A region that only touches the window at one of its ends holds none of it. Played, the older region's
+        // address would open a window that starts where its recordings stop, in place of the newer region's.
+        if (piece.start == piece.end && (start != end || !holds(region, start)))
+            continue;
+        sections.push_front(piece);
     }
     return sections;
 }
 
 const RecordSection* regionAround(const CloudRegions& regions, std::int64_t time) {
-    const auto found = std::find_if(regions.rbegin(), regions.rend(), [time](const RecordSection& region) {
-        return region.start <= time && (region.end == 0 || time < region.end);
-    });
+    const auto found = std::find_if(regions.rbegin(), regions.rend(),
+                                    [time](const RecordSection& region) { return holds(region, time); });
     return found == regions.rend() ? nullptr : &*found;
 }
 

@@ -33,7 +33,8 @@ using CloudRegions = std::vector<RecordSection>;
 /// Blocks on the network. Empty when the request fails.
 CloudRegions requestCloudRegions(const ZR_DEVICE_INFO& device);
 
-/// The regions that overlap the window, cut to it, oldest first.
+/// The regions that overlap the window, cut to it, oldest first. A region that only touches a window longer than an
+/// instant, ending where it starts or starting where it ends, gives no piece.
 std::deque<RecordSection> sectionsInWindow(const CloudRegions& regions, std::int64_t start, std::int64_t end);
 
 /// The region whose period holds `time`, its start included; the oldest when there are several; or null.

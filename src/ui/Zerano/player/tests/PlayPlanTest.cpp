@@ -6,6 +6,10 @@
 
 using testing::ElementsAre;
 
+void PrintTo(const RecordSection& section, std::ostream* out) {
+    *out << section.url << " " << section.start << " to " << section.end;
+}
+
 namespace {
 
 const CloudRegions kRegions = {{300, 0, "new"}, {200, 300, "mid"}, {100, 200, "old"}};
@@ -85,6 +89,21 @@ TEST(PlayPlan, CloudSectionsPlayOldestFirstEachWithItsOwnWindow) {
     EXPECT_EQ(plan.url(), "cloud:new") << "without a section the last region stays";
     plan.planLive();
     EXPECT_EQ(plan.url(), "tcp");
+}
+
+TEST(StreamRoutes, AWindowTakesNoPieceOfARegionThatOnlyTouchesIt) {
+    const struct {
+        std::int64_t start, end;
+        std::vector<RecordSection> pieces;
+    } cases[] = {
+        {300, 400, {{300, 400, "new"}}}, {250, 300, {{250, 300, "mid"}}},
+        {200, 300, {{200, 300, "mid"}}}, {150, 300, {{150, 200, "old"}, {200, 300, "mid"}}},
+        {300, 300, {{300, 300, "new"}}}, {250, 250, {{250, 250, "mid"}}},
+    };
+    for (const auto& c : cases) {
+        const std::deque<RecordSection> pieces = sectionsInWindow(kRegions, c.start, c.end);
+        EXPECT_THAT(pieces, testing::ElementsAreArray(c.pieces)) << c.start << " to " << c.end;
+    }
 }
 
 TEST(PlayPlan, AGbPlaybackWithinOneRegionPlaysOnceAndCompletes) {

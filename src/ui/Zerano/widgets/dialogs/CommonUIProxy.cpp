@@ -26,11 +26,17 @@ void CommonUIProxy::ShowWaiting(const QString& text, int timeoutMs, QWidget* par
     CloseWaiting();
     ZrDlgWaiting dialog(text, timeoutMs, parent);
     m_pDlgWaiting = &dialog;
+    m_waitingFor = parent;
     dialog.StartWaiting();
 }
 
 void CommonUIProxy::CloseWaiting() {
     if (m_pDlgWaiting)
+        m_pDlgWaiting->StopWaiting();
+}
+
+void CommonUIProxy::CloseWaiting(const QWidget* parent) {
+    if (m_pDlgWaiting && m_waitingFor == parent)
         m_pDlgWaiting->StopWaiting();
 }
 

@@ -15,6 +15,9 @@ public:
     /// Returns on `CloseWaiting`, on the next `ShowWaiting` or after the time-out.
     void ShowWaiting(const QString& text, int timeoutMs, QWidget* parent);
     void CloseWaiting();
+    /// Closes the waiting dialog only when it was shown for `parent`: an answer that comes while another screen's
+    /// dialog has taken the place of its own leaves that one open.
+    void CloseWaiting(const QWidget* parent);
 
     void ShowErrorTip(const QString& text, QWidget* parent);
     void ShowSuccessTip(const QString& text, QWidget* parent);
@@ -27,4 +30,5 @@ public:
 
 private:
     QPointer<ZrDlgWaiting> m_pDlgWaiting;
+    QPointer<QWidget> m_waitingFor; ///< the parent that the current waiting dialog was shown for
 };
