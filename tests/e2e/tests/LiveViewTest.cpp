@@ -288,6 +288,27 @@ TEST_F(LiveView, OverlaysAndPagesLieAboveTheVideo) {
 
 } // namespace
 
+TEST_F(LiveView, FoldersThatTheDesktopCannotOpenAreNamed) {
+    paintCameras(1);
+    const std::filesystem::path opener = plainFolder() / "xdg-open";
+    ASSERT_TRUE(zr::writeFile(opener, "#!/bin/sh\nexit 4\n"));
+    permissions(opener, std::filesystem::perms::owner_all);
+    Zdesk client(
+        {.language = "chinese", .environment = {"PATH=" + plainFolder().string() + ":" + std::getenv("PATH")}});
+    client.signIn();
+    open(client, 0);
+    ASSERT_TRUE(play(client, 0, 1));
+    const std::string folder = (zr::documentsFolder() / "Zerano/Capture").string();
+
+    client.click("pBtn_ScreenShot");
+    client.click("WgtAlreadySave pBtn_Open");
+    EXPECT_THAT(client.answerMessageBox(), testing::StartsWith("无法打开文件夹：" + folder));
+    client.click("pBtn_Setting");
+    client.click("pBtnSetting");
+    client.click("WgtPathConfig pBtnOpenCapturePath");
+    EXPECT_THAT(client.answerMessageBox(), testing::StartsWith("无法打开文件夹：" + folder));
+}
+
 TEST_F(LiveView, ARecordingWhoseFileCannotGrowEndsSavedAndSaysWhy) {
     paintCameras(1);
     const std::filesystem::path folder = zr::documentsFolder() / "Zerano/Record";

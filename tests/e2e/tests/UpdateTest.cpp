@@ -65,6 +65,17 @@ TEST_F(Update, ANewerVersionDownloadsAtStartAndOpensOnlyWhenConfirmed) {
     client.waitForElement("#submit");
 }
 
+TEST_F(Update, AnInstallerThatTheDesktopCannotOpenIsNamedToStartByHand) {
+    ASSERT_TRUE(zr::writeFile(plainFolder() / "xdg-open", "#!/bin/sh\nexit 4\n"));
+    offer("1.1001.0.0");
+    Zdesk client(m_options);
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("downloaded complete"));
+    const std::string said = client.answerMessageBox();
+    const std::string before = "The installer could not be opened: ";
+    ASSERT_THAT(said, testing::StartsWith(before));
+    EXPECT_EQ(zr::readFile(said.substr(before.size())), m_installer);
+}
+
 TEST_F(Update, ACancelledOrSpoiltDownloadOpensNothing) {
     const std::string installer = offer("2.0.0.0");
     m_service.fault(installer, json({{"stall", true}}));

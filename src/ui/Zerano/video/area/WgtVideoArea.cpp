@@ -9,7 +9,6 @@
 #include "src/ui/Zerano/widgets/dialogs/CommonUIProxy.h"
 #include "src/ui/Zerano/widgets/frames/WgtFullScreenHelper.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStackedWidget>
@@ -91,6 +90,10 @@ void WgtVideoArea::connectNotices() {
         m_downloadNotice->SetFilePath(folder);
         m_downloadNotice->ShowNotice();
     });
+    connect(m_core, &ZrCore::signalUIOpenFileFailed, this, [this](const QString& path) {
+        CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Warning, tr("Tip"),
+                                                  tr("The folder could not be opened: %1").arg(path), this, false);
+    });
     connect(m_core, &ZrCore::signalLogout, this, [this] {
         m_savedNotice->hide();
         m_downloadNotice->hide();
@@ -133,7 +136,7 @@ void WgtVideoArea::tellRecordingCut(ZrStatus why, const QString& savedFile) {
             : (full ? tr("The disk is full, so the recording has stopped. What was recorded until then is saved as %1.")
                     : tr("The recording has stopped, as its file could not be written. What was recorded until then "
                          "is saved as %1."))
-                  .arg(QDir::toNativeSeparators(savedFile));
+                  .arg(savedFile);
     CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Error, tr("Tip"), text, this, false);
     m_tellingCut = false;
 }
