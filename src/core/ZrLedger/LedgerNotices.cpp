@@ -10,8 +10,9 @@ void LedgerNotices::tell(const LedgerNotice& notice, const QString& failure) {
         return;
     m_told.push_back(notice);
     if (notice.kind == LedgerNotice::NotKept)
-        qCWarning(ledgerLog).noquote() << "the database" << notice.file.c_str() << "cannot be written (" << failure
-                                       << "); what this run stores is not kept";
+        qCWarning(ledgerLog).noquote()
+            << QString("the database %1 cannot be written (%2); what this run stores is not kept")
+                   .arg(QString::fromStdString(notice.file), failure);
     if (m_listener)
         m_listener(notice);
     else
