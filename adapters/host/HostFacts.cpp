@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <ifaddrs.h>
 #include <memory>
 #include <net/if.h>
@@ -35,6 +36,24 @@ std::string addressFromMachineId() {
     return text;
 }
 
+/// Up, and with its carrier: a pulled cable leaves an interface up, but no longer running.
+bool isLinked(unsigned flags) {
+    return (flags & IFF_UP) && (flags & IFF_RUNNING);
+}
+
+/// Whether `test` holds for any entry of the interfaces' list; false when the list cannot be had.
+bool anyInterface(const std::function<bool(const ifaddrs&)>& test) {
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+        return false;
+    const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> owned(interfaces, freeifaddrs);
+    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
+        if (test(*entry))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<AdapterKind> GetAdapterKind(const fs::path& adapter) {
@@ -60,17 +79,29 @@ std::string GetMacAddress(const fs::path& adapters) {
 }
 
 bool IsInternetConnected(bool loopbackCounts) {
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0)
-        return false;
-    bool connected = false;
-    for (const ifaddrs* entry = interfaces; entry && !connected; entry = entry->ifa_next) {
-        const int family = entry->ifa_addr ? entry->ifa_addr->sa_family : AF_UNSPEC;
-        const bool counts = loopbackCounts || !(entry->ifa_flags & IFF_LOOPBACK);
-        connected = counts && (entry->ifa_flags & IFF_UP) && (family == AF_INET || family == AF_INET6);
+    return anyInterface([loopbackCounts](const ifaddrs& entry) {
+        const int family = entry.ifa_addr ? entry.ifa_addr->sa_family : AF_UNSPEC;
+        const bool counts = loopbackCounts || !(entry.ifa_flags & IFF_LOOPBACK);
+        return counts && isLinked(entry.ifa_flags) && (family == AF_INET || family == AF_INET6);
+    });
+}
+
+std::optional<bool> HasDefaultRoute(const fs::path& routes) {
+    std::ifstream table(routes);
+    if (!table)
+        return std::nullopt;
+    // Lines of "Iface Destination Gateway ...", split by tabs, after a line of headings; all numbers in hexadecimal.
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        const std::size_t nameEnd = line.find('\t');
+        if (nameEnd == line.npos || line.compare(nameEnd, 10, "\t00000000\t") != 0)
+            continue;
+        const std::string name = line.substr(0, nameEnd);
+        if (anyInterface([&](const ifaddrs& entry) { return entry.ifa_name == name && isLinked(entry.ifa_flags); }))
+            return true;
     }
-    freeifaddrs(interfaces);
-    return connected;
+    return false;
 }
 
 bool IsLoopbackHost(const std::string& host) {

@@ -21,9 +21,13 @@ ZR_EXPORT std::optional<AdapterKind> GetAdapterKind(const std::filesystem::path&
 /// machine's id.
 ZR_EXPORT std::string GetMacAddress(const std::filesystem::path& adapters = "/sys/class/net");
 
-/// Whether any interface other than loopback is up and has an address. Loopback counts too when `loopbackCounts`: a
-/// service on this machine is reached without a network.
+/// Whether any interface other than loopback is up, has its carrier and has an address. Loopback counts too when
+/// `loopbackCounts`: a service on this machine is reached without a network.
 ZR_EXPORT bool IsInternetConnected(bool loopbackCounts);
+
+/// Whether an IPv4 default route leaves by an interface that is up and has its carrier: the route outlives a pulled
+/// cable. Nothing when the routing table cannot be read.
+ZR_EXPORT std::optional<bool> HasDefaultRoute(const std::filesystem::path& routes = "/proc/net/route");
 
 /// Whether the host, a name or a numeric address, stands for this machine: every address that it has is a loopback one.
 /// Blocks while a name is looked up; false when it cannot be.

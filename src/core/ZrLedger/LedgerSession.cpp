@@ -6,37 +6,82 @@
 #include "base/UniqueFd.h"
 
 #include <QDateTime>
-#include <QLoggingCategory>
 #include <QSqlError>
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 
-namespace {
-
 // Every outcome is a debug line, shown unless the logging rules say otherwise.
 Q_LOGGING_CATEGORY(ledgerLog, "zdesk.ledger", QtDebugMsg)
+
+namespace {
 
 constexpr std::size_t kKeyBytes = 32;
 constexpr const char* kFileName = "Zdesk.db";
 /// SQLite's companions of a database file, which belong to it alone.
 constexpr const char* kCompanions[] = {"", "-journal", "-wal", "-shm"};
 
-bool opensSound(const std::filesystem::path& file) {
+/// SQLite's primary result codes (sqlite3.h), as Qt's driver gives them for native error codes.
+enum class SqliteCode {
+    Permission = 3,
+    Busy = 5,
+    Locked = 6,
+    ReadOnly = 8,
+    IoError = 10,
+    Corrupt = 11,
+    Full = 13,
+    CannotOpen = 14,
+    NotADatabase = 26,
+};
+
+SqliteCode codeOf(const QSqlError& error) {
+    constexpr int kPrimaryBits = 0xff; // An extended code keeps its primary one in the low byte.
+    return SqliteCode(error.nativeErrorCode().toInt() & kPrimaryBits);
+}
+
+/// Only SQLite's own verdict on the bytes counts: a file that is locked, unreadable or in a folder that cannot be
+/// written holds the user's data all the same, and must wait until it can be used again.
+bool callsItBroken(const QSqlError& error) {
+    const SqliteCode code = codeOf(error);
+    return error.isValid() && (code == SqliteCode::Corrupt || code == SqliteCode::NotADatabase);
+}
+
+/// Failures of the file or its folder rather than of a statement: the data cannot be kept while they last.
+bool isStorageFailure(const QSqlError& error) {
+    constexpr SqliteCode kStorage[] = {SqliteCode::Permission, SqliteCode::Busy,       SqliteCode::Locked,
+                                       SqliteCode::ReadOnly,   SqliteCode::IoError,    SqliteCode::Corrupt,
+                                       SqliteCode::Full,       SqliteCode::CannotOpen, SqliteCode::NotADatabase};
+    return error.isValid() && std::ranges::find(kStorage, codeOf(error)) != std::end(kStorage);
+}
+
+QString busyOption(std::chrono::milliseconds busyWait) {
+    return QString("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait.count());
+}
+
+enum class Verdict { Sound, Broken, Unusable };
+
+Verdict examine(const std::filesystem::path& file, std::chrono::milliseconds busyWait) {
     const QString name = QString("ledger-check-%1").arg(gettid());
-    bool sound = false;
+    Verdict verdict = Verdict::Sound;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", name);
         database.setDatabaseName(QString::fromStdString(file));
+        database.setConnectOptions(busyOption(busyWait));
         QSqlQuery check(database);
-        sound = database.open() && check.exec("PRAGMA quick_check") && check.next() && check.value(0) == "ok";
-        if (!sound)
-            qCWarning(ledgerLog) << "database check failed:"
-                                 << (check.lastError().isValid() ? check.lastError() : database.lastError());
+        if (!database.open() || !check.exec("PRAGMA quick_check")) {
+            const QSqlError error = check.lastError().isValid() ? check.lastError() : database.lastError();
+            verdict = callsItBroken(error) ? Verdict::Broken : Verdict::Unusable;
+            qCWarning(ledgerLog) << "database check failed:" << error;
+        } else if (!check.next() || check.value(0) != "ok") {
+            // quick_check lists what it found wrong in place of its one "ok".
+            verdict = Verdict::Broken;
+            qCWarning(ledgerLog) << "database check failed:" << check.value(0).toString();
+        }
     }
     QSqlDatabase::removeDatabase(name);
-    return sound;
+    return verdict;
 }
 
 struct Outcome {
@@ -58,11 +103,21 @@ void makePrivate(const std::filesystem::path& file) {
 
 } // namespace
 
-bool LedgerSession::setAsideIfBroken(const std::filesystem::path& folder) {
-    const std::filesystem::path file = folder / kFileName;
+std::filesystem::path LedgerSession::fileIn(const std::filesystem::path& folder) {
+    return folder / kFileName;
+}
+
+std::optional<std::filesystem::path> LedgerSession::setAsideIfBroken(const std::filesystem::path& folder,
+                                                                     std::chrono::milliseconds busyWait) {
+    const std::filesystem::path file = fileIn(folder);
     std::error_code error;
-    if (!std::filesystem::exists(file, error) || opensSound(file))
-        return false;
+    if (!std::filesystem::exists(file, error))
+        return std::nullopt;
+    const Verdict verdict = examine(file, busyWait);
+    if (verdict == Verdict::Unusable)
+        qCWarning(ledgerLog).noquote() << "the database cannot be used now; it is left as it is";
+    if (verdict != Verdict::Broken)
+        return std::nullopt;
     std::filesystem::path aside = file;
     aside += ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
     for (const std::string companion : kCompanions) {
@@ -72,20 +127,26 @@ bool LedgerSession::setAsideIfBroken(const std::filesystem::path& folder) {
         if (std::filesystem::exists(from, error))
             std::filesystem::rename(from, to, error);
     }
+    if (error) {
+        qCWarning(ledgerLog).noquote() << "the broken database could not be set aside:" << error.message().c_str();
+        return std::nullopt;
+    }
     qCWarning(ledgerLog).noquote() << "the database could not be used; it is kept as" << aside.c_str()
                                    << "and a new one is started";
-    return !error;
+    return aside;
 }
 
-LedgerSession::LedgerSession(const std::filesystem::path& folder)
+LedgerSession::LedgerSession(const std::filesystem::path& folder, std::chrono::milliseconds busyWait)
     : m_keyFile(folder / "Zdesk.key"), m_connectionName(QString("ledger-%1").arg(gettid())),
       m_database(QSqlDatabase::addDatabase("QSQLITE", m_connectionName)) {
-    const std::filesystem::path file = folder / kFileName;
+    const std::filesystem::path file = fileIn(folder);
     makePrivate(file);
     m_database.setDatabaseName(QString::fromStdString(file));
+    m_database.setConnectOptions(busyOption(busyWait));
     if (!m_database.open("admin", QString::fromStdString(zr::builtInKey("databasePassword"))) ||
         !m_database.transaction()) {
         qCDebug(ledgerLog) << "error info :" << m_database.lastError();
+        noteFailure(m_database.lastError());
         m_database.close();
     }
 }
@@ -109,6 +170,7 @@ bool LedgerSession::execute(Action action, const QString& statement, const QVari
         query.addBindValue(value);
     if (!prepared || !query.exec()) {
         qCDebug(ledgerLog) << outcome.failure << query.lastError();
+        noteFailure(query.lastError());
         return false;
     }
     m_lastInsertedId = query.lastInsertId().toInt();
@@ -119,7 +181,15 @@ bool LedgerSession::execute(Action action, const QString& statement, const QVari
 }
 
 bool LedgerSession::commit() {
-    return m_database.commit();
+    const bool committed = m_database.commit();
+    if (!committed)
+        noteFailure(m_database.lastError());
+    return committed;
+}
+
+void LedgerSession::noteFailure(const QSqlError& error) {
+    if (isStorageFailure(error) && !m_storageFailure)
+        m_storageFailure = error.databaseText();
 }
 
 QString LedgerSession::seal(const std::string& secret) {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(ledgerLog)
 
 /// One open transaction on the database, rolled back unless it is committed. Lives and dies on one thread.
 class LedgerSession {
@@ -13,25 +19,34 @@ public:
     enum class Action { Create, Insert, Update, Delete, Query, InsertUser };
     using RowHandler = std::function<void(const QSqlQuery&)>;
 
-    explicit LedgerSession(const std::filesystem::path& folder);
+    /// A statement waits up to `busyWait` for another connection's lock.
+    LedgerSession(const std::filesystem::path& folder, std::chrono::milliseconds busyWait);
     /// Tells which database drivers Qt offers, on the ledger's debug output.
     static void logDrivers();
     ~LedgerSession();
 
-    /// A database that does not open or fails its check is moved aside, under a name with the time, so that the
-    /// next session starts a fresh one. True when it did so. No session may be open meanwhile.
-    static bool setAsideIfBroken(const std::filesystem::path& folder);
+    static std::filesystem::path fileIn(const std::filesystem::path& folder);
+    /// A database that SQLite finds corrupt or not a database at all is moved aside, under a name with the time, so
+    /// that the next session starts a fresh one; the name it now has is returned. One that merely cannot be used now
+    /// (locked past the wait, unreadable, in a folder that cannot be written) is left, and said so. No session may be
+    /// open meanwhile.
+    static std::optional<std::filesystem::path> setAsideIfBroken(const std::filesystem::path& folder,
+                                                                 std::chrono::milliseconds busyWait);
 
     bool isOpen() const { return m_database.isOpen(); }
     bool execute(Action action, const QString& statement, const QVariantList& values = {}, const RowHandler& row = {});
     int lastInsertedId() const { return m_lastInsertedId; }
     bool commit();
+    /// SQLite's words for the first failure of the file or its folder, rather than of a statement: while it lasts,
+    /// nothing this session wrote is kept.
+    const std::optional<QString>& storageFailure() const { return m_storageFailure; }
 
     /// AES-GCM under the user's key file, in base64. A text that does not open reads as empty.
     QString seal(const std::string& secret);
     std::string unseal(const QString& stored);
 
 private:
+    void noteFailure(const QSqlError& error);
     const std::string& key();
     static std::string loadKey(const std::filesystem::path& file);
 
@@ -40,4 +55,5 @@ private:
     QSqlDatabase m_database;
     std::string m_key;
     int m_lastInsertedId = 0;
+    std::optional<QString> m_storageFailure;
 };

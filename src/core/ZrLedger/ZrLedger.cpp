@@ -1,5 +1,6 @@
 #include "ZrLedger.h"
 
+#include "LedgerNotices.h"
 #include "Table.h"
 #include "adapters/host/Folders.h"
 
@@ -52,16 +53,28 @@ QString sevenDaysAgo() {
 
 } // namespace
 
-ZrLedger::ZrLedger() : m_folder(zr::GetDbFolder()) {
+ZrLedger::ZrLedger(std::chrono::milliseconds busyWait)
+    : m_folder(zr::GetDbFolder()), m_busyWait(busyWait), m_notices(std::make_unique<LedgerNotices>()) {
     LedgerSession::logDrivers();
+}
+
+ZrLedger::~ZrLedger() = default;
+
+void ZrLedger::SetNoticeListener(NoticeListener listener) {
+    m_notices->listen(std::move(listener));
 }
 
 bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
     const std::lock_guard lock(m_mutex);
-    if (!std::exchange(m_checked, true))
-        LedgerSession::setAsideIfBroken(m_folder);
-    LedgerSession session(m_folder);
-    return session.isOpen() && work(session) && session.commit();
+    if (!std::exchange(m_checked, true)) {
+        if (const auto aside = LedgerSession::setAsideIfBroken(m_folder, m_busyWait))
+            m_notices->tell({LedgerNotice::SetAside, *aside}, {});
+    }
+    LedgerSession session(m_folder, m_busyWait);
+    const bool done = session.isOpen() && work(session) && session.commit();
+    if (const auto& failure = session.storageFailure())
+        m_notices->tell({LedgerNotice::NotKept, LedgerSession::fileIn(m_folder)}, *failure);
+    return done;
 }
 
 bool ZrLedger::CreateUserTable() {

@@ -4,19 +4,44 @@
 #include "base/Export.h"
 
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+class LedgerNotices;
 class LedgerSession;
+
+/// What the user must learn about the database: each kind once a run.
+struct LedgerNotice {
+    enum Kind {
+        /// It was found broken and set aside; what it held is gone from the client.
+        SetAside,
+        /// The file or its folder cannot be written: what this run stores is lost.
+        NotKept,
+    };
+    Kind kind;
+    /// The name the broken file was set aside as, or the database that cannot be written.
+    std::filesystem::path file;
+};
 
 /// What the client remembers between runs, in the SQLite file db/Zdesk.db. Any thread: operations take turns, each as
 /// one transaction on a connection of its own. Passwords and LAN keys go in and come out in the clear, but are stored
 /// enciphered. Outcomes are traced in the Qt logging category "zdesk.ledger".
 class ZR_EXPORT ZrLedger {
 public:
-    ZrLedger();
+    /// On the thread of the operation that found it. It must not call the ledger.
+    using NoticeListener = std::function<void(const LedgerNotice&)>;
+    static constexpr std::chrono::milliseconds kBusyWait{5000};
+
+    /// An operation waits up to `busyWait` for a lock that another program holds on the file.
+    explicit ZrLedger(std::chrono::milliseconds busyWait = kBusyWait);
+    ~ZrLedger();
+
+    /// Hands every notice to `listener` once, also those found before this call (on this thread).
+    void SetNoticeListener(NoticeListener listener);
 
     /// False when the table exists already; its rows stay.
     bool CreateUserTable();
@@ -65,6 +90,8 @@ private:
     bool transact(const std::function<bool(LedgerSession&)>& work);
 
     const std::filesystem::path m_folder;
+    const std::chrono::milliseconds m_busyWait;
+    const std::unique_ptr<LedgerNotices> m_notices;
     std::mutex m_mutex;
     bool m_checked = false; ///< Whether the file has been checked since this object was made.
 };

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <memory>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -314,29 +315,85 @@ TEST_F(LiveView, TheSettingsStayAboveTheVideoWhileTheirFolderChooserIsOpen) {
     client.waitUntilGone("QFileDialog");
 }
 
-TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsSavedAndSaysSo) {
+TEST_F(LiveView, FoldersThatTheDesktopCannotOpenAreNamed) {
     paintCameras(1);
-    // A size limit on the client stands for the full disk. It refuses writes as a full disk does, once the signal
-    // that it also sends is ignored, which the program inherits.
-    Zdesk::Options options;
-    options.launcher = {"sh", "-c", "trap '' XFSZ; exec \"$0\" \"$@\""};
-    Zdesk client(options);
-    ASSERT_NO_FATAL_FAILURE(recordFirstCamera(client, [&] {
-        outputOf({"prlimit", "--pid", std::to_string(client.process().pid()), "--fsize=60000"});
-    }));
+    const std::filesystem::path opener = plainFolder() / "xdg-open";
+    ASSERT_TRUE(zr::writeFile(opener, "#!/bin/sh\nexit 4\n"));
+    permissions(opener, std::filesystem::perms::owner_all);
+    Zdesk client(
+        {.language = "chinese", .environment = {"PATH=" + plainFolder().string() + ":" + std::getenv("PATH")}});
+    client.signIn();
+    open(client, 0);
+    ASSERT_TRUE(play(client, 0, 1));
+    const std::string folder = (zr::documentsFolder() / "Zerano/Capture").string();
 
-    EXPECT_EQ(client.waitFor("ZrTip lab_Desc").text, "Stop record fail");
-    EXPECT_TRUE(client.shows("WgtAlreadySave")) << "what was written is saved";
-    client.keepScreenshot("recording-disk-full");
-    client.waitUntilGone("WgtVideoInRecording");
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(zr::documentsFolder() / "Zerano/Record"))
-        files.push_back(entry);
-    ASSERT_EQ(files.size(), 1U);
-    EXPECT_EQ(ffmpegComplaints(files[0]), "");
-    EXPECT_GT(std::stod(ffprobe(files[0], "format=duration").at(0)), 1);
-    EXPECT_TRUE(client.shows("WgtVideoItem0")) << "the camera plays on";
-    EXPECT_EQ(client.quit(), 0);
+    client.click("pBtn_ScreenShot");
+    client.click("WgtAlreadySave pBtn_Open");
+    EXPECT_THAT(client.answerMessageBox(), testing::StartsWith("无法打开文件夹：" + folder));
+    client.click("pBtn_Setting");
+    client.click("pBtnSetting");
+    client.click("WgtPathConfig pBtnOpenCapturePath");
+    EXPECT_THAT(client.answerMessageBox(), testing::StartsWith("无法打开文件夹：" + folder));
+}
+
+TEST_F(LiveView, ARecordingWhoseFileCannotGrowEndsSavedAndSaysWhy) {
+    paintCameras(1);
+    const std::filesystem::path folder = zr::documentsFolder() / "Zerano/Record";
+    struct Hindrance {
+        const char* name;
+        Zdesk::Options options;
+        std::function<void(Zdesk&)> whilePlaying;
+        /// The message, before and after the saved file's path.
+        std::string before, after;
+    };
+    // The client alone has a small disk of its own in place of the record folder, and keeps it until it exits.
+    Zdesk::Options smallDisk{.language = "chinese", .environment = {"ZDESK_RECORDS=" + folder.string()}};
+    smallDisk.launcher = {"unshare", "--mount", "--propagation", "private"};
+    if (geteuid() != 0)
+        smallDisk.launcher.insert(smallDisk.launcher.begin() + 1, {"--user", "--map-root-user"});
+    smallDisk.launcher.insert(smallDisk.launcher.end(),
+                              {"sh", "-c",
+                               "mkdir -p \"$ZDESK_RECORDS\" && mount -t tmpfs -o size=80k,mode=0700 full "
+                               "\"$ZDESK_RECORDS\" && exec \"$0\" \"$@\""});
+    // A size limit refuses writes as a full disk does, once the signal that it also sends is ignored, which the
+    // program inherits; but the disk has room.
+    Zdesk::Options sizeLimit{.launcher = {"sh", "-c", "trap '' XFSZ; exec \"$0\" \"$@\""}};
+    const Hindrance hindrances[] = {
+        {"a full disk", smallDisk, [](Zdesk&) {}, "磁盘已满，录制已停止。此前录制的内容已保存为 ", "。"},
+        {"a size limit", sizeLimit,
+         [](Zdesk& client) {
+             outputOf({"prlimit", "--pid", std::to_string(client.process().pid()), "--fsize=60000"});
+         },
+         "The recording has stopped, as its file could not be written. What was recorded until then is saved as ", "."},
+    };
+    for (const Hindrance& hindrance : hindrances) {
+        SCOPED_TRACE(hindrance.name);
+        Zdesk client(hindrance.options);
+        ASSERT_NO_FATAL_FAILURE(recordFirstCamera(client, [&] { hindrance.whilePlaying(client); }));
+        client.waitUntilGone("WgtVideoInRecording");
+        const std::string said = client.waitFor("ZrMessageBox lab_Desc").text;
+        ASSERT_THAT(said, testing::StartsWith(hindrance.before));
+        ASSERT_THAT(said, testing::EndsWith(hindrance.after));
+        client.keepScreenshot(std::string("recording-cut-by-") + hindrance.name);
+        EXPECT_FALSE(client.shows("WgtAlreadySave")) << "no notice that all went well";
+        EXPECT_FALSE(client.shows("ZrTip"));
+
+        // What the client sees of the folder.
+        const std::filesystem::path seen = fmt::format("/proc/{}/root", client.process().pid());
+        const std::filesystem::path saved =
+            said.substr(hindrance.before.size(), said.size() - hindrance.before.size() - hindrance.after.size());
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(seen / folder.relative_path()))
+            files.push_back(entry);
+        ASSERT_EQ(files.size(), 1U);
+        EXPECT_EQ(files[0].filename(), saved.filename());
+        EXPECT_EQ(saved.parent_path(), folder);
+        EXPECT_EQ(ffmpegComplaints(files[0]), "");
+        EXPECT_GT(std::stod(ffprobe(files[0], "format=duration").at(0)), 1);
+        EXPECT_TRUE(client.shows("WgtVideoItem0")) << "the camera plays on";
+        client.answerMessageBox();
+        EXPECT_EQ(client.quit(), 0);
+    }
 }
 
 TEST_F(LiveView, ARecordingOfAKilledClientIsCompletedAtTheNextStart) {

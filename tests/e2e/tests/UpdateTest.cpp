@@ -16,12 +16,14 @@ constexpr auto kCheckPath = "/auto-update/checkCompatibility";
 class Update : public testing::Test {
 protected:
     void SetUp() override {
-        // The desktop's handler, which keeps what it was given. It gets a file URL, with the path percent-encoded.
+        // The desktop's handler, which keeps what it was given, and where. It gets a file URL, with the path
+        // percent-encoded.
         const std::filesystem::path handler = plainFolder() / "xdg-open";
         ASSERT_TRUE(zr::writeFile(handler, "#!/usr/bin/env python3\n"
                                            "import os, shutil, sys, urllib.parse\n"
                                            "path = urllib.parse.unquote(urllib.parse.urlparse(sys.argv[1]).path)\n"
-                                           "shutil.copyfile(path, os.environ['ZDESK_OPENED'])\n"));
+                                           "shutil.copyfile(path, os.environ['ZDESK_OPENED'])\n"
+                                           "open(os.environ['ZDESK_OPENED'] + '.path', 'w').write(path)\n"));
         permissions(handler, std::filesystem::perms::owner_all);
         m_options.environment = {"PATH=" + plainFolder().string() + ":" + std::getenv("PATH"),
                                  "ZDESK_OPENED=" + m_opened.string()};
@@ -54,8 +56,24 @@ TEST_F(Update, ANewerVersionDownloadsAtStartAndOpensOnlyWhenConfirmed) {
     client.click("pBtnUpdate");
     client.answerMessageBox();
     EXPECT_TRUE(waitUntil([&] { return zr::readFile(m_opened) == m_installer; }));
+    // The installer may still be starting when the user asks again.
+    const std::string opened = zr::readFile(m_opened.string() + ".path").value_or("");
+    client.click("pBtnUpdate");
+    EXPECT_THAT(client.answerMessageBox("pBtn_Cancel"), HasSubstr("downloaded complete"));
+    EXPECT_EQ(zr::readFile(opened), m_installer);
     client.click("wgtUpdateDetail pBtnCancel");
     client.waitForElement("#submit");
+}
+
+TEST_F(Update, AnInstallerThatTheDesktopCannotOpenIsNamedToStartByHand) {
+    ASSERT_TRUE(zr::writeFile(plainFolder() / "xdg-open", "#!/bin/sh\nexit 4\n"));
+    offer("1.1001.0.0");
+    Zdesk client(m_options);
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("downloaded complete"));
+    const std::string said = client.answerMessageBox();
+    const std::string before = "The installer could not be opened: ";
+    ASSERT_THAT(said, testing::StartsWith(before));
+    EXPECT_EQ(zr::readFile(said.substr(before.size())), m_installer);
 }
 
 TEST_F(Update, ACancelledOrSpoiltDownloadOpensNothing) {

@@ -4,10 +4,15 @@
 #include "tests/support/Process.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <functional>
 #include <gmock/gmock.h>
+#include <linux/capability.h>
 #include <random>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace testing;
@@ -34,32 +39,60 @@ protected:
         return alarm;
     }
 
+    /// The files set aside so far.
+    std::vector<fs::path> asides() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().starts_with("Zdesk.db.broken-"))
+                found.push_back(entry.path());
+        }
+        return found;
+    }
+
     ZrLedger ledger;
     const fs::path file = zr::GetDbFolder() / "Zdesk.db";
 };
 
 } // namespace
 
-/// The ledger's debug lines while it lives.
-class DebugLines {
+constexpr uid_t kSomeoneElse = 65534; // nobody
+
+/// Runs `work` on a thread that file modes bind as they bind anyone but root, so that the test means the same when
+/// it runs as root. Capabilities belong to each thread, and SQLite opens its files on the thread of the operation.
+void withoutFileRights(const std::function<void()>& work) {
+    std::jthread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct rights[_LINUX_CAPABILITY_U32S_3]{};
+        ASSERT_EQ(syscall(SYS_capget, &header, rights), 0);
+        for (const int right : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            rights[right / 32].effective &= ~(1U << right % 32);
+        ASSERT_EQ(syscall(SYS_capset, &header, rights), 0);
+        work();
+    });
+}
+
+/// The ledger's lines of one level while it lives.
+class LedgerLines {
 public:
-    DebugLines() {
+    explicit LedgerLines(QtMsgType level = QtDebugMsg) {
         s_lines.clear();
+        s_level = level;
         m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (type == QtDebugMsg && context.category == std::string_view("zdesk.ledger"))
+            if (type == s_level && context.category == std::string_view("zdesk.ledger"))
                 s_lines.push_back(text.toStdString());
         });
     }
-    ~DebugLines() { qInstallMessageHandler(m_previous); }
+    ~LedgerLines() { qInstallMessageHandler(m_previous); }
     const std::vector<std::string>& lines() const { return s_lines; }
 
 private:
     static inline std::vector<std::string> s_lines;
+    static inline QtMsgType s_level;
     QtMessageHandler m_previous;
 };
 
 TEST_F(Ledger, TellsEachOutcomeOnItsDebugOutput) {
-    const DebugLines debug;
+    const LedgerLines debug;
     const ZrLedger another;
     EXPECT_THAT(debug.lines(), ElementsAre(HasSubstr("\"QSQLITE\"")));
     _StruUserInfo user{.user_name = "ann"};
@@ -224,9 +257,11 @@ TEST_F(Ledger, SetsABrokenFileAsideWithItsDateAndKeepsAFreshOne) {
                 fs::remove(entry.path());
         }
         ASSERT_TRUE(zr::writeFile(file, bytes));
+        std::vector<LedgerNotice> notices;
         {
             ZrLedger started;
             EXPECT_TRUE(started.CreateHistoryTable());
+            started.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
             ASSERT_TRUE(started.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
         }
         ZrLedger later;
@@ -235,13 +270,75 @@ TEST_F(Ledger, SetsABrokenFileAsideWithItsDateAndKeepsAFreshOne) {
         ASSERT_TRUE(later.QueryAllHistory("me", rows));
         EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance")));
 
-        std::vector<fs::path> asides;
-        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-            if (entry.path().filename().string().starts_with("Zdesk.db.broken-"))
-                asides.push_back(entry.path());
-        }
+        const std::vector<fs::path> asides = this->asides();
         ASSERT_EQ(asides.size(), 1U);
         EXPECT_THAT(asides[0].filename().string(), MatchesRegex(R"(Zdesk\.db\.broken-[0-9]{8}-[0-9]{6})"));
         EXPECT_EQ(zr::readFile(asides[0]), bytes);
+        EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::SetAside, asides[0])));
+    }
+}
+
+TEST_F(Ledger, KeepsAFileThatCannotBeUsedNowAndSaysSoOnce) {
+    using namespace std::chrono_literals;
+    const fs::path folder = file.parent_path();
+    struct Hindrance {
+        const char* name;
+        std::function<void()> make;
+        std::function<void()> undo;
+        /// Whether the file can still be read meanwhile.
+        bool readable;
+    };
+    // Another connection holds the file past the wait, as another program would.
+    std::optional<QSqlDatabase> holder;
+    const auto hold = [&] {
+        holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        holder->setDatabaseName(QString::fromStdString(file));
+        ASSERT_TRUE(holder->open());
+        ASSERT_TRUE(QSqlQuery(*holder).exec("BEGIN EXCLUSIVE; "));
+        ASSERT_TRUE(QSqlQuery(*holder).exec("DELETE FROM HistoryInfo"));
+    };
+    const auto release = [&] {
+        holder->rollback();
+        holder.reset();
+        QSqlDatabase::removeDatabase("holder");
+    };
+    const Hindrance hindrances[] = {
+        {"locked", hold, release, false},
+        // The ledger makes a file of its own user private again, so only another user's file stays unreadable.
+        {"another user's", [&] { ASSERT_EQ(chown(file.c_str(), kSomeoneElse, kSomeoneElse), 0); },
+         [&] { ASSERT_EQ(chown(file.c_str(), getuid(), getgid()), 0); }, false},
+        {"in a read-only folder", [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); },
+         [&] { fs::permissions(folder, fs::perms::owner_all); }, true},
+    };
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+    const std::vector<fs::path> before = asides();
+    for (const Hindrance& hindrance : hindrances) {
+        SCOPED_TRACE(hindrance.name);
+        if (hindrance.name == std::string_view("another user's") && geteuid() != 0) {
+            std::cout << "Only root can give a file to another user: the case of another user's file is left out\n";
+            continue;
+        }
+        std::vector<LedgerNotice> notices;
+        std::size_t warned = 0;
+        hindrance.make();
+        withoutFileRights([&] {
+            const LedgerLines warnings(QtWarningMsg);
+            ZrLedger blocked(50ms);
+            blocked.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+            std::vector<StruHistoryInfo> rows;
+            EXPECT_EQ(blocked.QueryAllHistory("me", rows), hindrance.readable);
+            EXPECT_FALSE(blocked.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
+            EXPECT_FALSE(blocked.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
+            warned = warnings.lines().size();
+        });
+        hindrance.undo();
+        // Said once: the check's finding, or the first write that failed.
+        EXPECT_EQ(warned, hindrance.readable ? 1U : 3U);
+        EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, file)));
+
+        std::vector<StruHistoryInfo> rows;
+        EXPECT_TRUE(ZrLedger().QueryAllHistory("me", rows));
+        EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance")));
+        EXPECT_EQ(asides(), before);
     }
 }

@@ -142,7 +142,8 @@ public:
     void slotChangeEventVideoSpeed(int videoSpeed);
     /// Notes an HD setting that was changed elsewhere. Any thread.
     void UpdateDeviceVideoQuality(const QString& deviceId, bool hd);
-    /// Shows a folder, or a file in its folder, in the desktop's file manager.
+    /// Shows a folder, or a file in its folder, in the desktop's file manager; `signalUIOpenFileFailed` follows when
+    /// it cannot.
     void OpenFilePath(const QString& path);
 
     /// Subscribes to the camera notices; call it after every sign-in.
@@ -196,6 +197,7 @@ signals:
     void signalUIHasDeviceRecord();
     void signalUIOpenAlreadySaveFile(const QString& aFolderPath, const QString& aThumbnailPath);
     void signalUIOpenDownloadAlreadySaveFile(const QString& aFolderPath);
+    void signalUIOpenFileFailed(const QString& path);
     void signalUIStopAllEnable(bool aEnable);
     void signalUIStopPollEnable(bool aEnable);
     /// LAN credentials that a camera accepted.

@@ -145,7 +145,8 @@ void ZrCore::slotScreenShot() {
 
 void ZrCore::OpenFilePath(const QString& path) {
     kLog.info("OpenFilePath:{}", path);
-    m_parts->errands.post([path] { zr::showInFileBrowser(path); });
+    m_parts->errands.post(
+        [this, path] { zr::showInFileBrowser(path, this, [this, path] { emit signalUIOpenFileFailed(path); }); });
 }
 
 int ZrCore::RequestScreenRecord(bool aRecordFlag) {

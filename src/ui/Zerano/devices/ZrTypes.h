@@ -30,5 +30,8 @@ inline constexpr ZrStatus kErrorPlayLimit = 524;
 inline constexpr ZrStatus kErrorLanDeviceOffline = 525;
 /// Of a talk: there is no microphone to start with, or it went while the talk ran.
 inline constexpr ZrStatus kErrorNoMicrophone = 527;
+/// Of a recording that ended by itself because its file could not be written: for want of room on the disk, or else.
+inline constexpr ZrStatus kErrorDiskFull = 528;
+inline constexpr ZrStatus kErrorRecordNotWritten = 529;
 
 } // namespace zr

@@ -5,6 +5,7 @@
 #include "src/core/ZrPageLink/ZrPageLink.h"
 #include "src/ui/Zerano/core/ZrCore.h"
 #include "src/ui/Zerano/core/ZrDataCore.h"
+#include "src/ui/Zerano/core/support/FileBrowser.h"
 #include "src/ui/Zerano/home/follow/WgtFollow.h"
 #include "src/ui/Zerano/home/history/WgtHistory.h"
 #include "src/ui/Zerano/home/lan/WgtLanPlay.h"
@@ -22,7 +23,6 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
@@ -81,21 +81,7 @@ void openInBrowser(const QString& address) {
     if (!QDesktopServices::openUrl(url))
         tellNotOpened(address);
 #else
-    // The desktop's opener is started and forgotten by QDesktopServices, which so never hears it fail.
-    auto* opener = new QProcess(qApp);
-    QObject::connect(opener, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), opener,
-                     [opener, address](int code, QProcess::ExitStatus status) {
-                         if (status != QProcess::NormalExit || code != 0)
-                             tellNotOpened(address);
-                         opener->deleteLater();
-                     });
-    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, address](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        tellNotOpened(address);
-        opener->deleteLater();
-    });
-    opener->start("xdg-open", {url.toString(QUrl::FullyEncoded)});
+    zr::openOnDesktop(url, qApp, [address] { tellNotOpened(address); });
 #endif
 }
 

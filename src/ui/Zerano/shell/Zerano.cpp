@@ -1,6 +1,7 @@
 #include "Zerano.h"
 
 #include "ContentRow.h"
+#include "LocalDataNotice.h"
 #include "PageShade.h"
 #include "WgtTitleBar.h"
 #include "src/ui/Zerano/core/ZrCore.h"
@@ -68,6 +69,8 @@ void Zerano::setUpFrame() {
     column->addWidget(m_titleBar);
     column->addWidget(line);
     column->addWidget(m_content, 1);
+
+    new LocalDataNotice(this);
 
     connect(m_titleBar, &WgtTitleBar::signalClose, this, &Zerano::confirmExit);
     connect(ZrCore::Instance(), &ZrCore::signalShowNetworkNotConnect, this, &Zerano::slotShowNetworkNotConnectTip);

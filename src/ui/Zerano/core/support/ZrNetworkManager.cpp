@@ -7,8 +7,6 @@
 #include "src/net/CRestApi.h"
 #include "src/proto/api/EsdApi.pb.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <atomic>
@@ -20,17 +18,14 @@ constexpr std::chrono::milliseconds kLookPeriod{2000};
 
 /// Linux does not rate a network; a default route is the nearest thing to "has internet access".
 bool hasDefaultRoute() {
-    static const QRegularExpression defaultRoute(QStringLiteral(R"(^\S+\t00000000\t)"),
-                                                 QRegularExpression::MultilineOption);
-    QFile routes(QStringLiteral("/proc/net/route"));
-    if (!routes.open(QIODevice::ReadOnly)) {
+    const std::optional<bool> found = zr::HasDefaultRoute();
+    if (!found) {
         // The system's view of the network is missing; told once, as the look repeats every pass.
         static std::atomic_flag told;
         if (!told.test_and_set())
-            kLog.error("ZrNetworkManager CoCreateInstance fail,hr:{}", static_cast<int>(routes.error()));
-        return false;
+            kLog.error("ZrNetworkManager CoCreateInstance fail,hr:{}", errno);
     }
-    return defaultRoute.match(QString::fromLatin1(routes.readAll())).hasMatch();
+    return found.value_or(false);
 }
 
 /// Loopback is a network only for a service on this machine, such as one that stands in for the cloud.

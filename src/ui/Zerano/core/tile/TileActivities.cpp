@@ -7,9 +7,19 @@
 #include "src/ui/Zerano/core/support/PictureFiles.h"
 #include "src/ui/Zerano/player/DeviceCalls.h"
 
+#include <QStorageInfo>
+
 #include <algorithm>
 
 namespace {
+
+/// The engine tells only that a write failed. Where the folder's disk would not take another of the recorder's writes,
+/// it was for want of room.
+bool hasNoRoom(const QString& folder) {
+    constexpr qint64 kRoomForAWrite = 1 << 20;
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() < kRoomForAWrite;
+}
 
 constexpr int kMsPerSecond = 1000;
 constexpr ZrInt64 kWholePercent = 100;
@@ -81,13 +91,15 @@ void TileActivities::stopRecord(Saved saved) {
     announceStop(stopped ? saved : Saved::Silent, stopped ? zr::kStatusOk : zr::kStatusFailed);
 }
 
-// The player has ended the recording because a write failed (a full disk, say).
+// The player has ended the recording because a write failed (a full disk, say). The user is told why, and what was
+// kept, in one message: the notice of a file saved would read as if nothing had gone wrong.
 void TileActivities::recordFailed(const QString& savedFile) {
     if (!m_tile.setting().isRecording)
         return; // A stop has told the user already.
     TILE_LOG(error, m_tile, "StopRecord fail,file path:{}", savedFile.toStdString());
     m_tile.set(&VIDEO_SETTING::isRecording, false);
-    announceStop(savedFile.isEmpty() ? Saved::Silent : Saved::Announce, zr::kStatusFailed);
+    const ZrStatus why = hasNoRoom(recordFolder()) ? zr::kErrorDiskFull : zr::kErrorRecordNotWritten;
+    emit m_tile.owner.signalUIPlayRecord(false, why, savedFile);
 }
 
 void TileActivities::announceStop(Saved saved, ZrStatus status) {

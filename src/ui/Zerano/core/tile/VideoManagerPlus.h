@@ -120,6 +120,8 @@ public:
 signals:
     /// With PLAY_STATUS_FAILED, `reason` holds the error code as an int.
     void signalUIPlayStatusChange(PLAY_STATUS_E status, const QVariant& reason);
+    /// A recording that ended by itself (`kErrorDiskFull`, `kErrorRecordNotWritten`) gives in place of the folder the
+    /// file that keeps what was written, or nothing.
     void signalUIPlayRecord(ZrBoolean start, ZrStatus status, const QString& folder);
     void signalUIChangeTimelineTime(ZrInt64 time);
     /// The chosen day has no recording; `dayStart` is its first millisecond.

@@ -1,11 +1,13 @@
 #include "WgtPathConfig.h"
 
 #include "src/core/ZrSettingsHub/LocalConfig.h"
+#include "src/ui/Zerano/core/support/FileBrowser.h"
 #include "src/ui/Zerano/settings/Forms.h"
+#include "src/ui/Zerano/widgets/dialogs/CommonUIProxy.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QUrl>
 
 namespace {
 
@@ -45,8 +47,15 @@ void WgtPathConfig::addFolder(QVBoxLayout* column, const Folder& folder) {
     QHBoxLayout* footnote = AddFormRow(column, "row_" + folder.name + "Note", {}, kCaptionWidth);
     AddLabel(footnote, "labNote", folder.explanation)->setProperty("formLook", "note");
     connect(AddButton(footnote, "pBtnOpen" + folder.name + "Path", tr("打开文件位置"), ButtonLook::Link),
-            &QPushButton::clicked, this, [edit] { QDesktopServices::openUrl(QUrl::fromLocalFile(edit->text())); });
+            &QPushButton::clicked, this, [this, edit] { openFolder(edit->text()); });
     column->addStretch();
+}
+
+void WgtPathConfig::openFolder(const QString& folder) {
+    zr::openOnDesktop(QUrl::fromLocalFile(folder), this, [this, folder] {
+        CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Warning, tr("Tip"),
+                                                  tr("The folder could not be opened: %1").arg(folder), this, false);
+    });
 }
 
 void WgtPathConfig::changeFolder(QLineEdit* edit, const Folder& folder) {

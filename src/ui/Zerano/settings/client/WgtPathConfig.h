@@ -16,4 +16,6 @@ private:
 
     void addFolder(QVBoxLayout* column, const Folder& folder);
     void changeFolder(QLineEdit* edit, const Folder& folder);
+    /// In the desktop's file manager; the user is told when the desktop cannot.
+    void openFolder(const QString& folder);
 };

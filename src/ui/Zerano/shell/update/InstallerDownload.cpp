@@ -15,12 +15,17 @@ void InstallerDownload::Start(const QString& url) {
     if (std::exchange(m_running, true))
         return;
     m_cancelled = false;
-    m_folder.emplace();
+    if (!std::exchange(m_complete, false) && !m_folders.empty())
+        m_folders.pop_back();
+    m_folders.push_back(std::make_unique<QTemporaryDir>());
     emit signalProgress(0);
     m_worker.start([this, url, file = FilePath()] { return transfer(url, file); },
                    [this](Result result) {
                        m_running = false;
-                       emit signalFinished(m_cancelled ? Result::Cancelled : result);
+                       if (m_cancelled)
+                           result = Result::Cancelled;
+                       m_complete = result == Result::Complete;
+                       emit signalFinished(result);
                    });
 }
 

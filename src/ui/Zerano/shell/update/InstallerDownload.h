@@ -5,9 +5,12 @@
 #include <QTemporaryDir>
 
 #include <atomic>
-#include <optional>
+#include <memory>
+#include <vector>
 
-/// Fetches the installer, over HTTPS only, into a private folder that goes with this object. GUI thread only.
+/// Fetches the installer, over HTTPS only, into a private folder that goes with this object. Each download has a
+/// folder of its own, and a complete one stays while this object lives, since the desktop may still be opening it.
+/// GUI thread only.
 class InstallerDownload : public QObject {
     Q_OBJECT
 
@@ -21,7 +24,7 @@ public:
     void Cancel();
     bool IsRunning() const { return m_running; }
     /// The installer, after a complete download.
-    QString FilePath() const { return m_folder->filePath("ZdeskSetup.exe"); }
+    QString FilePath() const { return m_folders.back()->filePath("ZdeskSetup.exe"); }
 
 signals:
     void signalProgress(double percent);
@@ -30,7 +33,9 @@ signals:
 private:
     Result transfer(const QString& url, const QString& file);
 
-    std::optional<QTemporaryDir> m_folder;
+    /// The last is the current download's.
+    std::vector<std::unique_ptr<QTemporaryDir>> m_folders;
+    bool m_complete = false;
     bool m_running = false;
     std::atomic<bool> m_cancelled{false};
     RequestQueue m_worker;

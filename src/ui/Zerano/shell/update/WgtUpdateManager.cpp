@@ -3,10 +3,10 @@
 #include "UpdatePages.h"
 #include "src/ui/Zerano/core/ZrCore.h"
 #include "src/ui/Zerano/core/ZrDataCore.h"
+#include "src/ui/Zerano/core/support/FileBrowser.h"
 #include "src/ui/Zerano/widgets/Styling.h"
 #include "src/ui/Zerano/widgets/dialogs/CommonUIProxy.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMovie>
 #include <QUrl>
@@ -113,6 +113,14 @@ void WgtUpdateManager::showOffer() {
         setCurrentWidget(m_statusPage);
 }
 
+void WgtUpdateManager::openInstaller() {
+    const QString file = m_download.FilePath();
+    zr::openOnDesktop(QUrl::fromLocalFile(file), this, [this, file] {
+        CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Warning, tr("Tip"),
+                                                  tr("The installer could not be opened: %1").arg(file), this, false);
+    });
+}
+
 void WgtUpdateManager::finishDownload(InstallerDownload::Result result) {
     using Result = InstallerDownload::Result;
     const auto tell = [this](ZrMessageBox::Icon icon, const QString& text) {
@@ -126,5 +134,5 @@ void WgtUpdateManager::finishDownload(InstallerDownload::Result result) {
     else if (result == Result::Complete &&
              tell(ZrMessageBox::Success,
                   tr("The installation package  downloaded complete. Do you want to start updating?")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_download.FilePath()));
+        openInstaller();
 }

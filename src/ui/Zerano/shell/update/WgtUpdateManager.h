@@ -39,6 +39,8 @@ private:
     void finishCheck(const UpdateOffer& offer);
     void showOffer();
     void finishDownload(InstallerDownload::Result result);
+    /// Hands the installer to the desktop, and tells its path when the desktop cannot open it, to start by hand.
+    void openInstaller();
 
     WgtUpdateProgress* m_progressPage;
     WgtCheckUpdate* m_statusPage;

@@ -90,6 +90,10 @@ void WgtVideoArea::connectNotices() {
         m_downloadNotice->SetFilePath(folder);
         m_downloadNotice->ShowNotice();
     });
+    connect(m_core, &ZrCore::signalUIOpenFileFailed, this, [this](const QString& path) {
+        CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Warning, tr("Tip"),
+                                                  tr("The folder could not be opened: %1").arg(path), this, false);
+    });
     connect(m_core, &ZrCore::signalLogout, this, [this] {
         m_savedNotice->hide();
         m_downloadNotice->hide();
@@ -98,7 +102,9 @@ void WgtVideoArea::connectNotices() {
 }
 
 void WgtVideoArea::connectFailures() {
-    connect(m_core, &ZrCore::signalRecordStatusChange, this, [this](bool start, ZrStatus status) {
+    connect(m_core, &ZrCore::signalRecordStatusChange, this, [this](bool start, ZrStatus status, const QString& path) {
+        if (status == zr::kErrorDiskFull || status == zr::kErrorRecordNotWritten)
+            return tellRecordingCut(status, path);
         reportFailure(status, start ? tr("Start record fail") : tr("Stop record fail"));
     });
     connect(m_core, &ZrCore::signalUIHasDeviceRecord, this,
@@ -116,6 +122,23 @@ void WgtVideoArea::connectFailures() {
     connect(playback, &VideoManagerPlus::signalUIDownloadVideoError, this, [this](ZrStatus status) {
         reportFailure(status, tr("Download failed, please check the networking status of your computer."));
     });
+}
+
+void WgtVideoArea::tellRecordingCut(ZrStatus why, const QString& savedFile) {
+    // Recordings that a full disk ends together are saved in one folder: one message tells of them all.
+    if (std::exchange(m_tellingCut, true))
+        return;
+    const bool full = why == zr::kErrorDiskFull;
+    const QString text =
+        savedFile.isEmpty()
+            ? (full ? tr("The disk is full, so the recording has stopped. Nothing of it could be saved.")
+                    : tr("The recording has stopped, as its file could not be written. Nothing of it could be saved."))
+            : (full ? tr("The disk is full, so the recording has stopped. What was recorded until then is saved as %1.")
+                    : tr("The recording has stopped, as its file could not be written. What was recorded until then "
+                         "is saved as %1."))
+                  .arg(savedFile);
+    CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Error, tr("Tip"), text, this, false);
+    m_tellingCut = false;
 }
 
 void WgtVideoArea::reportFailure(ZrStatus status, const QString& text) {

@@ -57,6 +57,8 @@ private:
     void slotScreenShotFinish(ZrStatus status, const QString& path);
     void slotOpenAlreadySaveFile(const QString& folder, const QString& thumbnail);
     void reportFailure(ZrStatus status, const QString& text);
+    /// Of a recording that ended by itself: why, and what was kept.
+    void tellRecordingCut(ZrStatus why, const QString& savedFile);
 
     ZrCore* const m_core;
     WgtFullScreenHelper* m_video;
@@ -70,6 +72,7 @@ private:
     WgtVideoItem* m_playbackTile = nullptr;
     WgtVideoItem* m_zoomedTile = nullptr;
     bool m_windowsHandedOver = false;
+    bool m_tellingCut = false;
     /// Render surfaces are hidden while the tiles move, and come back when the layout has settled.
     QTimer m_settleTimer;
 };

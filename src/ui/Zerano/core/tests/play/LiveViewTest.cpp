@@ -59,7 +59,7 @@ TEST_F(LiveView, AnAttachedCameraPlaysInItsWindowUntilItIsStopped) {
     EXPECT_SOON(standIn.control("camera", json({{"id", demo::cameraId(1)}}))["streams"].asInt(), 0);
 }
 
-TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsByItselfAndKeepsWhatPlays) {
+TEST_F(LiveView, ARecordingWhoseFileCannotGrowEndsByItselfAndTellsWhatItKept) {
     const Heard<bool, ZrStatus, QString, bool> records(&core, &ZrCore::signalRecordStatusChange);
     const Heard<QString, QString> saved(&core, &ZrCore::signalUIOpenAlreadySaveFile);
     const QString folder = QString::fromStdString(localConfigInstance()->GetRecordPath());
@@ -71,11 +71,13 @@ TEST_F(LiveView, ARecordingWhoseDiskFillsUpEndsByItselfAndKeepsWhatPlays) {
         ASSERT_SOON(records.count(), 2U) << "without a stop";
     }
     EXPECT_EQ(records.all[0], std::tuple(true, zr::kStatusOk, folder, true));
-    EXPECT_EQ(records.all[1], std::tuple(false, zr::kStatusFailed, folder, true));
     EXPECT_FALSE(tile(0).IsRecording());
-    ASSERT_EQ(saved.count(), 1U);
+    EXPECT_EQ(saved.count(), 0U) << "the end is told once, with what was kept";
     const auto files = filesIn(folder.toStdString());
     ASSERT_EQ(files.size(), 1U);
+    // The disk has room: a limit on the file's size stands in.
+    EXPECT_EQ(records.all[1],
+              std::tuple(false, zr::kErrorRecordNotWritten, QString::fromStdString(files[0].string()), true));
     EXPECT_EQ(ffmpegComplaints(files[0]), "");
     EXPECT_GT(secondsOf(files[0]), 1);
 }
