@@ -87,7 +87,9 @@ public:
     /// The protocol's own word on a failure, such as an HTTP status.
     std::int32_t statusCode() const { return m_dwStatusCode; }
     std::int32_t lastError() const { return m_lLastErr; }
-    float totalReadKiB() const { return static_cast<float>(m_bytesReceived) / 1024; }
+    /// What the input has brought in, in KiB.
+    float totalReadKiB() const { return static_cast<float>(receivedBytes()) / 1024; }
+    virtual std::uint64_t receivedBytes() const { return m_bytesReceived; }
     /// From opening to the first byte.
     std::uint32_t connectCostMs() const { return m_dwIOConnectCost; }
     /// Before IoOpen.
