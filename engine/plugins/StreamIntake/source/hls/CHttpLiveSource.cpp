@@ -240,7 +240,7 @@ void CHttpLiveSource::adjustIndexToVariant(std::size_t previous) {
     const M3u8Playlist& after = list();
     if (previous == m_variant || before.live || after.live)
         return;
-    const auto next = static_cast<std::size_t>(m_dwCurUrlIndex + 1);
+    const auto next = static_cast<std::size_t>(std::max<std::int64_t>(m_dwCurUrlIndex + 1, 0));
     std::uint64_t positionMs = 0;
     for (std::size_t i = 0; i < next && i < before.segments.size(); ++i)
         positionMs += before.segments[i].durationMs;
@@ -329,9 +329,15 @@ QM2Result CHttpLiveSource::doSeekVideo(std::uint32_t& positionMs) {
     for (std::size_t i = 0; i < list().segments.size() && startOf(i + 1) <= wanted; ++i)
         index = i + 1 < list().segments.size() ? i + 1 : i;
     m_dwCurUrlIndex = static_cast<std::int64_t>(index);
+    // The segment sought is the new variant's already, so a switch under way is done; its playlist update goes with
+    // the commands dropped here, and nothing else would end it.
+    if (std::exchange(m_switchPending, false))
+        m_previousVariant = m_variant;
     _clearcommand();
     _pushcommand({SourceCommand::End});
-    _pushcommand(startCommand(index, std::nullopt));
+    _tagCommandParam start = startCommand(index, std::nullopt);
+    start.forSeek = true;
+    _pushcommand(std::move(start));
     positionMs = startOf(index);
     return QM2_ERR_ASYNC_PROC;
 }
@@ -358,7 +364,7 @@ QM2Result CHttpLiveSource::doSetConfig(const QM2Setting& setting) {
         m_variant = variant;
         // The segment under way is fetched again from the new variant, once however often the choice changes. When
         // the old variant was read to its end already, that end must not reach the reader before the new one does.
-        if (!std::exchange(m_switchPending, true))
+        if (!std::exchange(m_switchPending, true) && m_dwCurUrlIndex >= 0)
             --m_dwCurUrlIndex;
         withdrawEnd();
         _pushcommand({.id = SourceCommand::UpdateUrl, .url = m_lists.front().variants[variant].url});
