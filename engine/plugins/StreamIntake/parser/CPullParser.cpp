@@ -200,6 +200,7 @@ QM2Result CPullParser::ParserSplitter() {
         return QERR_TRACK_INFO;
     }
     m_tracks.clear();
+    m_keyFrameTableRecord.reset();
     m_dwCurVideoTraceid = m_dwCurAudioTraceid = m_dwCurTextTraceid = -1;
     for (std::uint32_t i = 0; i < list.count; ++i) {
         TrackInfo track{list.entries[i].id, list.entries[i].handler};
@@ -232,6 +233,7 @@ QM2Result CPullParser::describeVideo(TrackInfo& track) {
         m_log.error("CPullParser::ParserSplitter:Video, Err, pfSpliterGetConfig\r\n");
         return QERR_NO_MEMORY;
     }
+    m_keyFrameTableRecord = keyFrameTable(track.id);
     SpliterTrackValue rotation{track.id};
     std::uint32_t size = sizeof(rotation);
     m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_ROTATION, &rotation, &size);
@@ -277,6 +279,21 @@ std::optional<ByteView> CPullParser::decoderConfig(std::uint32_t trackId) const 
     if (m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_DECODER_CONFIG, &config, &size) != QM2_OK)
         return std::nullopt;
     return ByteView(config.data, config.length);
+}
+
+std::optional<QM2KeyFrameTable> CPullParser::keyFrameTable(std::uint32_t trackId) const {
+    SpliterKeyFrameTable table{trackId};
+    std::uint32_t size = sizeof(table);
+    if (m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_KEYFRAME_TABLE, &table, &size) != QM2_OK)
+        return std::nullopt;
+    // The demultiplexer's tables live as long as its handle; the source keeps the record longer.
+    const auto copy = [](const std::uint32_t* values, std::uint32_t count) {
+        return values ? std::vector(values, values + count) : std::vector<std::uint32_t>{};
+    };
+    return QM2KeyFrameTable{.trackId = trackId,
+                            .sampleCount = table.sampleCount,
+                            .keySamples = copy(table.samples, table.count),
+                            .keyTimesMs = copy(table.timesMs, table.count)};
 }
 
 void CPullParser::describeText(TrackInfo& track) {

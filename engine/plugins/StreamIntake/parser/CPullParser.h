@@ -51,6 +51,8 @@ private:
     void describeText(TrackInfo& track);
     /// The track's decoder configuration as the demultiplexer keeps it, valid until the handle is closed.
     std::optional<ByteView> decoderConfig(std::uint32_t trackId) const;
+    /// None when the demultiplexer has no table of the track's key frames.
+    std::optional<QM2KeyFrameTable> keyFrameTable(std::uint32_t trackId) const;
     QM2Result readPacket(std::uint32_t& trackId, mp4::SpliterFrameInfo& info);
     QM2Result takeVideo(mp4::SpliterFrameInfo& info);
     QM2Result takeAudio(mp4::SpliterFrameInfo& info, ParsedFrame& frame);

@@ -111,10 +111,10 @@ QM2Result CStreamIntake::forward(QM2Result withoutSource, Operation operation, A
 
 QM2Result CStreamIntake::Open(const std::string& url) {
     SourceLog log;
+    if (!forgetFailedOpen())
+        return QM2_ERR_UNKOWN;
     {
         const std::lock_guard lock(m_mutex);
-        if (m_probe || m_pBaseSource)
-            return QM2_ERR_UNKOWN;
         log = SourceLog(m_settings.logLevel);
         log.info("CStreamIntake::Open, In,%s\r\n", url.c_str());
         m_openError = QM2_OK;
@@ -133,12 +133,26 @@ QM2Result CStreamIntake::Open(const std::string& url) {
 
     m_probe = std::make_unique<CMediaProbe>();
     log.info("CStreamIntake(%p)::Open, InitThread\r\n", static_cast<void*>(this));
-    if (!CQM2Thread::Start())
+    if (!CQM2Thread::Start()) {
+        m_probe.reset();
         return QM2_ERR_UNKOWN;
+    }
     SetPriority(kLowestPriority);
     Resume();
     log.info("CStreamIntake::Open, out,0x%08x\r\n", QM2_ERR_ASYNC_PROC);
     return QM2_ERR_ASYNC_PROC;
+}
+
+bool CStreamIntake::forgetFailedOpen() {
+    std::unique_lock lock(m_mutex);
+    // An open on the worker is under way, or has made its source.
+    if (m_pBaseSource || (m_probe && m_openError == QM2_OK))
+        return false;
+    lock.unlock();
+    // The worker of an open that failed has ended.
+    CQM2Thread::Stop();
+    m_probe.reset();
+    return true;
 }
 
 unsigned CStreamIntake::Run() {
@@ -319,6 +333,7 @@ QM2Result CStreamIntake::GetConfig(const QM2Query& query) {
     }
     if (query.id() == QM2_CFG_SPLITTER_TIMELINE_STARTTIME_DIFF)
         return QM2_ERR_SPLITER_NO_SOURCE;
+    query.clear();
     SourceLog(m_settings.logLevel).info("CStreamIntake::GetConfig, !m_pBaseSource\r\n");
     return QM2_OK;
 }

@@ -47,6 +47,8 @@ private:
         QM2FourCC format = 0;
     };
 
+    /// False while an earlier open is under way or has made its source.
+    bool forgetFailedOpen();
     unsigned Run() override;
     QM2Result openOnWorker();
     int logLevel() const;
