@@ -25,6 +25,7 @@ struct IoOpenParam {
     std::string httpHeaders; ///< Lines of "Name: value".
     std::string httpsCertFile;
     std::string requestId;
+    std::uint32_t reconnectCount = 0; ///< How often a source may open it again after a failure.
     std::uint32_t bitrateWindowMs = 0;
     bool sizeKnown = false;       ///< Nobody needs the length, so no request is spent on it.
     bool followsLocation = false; ///< HTTP: a redirect is followed, and locationUrl tells where to.

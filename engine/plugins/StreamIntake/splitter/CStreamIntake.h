@@ -52,7 +52,7 @@ private:
     unsigned Run() override;
     QM2Result openOnWorker();
     int logLevel() const;
-    static std::optional<MediaPreset> initFileFormatInfo(const SourceGlobalConfig& settings);
+    static std::optional<MediaPreset> initFileFormatInfo(const SourceGlobalConfig& settings, const SourceLog& log);
     QM2Result openSource(SourceType type, QM2FourCC fileType, bool onWorker);
     std::shared_ptr<IBaseSource> source() const;
     template <class Operation, class... Arguments>

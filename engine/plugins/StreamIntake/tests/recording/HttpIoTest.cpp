@@ -221,6 +221,20 @@ TEST(HttpIo, LogsAFailedTransferAndAReadWithoutRoom) {
     EXPECT_THAT(log, HasSubstr("HttpIo::IoRead, INVALID PARAM: buf "));
 }
 
+TEST(CMediaProbe, SaysThatItStartedAndThatItWasInterrupted) {
+    ScriptedServer server({{"", true}});
+    Playback playback;
+    playback.set(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, SourceLog::kNormal);
+    playback.set(QM2_CFG_SPLITER_CONN_TIMEOUT, 3'600'000);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(playback.splitter.Open(server.url()), QM2_ERR_ASYNC_PROC);
+    ASSERT_TRUE(test::waitUntil([&] { return !server.requests().empty(); }));
+    playback.splitter.Close();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("CMediaProbe::Probe, In \n"));
+    EXPECT_THAT(log, HasSubstr("CMediaProbe::Interrupt \n"));
+}
+
 TEST(CMediaProbe, KnowsAPlaylistAndKeepsTheStatusOfARefusal) {
     ScriptedServer server({ScriptedServer::ok(zr::asBytes("#EXTM3U\n#EXTINF")),
                            ScriptedServer::ok(zr::asBytes("....ftypisom")),
