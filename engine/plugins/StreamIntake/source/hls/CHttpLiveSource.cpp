@@ -194,8 +194,11 @@ QM2Result CHttpLiveSource::takePlaylist() {
     const bool switched = std::exchange(m_switchPending, false);
     if (switched)
         adjustIndexToVariant(std::exchange(m_previousVariant, m_variant));
-    if (switched || m_dwCurUrlIndex < 0 || m_dwCurUrlIndex + 1 == before)
+    if (switched || m_dwCurUrlIndex < 0 || m_dwCurUrlIndex + 1 == before) {
+        // The next segment opens as it is: a rate measured before this playlist came says nothing of it.
+        m_autoSwitchArmed = false;
         _pushcommand({SourceCommand::OpenNext}, true);
+    }
     return QM2_OK;
 }
 
@@ -256,9 +259,17 @@ void CHttpLiveSource::adjustIndexToVariant(std::size_t previous) {
     m_dwCurUrlIndex = static_cast<std::int64_t>(index) - 1;
 }
 
+bool CHttpLiveSource::parserAllowsSwitch() const {
+    // A parser that keeps no rule of its own never stands in the way.
+    bool allowed = true;
+    if (m_parser)
+        m_parser->GetConfig({QM2_CFG_SPLITER_CAN_SWITCH_VARIANT, allowed});
+    return allowed;
+}
+
 std::optional<std::size_t> CHttpLiveSource::chooseByRate() const {
     const auto& variants = m_lists.front().variants;
-    if (!m_autoBandwidth || variants.size() < 2 || !m_io)
+    if (!m_autoBandwidth || !m_autoSwitchArmed || variants.size() < 2 || !m_io || !parserAllowsSwitch())
         return std::nullopt;
     const std::uint32_t rate = m_io->bitrate();
     const auto above = std::ranges::find_if(variants, [&](const _tagM3UVariant& v) { return v.bandwidth > rate; });
@@ -288,7 +299,7 @@ QM2Result CHttpLiveSource::OpenNext(const _tagCommandParam&) {
     // The variant switched to has no segments until its playlist is in, and that playlist starts the next one.
     if (m_switchPending)
         return QM2_OK;
-    if (const auto variant = chooseByRate(); variant && m_dwCurUrlIndex >= 0) {
+    if (const auto variant = chooseByRate()) {
         m_log.info("CHttpLiveSource::OpenNext, AUTO Change bandwidth from %zu to %zu \r\n", m_variant, *variant);
         m_variant = *variant;
         m_switchPending = true;
@@ -312,6 +323,7 @@ QM2Result CHttpLiveSource::OpenNext(const _tagCommandParam&) {
     _tagCommandParam start = startCommand(static_cast<std::size_t>(next), std::nullopt);
     start.framesLost = jumps;
     switchMedia(start);
+    m_autoSwitchArmed = m_lists.front().variants.size() > 1 && m_autoBandwidth;
     return QM2_OK;
 }
 
