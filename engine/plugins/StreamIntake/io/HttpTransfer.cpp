@@ -151,10 +151,12 @@ void HttpTransfer::run() {
 void HttpTransfer::logFailure(int result) {
     // The transfer's status as the log has always named it: 1 while it ran, 5 when it was ended from here.
     enum TransferStatus { Transferring = 1, Interrupted = 5 };
+    // An abort is what was asked for, not a fault.
     const bool ended = isAborted();
-    m_options.log.error("HttpIo::Run1, status:%d, m_dwStatusCode:%d, curl_easy_perform error = %s\r\n",
-                        ended ? Interrupted : Transferring, kCurlStatusBase + result,
-                        curl_easy_strerror(static_cast<CURLcode>(result)));
+    const auto print = ended ? &SourceLog::info : &SourceLog::error;
+    (m_options.log.*print)("HttpIo::Run1, status:%d, m_dwStatusCode:%d, curl_easy_perform error = %s\r\n",
+                           ended ? Interrupted : Transferring, kCurlStatusBase + result,
+                           curl_easy_strerror(static_cast<CURLcode>(result)));
 }
 
 std::size_t HttpTransfer::onHeader(char* line, std::size_t, std::size_t count, void* transfer) {
