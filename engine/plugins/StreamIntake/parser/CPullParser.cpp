@@ -150,14 +150,13 @@ QM2Result CPullParser::GetSplitter(bool moreMayCome) {
     m_log.verbose("CPullParser::GetSplitter, In\r\n");
     const SpliterFormat* formats = &Mp4SpliterFormat();
     if (m_skipOffset == 0) {
-        // An ID3v2 tag (its size in 7-bit bytes, most significant first) in front of the file is passed over.
+        // An ID3v2 tag in front of the file is passed over.
         std::uint8_t tag[kId3HeaderSize];
         std::size_t got = 0;
         m_buffer.Seek(SeekOrigin::Begin, 0);
-        if (m_buffer.Read(tag, got) == QM2_OK && got == kId3HeaderSize && tag[0] == 'I' && tag[1] == 'D' &&
-            tag[2] == '3') {
-            m_skipOffset = kId3HeaderSize + (std::uint64_t{tag[6] & 0x7Fu} << 21 | std::uint64_t{tag[7] & 0x7Fu} << 14 |
-                                             std::uint64_t{tag[8] & 0x7Fu} << 7 | (tag[9] & 0x7Fu));
+        const auto tagSize = m_buffer.Read(tag, got) == QM2_OK ? id3TagSize(ByteView(tag, got)) : std::nullopt;
+        if (tagSize) {
+            m_skipOffset = *tagSize;
             m_shifted.setShift(static_cast<std::int64_t>(m_skipOffset));
             m_buffer.Seek(SeekOrigin::Begin, static_cast<std::int64_t>(m_skipOffset));
             return QERR_HTTP_DATA_NOT_READY;
