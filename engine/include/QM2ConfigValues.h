@@ -203,8 +203,13 @@ struct QM2AudioStreamParam {
     uint32_t headerType = 0;
 };
 
-/// A container's summary of its key frames.
-using QM2KeyFrameTable = std::array<uint32_t, 6>;
+/// The key frames of a clip's picture track, as its container indexes them.
+struct QM2KeyFrameTable {
+    uint32_t trackId = 0;
+    uint32_t sampleCount = 0;
+    std::vector<uint32_t> keySamples; ///< The 0-based number of each key frame's sample.
+    std::vector<uint32_t> keyTimesMs; ///< Its decode time.
+};
 
 struct QM2BufferHint {
     uint32_t minimum = 0;

@@ -87,9 +87,12 @@ private:
 class QM2Query {
 public:
     template <class T>
-    QM2Query(QM2Key<T> key, std::type_identity_t<T>& out) : m_id(key), m_out(&out) {}
+    QM2Query(QM2Key<T> key, std::type_identity_t<T>& out) : m_id(key), m_out(&out), m_clear(&clearOut<T>) {}
 
     QM2ConfigId id() const { return m_id; }
+
+    /// Gives the caller's variable its type's empty value (0 for a number), whatever the id.
+    void clear() const { m_clear(m_out); }
 
     /// The caller's variable. The key must be this query's.
     template <class T>
@@ -104,8 +107,15 @@ public:
     }
 
 private:
+    template <class T>
+    static void clearOut(const std::any& out) {
+        if constexpr (std::is_default_constructible_v<T> && std::is_move_assignable_v<T>)
+            *std::any_cast<T*>(out) = T{};
+    }
+
     QM2ConfigId m_id;
     std::any m_out;
+    void (*m_clear)(const std::any&);
 };
 
 /// What `component` writes for `key`, or `fallback` when it writes nothing. The

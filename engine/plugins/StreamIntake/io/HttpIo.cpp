@@ -52,7 +52,12 @@ QM2Result HttpIo::request(std::optional<std::int64_t> fromByte) {
     m_requestTick = m_rateTick = m_param.now();
     m_ended = false;
 
-    const auto transfer = startTransfer(m_transfer, {.fromByte = fromByte});
+    HttpTransfer::StartFailure failure{};
+    const auto transfer = startTransfer(m_transfer, {.fromByte = fromByte}, failure);
+    if (!transfer && failure == HttpTransfer::StartFailure::NoThread) {
+        m_log.error("HttpIo::IoOpen, QM2_ERR_UNKOWN.\r\n");
+        return QM2_ERR_UNKOWN;
+    }
     if (!transfer) {
         m_log.error("HttpIo::IoOpen, QM2_ERR_FILESTREAM_OPEN.\r\n");
         m_dwStatusCode = QM2_ERR_FILESTREAM_OPEN;
@@ -80,17 +85,32 @@ std::string HttpIo::locationUrl() const {
 }
 
 std::int64_t HttpIo::getCurl_FileLength() {
-    const auto probe = startTransfer(m_sizeProbe, {.headersOnly = true});
+    HttpTransfer::StartFailure failure{};
+    const auto probe = startTransfer(m_sizeProbe, {.headersOnly = true}, failure);
     return probe ? awaitResponse(*probe).contentLength : -1;
 }
 
-std::shared_ptr<HttpTransfer> HttpIo::startTransfer(std::shared_ptr<HttpTransfer>& slot,
-                                                    HttpTransfer::Options options) {
+std::shared_ptr<HttpTransfer> HttpIo::startTransfer(std::shared_ptr<HttpTransfer>& slot, HttpTransfer::Options options,
+                                                    HttpTransfer::StartFailure& failure) {
     const std::lock_guard lock(m_mutex);
+    if (slot)
+        m_receivedBefore += slot->receivedBytes();
     slot.reset();
+    options.log = m_log;
+    failure = HttpTransfer::StartFailure::NoHandle;
     if (!m_interrupted)
-        slot = HttpTransfer::start(m_param, options);
+        slot = HttpTransfer::start(m_param, options, failure);
     return slot;
+}
+
+std::uint64_t HttpIo::receivedBytes() const {
+    const std::lock_guard lock(m_mutex);
+    std::uint64_t received = m_receivedBefore;
+    for (const auto& transfer : {m_transfer.get(), m_sizeProbe.get()}) {
+        if (transfer)
+            received += transfer->receivedBytes();
+    }
+    return received;
 }
 
 HttpTransfer::Progress HttpIo::awaitResponse(HttpTransfer& transfer) const {
@@ -102,6 +122,8 @@ HttpTransfer::Progress HttpIo::awaitResponse(HttpTransfer& transfer) const {
 
 std::int32_t HttpIo::IoRead(std::span<std::uint8_t> into) {
     if (into.empty() || !m_transfer) {
+        m_log.error("HttpIo::IoRead, INVALID PARAM: buf %p, size %zu, stream %p.\r\n", static_cast<void*>(into.data()),
+                    into.size(), static_cast<void*>(m_transfer.get()));
         m_lLastErr = QM2_ERR_INVALID_PARAM;
         return kReadEnd;
     }
@@ -177,8 +199,11 @@ void HttpIo::IoInterrupt(bool interrupt) {
 
 void HttpIo::IoClose() {
     const std::lock_guard lock(m_mutex);
-    m_transfer.reset();
-    m_sizeProbe.reset();
+    for (auto* transfer : {&m_transfer, &m_sizeProbe}) {
+        if (*transfer)
+            m_receivedBefore += (*transfer)->receivedBytes();
+        transfer->reset();
+    }
     m_log.info("HttpIo::IoClose out, %lld/%lld bytes.\r\n", static_cast<long long>(m_position.load()),
                static_cast<long long>(m_llFileSize.load()));
 }

@@ -28,9 +28,12 @@ public:
     std::optional<TransferFigures> transferFigures() const override {
         return TransferFigures{m_bytesReceived, m_bitrate, m_param.silenceEndMs, m_param.receiveTimeoutMs};
     }
+    /// What came from the network: also the bytes that a seek threw away before anyone read them.
+    std::uint64_t receivedBytes() const override;
 
 private:
-    std::shared_ptr<HttpTransfer> startTransfer(std::shared_ptr<HttpTransfer>& slot, HttpTransfer::Options options);
+    std::shared_ptr<HttpTransfer> startTransfer(std::shared_ptr<HttpTransfer>& slot, HttpTransfer::Options options,
+                                                HttpTransfer::StartFailure& failure);
     HttpTransfer::Progress awaitResponse(HttpTransfer& transfer) const;
     QM2Result request(std::optional<std::int64_t> fromByte);
     std::int64_t getCurl_FileLength();
@@ -52,6 +55,7 @@ private:
     mutable std::mutex m_mutex; ///< Changes of the fields below, and their use by IoInterrupt.
     std::shared_ptr<HttpTransfer> m_transfer;
     std::shared_ptr<HttpTransfer> m_sizeProbe;
+    std::uint64_t m_receivedBefore = 0; ///< By the transfers let go of.
     bool m_interrupted = false;
     std::string m_location;
 };

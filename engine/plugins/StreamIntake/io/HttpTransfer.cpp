@@ -55,9 +55,10 @@ struct HttpTransfer::Curl {
     }
 };
 
-std::unique_ptr<HttpTransfer> HttpTransfer::start(const IoOpenParam& param, Options options) {
+std::unique_ptr<HttpTransfer> HttpTransfer::start(const IoOpenParam& param, Options options, StartFailure& failure) {
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_ALL);
     auto curl = initialised == CURLE_OK ? std::make_unique<Curl>() : nullptr;
+    failure = StartFailure::NoHandle;
     if (!curl || !curl->multi || !curl->easy)
         return nullptr;
 
@@ -79,7 +80,9 @@ std::unique_ptr<HttpTransfer> HttpTransfer::start(const IoOpenParam& param, Opti
     if (std::error_code ignored; std::filesystem::is_regular_file(param.httpsCertFile, ignored))
         curl->set(CURLOPT_CAINFO, param.httpsCertFile.c_str());
     options.followsLocation = param.followsLocation;
-    return std::unique_ptr<HttpTransfer>(new HttpTransfer(std::move(curl), options));
+    auto transfer = std::unique_ptr<HttpTransfer>(new HttpTransfer(std::move(curl), options));
+    failure = StartFailure::NoThread;
+    return transfer->launch() ? std::move(transfer) : nullptr;
 }
 
 HttpTransfer::HttpTransfer(std::unique_ptr<Curl> curl, Options options) : m_curl(std::move(curl)), m_options(options) {
@@ -89,12 +92,22 @@ HttpTransfer::HttpTransfer(std::unique_ptr<Curl> curl, Options options) : m_curl
     m_curl->set(CURLOPT_HEADERDATA, this);
     m_curl->set(CURLOPT_WRITEFUNCTION, &save_response_callback);
     m_curl->set(CURLOPT_WRITEDATA, this);
-    m_thread = std::thread(&HttpTransfer::run, this);
+}
+
+bool HttpTransfer::launch() {
+    // No exception may leave the plug-in: a process out of threads fails the request instead.
+    try {
+        m_thread = std::thread(&HttpTransfer::run, this);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 HttpTransfer::~HttpTransfer() {
     abort();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void HttpTransfer::abort() {
@@ -130,7 +143,20 @@ void HttpTransfer::run() {
     curl_multi_remove_handle(multi, m_curl->easy.get());
     if (const std::lock_guard lock(m_mutex); result == CURLE_OK && m_progress.state == State::Receiving)
         m_progress.state = State::Complete;
+    if (result != CURLE_OK)
+        logFailure(result);
     fail(kCurlStatusBase + result);
+}
+
+void HttpTransfer::logFailure(int result) {
+    // The transfer's status as the log has always named it: 1 while it ran, 5 when it was ended from here.
+    enum TransferStatus { Transferring = 1, Interrupted = 5 };
+    // An abort is what was asked for, not a fault.
+    const bool ended = isAborted();
+    const auto print = ended ? &SourceLog::info : &SourceLog::error;
+    (m_options.log.*print)("HttpIo::Run1, status:%d, m_dwStatusCode:%d, curl_easy_perform error = %s\r\n",
+                           ended ? Interrupted : Transferring, kCurlStatusBase + result,
+                           curl_easy_strerror(static_cast<CURLcode>(result)));
 }
 
 std::size_t HttpTransfer::onHeader(char* line, std::size_t, std::size_t count, void* transfer) {
@@ -152,7 +178,8 @@ std::size_t HttpTransfer::onHeader(char* line, std::size_t, std::size_t count, v
         return 0;
     }
     curl_off_t length = -1;
-    curl_easy_getinfo(self.m_curl->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (curl_easy_getinfo(self.m_curl->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        self.m_options.log.error("curl_easy_getinfo failed!\n");
     char* effective = nullptr;
     curl_easy_getinfo(self.m_curl->easy.get(), CURLINFO_EFFECTIVE_URL, &effective);
     const std::lock_guard lock(self.m_mutex);
@@ -165,13 +192,19 @@ std::size_t HttpTransfer::onHeader(char* line, std::size_t, std::size_t count, v
 
 std::size_t HttpTransfer::save_response_callback(char* data, std::size_t, std::size_t count, void* transfer) {
     auto& self = *static_cast<HttpTransfer*>(transfer);
+    self.m_received += count;
     std::unique_lock lock(self.m_mutex);
     self.m_changed.wait(lock, [&] {
         return self.m_progress.state == State::Failed || kBufferSize - self.m_buffer.GetDataLength() >= count;
     });
     std::uint32_t length = 0;
     std::uint8_t* room = self.m_buffer.GetWritePtr(static_cast<std::uint32_t>(count), &length, true);
-    if (self.m_progress.state == State::Failed || !room)
+    if (self.m_progress.state == State::Failed) {
+        constexpr int kInterrupted = 5;
+        self.m_options.log.info("HttpIo::save_response_callback, m_dCurlStatus = %d.\r\n", kInterrupted);
+        return 0;
+    }
+    if (!room)
         return 0;
     std::copy_n(data, count, room);
     self.m_buffer.Commit(static_cast<std::uint32_t>(count));

@@ -22,7 +22,11 @@ public:
         std::optional<std::int64_t> fromByte;
         bool headersOnly = false;
         bool followsLocation = false; ///< From the open record.
+        SourceLog log = SourceLog();
     };
+
+    /// Why start made no transfer.
+    enum class StartFailure { NoHandle, NoThread };
 
     enum class State { Requesting, Receiving, Complete, Failed };
     struct Progress {
@@ -32,8 +36,8 @@ public:
         bool answered = false; ///< The server agreed to send the media, whatever became of it.
     };
 
-    /// Null when libcurl has no handle to give.
-    static std::unique_ptr<HttpTransfer> start(const IoOpenParam& param, Options options);
+    /// Null when libcurl has no handle to give or no thread can be made; `failure` then says which.
+    static std::unique_ptr<HttpTransfer> start(const IoOpenParam& param, Options options, StartFailure& failure);
     ~HttpTransfer();
 
     /// Waits for the end of the response's headers, or a failure. No answer within the limit is a failure.
@@ -43,12 +47,16 @@ public:
     void abort();
     /// Where the response came from after the redirects followed, once its headers are in.
     std::string location();
+    /// The bytes of the body that came from the network, also those that nobody read.
+    std::uint64_t receivedBytes() const { return m_received; }
 
 private:
     struct Curl;
 
     HttpTransfer(std::unique_ptr<Curl> curl, Options options);
+    bool launch();
     void run();
+    void logFailure(int result);
     bool isAborted();
     void fail(std::int32_t failure);
     static std::size_t onHeader(char* line, std::size_t size, std::size_t count, void* transfer);
@@ -62,6 +70,7 @@ private:
     CMRingBuffer m_buffer;
     Progress m_progress;
     std::string m_location;
+    std::atomic<std::uint64_t> m_received = 0;
 
     std::thread m_thread;
 };

@@ -25,6 +25,7 @@ struct IoOpenParam {
     std::string httpHeaders; ///< Lines of "Name: value".
     std::string httpsCertFile;
     std::string requestId;
+    std::uint32_t reconnectCount = 0; ///< How often a source may open it again after a failure.
     std::uint32_t bitrateWindowMs = 0;
     bool sizeKnown = false;       ///< Nobody needs the length, so no request is spent on it.
     bool followsLocation = false; ///< HTTP: a redirect is followed, and locationUrl tells where to.
@@ -87,7 +88,9 @@ public:
     /// The protocol's own word on a failure, such as an HTTP status.
     std::int32_t statusCode() const { return m_dwStatusCode; }
     std::int32_t lastError() const { return m_lLastErr; }
-    float totalReadKiB() const { return static_cast<float>(m_bytesReceived) / 1024; }
+    /// What the input has brought in, in KiB.
+    float totalReadKiB() const { return static_cast<float>(receivedBytes()) / 1024; }
+    virtual std::uint64_t receivedBytes() const { return m_bytesReceived; }
     /// From opening to the first byte.
     std::uint32_t connectCostMs() const { return m_dwIOConnectCost; }
     /// Before IoOpen.

@@ -46,15 +46,24 @@ QM2Result CPullLocalParser::sourceResult(QM2Result result) {
 
 QM2Result CPullLocalParser::Open(ISplitterIoInterface& input) {
     const std::lock_guard lock(m_mutex);
+    // As the pull parser does, a tag in front of the file is passed over.
+    m_input.setInput(input);
+    m_input.setShift(0);
     zr::Bytes head(kProbeBytes);
     std::size_t got = 0;
     input.Seek(SeekOrigin::Begin, 0);
     input.Read(head, got);
-    input.Seek(SeekOrigin::Begin, 0);
+    if (const auto tagSize = id3TagSize(ByteView(head).first(got))) {
+        m_input.setShift(static_cast<std::int64_t>(*tagSize));
+        m_input.Seek(SeekOrigin::Begin, 0);
+        got = 0;
+        m_input.Read(head, got);
+    }
+    m_input.Seek(SeekOrigin::Begin, 0);
     auto count = static_cast<std::uint32_t>(got);
     if (got == 0 || m_format.pfSpliterProbe(head.data(), &count) != QM2_OK)
         return QERR_UNSUPPORTED;
-    m_io = {&input, SpliterIoCallbacks::Mode::LocalFile};
+    m_io = {&m_input, SpliterIoCallbacks::Mode::LocalFile};
     if (const QM2Result result = m_format.pfSpliterOpen(&m_io, kOpenAllTracks, &m_handle); result != QM2_OK)
         return QERR_UNSUPPORTED;
     SpliterTrackList list;
@@ -122,7 +131,8 @@ void CPullLocalParser::prime(Track track) {
             first.resize(frame.dwFrameSize);
             continue;
         }
-        first.resize(result == QM2_OK ? frame.dwFrameSize : 0);
+        // A track whose first frame is also its last still has that frame.
+        first.resize(result == QM2_OK || result == SOURCE_ERR_DATAEND ? frame.dwFrameSize : 0);
         break;
     }
     m_format.pfSpliterReset(m_handle);

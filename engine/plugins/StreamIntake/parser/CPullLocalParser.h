@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TaggedInput.h"
 #include "base/Bytes.h"
 #include "engine/plugins/StreamIntake/base/MediaFormat.h"
 #include "engine/plugins/StreamIntake/io/ISplitterIoInterface.h"
@@ -52,6 +53,7 @@ private:
 
     mutable std::mutex m_mutex;
     const mp4::SpliterFormat& m_format = mp4::Mp4SpliterFormat();
+    TaggedInput m_input; ///< Over the input given to Open.
     mp4::SpliterIoCallbacks m_io;
     mp4::Mp4Demuxer* m_handle = nullptr;
     std::optional<std::uint32_t> m_ids[3];

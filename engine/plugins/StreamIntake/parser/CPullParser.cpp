@@ -150,14 +150,13 @@ QM2Result CPullParser::GetSplitter(bool moreMayCome) {
     m_log.verbose("CPullParser::GetSplitter, In\r\n");
     const SpliterFormat* formats = &Mp4SpliterFormat();
     if (m_skipOffset == 0) {
-        // An ID3v2 tag (its size in 7-bit bytes, most significant first) in front of the file is passed over.
+        // An ID3v2 tag in front of the file is passed over.
         std::uint8_t tag[kId3HeaderSize];
         std::size_t got = 0;
         m_buffer.Seek(SeekOrigin::Begin, 0);
-        if (m_buffer.Read(tag, got) == QM2_OK && got == kId3HeaderSize && tag[0] == 'I' && tag[1] == 'D' &&
-            tag[2] == '3') {
-            m_skipOffset = kId3HeaderSize + (std::uint64_t{tag[6] & 0x7Fu} << 21 | std::uint64_t{tag[7] & 0x7Fu} << 14 |
-                                             std::uint64_t{tag[8] & 0x7Fu} << 7 | (tag[9] & 0x7Fu));
+        const auto tagSize = m_buffer.Read(tag, got) == QM2_OK ? id3TagSize(ByteView(tag, got)) : std::nullopt;
+        if (tagSize) {
+            m_skipOffset = *tagSize;
             m_shifted.setShift(static_cast<std::int64_t>(m_skipOffset));
             m_buffer.Seek(SeekOrigin::Begin, static_cast<std::int64_t>(m_skipOffset));
             return QERR_HTTP_DATA_NOT_READY;
@@ -200,6 +199,7 @@ QM2Result CPullParser::ParserSplitter() {
         return QERR_TRACK_INFO;
     }
     m_tracks.clear();
+    m_keyFrameTableRecord.reset();
     m_dwCurVideoTraceid = m_dwCurAudioTraceid = m_dwCurTextTraceid = -1;
     for (std::uint32_t i = 0; i < list.count; ++i) {
         TrackInfo track{list.entries[i].id, list.entries[i].handler};
@@ -232,6 +232,7 @@ QM2Result CPullParser::describeVideo(TrackInfo& track) {
         m_log.error("CPullParser::ParserSplitter:Video, Err, pfSpliterGetConfig\r\n");
         return QERR_NO_MEMORY;
     }
+    m_keyFrameTableRecord = keyFrameTable(track.id);
     SpliterTrackValue rotation{track.id};
     std::uint32_t size = sizeof(rotation);
     m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_ROTATION, &rotation, &size);
@@ -277,6 +278,21 @@ std::optional<ByteView> CPullParser::decoderConfig(std::uint32_t trackId) const 
     if (m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_DECODER_CONFIG, &config, &size) != QM2_OK)
         return std::nullopt;
     return ByteView(config.data, config.length);
+}
+
+std::optional<QM2KeyFrameTable> CPullParser::keyFrameTable(std::uint32_t trackId) const {
+    SpliterKeyFrameTable table{trackId};
+    std::uint32_t size = sizeof(table);
+    if (m_piFormat->pfSpliterGetConfig(hParser, SPLITER_CFG_KEYFRAME_TABLE, &table, &size) != QM2_OK)
+        return std::nullopt;
+    // The demultiplexer's tables live as long as its handle; the source keeps the record longer.
+    const auto copy = [](const std::uint32_t* values, std::uint32_t count) {
+        return values ? std::vector(values, values + count) : std::vector<std::uint32_t>{};
+    };
+    return QM2KeyFrameTable{.trackId = trackId,
+                            .sampleCount = table.sampleCount,
+                            .keySamples = copy(table.samples, table.count),
+                            .keyTimesMs = copy(table.timesMs, table.count)};
 }
 
 void CPullParser::describeText(TrackInfo& track) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IBaseParser.h"
+#include "TaggedInput.h"
 #include "engine/plugins/StreamIntake/buffers/CPacketBuffer.h"
 #include "engine/plugins/StreamIntake/mp4/SpliterFormat.h"
 
@@ -51,6 +52,8 @@ private:
     void describeText(TrackInfo& track);
     /// The track's decoder configuration as the demultiplexer keeps it, valid until the handle is closed.
     std::optional<ByteView> decoderConfig(std::uint32_t trackId) const;
+    /// None when the demultiplexer has no table of the track's key frames.
+    std::optional<QM2KeyFrameTable> keyFrameTable(std::uint32_t trackId) const;
     QM2Result readPacket(std::uint32_t& trackId, mp4::SpliterFrameInfo& info);
     QM2Result takeVideo(mp4::SpliterFrameInfo& info);
     QM2Result takeAudio(mp4::SpliterFrameInfo& info, ParsedFrame& frame);
@@ -64,30 +67,8 @@ private:
     QM2Result seekTracks(std::int64_t& positionMs);
     const TrackInfo* trackOf(std::uint32_t id) const;
 
-    /// The buffer as the demultiplexer sees it: from the first byte behind a tag in front of the file.
-    class ShiftedInput final : public ISplitterIoInterface {
-    public:
-        explicit ShiftedInput(CPacketBuffer& buffer) : m_buffer(buffer) {}
-        void setShift(std::int64_t shift) { m_shift = shift; }
-        QM2Result Read(std::span<std::uint8_t> into, std::size_t& bytesRead) override {
-            return m_buffer.Read(into, bytesRead);
-        }
-        QM2Result Seek(SeekOrigin origin, std::int64_t offset) override {
-            return m_buffer.Seek(origin, origin == SeekOrigin::Begin ? offset + m_shift : offset);
-        }
-        std::int64_t Tell() const override { return m_buffer.Tell() - m_shift; }
-        std::int64_t EndPosition() const override {
-            const std::int64_t end = m_buffer.EndPosition();
-            return end > 0 ? end - m_shift : end;
-        }
-
-    private:
-        CPacketBuffer& m_buffer;
-        std::int64_t m_shift = 0;
-    };
-
     CPacketBuffer m_buffer;
-    ShiftedInput m_shifted{m_buffer};
+    TaggedInput m_shifted{m_buffer};
     mp4::SpliterIoCallbacks m_io;
     const mp4::SpliterFormat* m_piFormat = nullptr;
     mp4::Mp4Demuxer* hParser = nullptr;

@@ -40,7 +40,8 @@ struct ParserOpenParam {
     // Streams of the transport.
     bool live = false;
     bool seekable = false;
-    bool multiPlay = false; ///< One of many tiles: its sound is ignored.
+    bool multiPlay = false;     ///< One of many tiles: its sound is ignored.
+    bool disableAvSync = false; ///< The player shows each picture as it comes, not by the sound.
     bool dataCollection = false;
     bool dumpConvert = false;
     bool newP2pMode = false;

@@ -190,6 +190,10 @@ protected:
     bool hasDelivered() const { return m_delivered; }
     bool hasAudio() const { return m_hasAudio; }
     bool isSeeking() const { return _bCloseMediaArr; }
+    /// The input of the current medium has brought all that it will.
+    bool inputEnded() const { return m_inputFailed; }
+    /// Its parser is made and has not yet found its tracks.
+    bool parserOpening() const { return m_parser && (_dwStatus == ss_Started || _dwStatus == ss_Opening); }
     BufferLevels::Amounts buffered(bool asSpans) const;
     /// The video array is empty, but the next picture of a sparse stream may still come in time.
     bool awaitsPicture() const;

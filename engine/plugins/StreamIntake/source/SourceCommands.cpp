@@ -174,6 +174,7 @@ void IBaseSource::PacketOpenIoParam(const _tagCommandParam& command, IoOpenParam
     param.httpHeaders = m_config.httpHeaders;
     param.httpsCertFile = m_config.httpsCertFile;
     param.requestId = m_config.requestId;
+    param.reconnectCount = static_cast<std::uint32_t>(m_config.reconnectCount);
 }
 
 QM2Result IBaseSource::_createio(const _tagCommandParam& command) {

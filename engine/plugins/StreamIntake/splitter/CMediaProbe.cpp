@@ -15,10 +15,10 @@ constexpr std::chrono::milliseconds kPollInterval{3};
 } // namespace
 
 QM2Result CMediaProbe::Probe(const std::string& url, const SourceGlobalConfig& config) {
-    if (!hasScheme(url, "http:"))
-        return QM2_OK;
     const SourceLog log(config.logLevel);
     log.info("CMediaProbe::Probe, In \r\n");
+    if (!hasScheme(url, "http:"))
+        return QM2_OK;
     {
         const std::lock_guard lock(m_mutex);
         m_input = CreateIo(IoType::Http);
@@ -30,7 +30,8 @@ QM2Result CMediaProbe::Probe(const std::string& url, const SourceGlobalConfig& c
                                               .connectTimeoutMs = config.connectTimeoutMs,
                                               .receiveTimeoutMs = config.receiveTimeoutMs,
                                               .httpHeaders = config.httpHeaders,
-                                              .requestId = config.requestId});
+                                              .requestId = config.requestId,
+                                              .reconnectCount = static_cast<std::uint32_t>(config.reconnectCount)});
     if (result == QM2_OK) {
         const std::uint32_t startedAt = PlatGetTickCount();
         const QM2Result read = readFirstBytes();
@@ -65,7 +66,8 @@ QM2Result CMediaProbe::readFirstBytes() {
     return QM2_OK;
 }
 
-void CMediaProbe::Interrupt() {
+void CMediaProbe::Interrupt(const SourceLog& log) {
+    log.info("CMediaProbe::Interrupt \r\n");
     const std::lock_guard lock(m_mutex);
     m_interrupted = true;
     if (m_input)

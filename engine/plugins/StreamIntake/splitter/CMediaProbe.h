@@ -16,7 +16,7 @@ class CMediaProbe {
 public:
     /// Any other URL passes at once, as media.
     QM2Result Probe(const std::string& url, const SourceGlobalConfig& config);
-    void Interrupt();
+    void Interrupt(const SourceLog& log);
 
     bool foundPlaylist() const;
     std::int32_t httpStatus() const { return m_httpStatus; }

@@ -111,10 +111,10 @@ QM2Result CStreamIntake::forward(QM2Result withoutSource, Operation operation, A
 
 QM2Result CStreamIntake::Open(const std::string& url) {
     SourceLog log;
+    if (!forgetFailedOpen())
+        return QM2_ERR_UNKOWN;
     {
         const std::lock_guard lock(m_mutex);
-        if (m_probe || m_pBaseSource)
-            return QM2_ERR_UNKOWN;
         log = SourceLog(m_settings.logLevel);
         log.info("CStreamIntake::Open, In,%s\r\n", url.c_str());
         m_openError = QM2_OK;
@@ -133,19 +133,36 @@ QM2Result CStreamIntake::Open(const std::string& url) {
 
     m_probe = std::make_unique<CMediaProbe>();
     log.info("CStreamIntake(%p)::Open, InitThread\r\n", static_cast<void*>(this));
-    if (!CQM2Thread::Start())
+    if (!CQM2Thread::Start()) {
+        m_probe.reset();
         return QM2_ERR_UNKOWN;
+    }
     SetPriority(kLowestPriority);
     Resume();
     log.info("CStreamIntake::Open, out,0x%08x\r\n", QM2_ERR_ASYNC_PROC);
     return QM2_ERR_ASYNC_PROC;
 }
 
+bool CStreamIntake::forgetFailedOpen() {
+    std::unique_lock lock(m_mutex);
+    // An open on the worker is under way, or has made its source.
+    if (m_pBaseSource || (m_probe && m_openError == QM2_OK))
+        return false;
+    lock.unlock();
+    // The worker of an open that failed has ended.
+    CQM2Thread::Stop();
+    m_probe.reset();
+    return true;
+}
+
 unsigned CStreamIntake::Run() {
     if (const QM2Result result = openOnWorker(); !isAccepted(result)) {
         const std::lock_guard lock(m_mutex);
-        SourceLog(m_settings.logLevel)
-            .error("CStreamIntake::Run, basesrc open failed! 0x%x, statuscode %d \r\n", result, m_probe->httpStatus());
+        const SourceLog log(m_settings.logLevel);
+        if (result == QERR_FILE_OPEN)
+            log.error("CStreamIntake::Run, QERR_FILE_OPEN == hr,URL OPEN Failed! \r\n");
+        else
+            log.error("CStreamIntake::Run, %ld \r\n", static_cast<long>(result));
         m_openError = result;
         m_httpStatus = static_cast<std::uint32_t>(m_probe->httpStatus());
         m_openSettled.notify_all();
@@ -174,7 +191,7 @@ QM2Result CStreamIntake::openOnWorker() {
     const SourceType byUrl = GetSourceType(m_url);
     if (settings.fileFormatPreset == fourcc::kMp3 || settings.fileFormatPreset == fourcc::kAac)
         return openSource(byUrl, settings.fileFormatPreset, true);
-    if (const auto preset = initFileFormatInfo(settings))
+    if (const auto preset = initFileFormatInfo(settings, SourceLog(settings.logLevel)))
         return openSource(preset->_bMediaM3u8 ? st_HttpLive : byUrl, preset->format, true);
     if (const QM2Result result = m_probe->Probe(m_url, settings); result != QM2_OK) {
         SourceLog(settings.logLevel)
@@ -185,15 +202,19 @@ QM2Result CStreamIntake::openOnWorker() {
     return openSource(m_probe->foundPlaylist() ? st_HttpLive : byUrl, settings.fileFormatPreset, true);
 }
 
-std::optional<CStreamIntake::MediaPreset> CStreamIntake::initFileFormatInfo(const SourceGlobalConfig& settings) {
+std::optional<CStreamIntake::MediaPreset> CStreamIntake::initFileFormatInfo(const SourceGlobalConfig& settings,
+                                                                            const SourceLog& log) {
     constexpr const char* kSection = "FileInfo";
     if (std::error_code ignored; !std::filesystem::is_regular_file(settings.presetFile, ignored))
         return std::nullopt;
     CQM2Ini file(settings.presetFile);
     if (file.GetInt(kSection, "FileInfoPreset", 0) == 0)
         return std::nullopt;
-    return MediaPreset{file.GetInt(kSection, "MediaM3u8", 0) != 0,
-                       static_cast<QM2FourCC>(file.GetInt(kSection, "MediaFormat", 0))};
+    const int playlist = file.GetInt(kSection, "MediaM3u8", 0);
+    log.info("CStreamIntake::initFileFormatInfo, _bMediaM3u8:  %d, \r\n", playlist);
+    const int format = file.GetInt(kSection, "MediaFormat", 0);
+    log.info("CStreamIntake::initFileFormatInfo, FileType:  %d, \r\n", format);
+    return MediaPreset{playlist != 0, static_cast<QM2FourCC>(format)};
 }
 
 QM2Result CStreamIntake::openSource(SourceType type, QM2FourCC fileType, bool onWorker) {
@@ -219,6 +240,8 @@ QM2Result CStreamIntake::openSource(SourceType type, QM2FourCC fileType, bool on
 
     const QM2Result result = fresh->Open(m_url);
     if (!isAccepted(result)) {
+        if (onWorker)
+            SourceLog(m_settings.logLevel).error("CStreamIntake::Run, basesrc open failed! \r\n");
         fresh->Close();
         return result;
     }
@@ -235,10 +258,10 @@ QM2Result CStreamIntake::Close() {
     const auto closing = std::move(m_pBaseSource);
     lock.unlock();
 
-    if (m_probe)
-        m_probe->Interrupt();
     if (closing)
         closing->Interrupt();
+    else if (m_probe)
+        m_probe->Interrupt(log);
     CQM2Thread::Stop();
     if (closing)
         closing->Close();
@@ -319,6 +342,7 @@ QM2Result CStreamIntake::GetConfig(const QM2Query& query) {
     }
     if (query.id() == QM2_CFG_SPLITTER_TIMELINE_STARTTIME_DIFF)
         return QM2_ERR_SPLITER_NO_SOURCE;
+    query.clear();
     SourceLog(m_settings.logLevel).info("CStreamIntake::GetConfig, !m_pBaseSource\r\n");
     return QM2_OK;
 }

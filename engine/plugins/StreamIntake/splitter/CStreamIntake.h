@@ -47,10 +47,12 @@ private:
         QM2FourCC format = 0;
     };
 
+    /// False while an earlier open is under way or has made its source.
+    bool forgetFailedOpen();
     unsigned Run() override;
     QM2Result openOnWorker();
     int logLevel() const;
-    static std::optional<MediaPreset> initFileFormatInfo(const SourceGlobalConfig& settings);
+    static std::optional<MediaPreset> initFileFormatInfo(const SourceGlobalConfig& settings, const SourceLog& log);
     QM2Result openSource(SourceType type, QM2FourCC fileType, bool onWorker);
     std::shared_ptr<IBaseSource> source() const;
     template <class Operation, class... Arguments>

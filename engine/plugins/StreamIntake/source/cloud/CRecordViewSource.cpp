@@ -193,7 +193,7 @@ void CRecordViewSource::parserOpened() {
         m_bIsNewTimelineMode = segment.isOpenEnded() && (m_bIsNewTimelineMode || m_bPlayTimelineWithEndTime);
     }
     if (m_bDRMPlayback)
-        sendNearEnd(); // The piece has begun, so the address of the next is due.
+        m_newUrlOpened = true;
     else if (m_bIsNewTimelineMode)
         followAnnouncedItem();
 }
@@ -215,6 +215,12 @@ void CRecordViewSource::followAnnouncedItem() {
 }
 
 QM2Result CRecordViewSource::Active() {
+    // The address of the next protected piece is due once this one is all in.
+    if (m_bDRMPlayback && m_newUrlOpened && inputEnded()) {
+        m_newUrlOpened = false;
+        m_log.info("CRecordViewSource::Active Last URL download finished.\r\n");
+        sendNearEnd();
+    }
     const bool allFetched =
         m_bIsNewTimelineMode && m_bPlayTimelineWithEndTime && _dwStatus == ss_Finish && !IsHasNextMedia();
     const bool moving = m_newRange || isSeeking();
@@ -230,7 +236,8 @@ void CRecordViewSource::sendNearEnd() {
 }
 
 bool CRecordViewSource::IsHasNextMedia() {
-    return m_bDRMPlayback ? !m_pendingUrls.empty() : CloudSource::IsHasNextMedia();
+    // A piece whose parser has not opened may still name the one after it.
+    return m_bDRMPlayback ? !m_pendingUrls.empty() : CloudSource::IsHasNextMedia() || parserOpening();
 }
 
 bool CRecordViewSource::takesVideoSpan(QM2FrameInfo& frame) {
@@ -253,7 +260,9 @@ QM2Result CRecordViewSource::updateTimeline(const QM2Timeline& timeline) {
         return QM2_ERR_INVALID_PARAM;
     } else if (isFirst && timeline.size() == 1) {
         rootTimeline(timeline.front());
-    } else if (!m_bIsNewTimelineMode) {
+    } else if (m_bIsNewTimelineMode) {
+        appendRange(timeline.front());
+    } else {
         for (const QM2TimeRange& range : timeline) {
             if (m_items.empty() || m_items.back().range() != range)
                 m_items.push_back({range.start, range.end});
@@ -268,6 +277,16 @@ QM2Result CRecordViewSource::updateTimeline(const QM2Timeline& timeline) {
         m_newRange = timeline.front();
     m_bNearEndMsgSent = false;
     return QM2_OK;
+}
+
+// Played after what the stream has announced so far, unless a seek makes it the root of a new timeline first.
+void CRecordViewSource::appendRange(QM2TimeRange range) {
+    if (!m_items.empty() && m_items.back().range() == range)
+        return;
+    if (range.end > range.start)
+        m_timelineEnd = range.end;
+    m_firstRequest = true;
+    m_items.push_back({range.start, range.end});
 }
 
 void CRecordViewSource::rootTimeline(QM2TimeRange range) {

@@ -31,6 +31,7 @@ private:
 
     CPushRecordingParser* parser() const;
     QM2Result updateTimeline(const QM2Timeline& timeline);
+    void appendRange(QM2TimeRange range);
     void rootTimeline(QM2TimeRange range);
     bool resumeAt(std::uint32_t positionMs);
     void followAnnouncedItem();
@@ -64,6 +65,7 @@ private:
     float m_fTotalReadSize = 0; ///< KiB of the earlier items.
 
     bool m_bDRMPlayback;
+    bool m_newUrlOpened = false; ///< Its near-end message not sent yet.
     std::string m_key;
     std::deque<std::string> m_pendingUrls;
     QM2Timeline m_pTimelineList;

@@ -194,8 +194,11 @@ QM2Result CHttpLiveSource::takePlaylist() {
     const bool switched = std::exchange(m_switchPending, false);
     if (switched)
         adjustIndexToVariant(std::exchange(m_previousVariant, m_variant));
-    if (switched || m_dwCurUrlIndex < 0 || m_dwCurUrlIndex + 1 == before)
+    if (switched || m_dwCurUrlIndex < 0 || m_dwCurUrlIndex + 1 == before) {
+        // The next segment opens as it is: a rate measured before this playlist came says nothing of it.
+        m_autoSwitchArmed = false;
         _pushcommand({SourceCommand::OpenNext}, true);
+    }
     return QM2_OK;
 }
 
@@ -240,7 +243,7 @@ void CHttpLiveSource::adjustIndexToVariant(std::size_t previous) {
     const M3u8Playlist& after = list();
     if (previous == m_variant || before.live || after.live)
         return;
-    const auto next = static_cast<std::size_t>(m_dwCurUrlIndex + 1);
+    const auto next = static_cast<std::size_t>(std::max<std::int64_t>(m_dwCurUrlIndex + 1, 0));
     std::uint64_t positionMs = 0;
     for (std::size_t i = 0; i < next && i < before.segments.size(); ++i)
         positionMs += before.segments[i].durationMs;
@@ -256,9 +259,17 @@ void CHttpLiveSource::adjustIndexToVariant(std::size_t previous) {
     m_dwCurUrlIndex = static_cast<std::int64_t>(index) - 1;
 }
 
+bool CHttpLiveSource::parserAllowsSwitch() const {
+    // A parser that keeps no rule of its own never stands in the way.
+    bool allowed = true;
+    if (m_parser)
+        m_parser->GetConfig({QM2_CFG_SPLITER_CAN_SWITCH_VARIANT, allowed});
+    return allowed;
+}
+
 std::optional<std::size_t> CHttpLiveSource::chooseByRate() const {
     const auto& variants = m_lists.front().variants;
-    if (!m_autoBandwidth || variants.size() < 2 || !m_io)
+    if (!m_autoBandwidth || !m_autoSwitchArmed || variants.size() < 2 || !m_io || !parserAllowsSwitch())
         return std::nullopt;
     const std::uint32_t rate = m_io->bitrate();
     const auto above = std::ranges::find_if(variants, [&](const _tagM3UVariant& v) { return v.bandwidth > rate; });
@@ -288,7 +299,7 @@ QM2Result CHttpLiveSource::OpenNext(const _tagCommandParam&) {
     // The variant switched to has no segments until its playlist is in, and that playlist starts the next one.
     if (m_switchPending)
         return QM2_OK;
-    if (const auto variant = chooseByRate(); variant && m_dwCurUrlIndex >= 0) {
+    if (const auto variant = chooseByRate()) {
         m_log.info("CHttpLiveSource::OpenNext, AUTO Change bandwidth from %zu to %zu \r\n", m_variant, *variant);
         m_variant = *variant;
         m_switchPending = true;
@@ -312,6 +323,7 @@ QM2Result CHttpLiveSource::OpenNext(const _tagCommandParam&) {
     _tagCommandParam start = startCommand(static_cast<std::size_t>(next), std::nullopt);
     start.framesLost = jumps;
     switchMedia(start);
+    m_autoSwitchArmed = m_lists.front().variants.size() > 1 && m_autoBandwidth;
     return QM2_OK;
 }
 
@@ -329,9 +341,15 @@ QM2Result CHttpLiveSource::doSeekVideo(std::uint32_t& positionMs) {
     for (std::size_t i = 0; i < list().segments.size() && startOf(i + 1) <= wanted; ++i)
         index = i + 1 < list().segments.size() ? i + 1 : i;
     m_dwCurUrlIndex = static_cast<std::int64_t>(index);
+    // The segment sought is the new variant's already, so a switch under way is done; its playlist update goes with
+    // the commands dropped here, and nothing else would end it.
+    if (std::exchange(m_switchPending, false))
+        m_previousVariant = m_variant;
     _clearcommand();
     _pushcommand({SourceCommand::End});
-    _pushcommand(startCommand(index, std::nullopt));
+    _tagCommandParam start = startCommand(index, std::nullopt);
+    start.forSeek = true;
+    _pushcommand(std::move(start));
     positionMs = startOf(index);
     return QM2_ERR_ASYNC_PROC;
 }
@@ -358,7 +376,7 @@ QM2Result CHttpLiveSource::doSetConfig(const QM2Setting& setting) {
         m_variant = variant;
         // The segment under way is fetched again from the new variant, once however often the choice changes. When
         // the old variant was read to its end already, that end must not reach the reader before the new one does.
-        if (!std::exchange(m_switchPending, true))
+        if (!std::exchange(m_switchPending, true) && m_dwCurUrlIndex >= 0)
             --m_dwCurUrlIndex;
         withdrawEnd();
         _pushcommand({.id = SourceCommand::UpdateUrl, .url = m_lists.front().variants[variant].url});

@@ -65,6 +65,8 @@ private:
     std::int64_t baseTimeOf(std::size_t index) const;
     std::uint32_t startOf(std::size_t index) const;
     void adjustIndexToVariant(std::size_t previous);
+    /// Whether the segment parser lets the variant change at this point of the stream.
+    bool parserAllowsSwitch() const;
     std::optional<std::size_t> chooseByRate() const;
     _tagCommandParam startCommand(std::size_t index, std::optional<std::int64_t> offset) const;
 
@@ -86,6 +88,7 @@ private:
     std::int64_t m_dwCurUrlIndex = -1;
     std::int64_t m_dwUrlNum = 0;
     bool m_autoBandwidth = false;
+    bool m_autoSwitchArmed = false; ///< From the start of a segment to the next playlist taken.
     bool m_switchPending = false;
     bool m_indexAdjusted = false; ///< Since the last segment's parser.
     bool m_parserOpened = false;

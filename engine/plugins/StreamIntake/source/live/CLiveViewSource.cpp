@@ -30,6 +30,7 @@ QM2Result CLiveViewSource::doOpen(const std::string& url) {
 void CLiveViewSource::PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) {
     TransportSource::PacketOpenParserParam(command, param);
     param.multiPlay = numberAfter(command.url, "multiplay=").value_or(0) != 0;
+    param.disableAvSync = m_config.disableAvSync;
 }
 
 QM2Result CLiveViewSource::Active() {

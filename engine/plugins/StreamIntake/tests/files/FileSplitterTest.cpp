@@ -301,6 +301,53 @@ TEST(FileReading, RepeatsTheKeyFrameOfALongStillPictureEveryTwoSeconds) {
     EXPECT_TRUE(playback.video.at(1).data == playback.video.at(0).data) << "the same picture again";
 }
 
+TEST(FileReading, TellsTheKeyFramesOfThePictureTrackWhereTheFileIndexesThem) {
+    const test::Command pictures{"-f",      "lavfi",     "-i",   "testsrc2=rate=25:size=64x48",
+                                 "-t",      "3",         "-c:v", "libx264",
+                                 "-preset", "ultrafast", "-g",   "20"};
+    const fs::path indexed = test::ffmpegMake(pictures, ".mp4");
+    Playback playback;
+    ASSERT_EQ(playback.open(indexed.string()), QM2_OK);
+    QM2KeyFrameTable table;
+    ASSERT_EQ(playback.splitter.GetConfig({QM2_CFG_SPLITER_KEY_FRAME_TABLE, table}), QM2_OK);
+    const std::vector<ProbedPacket> judge = probePackets(indexed).at(0);
+    std::vector<std::uint32_t> keys;
+    for (std::uint32_t i = 0; i < judge.size(); ++i) {
+        if (judge[i].key)
+            keys.push_back(i);
+    }
+    EXPECT_THAT(table.keySamples, ::testing::ElementsAreArray(keys));
+    EXPECT_THAT(table.keyTimesMs, ::testing::ElementsAre(0, 800, 1600, 2400));
+    EXPECT_EQ(table.sampleCount, judge.size());
+
+    // A fragmented file keeps no such index.
+    using test::operator+;
+    const fs::path fragmented =
+        test::ffmpegMake(pictures + test::Command{"-movflags", "+frag_keyframe+empty_moov"}, ".mp4");
+    Playback other;
+    ASSERT_EQ(other.open(fragmented.string()), QM2_OK);
+    EXPECT_EQ(other.splitter.GetConfig({QM2_CFG_SPLITER_KEY_FRAME_TABLE, table}), QM2_ERR_UNKOWN);
+}
+
+TEST(FileReading, WithoutASourceAnswersZeroAndAfterAFailedOpenOpensAgain) {
+    FileServer server;
+    Playback playback;
+    const auto unanswered = [&] {
+        std::uint32_t bitrate = 7;
+        EXPECT_EQ(playback.splitter.GetConfig({QM2_CFG_SPLITER_TRANS_BITRATE, bitrate}), QM2_OK);
+        return bitrate;
+    };
+    EXPECT_EQ(unanswered(), 0u);
+    EXPECT_EQ(playback.open(server.serve("gone.mp4", "") + "x"), QM2_ERR_HTTP_NETWORK);
+    EXPECT_EQ(playback.get(QM2_CFG_SPLITER_STATUS_CODE), 404u);
+    EXPECT_EQ(unanswered(), 0u);
+
+    const fs::path clip = makeMp4(mp4Clips().front());
+    ASSERT_EQ(playback.open(server.url(clip)), QM2_OK);
+    ASSERT_TRUE(playback.readToEnd());
+    expectAgree(playback.video, probePackets(clip).at(0), "video");
+}
+
 TEST(FileReading, AFileThatIsNoMediaFailsToOpen) {
     const fs::path file = test::scratchFile(".mp4");
     zr::writeFile(file, std::string(200'000, 'x'));

@@ -313,6 +313,60 @@ TEST(CHttpLiveSource, OfTwoVariantsAskedForInQuickSuccessionTheSecondPlaysFromTh
     EXPECT_EQ(times.back(), 8960u);
 }
 
+TEST(CHttpLiveSource, AVariantAskedForBeforeTheFirstSegmentPlaysFromItsStart) {
+    // The step that takes the master playlist opens the middle variant's, which the next step takes whole.
+    Ladder ladder(true);
+    CHttpLiveSource source(ParserType::Pull);
+    Stepping stepping(source);
+    ASSERT_TRUE(isAccepted(source.Open(ladder.master)));
+    ASSERT_TRUE(test::waitUntil([&] {
+        stepping.step();
+        return source.variantCount() == 3;
+    }));
+    EXPECT_EQ(source.SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 2u}), QM2_OK);
+    ASSERT_TRUE(stepping.stepToTheEnd());
+    source.Close();
+    EXPECT_THAT(ladder.segments(), ElementsAre("/high-seg0.mp4", "/high-seg1.mp4", "/high-seg2.mp4"));
+    const Times& times = stepping.reading.times;
+    ASSERT_EQ(times.size(), 3u * 75);
+    EXPECT_EQ(times.front(), 0u);
+    EXPECT_EQ(times.back(), 8960u);
+}
+
+TEST(CHttpLiveSource, PlaysOnToTheEndFromTheSegmentSought) {
+    // Switching: the way back to a variant played before, whose segments are known and whose playlist is on its way.
+    for (const bool switching : {false, true}) {
+        SCOPED_TRACE(switching ? "while a switch is under way" : "in one variant");
+        Ladder ladder;
+        ladder.server.hold("mid-seg1.mp4");
+        ladder.server.hold("high-seg1.mp4");
+        CHttpLiveSource source(ParserType::Pull);
+        Stepping stepping(source);
+        ASSERT_TRUE(isAccepted(source.Open(ladder.master)));
+        ASSERT_TRUE(stepping.stepUntil([&] { return ladder.segments().size() == 2; }));
+        if (switching) {
+            EXPECT_EQ(source.SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 2u}), QM2_OK);
+            ASSERT_TRUE(stepping.stepUntil([&] { return ladder.segments().size() == 3; }));
+            EXPECT_EQ(source.SetConfig({QM2_CFG_SPLITER_BANDWIDTH, 1u}), QM2_OK);
+        }
+        ladder.server.release("mid-seg1.mp4");
+        std::uint32_t position = 4500;
+        EXPECT_EQ(source.SeekVideoFrame(position), QM2_ERR_ASYNC_PROC);
+        EXPECT_EQ(position, 3000u);
+        ASSERT_TRUE(stepping.stepToTheEnd());
+        source.Close();
+        ladder.server.release("high-seg1.mp4");
+        EXPECT_EQ(source.currentVariant(), 1u);
+        std::vector<std::string> segments = ladder.segments();
+        std::erase(segments, "/high-seg1.mp4");
+        EXPECT_THAT(segments, ElementsAre("/mid-seg0.mp4", "/mid-seg1.mp4", "/mid-seg2.mp4"));
+        const Times& times = stepping.reading.times;
+        ASSERT_FALSE(times.empty());
+        EXPECT_EQ(times.back(), 8960u);
+        EXPECT_EQ(std::ranges::count_if(times, [](std::uint32_t time) { return time >= 3000; }), 2 * 75);
+    }
+}
+
 TEST(CHttpLiveSource, AVariantCutIntoShorterSegmentsGoesOnAtTheTimeOfTheSegmentUnderWay) {
     using test::operator+;
     FileServer server;

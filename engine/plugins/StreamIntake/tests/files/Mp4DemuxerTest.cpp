@@ -226,6 +226,25 @@ std::vector<Frame> readTrack(IBaseSource& source, bool video, std::size_t& reads
     return frames;
 }
 
+TEST(CPullLocalParser, PassesOverAnId3TagInFrontOfTheFile) {
+    const fs::path clip = makeMp4(mp4Clips().front());
+    const std::string file = zr::readFile(clip).value();
+    Bytes tagged = {'I', 'D', '3', 4, 0, 0, 0, 0, 7, 0x68}; // 1000 bytes behind the header
+    tagged.resize(tagged.size() + 1000);
+    tagged.insert(tagged.end(), file.begin(), file.end());
+    MemoryInput input(tagged);
+    CPullLocalParser parser;
+    ASSERT_EQ(parser.Open(input), QM2_OK);
+    ASSERT_TRUE(parser.video());
+    EXPECT_FALSE(parser.firstFrame(CPullLocalParser::Track::Video).empty());
+    std::vector<Frame> pictures;
+    Bytes room(1 << 20);
+    mp4::SpliterFrameInfo frame;
+    while (parser.ReadFrame(CPullLocalParser::Track::Video, room, frame) == QM2_OK)
+        pictures.push_back({.startMs = frame.dwStartTime, .key = frame.dwSync != 0});
+    expectAgree(pictures, probePackets(clip).at(0), "video");
+}
+
 TEST(CFileSource, ReadsALocalFileOnTheCallersThreadAndTimesItsReads) {
     const fs::path path = makeMp4(mp4Clips().at(2)); // B-frames, and sound
     const std::shared_ptr<IBaseSource> source = CreateFileSource(0);

@@ -287,6 +287,28 @@ TEST_F(LiveSplitter, SaysWhyItCannotOpen) {
     EXPECT_EQ(playback.open(camera.url()), QM2_ERR_NOTSUPPORT_FILE) << "the preset calls it a playlist";
 }
 
+TEST_F(LiveSplitter, LogsWhyItCannotOpen) {
+    const auto preset = test::scratchFile(".ini");
+    zr::writeFile(preset, "[FileInfo]\nFileInfoPreset=1\nMediaM3u8=1\n");
+    ::testing::internal::CaptureStderr();
+    {
+        Playback refused;
+        refused.set(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, SourceLog::kNormal);
+        EXPECT_EQ(refused.open("tcpliveview://camera"), QM2_ERR_SOURCE_REFUSED);
+    }
+    playback.set(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, SourceLog::kNormal);
+    playback.set(QM2_CFG_SPLITTER_PRESET_CONFIG, preset);
+    EXPECT_EQ(playback.open(camera.url()), QM2_ERR_NOTSUPPORT_FILE);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    for (const std::string& line :
+         std::vector<std::string>{"CMediaProbe::Probe, In", "CStreamIntake::Run, basesrc open failed!",
+                                  "CStreamIntake::Run, " + std::to_string(QM2_ERR_SOURCE_REFUSED) + " \n",
+                                  "CStreamIntake::initFileFormatInfo, _bMediaM3u8:  1, \n",
+                                  "CStreamIntake::initFileFormatInfo, FileType:  0, \n",
+                                  "CStreamIntake::Run, " + std::to_string(QM2_ERR_NOTSUPPORT_FILE) + " \n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
 TEST_F(LiveSplitter, EndsWithAnErrorOnBrokenDataAndOnLastingSilence) {
     buffer(Stream().configs(clip, true).play(clip, 0, true), 1960);
     EXPECT_EQ(playback.splitter.Open(camera.url()), QM2_ERR_UNKOWN) << "it is open already";

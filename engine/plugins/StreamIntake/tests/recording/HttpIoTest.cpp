@@ -4,6 +4,7 @@
 #include "tests/support/Wait.h"
 
 #include <gmock/gmock.h>
+#include <pthread.h>
 
 namespace intake::testing {
 namespace {
@@ -156,6 +157,82 @@ TEST(HttpIo, LetsTheSplitterCloseWhileAServerStalls) {
             EXPECT_EQ(playback.splitter.Close(), QM2_OK);
         }
     }
+}
+
+TEST(HttpIo, CountsWhatCameFromTheNetworkAlsoWhatASeekThrewAway) {
+    constexpr std::size_t kBody = 1'000'000; // Within its buffer, so all of it comes while one byte is read.
+    ScriptedServer server({ScriptedServer::ok(Bytes(kBody, 'x')),
+                           {"HTTP/1.1 206 Partial\r\nContent-Range: bytes 999997-999999/1000000\r\n\r\nend"}});
+    HttpIo input;
+    ASSERT_EQ(input.IoOpen(patient(server.url())), QM2_OK);
+    Bytes one(1);
+    ASSERT_TRUE(test::waitUntil([&] { return input.IoRead(one) == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return input.totalReadKiB() == kBody / 1024.f; }, std::chrono::seconds(20)))
+        << input.totalReadKiB() << " KiB";
+    ASSERT_EQ(input.Seek(SeekOrigin::End, -3), QM2_OK);
+    EXPECT_EQ(readAll(input).first, "end");
+    EXPECT_EQ(input.totalReadKiB(), (kBody + 3) / 1024.f);
+}
+
+/// Makes every thread started from now on ask for more stack than there is address space, until it goes.
+class NoThreads {
+public:
+    NoThreads() {
+        pthread_getattr_default_np(&m_before);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+        pthread_setattr_default_np(&huge);
+        pthread_attr_destroy(&huge);
+    }
+    ~NoThreads() {
+        pthread_setattr_default_np(&m_before);
+        pthread_attr_destroy(&m_before);
+    }
+
+private:
+    pthread_attr_t m_before;
+};
+
+TEST(HttpIo, FailsAnOpenForWhichNoThreadCanBeMadeAndSaysWhy) {
+    HttpIo input;
+    input.setLog(SourceLog(SourceLog::kErrors));
+    ::testing::internal::CaptureStderr();
+    QM2Result opened = QM2_OK;
+    {
+        const NoThreads noThreads;
+        EXPECT_NO_THROW(opened = input.IoOpen(patient("http://127.0.0.1:1/m")));
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened, QM2_ERR_UNKOWN);
+    EXPECT_THAT(log, HasSubstr("HttpIo::IoOpen, QM2_ERR_UNKOWN."));
+}
+
+TEST(HttpIo, LogsAFailedTransferAndAReadWithoutRoom) {
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc"}});
+    HttpIo input;
+    input.setLog(SourceLog(SourceLog::kErrors));
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(input.IoOpen(patient(server.url())), QM2_OK);
+    EXPECT_EQ(readAll(input).first, "abc");
+    EXPECT_EQ(input.IoRead({}), IBaseIo::kReadEnd);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("HttpIo::Run1, status:1, m_dwStatusCode:200018, curl_easy_perform error = "));
+    EXPECT_THAT(log, HasSubstr("HttpIo::IoRead, INVALID PARAM: buf "));
+}
+
+TEST(CMediaProbe, SaysThatItStartedAndThatItWasInterrupted) {
+    ScriptedServer server({{"", true}});
+    Playback playback;
+    playback.set(QM2_CFG_SPLITER_LOG_OUTPUT_LEVEL, SourceLog::kNormal);
+    playback.set(QM2_CFG_SPLITER_CONN_TIMEOUT, 3'600'000);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(playback.splitter.Open(server.url()), QM2_ERR_ASYNC_PROC);
+    ASSERT_TRUE(test::waitUntil([&] { return !server.requests().empty(); }));
+    playback.splitter.Close();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("CMediaProbe::Probe, In \n"));
+    EXPECT_THAT(log, HasSubstr("CMediaProbe::Interrupt \n"));
 }
 
 TEST(CMediaProbe, KnowsAPlaylistAndKeepsTheStatusOfARefusal) {

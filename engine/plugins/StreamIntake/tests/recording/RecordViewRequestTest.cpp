@@ -71,6 +71,35 @@ TEST_F(RecordView, FollowsEachKindOfTimelineAsOneStream) {
     }
 }
 
+TEST_F(RecordView, PlaysARangeSetWhileAnOpenEndedTimelinePlaysAfterWhatTheStreamAnnounced) {
+    ScriptedServer server({answer(1000, 0), answer(3000, std::nullopt), answer(20000, std::nullopt)});
+    const auto source = CreateSource(SourceLog::kSilent, st_RecordView);
+    source->SetGlobalConfig({});
+    source->setDriver([] {});
+    source->SetConfig({QM2_CFG_SPLITER_READ_IMMEDIATELY, true});
+    source->SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{1000, 1000}}});
+    ASSERT_EQ(source->Open("ipcamera://" + server.url()), QM2_ERR_ASYNC_PROC);
+    Bytes room(1 << 20);
+    std::size_t pictures = 0;
+    const auto step = [&] {
+        const auto outcome = source->RunStep();
+        QM2FrameInfo frame;
+        QM2Result read = QM2_OK;
+        while ((read = source->ReadVideoFrame(room, frame)) == QM2_OK)
+            ++pictures;
+        return outcome == IBaseSource::Step::Failed || read == QM2_ERR_SPLITER_DATAEND;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return step() || pictures != 0; }));
+    EXPECT_EQ(source->SetConfig({QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{20000, 20000}}}), QM2_OK);
+    // Each piece names the next, so the requests go on.
+    ASSERT_TRUE(test::waitUntil([&] { return step() || server.queries().size() >= 3; }));
+    source->Close();
+    const Queries queries = server.queries();
+    ASSERT_GE(queries.size(), 3U);
+    EXPECT_EQ(Queries(queries.begin(), queries.begin() + 3),
+              (Queries{"&start_time=1000", "&start_time=3000", "&start_time=20000"}));
+}
+
 TEST_F(RecordView, AnnouncesANewSizeAndANewSpeed) {
     const Clip larger = Clip::make({.width = 640, .height = 360});
     ScriptedServer server(
@@ -196,6 +225,20 @@ TEST_F(RecordView, KeepsTheKeyToItselfAndGoesOnWithTheUrlItIsGiven) {
     ASSERT_TRUE(playback.readToEnd());
     EXPECT_EQ(server.queries(), (Queries{";rest", "&b"}));
     EXPECT_EQ(timesOf(playback.video), everyFrame(0, 100));
+}
+
+TEST_F(RecordView, AsksForTheNextProtectedPieceOnlyOnceTheCurrentOneIsIn) {
+    const std::string body(zr::asText(segment(clip, 0, std::nullopt).bytes));
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                                body.substr(0, body.size() * 3 / 4),
+                            true}});
+    Playback playback;
+    playback.set(QM2_CFG_SPLITER_RECV_TIMEOUT, 3'600'000);
+    playback.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{1000, 3000}});
+    ASSERT_EQ(playback.open("drmipcamera://" + server.url() + ";key=\1"), QM2_OK);
+    ASSERT_TRUE(playback.readPictures(10));
+    EXPECT_EQ(playback.messageCount(QM2_MESSAGE_TIMELINE_NEAR_END), 0U) << "a quarter of the piece is still to come";
+    playback.splitter.Close();
 }
 
 } // namespace
