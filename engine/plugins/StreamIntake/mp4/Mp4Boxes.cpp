@@ -544,6 +544,12 @@ QM2Result parseElst(Mp4Demuxer& demuxer, Mp4Track& track, ByteReader in) {
 
 // ---- Sample tables ----
 
+/// Whether a file of its length can hold as many bytes, or samples: each sample takes a byte at least, of its own
+/// data or of its entry in the size table. Of a file of unknown length, any count is believed.
+bool fileHolds(const Mp4Demuxer& demuxer, std::uint64_t count) {
+    return demuxer.length == kUnknownLength || count <= demuxer.length;
+}
+
 bool readsEntries(const Mp4Demuxer& demuxer, const Mp4Track& track) {
     return demuxer.openType != kOpenVideoOnly || track.isVideo();
 }
@@ -556,13 +562,16 @@ QM2Result parseStts(Mp4Demuxer& demuxer, Mp4Track& track, ByteReader in) {
     if (!readsEntries(demuxer, track))
         return QM2_OK;
     track.stts.resize(count);
-    std::uint64_t total = 0;
+    std::uint64_t total = 0, samples = 0;
     for (SttsEntry& entry : track.stts) {
         entry.count = in.u32be();
         const auto delta = static_cast<std::int32_t>(in.u32be());
         entry.delta = delta <= 0 ? 1 : static_cast<std::uint32_t>(delta);
         total += std::uint64_t{entry.count} * entry.delta;
+        samples += entry.count;
     }
+    if (!fileHolds(demuxer, samples))
+        return MP4_ERR_BAD_FILE;
     if (!track.isPcmLike())
         track.duration = std::max(track.duration, total);
     return QM2_OK;
@@ -619,7 +628,7 @@ QM2Result parseStsz(Mp4Demuxer& demuxer, Mp4Track& track, ByteReader in) {
     track.sampleCount = in.u32be();
     track.maxSampleSize = track.uniformSize;
     track.totalSize = std::uint64_t{track.uniformSize} * track.sampleCount;
-    if (!in.ok())
+    if (!in.ok() || !fileHolds(demuxer, track.totalSize))
         return MP4_ERR_BAD_FILE;
     if (track.uniformSize != 0 || track.sampleCount == 0 || !readsEntries(demuxer, track))
         return QM2_OK;
