@@ -544,12 +544,6 @@ QM2Result parseElst(Mp4Demuxer& demuxer, Mp4Track& track, ByteReader in) {
 
 // ---- Sample tables ----
 
-/// Whether a file of its length can hold as many bytes, or samples: each sample takes a byte at least, of its own
-/// data or of its entry in the size table. Of a file of unknown length, any count is believed.
-bool fileHolds(const Mp4Demuxer& demuxer, std::uint64_t count) {
-    return demuxer.length == kUnknownLength || count <= demuxer.length;
-}
-
 bool readsEntries(const Mp4Demuxer& demuxer, const Mp4Track& track) {
     return demuxer.openType != kOpenVideoOnly || track.isVideo();
 }
@@ -562,16 +556,13 @@ QM2Result parseStts(Mp4Demuxer& demuxer, Mp4Track& track, ByteReader in) {
     if (!readsEntries(demuxer, track))
         return QM2_OK;
     track.stts.resize(count);
-    std::uint64_t total = 0, samples = 0;
+    std::uint64_t total = 0;
     for (SttsEntry& entry : track.stts) {
         entry.count = in.u32be();
         const auto delta = static_cast<std::int32_t>(in.u32be());
         entry.delta = delta <= 0 ? 1 : static_cast<std::uint32_t>(delta);
         total += std::uint64_t{entry.count} * entry.delta;
-        samples += entry.count;
     }
-    if (!fileHolds(demuxer, samples))
-        return MP4_ERR_BAD_FILE;
     if (!track.isPcmLike())
         track.duration = std::max(track.duration, total);
     return QM2_OK;
@@ -628,7 +619,7 @@ QM2Result parseStsz(Mp4Demuxer& demuxer, Mp4Track& track, ByteReader in) {
     track.sampleCount = in.u32be();
     track.maxSampleSize = track.uniformSize;
     track.totalSize = std::uint64_t{track.uniformSize} * track.sampleCount;
-    if (!in.ok() || !fileHolds(demuxer, track.totalSize))
+    if (!in.ok())
         return MP4_ERR_BAD_FILE;
     if (track.uniformSize != 0 || track.sampleCount == 0 || !readsEntries(demuxer, track))
         return QM2_OK;
@@ -687,6 +678,19 @@ void parseUdta(Mp4Demuxer& demuxer, const Box& udta) {
 
 // ---- Tracks ----
 
+/// Whether the tables claim more samples than the file could hold: each sample takes a byte of it at least, of its
+/// own data or of its entry in the size table. Counts, not bytes, so that a file cut short keeps what it has. Not for
+/// PCM-like sound, whose samples are sound frames that compressed QuickTime sound packs several to a byte; nor for a
+/// file of unknown length.
+bool claimsMoreThanFileHolds(const Mp4Demuxer& demuxer, const Mp4Track& track) {
+    if (demuxer.length == kUnknownLength || track.isPcmLike())
+        return false;
+    std::uint64_t timed = 0;
+    for (const SttsEntry& entry : track.stts)
+        timed += entry.count;
+    return timed > demuxer.length || track.sampleCount > demuxer.length;
+}
+
 QM2Result parseTrak(Mp4Demuxer& demuxer, const Box& trak, std::uint32_t depth) {
     if (demuxer.building)
         return MP4_ERR_BAD_FILE; // A track inside a track.
@@ -700,7 +704,8 @@ QM2Result parseTrak(Mp4Demuxer& demuxer, const Box& trak, std::uint32_t depth) {
 
     if (isTrackFatal(result))
         return result;
-    const bool usable = track.handler != kHandlerNone && track.handler != kHandlerUnsupported;
+    const bool usable = track.handler != kHandlerNone && track.handler != kHandlerUnsupported &&
+                        !claimsMoreThanFileHolds(demuxer, track);
     if ((result == QM2_OK || result == QERR_HTTP_DATA_NOT_READY) && usable) {
         track.loadedRun = -1;
         track.id = static_cast<std::uint32_t>(demuxer.tracks.size() + 1);

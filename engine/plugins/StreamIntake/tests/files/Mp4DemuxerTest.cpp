@@ -425,6 +425,14 @@ TEST(Mp4Malformed, TablesThatClaimMoreSamplesThanTheFileHoldsAreRefused) {
         DemuxedFile demuxed(input);
         EXPECT_EQ(demuxed.opened, MP4_ERR_BAD_FILE);
     }
+    // A file cut short claims more bytes than it holds, but not more samples: it keeps its tracks.
+    const Bytes whole = fileBytes(makeMp4(mp4Clips()[0]));
+    MemoryInput cut(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 4)));
+    DemuxedFile demuxed(cut);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    SpliterTrackList list;
+    ASSERT_EQ(demuxed.format.pfSpliterEnumTrack(demuxed.handle, &list), QM2_OK);
+    EXPECT_EQ(list.count, 2u);
 }
 
 TEST(Mp4Malformed, SeeksWalkTheTablesByTheirEntries) {
