@@ -80,14 +80,16 @@ function(zdesk_program name)
     endif()
 endfunction()
 
-# zdesk_test(<name> LABEL <label> [QT | DESKTOP] [CONCURRENT] [BROWSER] [SOURCES ...] [LINK <libraries>]
+# zdesk_test(<name> LABEL <label> [QT | DESKTOP] [CONCURRENT [WHOLE]] [BROWSER] [SOURCES ...] [LINK <libraries>]
 #            [NEEDS <targets>] [CORES <n>])
 # A GoogleTest program made of the folder's tests/; ctest runs each case in a process of its own. QT gives the cases
 # an off-screen QApplication, DESKTOP one on a private X server (test::desktop()). CONCURRENT adds the program to
-# those that run under the thread sanitizer. BROWSER says that the cases, or the client they start, host the browser
-# engine (so, like DESKTOP cases, they go without the leak checker). CORES tells ctest how many cores a case keeps busy.
+# those that run under the thread sanitizer; WHOLE runs it there once more with all its cases in one process
+# (<name>.whole), as a lock order that only two cases together show is a deadlock all the same. BROWSER says that the
+# cases, or the client they start, host the browser engine (so, like DESKTOP cases, they go without the leak checker).
+# CORES tells ctest how many cores a case keeps busy.
 function(zdesk_test name)
-    cmake_parse_arguments(arg "QT;DESKTOP;CONCURRENT;BROWSER" "LABEL;CORES" "SOURCES;LINK;NEEDS" ${ARGN})
+    cmake_parse_arguments(arg "QT;DESKTOP;CONCURRENT;WHOLE;BROWSER" "LABEL;CORES" "SOURCES;LINK;NEEDS" ${ARGN})
     if(ZDESK_SANITIZE STREQUAL thread AND NOT arg_CONCURRENT)
         return()
     endif()
@@ -130,6 +132,12 @@ function(zdesk_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${timeout} PROCESSORS ${arg_CORES}
                                     ENVIRONMENT "${environment}")
+    if(arg_WHOLE AND ZDESK_SANITIZE STREQUAL thread)
+        # The sanitizer's report fails the process as any failed case does.
+        add_test(NAME ${name}.whole COMMAND ${name})
+        set_tests_properties(${name}.whole PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${timeout} PROCESSORS ${arg_CORES}
+                                                      ENVIRONMENT "${environment}")
+    endif()
 endfunction()
 
 # zdesk_proto_library(<name> [LITE]) compiles the folder's .proto files; they import each other by bare name, and

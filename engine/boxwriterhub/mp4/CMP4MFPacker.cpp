@@ -43,7 +43,7 @@ std::uint64_t audioTableBytes(std::uint64_t durationMs, const AudioParams& audio
 /// A sample entry as a journal kept it.
 class RecordedDescription final : public SampleDescription {
 public:
-    explicit RecordedDescription(const JournalContent::Track& track)
+    explicit RecordedDescription(const JournalTrack& track)
         : m_entry(track.entry), m_width(track.width), m_height(track.height) {}
 
     Converted convert(zr::ByteView frame, bool sync) override { return {Result::Ok, frame, sync}; }
@@ -402,14 +402,14 @@ Result CMP4MFPacker::resume(const std::filesystem::path& file, const JournalCont
     m_end = m_mediaDataPosition + CBox::kHeaderSize + kWideSizeRoom;
 
     // Only what lies wholly in the file counts; the rest of a torn write is cut off.
-    const auto restore = [&](const std::optional<JournalContent::Track>& kept, std::optional<CTrackBox>& track,
+    const auto restore = [&](const std::optional<JournalTrack>& kept, std::optional<CTrackBox>& track,
                              std::uint32_t& timescale) {
         if (!kept || kept->entry.empty())
             return;
         timescale = kept->timescale;
         track.emplace(std::make_unique<RecordedDescription>(*kept), kept->timescale, m_variant, kept->audio);
         track->setLastSampleOpen(kept->lastSampleOpen);
-        for (const JournalContent::JournalSample& sample : kept->samples) {
+        for (const JournalSample& sample : kept->samples) {
             if (sample.position + sample.size > fileSize)
                 break;
             track->addSample(sample.position, sample.size, sample.sync, sample.timing);

@@ -29,7 +29,7 @@ double readDouble(zr::ByteReader& in) {
     return std::bit_cast<double>(in.u64le());
 }
 
-std::optional<JournalContent::Track>& trackOf(JournalContent& content, std::uint8_t kind) {
+std::optional<JournalTrack>& trackOf(JournalContent& content, std::uint8_t kind) {
     return kind == static_cast<std::uint8_t>(TrackKind::Video) ? content.video : content.audio;
 }
 
@@ -62,7 +62,7 @@ bool readEntry(zr::ByteReader& in, JournalContent& content) {
 
 bool readSample(zr::ByteReader& in, JournalContent& content) {
     auto& track = trackOf(content, in.u8());
-    JournalContent::JournalSample sample;
+    JournalSample sample;
     sample.position = in.u64le();
     sample.size = in.u32le();
     sample.sync = in.u8() != 0;

@@ -11,27 +11,31 @@ namespace mp4 {
 
 enum class TrackKind : std::uint8_t { Video = 1, Audio = 2 };
 
+/// One sample as its record in the journal keeps it.
+struct JournalSample {
+    std::uint64_t position = 0;
+    std::uint32_t size = 0;
+    bool sync = false;
+    CTrackBox::Timing timing;
+};
+
+/// One track of a journal. Declared apart from JournalContent, which holds it in an optional: a nested struct's
+/// default member initialisers are not yet known inside its enclosing class, so it would not count as constructible.
+struct JournalTrack {
+    std::uint32_t timescale = 0;
+    bool lastSampleOpen = false;
+    std::optional<AudioParams> audio;
+    zr::Bytes entry; ///< The sample entry as the track's description last wrote it.
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<JournalSample> samples;
+};
+
 /// Everything a journal held that was whole.
 struct JournalContent {
-    struct JournalSample {
-        std::uint64_t position = 0;
-        std::uint32_t size = 0;
-        bool sync = false;
-        CTrackBox::Timing timing;
-    };
-    struct Track {
-        std::uint32_t timescale = 0;
-        bool lastSampleOpen = false;
-        std::optional<AudioParams> audio;
-        zr::Bytes entry; ///< The sample entry as the track's description last wrote it.
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        std::vector<JournalSample> samples;
-    };
-
     std::uint64_t mediaDataPosition = 0;
-    std::optional<Track> video;
-    std::optional<Track> audio;
+    std::optional<JournalTrack> video;
+    std::optional<JournalTrack> audio;
 };
 
 /// Appends one record per call, each with a single write, so that a process killed at any moment leaves at most the

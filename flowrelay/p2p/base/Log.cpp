@@ -64,6 +64,10 @@ void logWrite(int level, const char* format, ...) {
     if (log.threshold > level)
         return;
     std::lock_guard lock(log.mutex);
+    // A log that is not set up, or released, writes nothing: not to the sink either, which would get lines without
+    // their module and version.
+    if (!log.setUp)
+        return;
     va_list arguments;
     va_start(arguments, format);
     // Cut two short of the buffer, as the log has always done.

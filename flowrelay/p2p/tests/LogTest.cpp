@@ -1,10 +1,14 @@
 // The library log: set-up, threshold, sink, cutting and the line format.
 #include "flowrelay/p2p/base/Log.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -68,19 +72,34 @@ TEST_F(Log, CutsLongMessagesAndLines) {
     EXPECT_EQ(g_lines.back().length, static_cast<int>(line.size()));
 }
 
-TEST(LogSetUp, WritesNothingBeforeSetUpNorAfterRelease) {
-    testing::internal::CaptureStdout();
-    TRBBase::logWrite(TRBBase::logError, "before");
-    TRBP2P::initLog();
-    TRBBase::logWrite(TRBBase::logError, "during");
+TEST_F(Log, HandsTheSinkNothingAfterReleaseAndWholeLinesOnceSetUpAgain) {
     TRBP2P::releaseLog();
     TRBBase::logWrite(TRBBase::logError, "after");
-    std::fflush(stdout);
-    const std::string written = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(written.find("before"), std::string::npos);
-    EXPECT_NE(written.find("L=error;T="), std::string::npos);
-    EXPECT_NE(written.find("during\n"), std::string::npos);
-    EXPECT_EQ(written.find("after"), std::string::npos);
+    EXPECT_TRUE(g_lines.empty()) << g_lines.front().line;
+    TRBP2P::initLog();
+    TRBBase::logWrite(TRBBase::logError, "again");
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0].line.rfind("M=HRP2P;V=unknown;L=error;", 0), 0u) << g_lines[0].line;
+}
+
+TEST(LogSetUp, WritesNothingBeforeSetUpNorAfterRelease) {
+    // In a process of its own: a sink, once installed by another test, stays for good. Its standard output goes to
+    // the standard error that the death test reads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto writeAround = [] {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        TRBBase::logWrite(TRBBase::logError, "before");
+        TRBP2P::initLog();
+        TRBBase::logWrite(TRBBase::logError, "during");
+        TRBP2P::releaseLog();
+        TRBBase::logWrite(TRBBase::logError, "after");
+        std::exit(0);
+    };
+    using testing::HasSubstr;
+    using testing::Not;
+    EXPECT_EXIT(writeAround(), testing::ExitedWithCode(0),
+                testing::AllOf(HasSubstr("L=error;T="), HasSubstr("during\n"), Not(HasSubstr("before")),
+                               Not(HasSubstr("after"))));
 }
 
 } // namespace

@@ -678,6 +678,19 @@ void parseUdta(Mp4Demuxer& demuxer, const Box& udta) {
 
 // ---- Tracks ----
 
+/// Whether the tables claim more samples than the file could hold: each sample takes a byte of it at least, of its
+/// own data or of its entry in the size table. Counts, not bytes, so that a file cut short keeps what it has. Not for
+/// PCM-like sound, whose samples are sound frames that compressed QuickTime sound packs several to a byte; nor for a
+/// file of unknown length.
+bool claimsMoreThanFileHolds(const Mp4Demuxer& demuxer, const Mp4Track& track) {
+    if (demuxer.length == kUnknownLength || track.isPcmLike())
+        return false;
+    std::uint64_t timed = 0;
+    for (const SttsEntry& entry : track.stts)
+        timed += entry.count;
+    return timed > demuxer.length || track.sampleCount > demuxer.length;
+}
+
 QM2Result parseTrak(Mp4Demuxer& demuxer, const Box& trak, std::uint32_t depth) {
     if (demuxer.building)
         return MP4_ERR_BAD_FILE; // A track inside a track.
@@ -691,7 +704,8 @@ QM2Result parseTrak(Mp4Demuxer& demuxer, const Box& trak, std::uint32_t depth) {
 
     if (isTrackFatal(result))
         return result;
-    const bool usable = track.handler != kHandlerNone && track.handler != kHandlerUnsupported;
+    const bool usable = track.handler != kHandlerNone && track.handler != kHandlerUnsupported &&
+                        !claimsMoreThanFileHolds(demuxer, track);
     if ((result == QM2_OK || result == QERR_HTTP_DATA_NOT_READY) && usable) {
         track.loadedRun = -1;
         track.id = static_cast<std::uint32_t>(demuxer.tracks.size() + 1);

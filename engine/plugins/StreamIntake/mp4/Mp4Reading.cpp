@@ -111,12 +111,88 @@ void resetCursor(Mp4Track& track) {
     nextChunkWhenDone(track);
 }
 
-/// Puts the cursor on `sample`, walking the tables without reading.
+/// How many samples an entry of a run table covers: an entry that counts none still takes one sample, as `advance`
+/// steps past it.
+std::uint32_t samplesOf(std::uint32_t count) {
+    return std::max(count, 1u);
+}
+
+/// Moves the time cursor on by up to `count` samples, a run of equal durations at a time; stops where the table
+/// ends. The samples it moved over.
+std::uint64_t skipTimes(Mp4Track& track, std::uint64_t count) {
+    Cursor& c = track.cursor;
+    std::uint64_t moved = 0;
+    while (moved < count && c.sttsIndex < track.stts.size()) {
+        const SttsEntry& entry = track.stts[c.sttsIndex];
+        const std::uint64_t step = std::min<std::uint64_t>(count - moved, samplesOf(entry.count) - c.sttsUsed);
+        c.decodeTime += step * entry.delta;
+        c.sttsUsed += static_cast<std::uint32_t>(step);
+        if (c.sttsUsed >= samplesOf(entry.count)) {
+            ++c.sttsIndex;
+            c.sttsUsed = 0;
+        }
+        moved += step;
+    }
+    return moved;
+}
+
+/// The bytes that the `count` samples from the cursor's take in their chunk.
+std::uint64_t bytesOf(const Mp4Track& track, std::uint64_t count) {
+    if (track.sizes.empty())
+        return std::uint64_t{track.uniformSize} * count;
+    const std::size_t first = std::min<std::size_t>(track.cursor.sample, track.sizes.size());
+    const std::size_t last = static_cast<std::size_t>(std::min<std::uint64_t>(first + count, track.sizes.size()));
+    std::uint64_t bytes = 0;
+    for (std::size_t i = first; i < last; ++i)
+        bytes += track.sizes[i];
+    return bytes;
+}
+
+/// Moves the chunk cursor and the sample number on by `count` samples, a chunk at a time.
+void skipChunks(Mp4Track& track, std::uint64_t count) {
+    Cursor& c = track.cursor;
+    while (count > 0) {
+        std::uint64_t step = count;
+        if (c.chunk < track.chunks.count && c.stscIndex < track.stsc.size()) {
+            // A chunk the cursor is past already still takes one sample, as it does sample by sample.
+            const std::uint32_t perChunk = track.stsc[c.stscIndex].samplesPerChunk;
+            step = std::min<std::uint64_t>(step, perChunk > c.samplesInChunk ? perChunk - c.samplesInChunk : 1);
+        }
+        c.offsetInChunk += bytesOf(track, step);
+        c.samplesInChunk += static_cast<std::uint32_t>(step);
+        c.sample += static_cast<std::uint32_t>(step);
+        count -= step;
+        nextChunkWhenDone(track);
+    }
+}
+
+/// Moves the composition cursor on by `count` samples, an entry at a time.
+void skipCompositions(Mp4Track& track, std::uint64_t count) {
+    Cursor& c = track.cursor;
+    while (count > 0 && c.cttsIndex < track.ctts.size()) {
+        const std::uint32_t covered = samplesOf(track.ctts[c.cttsIndex].count);
+        const std::uint64_t step = std::min<std::uint64_t>(count, covered - c.cttsUsed);
+        c.cttsUsed += static_cast<std::uint32_t>(step);
+        if (c.cttsUsed >= covered) {
+            ++c.cttsIndex;
+            c.cttsUsed = 0;
+        }
+        count -= step;
+    }
+}
+
+/// Puts the cursor on `sample`, walking the tables without reading. The walk goes by table entries and chunks, not
+/// by samples, as tables may claim thousands of millions of them.
 void positionAt(Mp4Track& track, std::uint32_t sample) {
     if (track.cursor.sample > sample)
         resetCursor(track);
-    while (track.cursor.sample < sample && track.cursor.sttsIndex < track.stts.size())
-        advance(track, sizeOf(track, track.cursor.sample));
+    Cursor& c = track.cursor;
+    const std::uint64_t moved = skipTimes(track, sample - c.sample);
+    skipChunks(track, moved);
+    skipCompositions(track, moved);
+    while (track.isVideo() && c.syncIndex + 1 < track.syncTimes.size() &&
+           track.syncTimes[c.syncIndex + 1] <= c.decodeTime)
+        ++c.syncIndex;
 }
 
 QM2Result sampleOffset(Mp4Demuxer& demuxer, Mp4Track& track, std::uint64_t& offset) {

@@ -46,24 +46,32 @@ pseudoTcpChannel::~pseudoTcpChannel() {
 }
 
 bool pseudoTcpChannel::connect() {
-    std::lock_guard lock(m_mutex);
-    if (m_channel || !m_session)
-        return false;
-    m_tcp = std::make_unique<pseudoTcp>(this, m_session->tcpOptions(), m_clock);
-    m_workerThread = m_session->workerThread();
-    m_readyToConnect = m_session->isInitiator();
-    m_channel = m_session->acquireTransportChannel();
-    if (!m_channel) {
-        m_tcp.reset();
-        return false;
+    transportChannel* channel = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_channel || !m_session)
+            return false;
+        m_tcp = std::make_unique<pseudoTcp>(this, m_session->tcpOptions(), m_clock);
+        m_workerThread = m_session->workerThread();
+        m_readyToConnect = m_session->isInitiator();
+        channel = m_session->acquireTransportChannel();
+        if (!channel) {
+            m_tcp.reset();
+            return false;
+        }
+        m_channel = channel;
     }
-    m_channel->setOption(transportChannel::OPT_DONTFRAGMENT, 1);
-    m_channel->signalDestroyed.connect(this, &pseudoTcpChannel::onChannelDestroyed);
-    m_channel->signalStateChanged.connect(this, &pseudoTcpChannel::onChannelStateChanged);
-    m_channel->signalReadPacket.connect(this, &pseudoTcpChannel::onChannelRead);
-    m_channel->signalRouteChange.connect(this, &pseudoTcpChannel::onChannelRouteChange);
-    // A channel that is writable already will not say so again.
-    if (m_readyToConnect && m_channel->writable()) {
+    // Connected outside the lock: each slot takes it while its signal holds the slot's own lock, so connecting under
+    // it would order the locks both ways. Its session destroys the transport channel on this thread only, so the
+    // channel is still there.
+    channel->setOption(transportChannel::OPT_DONTFRAGMENT, 1);
+    channel->signalDestroyed.connect(this, &pseudoTcpChannel::onChannelDestroyed);
+    channel->signalStateChanged.connect(this, &pseudoTcpChannel::onChannelStateChanged);
+    channel->signalReadPacket.connect(this, &pseudoTcpChannel::onChannelRead);
+    channel->signalRouteChange.connect(this, &pseudoTcpChannel::onChannelRouteChange);
+    std::lock_guard lock(m_mutex);
+    // A channel that is writable already will not say so again; one that said so meanwhile was taken up by its slot.
+    if (m_channel == channel && m_readyToConnect && channel->writable()) {
         m_readyToConnect = false;
         m_tcp->connect();
         adjustClock(true);

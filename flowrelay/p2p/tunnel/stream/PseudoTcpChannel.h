@@ -2,7 +2,8 @@
 //
 // Two threads enter: the worker thread (the transport channel's signals and the engine's clock) and the stream thread
 // (read, write, stream events and the steps of its own end). Every entry point takes the object's lock and calls the
-// engine only under it. `write` may also come from an application thread.
+// engine only under it; signals are never connected or disconnected under it, as the slots take it. `write` may also
+// come from an application thread.
 //
 // Lifetime: the owner never deletes it. When the engine no longer wants a clock, the object asks its session to
 // destroy the transport channel; once the channel is destroyed (for that reason or the session's own), it purges its
@@ -54,7 +55,8 @@ public:
 
     pseudoTcpChannel(TRBBase::thread* streamThread, streamSession* session, pseudoTcp::Clock clock);
 
-    /// Makes the engine and binds the session's transport channel; false when one is bound already.
+    /// Makes the engine and binds the session's transport channel; false when one is bound already. On the thread
+    /// on which the session destroys its transport channel.
     bool connect();
     streamResult read(std::uint8_t* buffer, std::size_t length, std::size_t* count);
     streamResult write(const std::uint8_t* data, std::size_t length, std::size_t* count);

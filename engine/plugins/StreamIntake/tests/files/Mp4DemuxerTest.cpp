@@ -407,6 +407,69 @@ TEST(Mp4Malformed, CountsBeyondTheirBoxAreRefusedWithoutAllocating) {
     EXPECT_EQ(demuxed.opened, MP4_ERR_BAD_FILE) << "the only track is dropped";
 }
 
+/// A fuzz target's regression input: its first byte picks the input mode, the rest is the file.
+Bytes foundFile(std::string_view name) {
+    const Bytes input = fileBytes(test::sourceFolder() / "fuzz/mp4_boxes/found" / name);
+    return {input.begin() + 1, input.end()};
+}
+
+/// An input that does not tell its length, as a live HTTP body.
+class WithoutLength final : public ISplitterIoInterface {
+public:
+    explicit WithoutLength(Bytes bytes) : m_input(std::move(bytes)) {}
+    QM2Result Read(std::span<std::uint8_t> into, std::size_t& bytesRead) override {
+        return m_input.Read(into, bytesRead);
+    }
+    QM2Result Seek(SeekOrigin origin, std::int64_t offset) override { return m_input.Seek(origin, offset); }
+    std::int64_t Tell() const override { return m_input.Tell(); }
+    std::int64_t EndPosition() const override { return 0; }
+
+private:
+    MemoryInput m_input;
+};
+
+TEST(Mp4Malformed, TablesThatClaimMoreSamplesThanTheFileHoldsAreRefused) {
+    // Each file's one usable track claims more samples than its bytes could hold; the track is dropped, and with it
+    // the file.
+    const struct {
+        const char* input;
+        const char* claim;
+    } kFiles[] = {
+        {"seek-through-countless-text-samples", "times of 2.7 thousand million text samples in 3 KB"},
+        {"key-frame-table-of-countless-samples", "1.2 thousand million sizes of 112 bytes in 1.3 KB"},
+    };
+    for (const auto& file : kFiles) {
+        SCOPED_TRACE(file.claim);
+        MemoryInput input(foundFile(file.input));
+        DemuxedFile demuxed(input);
+        EXPECT_EQ(demuxed.opened, MP4_ERR_BAD_FILE);
+    }
+    // A file cut short claims more bytes than it holds, but not more samples: it keeps its tracks.
+    const Bytes whole = fileBytes(makeMp4(mp4Clips()[0]));
+    MemoryInput cut(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 4)));
+    DemuxedFile demuxed(cut);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    SpliterTrackList list;
+    ASSERT_EQ(demuxed.format.pfSpliterEnumTrack(demuxed.handle, &list), QM2_OK);
+    EXPECT_EQ(list.count, 2u);
+}
+
+TEST(Mp4Malformed, SeeksWalkTheTablesByTheirEntries) {
+    // Of an input of unknown length every count is believed: a seek into the text track's run of 2.7 thousand
+    // million samples must still take one step for the run, not one a sample.
+    WithoutLength input(foundFile("seek-through-countless-text-samples"));
+    DemuxedFile demuxed(input);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    // Each seek back to the start and on again once walked two and a half thousand million samples.
+    for (int round = 0; round < 20; ++round) {
+        std::uint32_t timeMs = 0;
+        ASSERT_EQ(demuxed.format.pfSpliterSeek(demuxed.handle, 1, &timeMs, kSeekBefore), QM2_OK);
+        timeMs = 1500;
+        ASSERT_EQ(demuxed.format.pfSpliterSeek(demuxed.handle, 1, &timeMs, kSeekBefore), QM2_OK);
+        EXPECT_EQ(timeMs, 1500u);
+    }
+}
+
 TEST(Mp4Malformed, SeventeenTracksAreAllListed) {
     const fs::path path = seventeenTracks();
     OpenFile file(path);
