@@ -144,8 +144,12 @@ TEST(NetworkWatcher, AsksTheServiceOnlyWhenTheSystemSeesNoInternet) {
 TEST(ManagerBase, RunsItsSlotsOnItsOwnThreadUntilStopped) {
     ManagerBase manager;
     std::atomic<QThread*> ranOn{nullptr};
+    // Queued before the thread starts: what is queued moves with the object to its thread. Queued after, the call
+    // could run before this thread lets go of its share of Qt's call record, which it would then free here, through
+    // Qt's reference count, which the thread sanitizer does not see.
+    QMetaObject::invokeMethod(
+        &manager, [&] { ranOn = QThread::currentThread(); }, Qt::QueuedConnection);
     manager.Start();
-    QMetaObject::invokeMethod(&manager, [&] { ranOn = QThread::currentThread(); });
     ASSERT_SOON(ranOn.load(), testing::NotNull());
     EXPECT_NE(ranOn, QThread::currentThread());
     manager.Stop();
