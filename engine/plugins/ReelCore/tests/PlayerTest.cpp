@@ -226,6 +226,26 @@ TEST_F(Player, AFailingSourceStopsItWithTheSourcesOwnCode) {
     EXPECT_EQ(m_log.last(kStopped)->dwParam1, 0) << "not completed";
 }
 
+TEST_F(Player, ASourceThatStoppedBeforePlayBeganIsNotToldAsPlayedThrough) {
+    m_script.remote = true;
+    m_script.videoMs = kEndlessMs;
+    open();
+    m_script.status = QM2_SOURCESTATUS_STOPPED;
+    EXPECT_EQ(m_player.Play(), QM2_ERR_NOT_READY);
+    ASSERT_TRUE(reaches(kStopped));
+    EXPECT_THAT(m_log.all(kPlaying), Each(Field(&QM2PlayerCallbackData::dwParam1, Lt(kEndlessMs))));
+    EXPECT_EQ(m_log.last(kStopped)->resStatus, QM2_OK);
+    EXPECT_EQ(m_log.last(kStopped)->dwParam1, 0) << "not completed";
+}
+
+TEST_F(Player, AVideoThatHasEndedBeforePlayBeganSaysSo) {
+    m_script.videoReadFromMs = m_script.videoMs;
+    play();
+    ASSERT_TRUE(reaches(kStopped));
+    EXPECT_TRUE(m_log.sawMessage(QM2_ERR_MEDIASTREAM_VIDEOEND));
+    EXPECT_TRUE(pictures().empty());
+}
+
 TEST_F(Player, LoopsUntilItIsStopped) {
     m_script.videoMs = 120;
     m_player.SetConfig({QM2_CFG_PLAYER_LOOP, true});
