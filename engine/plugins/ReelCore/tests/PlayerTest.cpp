@@ -103,7 +103,7 @@ TEST_F(Player, LogsItsStartTheEndOfTheVideoAndItsStopInOrder) {
          {"DoPlay in,m_dwRequestState=2,m_dwPlayerState=1\n", "DoPlay m_pMOSMgr->Start 1\n",
           "DoPlay m_pMOSMgr->Start 2,m_dwStartTime = 0, m_dwEndtime = 4294967295, res:0\n",
           "[=WARN=]DoPlay: Video End\n", "do stop in,m_dwPlayerState:2,m_dwrequeststate:6\n",
-          "StopDevice in,bStop:1!,m_pAudioOutputDefault:0x0\n", "[=Msg=]OnStop, playercallback begin\n"}) {
+          "StopDevice in,m_pAudioOutputDefault:0x0\n", "[=Msg=]OnStop, playercallback begin\n"}) {
         at = lines.find("[Strovia] " + line, at);
         ASSERT_NE(at, std::string::npos) << line << lines;
     }
