@@ -121,7 +121,7 @@ void CQM2Player::DoPlay() {
     }
     // A failing output fails at every step; it is said once.
     if (const QM2Result audio = CheckAudio(); audio != QM2_OK && audio != std::exchange(m_audioFailure, audio)) {
-        PLAYER_LOG("[=ERR=]DoPlay: Audio play start error(code %u), stopping", audio);
+        PLAYER_LOG("[=ERR=]DoPlay: Audio play start error(code %u)", audio);
         m_resLastErr = audio;
     } else if (audio == QM2_OK) {
         m_audioFailure = QM2_OK;
