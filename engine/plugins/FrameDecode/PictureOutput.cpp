@@ -57,9 +57,10 @@ void PictureOutput::draw() {
     if (!m_shown || !m_picture || m_window == 0)
         return;
     const auto picture = readablePicture();
-    if (!picture || !m_presenter.InitSurface(m_window) || !m_presenter.DrawYUV(*picture))
-        READER_LOG_VERBOSE("CQM2WIN32FrameDecode::DrawFrame. in bRet:%d, m_bHWAccel:%d, hr:%d, iH:%d", 0,
-                           m_picture->hw_frames_ctx != nullptr, 0, m_picture->height);
+    const bool drawn = picture && m_presenter.InitSurface(m_window) && m_presenter.DrawYUV(*picture);
+    if (!drawn)
+        READER_LOG_VERBOSE("CQM2WIN32FrameDecode::DrawFrame. in bRet:%d, m_bHWAccel:%d, iH:%d", drawn,
+                           m_picture->hw_frames_ctx != nullptr, m_picture->height);
 }
 
 bool PictureOutput::capture(const std::string& path) {

@@ -67,7 +67,9 @@ void CQM2Player::startPlaying() {
     const QM2SourceStatus status = sourceStatus();
     if (status == QM2_SOURCESTATUS_STOPPED) {
         PLAYER_LOG("DoPlay QM2_SOURCESTATUS_STOPPED");
-        return stopPlaying(QM2_OK);
+        // Nothing has been played: the caller is told so, and the stop reports no end of the clip.
+        m_resLastErr = QM2_ERR_NOT_READY;
+        return stopPlaying(QM2_ERR_NOT_READY);
     }
     if (mustBuffer(status))
         return startBuffering(false);
@@ -119,7 +121,7 @@ void CQM2Player::DoPlay() {
     }
     // A failing output fails at every step; it is said once.
     if (const QM2Result audio = CheckAudio(); audio != QM2_OK && audio != std::exchange(m_audioFailure, audio)) {
-        PLAYER_LOG("[=ERR=]DoPlay: Audio play start error(code %u), stopping", audio);
+        PLAYER_LOG("[=ERR=]DoPlay: Audio play start error(code %u)", audio);
         m_resLastErr = audio;
     } else if (audio == QM2_OK) {
         m_audioFailure = QM2_OK;
@@ -187,6 +189,9 @@ bool CQM2Player::presentPicture(bool starting) {
                                                      configValue(m_presenter, QM2_CFG_DISPLAY_OPENGLES_SUPPORT));
     }
 
+    // A video that has ended before play began would otherwise go unmentioned.
+    if (starting && result == QM2_ERR_MEDIASTREAM_VIDEOEND)
+        m_reporter.NotifyClientErrorOccurs(result);
     const bool soundCarriesOn = m_manager.isAudioOn() && isAudioAllowed();
     switch (result) {
     case QM2_ERR_NOT_READY:
@@ -337,7 +342,8 @@ void CQM2Player::DoStop() {
     m_clock.Reset();
     stopSource();
 
-    if (endedByItself && m_stopError == QM2_OK && m_playerMode.dwMode != QM2_PLAYER_MODE_REWIND) {
+    // The last position is the clip's end only for a clip that has played to it.
+    if (endedByItself && m_completed && m_stopError == QM2_OK && m_playerMode.dwMode != QM2_PLAYER_MODE_REWIND) {
         PLAYER_LOG("[=Msg=]OnStop, playercallback begin");
         reportPosition(QM2_STATE_PLAYER_PLAYING, contentDuration());
         PLAYER_LOG("[=Msg=]OnStop, playercallback end");

@@ -67,12 +67,12 @@ QM2Result PlayerAudio::stop() {
 
 QM2Result PlayerAudio::StopDevice() {
     const std::lock_guard lock(m_mutex);
-    PLAYER_LOG("StopDevice in,bStop:%d!,m_pAudioOutputDefault:0x%" PRIxPTR, 1,
+    PLAYER_LOG("StopDevice in,m_pAudioOutputDefault:0x%" PRIxPTR,
                reinterpret_cast<uintptr_t>(m_pAudioOutputDefault.get()));
     QM2Result result = QM2_OK;
     if (m_pAudioOutputDefault) {
         PLAYER_LOG("begine m_pAudioOutputDefault->Stop()");
-        result = current().Stop();
+        result = m_pAudioOutputDefault->Stop();
         PLAYER_LOG("end m_pAudioOutputDefault->Stop()");
     }
     PLAYER_LOG("StopDevice out!");

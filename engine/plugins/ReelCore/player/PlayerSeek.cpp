@@ -70,8 +70,7 @@ void CQM2Player::DoSeek() {
     if (mustWait) {
         startBuffering(false);
     } else if (m_pictureOwed) {
-        const bool shown = presentPicture();
-        PLAYER_LOG("DoSeek: PlayOneFrame %d", shown);
+        presentPicture();
     }
     PLAYER_LOG("DoSeek out , res = %u, dwRequestState = %u, dwPlayerState = %u", QM2_OK, m_dwRequestState,
                m_dwPlayerState.load());

@@ -103,7 +103,7 @@ TEST_F(Player, LogsItsStartTheEndOfTheVideoAndItsStopInOrder) {
          {"DoPlay in,m_dwRequestState=2,m_dwPlayerState=1\n", "DoPlay m_pMOSMgr->Start 1\n",
           "DoPlay m_pMOSMgr->Start 2,m_dwStartTime = 0, m_dwEndtime = 4294967295, res:0\n",
           "[=WARN=]DoPlay: Video End\n", "do stop in,m_dwPlayerState:2,m_dwrequeststate:6\n",
-          "StopDevice in,bStop:1!,m_pAudioOutputDefault:0x0\n", "[=Msg=]OnStop, playercallback begin\n"}) {
+          "StopDevice in,m_pAudioOutputDefault:0x0\n", "[=Msg=]OnStop, playercallback begin\n"}) {
         at = lines.find("[Strovia] " + line, at);
         ASSERT_NE(at, std::string::npos) << line << lines;
     }
@@ -224,6 +224,26 @@ TEST_F(Player, AFailingSourceStopsItWithTheSourcesOwnCode) {
     EXPECT_TRUE(m_log.sawMessage(QM2_ERR_HTTP_NETWORK));
     EXPECT_EQ(m_log.last(kStopped)->resStatus, 404);
     EXPECT_EQ(m_log.last(kStopped)->dwParam1, 0) << "not completed";
+}
+
+TEST_F(Player, ASourceThatStoppedBeforePlayBeganIsNotToldAsPlayedThrough) {
+    m_script.remote = true;
+    m_script.videoMs = kEndlessMs;
+    open();
+    m_script.status = QM2_SOURCESTATUS_STOPPED;
+    EXPECT_EQ(m_player.Play(), QM2_ERR_NOT_READY);
+    ASSERT_TRUE(reaches(kStopped));
+    EXPECT_THAT(m_log.all(kPlaying), Each(Field(&QM2PlayerCallbackData::dwParam1, Lt(kEndlessMs))));
+    EXPECT_EQ(m_log.last(kStopped)->resStatus, QM2_OK);
+    EXPECT_EQ(m_log.last(kStopped)->dwParam1, 0) << "not completed";
+}
+
+TEST_F(Player, AVideoThatHasEndedBeforePlayBeganSaysSo) {
+    m_script.videoReadFromMs = m_script.videoMs;
+    play();
+    ASSERT_TRUE(reaches(kStopped));
+    EXPECT_TRUE(m_log.sawMessage(QM2_ERR_MEDIASTREAM_VIDEOEND));
+    EXPECT_TRUE(pictures().empty());
 }
 
 TEST_F(Player, LoopsUntilItIsStopped) {

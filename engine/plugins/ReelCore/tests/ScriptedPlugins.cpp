@@ -28,7 +28,8 @@ public:
         : m_script(script), m_clip{.dwDuration = script.videoMs,
                                    .bHasAudio = !script.audio.empty(),
                                    .bHasVideo = script.videoMs != 0,
-                                   .bHasText = !script.text.empty()} {}
+                                   .bHasText = !script.text.empty()},
+          m_videoMs(script.videoReadFromMs) {}
 
     QM2Result Open(const std::string&) override {
         m_opened = true;
@@ -117,7 +118,7 @@ private:
     Script& m_script;
     const QM2ClipInfo m_clip;
     bool m_opened = false;
-    std::atomic<uint32_t> m_videoMs = 0;
+    std::atomic<uint32_t> m_videoMs;
 };
 
 class Reader final : public IQM2FrameDecode {

@@ -28,7 +28,8 @@ struct Script {
         std::string data;
     };
 
-    uint32_t videoMs = 1000; ///< 0 for no video track
+    uint32_t videoMs = 1000;      ///< 0 for no video track
+    uint32_t videoReadFromMs = 0; ///< where reading the video begins
     QM2AudioInfo audioInfo{fourcc::kPcm, 0, 1, 16, 2, 8000, 0};
     std::deque<Entry> audio; ///< empty for no audio track
     std::deque<Entry> text;

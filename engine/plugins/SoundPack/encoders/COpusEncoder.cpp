@@ -10,8 +10,6 @@ namespace {
 
 constexpr size_t kRecordHeaderBytes = 8;
 constexpr size_t kMaxPacketBytes = 1500;
-/// What the log states as the largest frame; nothing is sized by it.
-constexpr int kLoggedMaxFrameBytes = 96000;
 constexpr int kBitsPerSample = 16;
 
 constexpr std::pair<int, opus_int32> kSettings[]{
@@ -34,8 +32,6 @@ void COpusEncoder::Destroy::operator()(OpusEncoder* encoder) const {
 }
 
 COpusEncoder::~COpusEncoder() {
-    // No time is counted: the line keeps its figure for those who read the log.
-    PlatLogPrint("COpusEncoder::~COpusEncoder in.m_dwTotTime = %d ", 0);
     PlatLogPrint("COpusEncoder::UnInit, in. ");
     m_encoder.reset();
     PlatLogPrint("COpusEncoder::UnInit, out. ");
@@ -83,7 +79,7 @@ QM2Result COpusEncoder::Init() {
         opus_encoder_ctl(m_encoder.get(), request, value);
     opus_int32 lookahead = 0;
     opus_encoder_ctl(m_encoder.get(), OPUS_GET_LOOKAHEAD(&lookahead));
-    PlatLogPrint("COpusEncoder::Init,m_pContext->dwMaxFrameSize: %d, skip = %d.", kLoggedMaxFrameBytes, lookahead);
+    PlatLogPrint("COpusEncoder::Init,m_pContext->dwMaxFrameSize: %zu, skip = %d.", kMaxPacketBytes, lookahead);
 
     m_frameLength = m_info.dwSamplingRate * kDefaultFrameMs / 1000;
     m_samples.resize(m_frameLength * m_info.dwChannel);

@@ -216,9 +216,7 @@ void LiveLatency::slowDown() {
 }
 
 void LiveLatency::sendSlowDown() {
-    // The line has always shown the message as an address.
-    m_log.info("IBaseSource::_with_sendAudioSpeedDown, send msg speed audio 0x%p\r\n",
-               reinterpret_cast<void*>(std::uintptr_t{QM2_MESSAGE_AUDIO_SPEED_NORMAL}));
+    m_log.info("IBaseSource::_with_sendAudioSpeedDown, send msg speed audio 0x%x\r\n", QM2_MESSAGE_AUDIO_SPEED_NORMAL);
     m_send(QM2_MESSAGE_AUDIO_SPEED_NORMAL);
 }
 

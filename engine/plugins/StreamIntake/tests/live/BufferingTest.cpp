@@ -5,6 +5,7 @@
 #include "engine/plugins/StreamIntake/source/FrameStore.h"
 #include "engine/plugins/StreamIntake/source/LiveLatency.h"
 #include "engine/plugins/StreamIntake/source/PictureCadence.h"
+#include "tests/support/EngineLog.h"
 
 #include <numeric>
 #include <thread>
@@ -117,6 +118,14 @@ TEST_F(Latency, TellsThePlayerToPlayAtNormalSpeedWheneverBufferingIsSwitchedOn) 
     for (const bool need : {true, false, true})
         latency.setNeedBuffer(need);
     EXPECT_EQ(messages, (std::vector<std::uint32_t>{QM2_MESSAGE_AUDIO_SPEED_NORMAL, QM2_MESSAGE_AUDIO_SPEED_NORMAL}));
+}
+
+TEST(LatencyLog, GivesTheMessageThatItSends) {
+    BufferLevels levels;
+    const SourceLog log(SourceLog::kNormal);
+    LiveLatency latency{levels, log, [](std::uint32_t) {}};
+    const std::string lines = test::engineLog([&] { latency.setNeedBuffer(true); });
+    EXPECT_NE(lines.find("send msg speed audio 0x8018\n"), std::string::npos) << lines;
 }
 
 TEST(BufferLevels, FollowTheSpeedAndTheMaximum) {
