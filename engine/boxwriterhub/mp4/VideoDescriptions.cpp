@@ -190,9 +190,14 @@ public:
 private:
     int typeOf(zr::ByteView unit) const override { return h265::nalType(unit.front()); }
 
+    // A decoder can begin at any random access picture, BLA, IDR or CRA (H.265, 8.1.3): it drops the leading
+    // pictures that refer to pictures before it.
     bool isSync(TypeSet kept) const override {
-        return holds(kept, h265::kIdrWRadl) || holds(kept, h265::kIdrNLp) ||
-               (holds(kept, h265::kSps) && holds(kept, h265::kPps));
+        for (int type = h265::kFirstIrap; type <= h265::kCra; ++type) {
+            if (holds(kept, type))
+                return true;
+        }
+        return holds(kept, h265::kSps) && holds(kept, h265::kPps);
     }
 
     bool absorb(zr::ByteView unit) override {

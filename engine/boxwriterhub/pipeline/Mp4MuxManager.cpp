@@ -124,14 +124,29 @@ MuxResult Mp4MuxManager::CheckStreamData(const Mp4MuxFrame& frame) {
         return MuxResult::Taken;
 
     MuxResult result = MuxResult::Taken;
-    if (frame.bVideo)
-        result = takePicture(frame);
-    else if (m_audio && !std::ranges::equal(frame.data, m_audioConfig))
-        takeSound(frame);
+    if (frame.bVideo || isSound(frame)) {
+        m_clock.place(frame, [&](const Mp4MuxFrame& timed, Time time) {
+            if (const MuxResult taken = takeTimed(timed, time); taken != MuxResult::Taken)
+                result = taken;
+        });
+    }
     return m_lostData || (m_file && m_file->hasFailed()) ? MuxResult::WriteFailed : result;
 }
 
-MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame) {
+bool Mp4MuxManager::isSound(const Mp4MuxFrame& frame) const {
+    // Sources fill a silence with zeros, which are no AAC.
+    return m_audio && !std::ranges::equal(frame.data, m_audioConfig) &&
+           (m_transcoder || !std::ranges::all_of(frame.data, [](std::uint8_t byte) { return byte == 0; }));
+}
+
+MuxResult Mp4MuxManager::takeTimed(const Mp4MuxFrame& frame, Time time) {
+    if (frame.bVideo)
+        return takePicture(frame, time);
+    takeSound(frame, time);
+    return MuxResult::Taken;
+}
+
+MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame, Time time) {
     using Picture = VideoConfig::Picture;
     const Picture kind = m_video->pictureIn(frame.data);
     // Cameras with open groups of pictures send no IDR picture after their first.
@@ -151,7 +166,7 @@ MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame) {
     else if (m_skipsLeading && kind == Picture::SkippedLeading)
         return MuxResult::Taken;
 
-    MediaSample picture{true, frame.bSync || isEntry, m_clock.place(true, frame.dwTimeStamp), m_video->frameInterval()};
+    MediaSample picture{true, frame.bSync || isEntry, time, m_video->frameInterval()};
     if (m_file) {
         picture.data.assign(frame.data.begin(), frame.data.end());
         m_file->add(std::move(picture));
@@ -176,11 +191,7 @@ MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame) {
     return MuxResult::Taken;
 }
 
-void Mp4MuxManager::takeSound(const Mp4MuxFrame& frame) {
-    // Sources fill a silence with zeros, which are no AAC.
-    if (!m_transcoder && std::ranges::all_of(frame.data, [](std::uint8_t byte) { return byte == 0; }))
-        return;
-    const Time start = m_clock.place(false, frame.dwTimeStamp);
+void Mp4MuxManager::takeSound(const Mp4MuxFrame& frame, Time start) {
     if (m_transcoder)
         return addSound(m_transcoder->transcode(frame.data, start));
     addSound({{false, false, start, aacFrameLength(m_audio->sampleRate), {frame.data.begin(), frame.data.end()}}});
@@ -259,6 +270,7 @@ void Mp4MuxManager::StartRecordViaCb() {
 std::string Mp4MuxManager::StopRecordViaCb() {
     const std::lock_guard lock(m_mutex);
     HUB_LOG("StopRecordViaCb m_pMFPacker:%p", m_file ? static_cast<const void*>(&*m_file) : nullptr);
+    m_clock.release([this](const Mp4MuxFrame& frame, Time time) { takeTimed(frame, time); });
     if (m_file && m_transcoder)
         addSound(m_transcoder->flush());
     m_savedPart.clear();

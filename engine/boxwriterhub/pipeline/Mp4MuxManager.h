@@ -39,8 +39,10 @@ private:
     trb::MuxResult refuseStream(trb::MuxResult result, const char* reason);
 
     trb::MuxResult CheckStreamData(const Mp4MuxFrame& frame);
-    trb::MuxResult takePicture(const Mp4MuxFrame& frame);
-    void takeSound(const Mp4MuxFrame& frame);
+    bool isSound(const Mp4MuxFrame& frame) const;
+    trb::MuxResult takeTimed(const Mp4MuxFrame& frame, mux::Time time);
+    trb::MuxResult takePicture(const Mp4MuxFrame& frame, mux::Time time);
+    void takeSound(const Mp4MuxFrame& frame, mux::Time start);
     void addSound(std::vector<mux::MediaSample> frames);
 
     void beginFile(mux::MediaSample keyFrame);

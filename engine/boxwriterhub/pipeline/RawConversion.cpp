@@ -40,6 +40,7 @@ public:
     }
 
     bool finish(bool keep) {
+        m_clock.release([this](const Mp4MuxFrame& frame, Time time) { takeTimed(frame, time); });
         const bool complete = !m_file || m_file->close();
         if (std::error_code ignored; m_file && !keep)
             std::filesystem::remove(m_destination, ignored);
@@ -85,12 +86,20 @@ private:
         const bool video = header.type == RecordType::VideoFrame;
         if (!m_video || m_expectsAudio != m_audio.has_value() || (!video && !m_audio) || body.empty())
             return true;
-        MediaSample sample{video, header.isKeyFrame(), m_clock.place(video, header.dwTimeStart),
+        bool written = true;
+        m_clock.place({video, body, header.isKeyFrame(), header.dwTimeStart},
+                      [&](const Mp4MuxFrame& frame, Time time) { written = written && takeTimed(frame, time); });
+        return written;
+    }
+
+    bool takeTimed(const Mp4MuxFrame& frame, Time time) {
+        const bool video = frame.bVideo;
+        MediaSample sample{video, frame.bSync, time,
                            video ? m_video->frameInterval() : aacFrameLength(m_audio->sampleRate)};
         if (m_file) {
-            sample.data.assign(body.begin(), body.end());
-        } else if (video && m_video->pictureIn(body) == VideoConfig::Picture::Idr) {
-            sample.data = m_video->selfContained(body);
+            sample.data.assign(frame.data.begin(), frame.data.end());
+        } else if (video && m_video->pictureIn(frame.data) == VideoConfig::Picture::Idr) {
+            sample.data = m_video->selfContained(frame.data);
             m_file.emplace(OutputFile::Setup{m_destination, m_video->params(), m_video->frameInterval(),
                                              m_video->reorderDepth(), m_audio});
         } else {

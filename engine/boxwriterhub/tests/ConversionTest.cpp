@@ -12,19 +12,24 @@ class RawConversion : public Test {
 protected:
     RawConversion() {
         KX_mp4mux_proxy_set_callback(handle, [this](int percent) { percents.push_back(percent); });
+        // It begins in the middle of a group of pictures.
+        record(feed, std::span(feed.frames).subspan(1));
+    }
+    ~RawConversion() override { KX_mp4mux_proxy_uninit(handle); }
+
+    void record(const Feed& source, std::span<const Feed::Frame> frames) {
+        raw.clear();
         const zr::Bytes codecs{1, 0, 0, 0, 1, 0, 0, 0};
         append(5, false, 0, zr::Bytes(4));
-        append(4, false, 0, codecs, feed.videoConfig);
-        append(3, false, 0, codecs, feed.audioConfig);
+        append(4, false, 0, codecs, source.videoConfig);
+        append(3, false, 0, codecs, source.audioConfig);
         append(99, false, 0, codecs);
-        // It begins in the middle of a group of pictures.
-        for (const Feed::Frame& frame : std::span(feed.frames).subspan(1))
+        for (const Feed::Frame& frame : frames)
             append(frame.video ? 2 : 1, frame.key, 5000 + frame.timeMs, frame.data);
         zr::Bytes size;
         zr::ByteWriter(size).littleEndian(raw.size(), 4);
         std::ranges::copy(size, raw.begin() + 16);
     }
-    ~RawConversion() override { KX_mp4mux_proxy_uninit(handle); }
 
     void append(uint8_t type, bool key, uint32_t timeMs, zr::ByteView body, zr::ByteView more = {}) {
         zr::ByteWriter out(raw);
@@ -60,6 +65,46 @@ TEST_F(RawConversion, KeepsWhatComesBeforeACut) {
     ASSERT_TRUE(convert(zr::ByteView(raw).first(raw.size() * 3 / 4)));
     EXPECT_EQ(ffmpegComplaints(file), "");
     EXPECT_NEAR(secondsOf(file), 2, 0.3);
+}
+
+/// The times of the frames of one kind, in seconds.
+std::vector<double> secondsOf(const Feed& feed, bool video) {
+    std::vector<double> seconds;
+    for (const Feed::Frame& frame : feed.frames) {
+        if (frame.video == video)
+            seconds.push_back(frame.timeMs / 1000.0);
+    }
+    return seconds;
+}
+
+TEST_F(RawConversion, KeepsTheHolesOfTheStreamWhereTheyAre) {
+    constexpr int32_t kHoleMs = 60'000;
+    const struct {
+        const char* name;
+        uint32_t soundEndsMs;
+        uint32_t holeAtMs;
+        bool inSound;
+    } cases[] = {
+        {"in the pictures, after the sound fell silent", 1000, 1500, false},
+        {"in the pictures, long after the sound fell silent", 1000, 7000, false},
+        {"in both, the pictures coming back first", 10'000, 2000, true},
+        {"in both, the sound coming back first", 10'000, 2041, true},
+    };
+    const Feed steady({.frames = 250}, SoundKind::RawAac);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Feed holed = steady;
+        std::erase_if(holed.frames, [&](auto& frame) { return !frame.video && frame.timeMs >= test.soundEndsMs; });
+        for (Feed::Frame& frame : holed.frames) {
+            if (frame.timeMs >= test.holeAtMs && (frame.video || test.inSound))
+                frame.timeMs += kHoleMs;
+        }
+        record(holed, holed.frames);
+        ASSERT_TRUE(convert(raw));
+
+        EXPECT_THAT(packetTimes(file, "v"), Pointwise(DoubleNear(0.001), secondsOf(holed, true)));
+        EXPECT_THAT(packetTimes(file, "a"), Pointwise(DoubleNear(0.001), secondsOf(holed, false)));
+    }
 }
 
 TEST_F(RawConversion, LeavesNoFileWhenCancelled) {

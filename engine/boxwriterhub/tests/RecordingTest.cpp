@@ -151,6 +151,38 @@ TEST(Recording, BeginsAtAKeyFrameAndSuppliesItsParameterSets) {
     }
 }
 
+bool isCraPicture(const Feed::Frame& frame) {
+    constexpr int kCra = 21;
+    constexpr std::array<uint8_t, 3> kStartCode{0, 0, 1};
+    for (auto rest = std::span(frame.data);;) {
+        const auto found = std::ranges::search(rest, kStartCode);
+        if (found.empty() || found.end() == rest.end())
+            return false;
+        rest = rest.subspan(found.end() - rest.begin());
+        if ((rest.front() >> 1 & 0x3F) == kCra)
+            return true;
+    }
+}
+
+TEST(Recording, MarksTheRandomAccessPicturesOfH265AsKeyFrames) {
+    // Begun in the middle of an open group of pictures, as a camera that x265 encodes left to itself sends it.
+    Feed feed({.codec = VideoCodec::H265, .frames = 100, .bFrames = 3, .openGop = true}, SoundKind::Adts);
+    feed.frames.erase(feed.frames.begin(), std::ranges::find_if(feed.frames, isCraPicture));
+    ASSERT_FALSE(feed.frames.empty()) << "the clip has no CRA picture";
+    const fs::path file = record(feed);
+
+    const std::vector<std::string> flags = ffprobe(file, "packet=flags", "v");
+    ASSERT_THAT(flags, Not(IsEmpty()));
+    EXPECT_EQ(flags.front(), "K_");
+    EXPECT_EQ(std::ranges::count(flags, "K_"), 3);
+    // A player that seeks begins at the random access picture before the time, here the first, and shows the picture
+    // at the time clean.
+    const RunResult seek = run({"ffmpeg", "-v", "error", "-ss", "0.5", "-i", file, "-an", "-frames:v", "1", "-pix_fmt",
+                                "yuv420p", "-f", "md5", "-"});
+    EXPECT_EQ(seek.errors, "");
+    EXPECT_EQ(seek.output, "MD5=" + ffmpegFrameHashes(feed.clip).at(25 + 13) + "\n");
+}
+
 TEST(Recording, GoesOnInASecondFileWhenTheSizeChanges) {
     const Feed small({}, SoundKind::ALaw);
     Feed large({.width = 640, .height = 360}, SoundKind::ALaw);

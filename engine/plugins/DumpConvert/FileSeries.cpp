@@ -21,9 +21,15 @@ QM2Result FileSeries::write(const Mp4MuxFrame& frame) {
 
     if (frame.bVideo)
         m_lastVideoMs = frame.dwTimeStamp;
+    const QM2Result result = CallbackFrameData(frame);
+    if (result == QM2_ERR_MEDIACODEC_BAD_STREAM) {
+        // The muxer left the frame out, and the file goes on without it.
+        CONVERT_LOG("DoRecord key frame at %u left out: its parameter sets cannot be read", frame.dwTimeStamp);
+        return QM2_OK;
+    }
     if (isKeyFrame && !m_fileStartMs)
         m_fileStartMs = frame.dwTimeStamp;
-    return CallbackFrameData(frame);
+    return result;
 }
 
 QM2Result FileSeries::InitMp4Mux() {

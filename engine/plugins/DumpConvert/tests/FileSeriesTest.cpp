@@ -27,5 +27,26 @@ TEST(FileSeries, CutsByTheTimeThatPassedWhereTheClockStepsBack) {
     EXPECT_EQ(ffmpegFrameHashes(files[1]).size(), 50U);
 }
 
+TEST(FileSeries, LeavesOutAKeyFrameWhoseParameterSetsCannotBeReadAndGoesOn) {
+    // Three seconds, a key frame each second; the second one's sequence set names a profile that no camera sends.
+    Feed feed({.frames = 75});
+    zr::Bytes& broken = feed.frames.at(25).data;
+    const auto set = std::ranges::search(broken, zr::Bytes{0, 0, 1, 0x67});
+    ASSERT_FALSE(set.empty());
+    *set.end() = 0; // profile_idc
+    std::vector<std::filesystem::path> files;
+    DescribingSplitter splitter(feed.videoConfig);
+    FileSeries series(splitter, {.savePath = newFolder().string(),
+                                 .onFilePath = [&](const std::string& path) { files.emplace_back(path); }});
+    for (const Feed::Frame& frame : feed.frames)
+        ASSERT_EQ(series.write({true, frame.data, frame.key, frame.timeMs, kPictureMs}), QM2_OK) << frame.timeMs;
+    ASSERT_EQ(series.finishFile(), QM2_OK);
+
+    ASSERT_THAT(files, testing::SizeIs(1));
+    EXPECT_THAT(ffprobe(files[0], "stream=nb_frames", "v"), testing::ElementsAre("74"));
+    const auto source = ffmpegFrameHashes(feed.clip);
+    EXPECT_THAT(ffmpegFrameHashes(files[0]), testing::IsSupersetOf(std::vector(source.begin() + 50, source.end())));
+}
+
 } // namespace
 } // namespace test
