@@ -16,7 +16,6 @@ constexpr std::uint64_t kMaxWaitedBytes = 0x800000;
 constexpr std::int32_t kStillRepeatMs = 2000;
 constexpr std::uint32_t kAudioGapMs = 5000;
 constexpr std::size_t kInitialFrameBuffer = 3110400;
-constexpr std::size_t kMaxFrameSize = 64u << 20;
 /// Packets of tracks that nobody plays are passed over, so many in a row at most.
 constexpr int kForeignPackets = 256;
 constexpr QM2Result kNotSupportedFile = 0x4006;
