@@ -273,20 +273,29 @@ TEST(FileReading, ASeventeenTrackFilePlaysItsFirstPictureTrack) {
     EXPECT_EQ(playback.video.size(), 10u);
 }
 
-TEST(FileReading, PassesOverAnId3TagInFrontOfTheFile) {
+TEST(FileReading, PassesOverAnId3TagOrALargeSkipBoxInFrontOfTheFileAndTellsNoError) {
     const fs::path clip = makeMp4(mp4Clips().front());
     std::string tag = "ID3";
     tag += std::string{'\x04', '\0', '\0', '\0', '\0', '\x07', '\x68'}; // 1000 bytes behind the header
     tag += std::string(1000, '\0');
-    const fs::path file = test::scratchFile(".mp4");
-    zr::writeFile(file, tag + zr::readFile(clip).value());
+    // Larger than the bytes that the format is first chosen by.
+    constexpr std::uint32_t kSkipSize = 200000;
+    std::string skip = {static_cast<char>(kSkipSize >> 24), static_cast<char>(kSkipSize >> 16 & 0xFF),
+                        static_cast<char>(kSkipSize >> 8 & 0xFF), static_cast<char>(kSkipSize & 0xFF)};
+    skip += "skip" + std::string(kSkipSize - 8, '\0');
     FileServer server;
-    for (const std::string& url : {file.string(), server.url(file)}) {
-        SCOPED_TRACE(url);
-        Playback playback;
-        ASSERT_EQ(playback.open(url), QM2_OK);
-        ASSERT_TRUE(playback.readToEnd());
-        expectAgree(playback.video, probePackets(clip).at(0), "video");
+    for (const std::string& head : {tag, skip}) {
+        const fs::path file = test::scratchFile(".mp4");
+        zr::writeFile(file, head + zr::readFile(clip).value());
+        for (const std::string& url : {file.string(), server.url(file)}) {
+            SCOPED_TRACE(url);
+            Playback playback;
+            ASSERT_EQ(playback.open(url), QM2_OK);
+            ASSERT_TRUE(playback.readToEnd());
+            expectAgree(playback.video, probePackets(clip).at(0), "video");
+            // The player stops with this code when it is not 0.
+            EXPECT_EQ(playback.get(QM2_CFG_SPLITER_STATUS_CODE), QM2_OK);
+        }
     }
 }
 
