@@ -505,5 +505,68 @@ TEST(CNormalSource, TellsItsStartItsSeekAndItsFailureInItsLog) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+/// A local file whose sound and pictures last as long as given, opened as a player opens it, with a buffer of 3 s.
+fs::path clipOf(const char* soundDuration, const char* picturesDuration, CNormalSource& source) {
+    const fs::path file =
+        test::ffmpegMake({"-f", "lavfi", "-i", std::string("testsrc2=rate=25:size=64x48:duration=") + picturesDuration,
+                          "-f", "lavfi", "-i", std::string("sine=duration=") + soundDuration, "-c:v", "libx264",
+                          "-preset", "ultrafast", "-g", "25", "-c:a", "aac"},
+                         ".mp4");
+    source.SetGlobalConfig({});
+    source.setDriver([] {});
+    source.SetConfig({QM2_CFG_SPLITER_MAX_BUFFERTIME, 3000U});
+    EXPECT_TRUE(isAccepted(source.Open(file.string())));
+    return file;
+}
+
+QM2SourceStatus statusOf(IBaseSource& source) {
+    QM2SourceStatus status{};
+    std::uint32_t percent = 0;
+    EXPECT_EQ(source.QueryStatus(status, percent), QM2_OK);
+    return status;
+}
+
+TEST(CNormalSource, EndsASoundThatEndsBeforeThePicturesAndPlaysThePicturesOn) {
+    CNormalSource source(st_LocalFilePath);
+    clipOf("1", "30", source);
+    // The player takes each sound as it comes and holds the pictures back, so that the sound's array stays empty.
+    Bytes room(1 << 20);
+    QM2FrameInfo frame;
+    QM2Result sound = QM2_OK;
+    ASSERT_TRUE(test::waitUntil([&] {
+        source.RunStep();
+        while ((sound = source.ReadAudioFrame(room, frame)) == QM2_OK) {
+        }
+        return sound == QM2_ERR_SPLITER_DATAEND;
+    })) << "the sound answered "
+        << sound << " after its end, as if more were to come";
+    source.RunStep();
+    EXPECT_EQ(statusOf(source), QM2_SOURCESTATUS_PLAYING) << "told as buffering for a sound that has ended";
+    EXPECT_EQ(source.ReadVideoFrame(room, frame), QM2_OK);
+    source.Close();
+}
+
+TEST(CNormalSource, PlaysTheSoundOnWhenThePicturesEndFirst) {
+    CNormalSource source(st_LocalFilePath);
+    clipOf("30", "1", source);
+    Bytes room(1 << 20);
+    QM2FrameInfo frame;
+    // As the player does, the sound is taken as far as the pictures have come.
+    std::size_t pictures = 0;
+    std::uint32_t shownMs = 0;
+    ASSERT_TRUE(test::waitUntil([&] {
+        source.RunStep();
+        for (; source.ReadVideoFrame(room, frame) == QM2_OK; ++pictures)
+            shownMs = frame.dwTimeStart;
+        while (source.ReadAudioFrame(room, frame) == QM2_OK && frame.dwTimeStart < shownMs) {
+        }
+        return pictures == 25;
+    }));
+    source.RunStep();
+    EXPECT_EQ(statusOf(source), QM2_SOURCESTATUS_PLAYING) << "told as buffering for pictures that have ended";
+    EXPECT_EQ(source.ReadAudioFrame(room, frame), QM2_OK);
+    source.Close();
+}
+
 } // namespace
 } // namespace intake::testing
