@@ -1,5 +1,6 @@
 // An MP4 file, local or streamed, through the demultiplexer: probe it, open it, list and describe the tracks, read
-// every packet, seek each track and read on. The first byte picks the input mode; the rest is the file.
+// every packet, seek each track and read on. The first byte picks the input mode and whether the input tells its
+// length, as an HTTP body without Content-Length does not; the rest is the file.
 #include "engine/plugins/StreamIntake/mp4/SpliterFormat.h"
 
 #include <algorithm>
@@ -11,10 +12,10 @@ namespace {
 using namespace intake;
 using namespace intake::mp4;
 
-/// The file's bytes as a seekable input of known length.
+/// The file's bytes as a seekable input, of known length or not.
 class MemoryFile final : public ISplitterIoInterface {
 public:
-    explicit MemoryFile(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    MemoryFile(std::span<const std::uint8_t> bytes, bool tellsLength) : m_bytes(bytes), m_tellsLength(tellsLength) {}
     QM2Result Read(std::span<std::uint8_t> into, std::size_t& bytesRead) override {
         const std::size_t left = m_position < m_bytes.size() ? m_bytes.size() - m_position : 0;
         bytesRead = std::min(left, into.size());
@@ -33,10 +34,11 @@ public:
         return QM2_OK;
     }
     std::int64_t Tell() const override { return static_cast<std::int64_t>(m_position); }
-    std::int64_t EndPosition() const override { return static_cast<std::int64_t>(m_bytes.size()); }
+    std::int64_t EndPosition() const override { return m_tellsLength ? static_cast<std::int64_t>(m_bytes.size()) : 0; }
 
 private:
     std::span<const std::uint8_t> m_bytes;
+    bool m_tellsLength;
     std::size_t m_position = 0;
 };
 
@@ -87,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     auto probed = static_cast<std::uint32_t>(size - 1);
     Mp4SpliterFormat().pfSpliterProbe(data + 1, &probed);
-    MemoryFile input({data + 1, size - 1});
+    MemoryFile input({data + 1, size - 1}, (data[0] & 2) == 0);
     const SpliterIoCallbacks io{&input,
                                 data[0] & 1 ? SpliterIoCallbacks::Mode::Stream : SpliterIoCallbacks::Mode::LocalFile};
     const SpliterFormat& format = Mp4SpliterFormat();

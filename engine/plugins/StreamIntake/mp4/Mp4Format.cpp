@@ -263,7 +263,10 @@ std::uint32_t isSeekableEntry(Mp4Demuxer* demuxer, std::uint32_t id) {
 }
 
 QM2Result keyFrameTable(Mp4Track& track, SpliterKeyFrameTable& table) {
-    if (!track.isVideo() || track.stss.empty())
+    // The table holds a duration a sample. Only a sample-size box that lists every sample bounds that by its own
+    // bytes; one size for all lets a few bytes claim thousands of millions of samples, whether the input's length is
+    // known or not.
+    if (!track.isVideo() || track.stss.empty() || track.sizes.size() != track.sampleCount)
         return QERR_UNSUPPORTED;
     if (!track.keyTableBuilt) {
         track.keySamples.clear();

@@ -1,6 +1,8 @@
 #include "CPullLocalParser.h"
 #include "CPullParser.h"
 
+#include <algorithm>
+
 namespace intake {
 namespace {
 
@@ -122,16 +124,18 @@ void CPullLocalParser::prime(Track track) {
     if (!id)
         return;
     zr::Bytes& first = m_first[static_cast<int>(track)];
-    first.resize(std::max<std::uint32_t>(m_maxSizes[static_cast<int>(track)], 1));
+    // Sizes are the file's word, so room is made for a frame of at most the pull parser's largest.
+    first.resize(std::clamp<std::size_t>(m_maxSizes[static_cast<int>(track)], 1, kMaxFrameSize));
     for (int attempt = 0; attempt < 2; ++attempt) {
         SpliterFrameInfo frame;
         const QM2Result result =
             m_format.pfSpliterReadFrame(m_handle, *id, first.data(), static_cast<std::uint32_t>(first.size()), &frame);
-        if (result == QERR_BUFFER_OVERFLOW || result == QERR_BUFFER_UNDERFLOW) {
+        const bool tooSmall = result == QERR_BUFFER_OVERFLOW || result == QERR_BUFFER_UNDERFLOW;
+        if (tooSmall && attempt == 0 && frame.dwFrameSize <= kMaxFrameSize) {
             first.resize(frame.dwFrameSize);
             continue;
         }
-        // A track whose first frame is also its last still has that frame.
+        // A track whose first frame is also its last still has that frame; one too large has none.
         first.resize(result == QM2_OK || result == SOURCE_ERR_DATAEND ? frame.dwFrameSize : 0);
         break;
     }

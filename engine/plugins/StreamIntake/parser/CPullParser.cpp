@@ -16,7 +16,6 @@ constexpr std::uint64_t kMaxWaitedBytes = 0x800000;
 constexpr std::int32_t kStillRepeatMs = 2000;
 constexpr std::uint32_t kAudioGapMs = 5000;
 constexpr std::size_t kInitialFrameBuffer = 3110400;
-constexpr std::size_t kMaxFrameSize = 64u << 20;
 /// Packets of tracks that nobody plays are passed over, so many in a row at most.
 constexpr int kForeignPackets = 256;
 constexpr QM2Result kNotSupportedFile = 0x4006;
@@ -91,11 +90,17 @@ QM2Result CPullParser::Open() {
 
     if (!m_piFormat) {
         const QM2Result result = GetSplitter(lParserCount < kMoreDataAttempts);
+        // Behind an ID3 tag, or for the rest of a leading skip box, the format is chosen again: that says nothing
+        // of whether the file is supported, and a code set here would stop a file that plays.
+        const bool triesAgain =
+            result == QERR_HTTP_DATA_NOT_READY || result == QERR_BUFFER_OVERFLOW || result == QERR_BUFFER_UNDERFLOW;
+        if (result != QM2_OK && !triesAgain) {
+            m_log.error("CPullParser::Open QM2_ERR_NOTSUPPORT_FILE\r\n");
+            m_statusCode = kNotSupportedFile;
+        }
         if (result != QM2_OK) {
             if (result == QERR_HTTP_DATA_NOT_READY)
                 m_buffer.ResetWritePos(SeekOrigin::Begin, m_buffer.Tell());
-            m_log.error("CPullParser::Open QM2_ERR_NOTSUPPORT_FILE\r\n");
-            m_statusCode = kNotSupportedFile;
             if (result == QERR_BUFFER_OVERFLOW || result == QERR_BUFFER_UNDERFLOW)
                 growWait();
             return result;

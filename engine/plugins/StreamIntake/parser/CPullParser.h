@@ -103,6 +103,9 @@ private:
     mp4::SpliterTextStyle m_textStyle;
 };
 
+/// The largest frame that the pull parsers make room for, whatever size a file declares.
+inline constexpr std::size_t kMaxFrameSize = 64u << 20;
+
 /// A sound track as the demultiplexer describes it, without its decoder configuration.
 AudioFormat audioFormatOf(const mp4::SpliterAudioInfo& info);
 

@@ -297,12 +297,18 @@ private:
 
     // SourceBuffering.cpp
     void updatePlayStatus();
+    /// The parser has read the track's last frame and no medium follows: what the track holds is all that will come
+    /// of it, so that its level is no shortage while the other track plays on.
+    bool audioRanOut();
+    bool videoRanOut();
+    /// What is buffered of the tracks that more may come for.
+    BufferLevels::Amounts awaited(bool asSpans);
     bool IsMaxBuffer() const;
     bool isAllRead();
     bool hasCodecData() const;
     std::optional<std::uint32_t> clipByteRate() const;
     void _flushLiveData();
-    QM2SourceStatus reportedStatus() const;
+    QM2SourceStatus reportedStatus();
 
     // SourceDelivery.cpp
     std::optional<QM2Result> refusesReads() const;

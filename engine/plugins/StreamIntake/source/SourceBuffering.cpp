@@ -48,7 +48,7 @@ bool IBaseSource::IsNeedBuffer() {
     if (m_levels._bReadFrameImmediately || isAllRead())
         return false;
     const bool countsStall = m_live && m_countsStalls && m_latency.needsBuffer();
-    const bool low = m_levels.isLow(buffered(m_levels.timeBased), countsStall);
+    const bool low = m_levels.isLow(awaited(m_levels.timeBased), countsStall);
     if (low && countsStall)
         m_latency.bufferingBegan(PlatGetTickCount());
     return low;
@@ -56,7 +56,7 @@ bool IBaseSource::IsNeedBuffer() {
 
 bool IBaseSource::IsNeedPlay() {
     if (!m_levels._bReadFrameImmediately) {
-        const bool enough = m_levels.isEnough(buffered(m_levels.timeBased));
+        const bool enough = m_levels.isEnough(awaited(m_levels.timeBased));
         if (enough)
             m_latency.bufferingEnded();
         // A full buffer plays: no more is read that could make it enough.
@@ -73,6 +73,21 @@ bool IBaseSource::IsNeedPlay() {
                    m_hasVideo);
     }
     return ready;
+}
+
+bool IBaseSource::audioRanOut() {
+    return m_parser && m_parser->audio() && m_parser->audioRanOut() && m_parser->isLastSegment() && !IsHasNextMedia();
+}
+
+bool IBaseSource::videoRanOut() {
+    return m_parser && m_parser->video() && m_parser->videoRanOut() && m_parser->isLastSegment() && !IsHasNextMedia();
+}
+
+BufferLevels::Amounts IBaseSource::awaited(bool asSpans) {
+    auto amounts = buffered(asSpans);
+    amounts.hasAudio = amounts.hasAudio && !audioRanOut();
+    amounts.hasVideo = amounts.hasVideo && !videoRanOut();
+    return amounts;
 }
 
 bool IBaseSource::isAllRead() {
@@ -137,11 +152,11 @@ void IBaseSource::_flushLiveData() {
     }
 }
 
-QM2SourceStatus IBaseSource::reportedStatus() const {
+QM2SourceStatus IBaseSource::reportedStatus() {
     if (_dwPlayStatus != QM2_SOURCESTATUS_PLAYING)
         return _dwPlayStatus;
-    const bool starved =
-        (m_hasAudio && m_frames.audio.empty()) || (m_hasVideo && m_frames.video.empty() && !awaitsPicture());
+    const bool starved = (m_hasAudio && m_frames.audio.empty() && !audioRanOut()) ||
+                         (m_hasVideo && m_frames.video.empty() && !awaitsPicture() && !videoRanOut());
     return isSeeking() || (starved && !m_levels._bReadFrameImmediately) ? QM2_SOURCESTATUS_BUFFERING
                                                                         : QM2_SOURCESTATUS_PLAYING;
 }
@@ -163,7 +178,7 @@ QM2Result IBaseSource::QueryStatus(QM2SourceStatus& status, std::uint32_t& buffe
     if (status == QM2_SOURCESTATUS_PLAYING)
         bufferingPercent = 100;
     else if (status == QM2_SOURCESTATUS_BUFFERING)
-        bufferingPercent = m_levels.percentOfEnough(buffered(m_levels.timeBased));
+        bufferingPercent = m_levels.percentOfEnough(awaited(m_levels.timeBased));
     return QM2_OK;
 }
 

@@ -9,6 +9,9 @@
 namespace intake {
 namespace {
 
+/// How far apart in time muxers lay the tracks' samples side by side in a file, at most.
+constexpr std::uint32_t kInterleavedRunMs = 1000;
+
 /// Hands out the packet at the head, or only its size when the buffer is too small.
 QM2Result popData(FrameArray& array, std::span<std::uint8_t> buffer, QM2FrameInfo& frame) {
     const auto bytes = array.front().data.bytes();
@@ -115,6 +118,13 @@ QM2Result IBaseSource::popAudio(std::span<std::uint8_t> buffer, QM2FrameInfo& fr
     FrameArray& array = m_frames.audio;
     if (array.empty() && isPlayable() && !m_hasAudio && !IsHasNextMedia()) {
         m_log.info("IBaseSource::ReadAudioFrame No Audio\r\n");
+        return QM2_ERR_SPLITER_DATAEND;
+    }
+    // A sound that ends before the pictures ends there, not when they do: once the pictures read lie a run of the
+    // file's interleaving beyond the last sound read, no frame of it is still on its way.
+    if (array.empty() && isPlayable() && m_hasAudio && audioRanOut() &&
+        m_frames._dwMaxVideoTime >= m_frames._dwMaxAudioTime + kInterleavedRunMs) {
+        m_log.info("IBaseSource::ReadAudioFrame, Out, audio ran out\r\n");
         return QM2_ERR_SPLITER_DATAEND;
     }
     if (array.empty())

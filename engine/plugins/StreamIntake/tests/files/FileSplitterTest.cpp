@@ -273,20 +273,29 @@ TEST(FileReading, ASeventeenTrackFilePlaysItsFirstPictureTrack) {
     EXPECT_EQ(playback.video.size(), 10u);
 }
 
-TEST(FileReading, PassesOverAnId3TagInFrontOfTheFile) {
+TEST(FileReading, PassesOverAnId3TagOrALargeSkipBoxInFrontOfTheFileAndTellsNoError) {
     const fs::path clip = makeMp4(mp4Clips().front());
     std::string tag = "ID3";
     tag += std::string{'\x04', '\0', '\0', '\0', '\0', '\x07', '\x68'}; // 1000 bytes behind the header
     tag += std::string(1000, '\0');
-    const fs::path file = test::scratchFile(".mp4");
-    zr::writeFile(file, tag + zr::readFile(clip).value());
+    // Larger than the bytes that the format is first chosen by.
+    constexpr std::uint32_t kSkipSize = 200000;
+    std::string skip = {static_cast<char>(kSkipSize >> 24), static_cast<char>(kSkipSize >> 16 & 0xFF),
+                        static_cast<char>(kSkipSize >> 8 & 0xFF), static_cast<char>(kSkipSize & 0xFF)};
+    skip += "skip" + std::string(kSkipSize - 8, '\0');
     FileServer server;
-    for (const std::string& url : {file.string(), server.url(file)}) {
-        SCOPED_TRACE(url);
-        Playback playback;
-        ASSERT_EQ(playback.open(url), QM2_OK);
-        ASSERT_TRUE(playback.readToEnd());
-        expectAgree(playback.video, probePackets(clip).at(0), "video");
+    for (const std::string& head : {tag, skip}) {
+        const fs::path file = test::scratchFile(".mp4");
+        zr::writeFile(file, head + zr::readFile(clip).value());
+        for (const std::string& url : {file.string(), server.url(file)}) {
+            SCOPED_TRACE(url);
+            Playback playback;
+            ASSERT_EQ(playback.open(url), QM2_OK);
+            ASSERT_TRUE(playback.readToEnd());
+            expectAgree(playback.video, probePackets(clip).at(0), "video");
+            // The player stops with this code when it is not 0.
+            EXPECT_EQ(playback.get(QM2_CFG_SPLITER_STATUS_CODE), QM2_OK);
+        }
     }
 }
 
@@ -494,6 +503,69 @@ TEST(CNormalSource, TellsItsStartItsSeekAndItsFailureInItsLog) {
              "IBaseSource::QueryStatus, Out, _dwStatus == ss_Err, _lLastErr = ",
          })
         EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+/// A local file whose sound and pictures last as long as given, opened as a player opens it, with a buffer of 3 s.
+fs::path clipOf(const char* soundDuration, const char* picturesDuration, CNormalSource& source) {
+    const fs::path file =
+        test::ffmpegMake({"-f", "lavfi", "-i", std::string("testsrc2=rate=25:size=64x48:duration=") + picturesDuration,
+                          "-f", "lavfi", "-i", std::string("sine=duration=") + soundDuration, "-c:v", "libx264",
+                          "-preset", "ultrafast", "-g", "25", "-c:a", "aac"},
+                         ".mp4");
+    source.SetGlobalConfig({});
+    source.setDriver([] {});
+    source.SetConfig({QM2_CFG_SPLITER_MAX_BUFFERTIME, 3000U});
+    EXPECT_TRUE(isAccepted(source.Open(file.string())));
+    return file;
+}
+
+QM2SourceStatus statusOf(IBaseSource& source) {
+    QM2SourceStatus status{};
+    std::uint32_t percent = 0;
+    EXPECT_EQ(source.QueryStatus(status, percent), QM2_OK);
+    return status;
+}
+
+TEST(CNormalSource, EndsASoundThatEndsBeforeThePicturesAndPlaysThePicturesOn) {
+    CNormalSource source(st_LocalFilePath);
+    clipOf("1", "30", source);
+    // The player takes each sound as it comes and holds the pictures back, so that the sound's array stays empty.
+    Bytes room(1 << 20);
+    QM2FrameInfo frame;
+    QM2Result sound = QM2_OK;
+    ASSERT_TRUE(test::waitUntil([&] {
+        source.RunStep();
+        while ((sound = source.ReadAudioFrame(room, frame)) == QM2_OK) {
+        }
+        return sound == QM2_ERR_SPLITER_DATAEND;
+    })) << "the sound answered "
+        << sound << " after its end, as if more were to come";
+    source.RunStep();
+    EXPECT_EQ(statusOf(source), QM2_SOURCESTATUS_PLAYING) << "told as buffering for a sound that has ended";
+    EXPECT_EQ(source.ReadVideoFrame(room, frame), QM2_OK);
+    source.Close();
+}
+
+TEST(CNormalSource, PlaysTheSoundOnWhenThePicturesEndFirst) {
+    CNormalSource source(st_LocalFilePath);
+    clipOf("30", "1", source);
+    Bytes room(1 << 20);
+    QM2FrameInfo frame;
+    // As the player does, the sound is taken as far as the pictures have come.
+    std::size_t pictures = 0;
+    std::uint32_t shownMs = 0;
+    ASSERT_TRUE(test::waitUntil([&] {
+        source.RunStep();
+        for (; source.ReadVideoFrame(room, frame) == QM2_OK; ++pictures)
+            shownMs = frame.dwTimeStart;
+        while (source.ReadAudioFrame(room, frame) == QM2_OK && frame.dwTimeStart < shownMs) {
+        }
+        return pictures == 25;
+    }));
+    source.RunStep();
+    EXPECT_EQ(statusOf(source), QM2_SOURCESTATUS_PLAYING) << "told as buffering for pictures that have ended";
+    EXPECT_EQ(source.ReadAudioFrame(room, frame), QM2_OK);
+    source.Close();
 }
 
 } // namespace

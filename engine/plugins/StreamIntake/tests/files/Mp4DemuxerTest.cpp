@@ -769,6 +769,50 @@ Bytes toVersionOne(ByteView file, bool addMehd) {
     });
 }
 
+/// The clip with a picture track that claims a thousand million samples of one size, each lasting one unit.
+Bytes countlessPictures() {
+    bool sizes = false, times = false;
+    return rewriteBoxes(fileBytes(makeMp4(mp4Clips().front())), [&](std::string_view type, Bytes& body) {
+        constexpr std::uint32_t kCount = 1u << 30;
+        if (type == "stsz" && !std::exchange(sizes, true))
+            body = {0, 0, 0, 0, 0, 0, 0, 100, kCount >> 24, 0, 0, 0};
+        if (type == "stts" && !std::exchange(times, true))
+            body = {0, 0, 0, 0, 0, 0, 0, 1, kCount >> 24, 0, 0, 0, 0, 0, 0, 1};
+    });
+}
+
+TEST(Mp4Malformed, AKeyFrameTableIsBuiltOnlyWhereTheSampleSizeBoxListsEverySample) {
+    // Of an input of unknown length every count is believed: a table of a duration a sample must still not be built
+    // for a thousand million samples that one size in a box of 20 bytes claims.
+    const auto keyFrameTable = [](Bytes file, SpliterKeyFrameTable& table) {
+        WithoutLength input(std::move(file));
+        DemuxedFile demuxed(input);
+        EXPECT_EQ(demuxed.opened, QM2_OK);
+        table = {1};
+        std::uint32_t size = sizeof(table);
+        return demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_KEYFRAME_TABLE, &table, &size);
+    };
+    SpliterKeyFrameTable table;
+    EXPECT_EQ(keyFrameTable(countlessPictures(), table), QERR_UNSUPPORTED);
+    // A file that lists its samples keeps its table, of unknown length too.
+    ASSERT_EQ(keyFrameTable(fileBytes(makeMp4(mp4Clips().front())), table), QM2_OK);
+    EXPECT_EQ(table.sampleCount, 75u);
+    EXPECT_EQ(table.count, 3u);
+}
+
+TEST(CPullLocalParser, MakesRoomForAFrameOfAtMost64MiBWhateverTheFileDeclares) {
+    // The first picture claims a gigabyte.
+    const Bytes file = rewriteBoxes(fileBytes(makeMp4(mp4Clips().front())), [](std::string_view type, Bytes& body) {
+        if (type == "stsz" && be32(body, 4) == 0)
+            putBe32(body, 12, 1u << 30);
+    });
+    MemoryInput input(file);
+    CPullLocalParser parser;
+    ASSERT_EQ(parser.Open(input), QM2_OK);
+    EXPECT_TRUE(parser.firstFrame(CPullLocalParser::Track::Video).empty());
+    EXPECT_LE(parser.firstFrame(CPullLocalParser::Track::Video).capacity(), kMaxFrameSize);
+}
+
 struct Described {
     std::uint32_t videoMs = 0, audioMs = 0, width = 0, rotation = 0;
     SpliterMovieTimes times;
