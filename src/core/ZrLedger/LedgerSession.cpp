@@ -11,7 +11,9 @@
 #include <atomic>
 #include <fcntl.h>
 #include <mutex>
+#include <ranges>
 #include <sys/stat.h>
+#include <vector>
 
 // Every outcome is a debug line, shown unless the logging rules say otherwise.
 Q_LOGGING_CATEGORY(ledgerLog, "zdesk.ledger", QtDebugMsg)
@@ -20,8 +22,9 @@ namespace {
 
 constexpr std::size_t kKeyBytes = 32;
 constexpr const char* kFileName = "Zdesk.db";
-/// SQLite's companions of a database file, which belong to it alone.
-constexpr const char* kCompanions[] = {"", "-journal", "-wal", "-shm"};
+/// SQLite's companions of a database file, which belong to it alone. The file itself comes last, so that it never
+/// leaves a companion behind.
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm", ""};
 
 /// SQLite's primary result codes (sqlite3.h), as Qt's driver gives them for native error codes.
 enum class SqliteCode {
@@ -95,6 +98,44 @@ constexpr Outcome kOutcomes[] = {
     {"update error :", "update table success!"}, {"delete error :", "delete table success!"},
     {"query error :", "query table success!"},   {"query error :", "insert table success!"}};
 
+using Move = std::pair<std::filesystem::path, std::filesystem::path>;
+
+void putBack(const std::vector<Move>& moved) {
+    for (const auto& [from, to] : moved | std::views::reverse) {
+        std::error_code error;
+        std::filesystem::rename(to, from, error);
+        if (error)
+            qCWarning(ledgerLog).noquote()
+                << QString("%1 could not be put back as %2: %3").arg(to.c_str(), from.c_str(), error.message().c_str());
+    }
+}
+
+/// Moves the file with its companions, or nothing: a companion left beside a fresh database would be taken for its
+/// own.
+bool moveWhole(const std::filesystem::path& file, const std::filesystem::path& aside) {
+    std::vector<Move> moved;
+    for (const std::string companion : kCompanions) {
+        std::filesystem::path from = file, to = aside;
+        from += companion;
+        to += companion;
+        std::error_code error;
+        const bool present = std::filesystem::exists(from, error);
+        if (present)
+            std::filesystem::rename(from, to, error);
+        if (error) {
+            qCWarning(ledgerLog).noquote()
+                << QString("the broken database could not be set aside, as %1 could not be moved (%2); it is left "
+                           "as it is")
+                       .arg(from.c_str(), error.message().c_str());
+            putBack(moved);
+            return false;
+        }
+        if (present)
+            moved.emplace_back(from, to);
+    }
+    return true;
+}
+
 /// SQLite would create the file readable by everyone; its journals take the file's mode.
 void makePrivate(const std::filesystem::path& file) {
     if (chmod(file.c_str(), 0600) != 0)
@@ -120,17 +161,8 @@ std::optional<std::filesystem::path> LedgerSession::setAsideIfBroken(const std::
         return std::nullopt;
     std::filesystem::path aside = file;
     aside += ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
-    for (const std::string companion : kCompanions) {
-        std::filesystem::path from = file, to = aside;
-        from += companion;
-        to += companion;
-        if (std::filesystem::exists(from, error))
-            std::filesystem::rename(from, to, error);
-    }
-    if (error) {
-        qCWarning(ledgerLog).noquote() << "the broken database could not be set aside:" << error.message().c_str();
+    if (!moveWhole(file, aside))
         return std::nullopt;
-    }
     qCWarning(ledgerLog).noquote() << "the database could not be used; it is kept as" << aside.c_str()
                                    << "and a new one is started";
     return aside;

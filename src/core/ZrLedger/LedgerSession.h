@@ -26,10 +26,10 @@ public:
     ~LedgerSession();
 
     static std::filesystem::path fileIn(const std::filesystem::path& folder);
-    /// A database that SQLite finds corrupt or not a database at all is moved aside, under a name with the time, so
-    /// that the next session starts a fresh one; the name it now has is returned. One that merely cannot be used now
-    /// (locked past the wait, unreadable, in a folder that cannot be written) is left, and said so. No session may be
-    /// open meanwhile.
+    /// A database that SQLite finds corrupt or not a database at all is moved aside with its companions, under a
+    /// name with the time, so that the next session starts a fresh one; the name it now has is returned. One that
+    /// merely cannot be used now (locked past the wait, unreadable, in a folder that cannot be written) is left, and
+    /// said so; so is a broken one that cannot be moved whole. No session may be open meanwhile.
     static std::optional<std::filesystem::path> setAsideIfBroken(const std::filesystem::path& folder,
                                                                  std::chrono::milliseconds busyWait);
 

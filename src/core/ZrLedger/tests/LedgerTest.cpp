@@ -1,15 +1,20 @@
 #include "adapters/host/Folders.h"
 #include "base/Files.h"
+#include "base/UniqueFd.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "tests/support/Process.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <fcntl.h>
 #include <functional>
 #include <gmock/gmock.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
 #include <random>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -341,4 +346,42 @@ TEST_F(Ledger, KeepsAFileThatCannotBeUsedNowAndSaysSoOnce) {
         EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance")));
         EXPECT_EQ(asides(), before);
     }
+}
+
+/// Sets or clears the flag that forbids even root to rename or change the file; false where that cannot be done.
+bool makeImmutable(const fs::path& file, bool immutable) {
+    const zr::UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    int flags = 0;
+    if (!fd || ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0)
+        return false;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    return ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+TEST_F(Ledger, LeavesABrokenFileWholeWhereItCannotBeMovedAndSaysSo) {
+    const std::vector<fs::path> before = asides();
+    const std::string bytes(4096, 'x');
+    ASSERT_TRUE(zr::writeFile(file, bytes));
+    fs::path wal = file;
+    wal += "-wal";
+    ASSERT_TRUE(zr::writeFile(wal, "an old log"));
+    if (!makeImmutable(file, true))
+        GTEST_SKIP() << "Only root can make a file that cannot be renamed, on a file system that has the flag";
+    const auto undo = qScopeGuard([&] { makeImmutable(file, false); });
+
+    std::vector<LedgerNotice> notices;
+    std::vector<std::string> warnings;
+    {
+        const LedgerLines lines(QtWarningMsg);
+        ZrLedger started;
+        started.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+        EXPECT_FALSE(started.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+        warnings = lines.lines();
+    }
+    EXPECT_THAT(warnings, Contains(AllOf(HasSubstr("could not be set aside"), HasSubstr(file.c_str()))));
+    // What moved before the failure is back beside its database, and nothing is said to be set aside.
+    EXPECT_EQ(asides(), before);
+    EXPECT_EQ(zr::readFile(file), bytes);
+    EXPECT_TRUE(fs::exists(wal));
+    EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, file)));
 }
