@@ -51,11 +51,16 @@ bool callsItBroken(const QSqlError& error) {
     return error.isValid() && (code == SqliteCode::Corrupt || code == SqliteCode::NotADatabase);
 }
 
+/// Another program held the file past the wait.
+bool isHeld(const QSqlError& error) {
+    return error.isValid() && codeOf(error) == SqliteCode::Busy;
+}
+
 /// Failures of the file or its folder rather than of a statement: the data cannot be kept while they last.
 bool isStorageFailure(const QSqlError& error) {
-    constexpr SqliteCode kStorage[] = {SqliteCode::Permission, SqliteCode::Busy,       SqliteCode::Locked,
-                                       SqliteCode::ReadOnly,   SqliteCode::IoError,    SqliteCode::Corrupt,
-                                       SqliteCode::Full,       SqliteCode::CannotOpen, SqliteCode::NotADatabase};
+    constexpr SqliteCode kStorage[] = {SqliteCode::Permission, SqliteCode::Locked,      SqliteCode::ReadOnly,
+                                       SqliteCode::IoError,    SqliteCode::Corrupt,     SqliteCode::Full,
+                                       SqliteCode::CannotOpen, SqliteCode::NotADatabase};
     return error.isValid() && std::ranges::find(kStorage, codeOf(error)) != std::end(kStorage);
 }
 
@@ -63,7 +68,7 @@ QString busyOption(std::chrono::milliseconds busyWait) {
     return QString("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait.count());
 }
 
-enum class Verdict { Sound, Broken, Unusable };
+enum class Verdict { Sound, Broken, Held, Unusable };
 
 Verdict examine(const std::filesystem::path& file, std::chrono::milliseconds busyWait) {
     const QString name = QString("ledger-check-%1").arg(gettid());
@@ -75,7 +80,7 @@ Verdict examine(const std::filesystem::path& file, std::chrono::milliseconds bus
         QSqlQuery check(database);
         if (!database.open() || !check.exec("PRAGMA quick_check")) {
             const QSqlError error = check.lastError().isValid() ? check.lastError() : database.lastError();
-            verdict = callsItBroken(error) ? Verdict::Broken : Verdict::Unusable;
+            verdict = callsItBroken(error) ? Verdict::Broken : isHeld(error) ? Verdict::Held : Verdict::Unusable;
             qCWarning(ledgerLog) << "database check failed:" << error;
         } else if (!check.next() || check.value(0) != "ok") {
             // quick_check lists what it found wrong in place of its one "ok".
@@ -148,24 +153,24 @@ std::filesystem::path LedgerSession::fileIn(const std::filesystem::path& folder)
     return folder / kFileName;
 }
 
-std::optional<std::filesystem::path> LedgerSession::setAsideIfBroken(const std::filesystem::path& folder,
-                                                                     std::chrono::milliseconds busyWait) {
+LedgerSession::Check LedgerSession::setAsideIfBroken(const std::filesystem::path& folder,
+                                                     std::chrono::milliseconds busyWait) {
     const std::filesystem::path file = fileIn(folder);
     std::error_code error;
     if (!std::filesystem::exists(file, error))
-        return std::nullopt;
+        return {};
     const Verdict verdict = examine(file, busyWait);
-    if (verdict == Verdict::Unusable)
+    if (verdict == Verdict::Held || verdict == Verdict::Unusable)
         qCWarning(ledgerLog).noquote() << "the database cannot be used now; it is left as it is";
     if (verdict != Verdict::Broken)
-        return std::nullopt;
+        return {.held = verdict == Verdict::Held};
     std::filesystem::path aside = file;
     aside += ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
     if (!moveWhole(file, aside))
-        return std::nullopt;
+        return {};
     qCWarning(ledgerLog).noquote() << "the database could not be used; it is kept as" << aside.c_str()
                                    << "and a new one is started";
-    return aside;
+    return {.aside = aside};
 }
 
 LedgerSession::LedgerSession(const std::filesystem::path& folder, std::chrono::milliseconds busyWait)
@@ -220,7 +225,9 @@ bool LedgerSession::commit() {
 }
 
 void LedgerSession::noteFailure(const QSqlError& error) {
-    if (isStorageFailure(error) && !m_storageFailure)
+    if (isHeld(error))
+        m_foundHeld = true;
+    else if (isStorageFailure(error) && !m_storageFailure)
         m_storageFailure = error.databaseText();
 }
 

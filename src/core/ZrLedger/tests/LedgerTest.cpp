@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gmock/gmock.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
@@ -75,6 +76,24 @@ void withoutFileRights(const std::function<void()>& work) {
         work();
     });
 }
+
+/// Another connection that holds the file, as another program would, while it lives.
+class Holder {
+public:
+    explicit Holder(const fs::path& file) : m_database(QSqlDatabase::addDatabase("QSQLITE", "holder")) {
+        m_database.setDatabaseName(QString::fromStdString(file));
+        EXPECT_TRUE(m_database.open() && QSqlQuery(m_database).exec("BEGIN EXCLUSIVE"));
+    }
+    ~Holder() {
+        m_database.rollback();
+        m_database = {};
+        QSqlDatabase::removeDatabase("holder");
+    }
+    bool run(const QString& statement) { return QSqlQuery(m_database).exec(statement); }
+
+private:
+    QSqlDatabase m_database;
+};
 
 /// The ledger's lines of one level while it lives.
 class LedgerLines {
@@ -292,28 +311,20 @@ TEST_F(Ledger, KeepsAFileThatCannotBeUsedNowAndSaysSoOnce) {
         std::function<void()> undo;
         /// Whether the file can still be read meanwhile.
         bool readable;
+        LedgerNotice::Kind told;
     };
-    // Another connection holds the file past the wait, as another program would.
-    std::optional<QSqlDatabase> holder;
+    std::optional<Holder> holder;
     const auto hold = [&] {
-        holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
-        holder->setDatabaseName(QString::fromStdString(file));
-        ASSERT_TRUE(holder->open());
-        ASSERT_TRUE(QSqlQuery(*holder).exec("BEGIN EXCLUSIVE; "));
-        ASSERT_TRUE(QSqlQuery(*holder).exec("DELETE FROM HistoryInfo"));
-    };
-    const auto release = [&] {
-        holder->rollback();
-        holder.reset();
-        QSqlDatabase::removeDatabase("holder");
+        holder.emplace(file);
+        ASSERT_TRUE(holder->run("DELETE FROM HistoryInfo"));
     };
     const Hindrance hindrances[] = {
-        {"locked", hold, release, false},
+        {"held by another program", hold, [&] { holder.reset(); }, false, LedgerNotice::InUse},
         // The ledger makes a file of its own user private again, so only another user's file stays unreadable.
         {"another user's", [&] { ASSERT_EQ(chown(file.c_str(), kSomeoneElse, kSomeoneElse), 0); },
-         [&] { ASSERT_EQ(chown(file.c_str(), getuid(), getgid()), 0); }, false},
+         [&] { ASSERT_EQ(chown(file.c_str(), getuid(), getgid()), 0); }, false, LedgerNotice::NotKept},
         {"in a read-only folder", [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); },
-         [&] { fs::permissions(folder, fs::perms::owner_all); }, true},
+         [&] { fs::permissions(folder, fs::perms::owner_all); }, true, LedgerNotice::NotKept},
     };
     ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
     const std::vector<fs::path> before = asides();
@@ -339,13 +350,39 @@ TEST_F(Ledger, KeepsAFileThatCannotBeUsedNowAndSaysSoOnce) {
         hindrance.undo();
         // Said once: the check's finding, or the first write that failed.
         EXPECT_EQ(warned, hindrance.readable ? 1U : 3U);
-        EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, file)));
+        EXPECT_THAT(notices, ElementsAre(FieldsAre(hindrance.told, file)));
 
         std::vector<StruHistoryInfo> rows;
         EXPECT_TRUE(ZrLedger().QueryAllHistory("me", rows));
         EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance")));
         EXPECT_EQ(asides(), before);
     }
+}
+
+TEST_F(Ledger, GoesOnAtOnceWithoutAFileThatAnotherProgramHoldsAndUsesItOnceLetGo) {
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+    std::optional<Holder> holder(file);
+    // A wait that no test sits out: past the check's short one, each operation must fail at once.
+    ZrLedger held(std::chrono::hours(1));
+    std::vector<LedgerNotice> notices;
+    held.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+    std::future<std::vector<bool>> done = std::async(std::launch::async, [&] {
+        std::vector<StruHistoryInfo> rows;
+        return std::vector<bool>{held.CreateHistoryTable(), held.QueryAllHistory("me", rows),
+                                 held.InsertHistorys({{.user_id = "me", .device_name = "Lost"}}),
+                                 held.ReplaceUserInfo({.user_name = "ann"})};
+    });
+    const bool waitedOut = done.wait_for(test::kPatience) == std::future_status::timeout;
+    holder.reset();
+    ASSERT_FALSE(waitedOut) << "an operation waited for the lock";
+    EXPECT_THAT(done.get(), Each(false));
+
+    ASSERT_TRUE(held.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
+    std::vector<StruHistoryInfo> rows;
+    ASSERT_TRUE(held.QueryAllHistory("me", rows));
+    EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance"),
+                                  Field(&StruHistoryInfo::device_name, "Exit")));
+    EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::InUse, file)));
 }
 
 /// Sets or clears the flag that forbids even root to rename or change the file; false where that cannot be done.
