@@ -211,6 +211,7 @@ bool LedgerSession::execute(Action action, const QString& statement, const QVari
         return false;
     }
     m_lastInsertedId = query.lastInsertId().toInt();
+    m_wrote = m_wrote || action != Action::Query;
     while (row && query.next())
         row(query);
     qCDebug(ledgerLog) << outcome.success;

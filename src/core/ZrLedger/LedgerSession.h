@@ -50,6 +50,8 @@ public:
     /// Whether another program held the file past the wait. The file itself is sound, and serves again once the
     /// other program lets go.
     bool foundHeld() const { return m_foundHeld; }
+    /// Whether a statement that writes has run.
+    bool wrote() const { return m_wrote; }
 
     /// AES-GCM under the user's key file, in base64. A text that does not open reads as empty.
     QString seal(const std::string& secret);
@@ -67,4 +69,5 @@ private:
     int m_lastInsertedId = 0;
     std::optional<QString> m_storageFailure;
     bool m_foundHeld = false;
+    bool m_wrote = false;
 };

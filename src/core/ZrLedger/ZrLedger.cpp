@@ -70,7 +70,8 @@ bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
         const LedgerSession::Check check = LedgerSession::setAsideIfBroken(m_folder, std::min(m_busyWait, kCheckWait));
         if (check.aside)
             m_notices->tell({LedgerNotice::SetAside, *check.aside}, {});
-        noteHeld(check.held);
+        if (check.held)
+            noteHeld(true);
     }
     // Every operation would wait out a lock that has outlasted a wait already, most on the window's thread.
     LedgerSession session(m_folder, m_held ? std::chrono::milliseconds(0) : m_busyWait);
@@ -78,9 +79,13 @@ bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
     const std::filesystem::path file = LedgerSession::fileIn(m_folder);
     if (const auto& failure = session.storageFailure())
         m_notices->tell({LedgerNotice::NotKept, file}, *failure);
-    if (session.foundHeld())
+    if (session.foundHeld()) {
         m_notices->tell({LedgerNotice::InUse, file}, {});
-    noteHeld(session.foundHeld());
+        noteHeld(true);
+    } else if (done && session.wrote()) {
+        // Only a write shows that the other program has let go: reading goes on beside one that writes.
+        noteHeld(false);
+    }
     return done;
 }
 

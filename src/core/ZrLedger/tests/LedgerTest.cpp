@@ -80,9 +80,11 @@ void withoutFileRights(const std::function<void()>& work) {
 /// Another connection that holds the file, as another program would, while it lives.
 class Holder {
 public:
-    explicit Holder(const fs::path& file) : m_database(QSqlDatabase::addDatabase("QSQLITE", "holder")) {
+    /// `begin` starts the transaction: EXCLUSIVE keeps readers out, IMMEDIATE only writers.
+    explicit Holder(const fs::path& file, const char* begin = "BEGIN EXCLUSIVE")
+        : m_database(QSqlDatabase::addDatabase("QSQLITE", "holder")) {
         m_database.setDatabaseName(QString::fromStdString(file));
-        EXPECT_TRUE(m_database.open() && QSqlQuery(m_database).exec("BEGIN EXCLUSIVE"));
+        EXPECT_TRUE(m_database.open() && QSqlQuery(m_database).exec(begin));
     }
     ~Holder() {
         m_database.rollback();
@@ -383,6 +385,23 @@ TEST_F(Ledger, GoesOnAtOnceWithoutAFileThatAnotherProgramHoldsAndUsesItOnceLetGo
     EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance"),
                                   Field(&StruHistoryInfo::device_name, "Exit")));
     EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::InUse, file)));
+}
+
+TEST_F(Ledger, ReadingBesideAnotherProgramsWriteLeavesItHeldUntilAWriteGetsThrough) {
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+    std::optional<Holder> holder(std::in_place, file, "BEGIN IMMEDIATE");
+    const LedgerLines warnings(QtWarningMsg);
+    ZrLedger writing(std::chrono::milliseconds(50));
+    std::vector<StruHistoryInfo> rows;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(writing.InsertHistorys({{.user_id = "me", .device_name = "Lost"}}));
+        EXPECT_TRUE(writing.QueryAllHistory("me", rows));
+    }
+    holder.reset();
+    EXPECT_TRUE(writing.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
+    // Waited out once: a read that got through did not make the next write wait again.
+    EXPECT_THAT(warnings.lines(),
+                ElementsAre(StartsWith("another program holds the database"), "the database can be used again"));
 }
 
 /// Sets or clears the flag that forbids even root to rename or change the file; false where that cannot be done.
