@@ -11,7 +11,9 @@
 #include <atomic>
 #include <fcntl.h>
 #include <mutex>
+#include <ranges>
 #include <sys/stat.h>
+#include <vector>
 
 // Every outcome is a debug line, shown unless the logging rules say otherwise.
 Q_LOGGING_CATEGORY(ledgerLog, "zdesk.ledger", QtDebugMsg)
@@ -20,8 +22,9 @@ namespace {
 
 constexpr std::size_t kKeyBytes = 32;
 constexpr const char* kFileName = "Zdesk.db";
-/// SQLite's companions of a database file, which belong to it alone.
-constexpr const char* kCompanions[] = {"", "-journal", "-wal", "-shm"};
+/// SQLite's companions of a database file, which belong to it alone. The file itself comes last, so that it never
+/// leaves a companion behind.
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm", ""};
 
 /// SQLite's primary result codes (sqlite3.h), as Qt's driver gives them for native error codes.
 enum class SqliteCode {
@@ -48,11 +51,16 @@ bool callsItBroken(const QSqlError& error) {
     return error.isValid() && (code == SqliteCode::Corrupt || code == SqliteCode::NotADatabase);
 }
 
+/// Another program held the file past the wait.
+bool isHeld(const QSqlError& error) {
+    return error.isValid() && codeOf(error) == SqliteCode::Busy;
+}
+
 /// Failures of the file or its folder rather than of a statement: the data cannot be kept while they last.
 bool isStorageFailure(const QSqlError& error) {
-    constexpr SqliteCode kStorage[] = {SqliteCode::Permission, SqliteCode::Busy,       SqliteCode::Locked,
-                                       SqliteCode::ReadOnly,   SqliteCode::IoError,    SqliteCode::Corrupt,
-                                       SqliteCode::Full,       SqliteCode::CannotOpen, SqliteCode::NotADatabase};
+    constexpr SqliteCode kStorage[] = {SqliteCode::Permission, SqliteCode::Locked,      SqliteCode::ReadOnly,
+                                       SqliteCode::IoError,    SqliteCode::Corrupt,     SqliteCode::Full,
+                                       SqliteCode::CannotOpen, SqliteCode::NotADatabase};
     return error.isValid() && std::ranges::find(kStorage, codeOf(error)) != std::end(kStorage);
 }
 
@@ -60,7 +68,7 @@ QString busyOption(std::chrono::milliseconds busyWait) {
     return QString("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait.count());
 }
 
-enum class Verdict { Sound, Broken, Unusable };
+enum class Verdict { Sound, Broken, Held, Unusable };
 
 Verdict examine(const std::filesystem::path& file, std::chrono::milliseconds busyWait) {
     const QString name = QString("ledger-check-%1").arg(gettid());
@@ -72,7 +80,7 @@ Verdict examine(const std::filesystem::path& file, std::chrono::milliseconds bus
         QSqlQuery check(database);
         if (!database.open() || !check.exec("PRAGMA quick_check")) {
             const QSqlError error = check.lastError().isValid() ? check.lastError() : database.lastError();
-            verdict = callsItBroken(error) ? Verdict::Broken : Verdict::Unusable;
+            verdict = callsItBroken(error) ? Verdict::Broken : isHeld(error) ? Verdict::Held : Verdict::Unusable;
             qCWarning(ledgerLog) << "database check failed:" << error;
         } else if (!check.next() || check.value(0) != "ok") {
             // quick_check lists what it found wrong in place of its one "ok".
@@ -95,6 +103,44 @@ constexpr Outcome kOutcomes[] = {
     {"update error :", "update table success!"}, {"delete error :", "delete table success!"},
     {"query error :", "query table success!"},   {"query error :", "insert table success!"}};
 
+using Move = std::pair<std::filesystem::path, std::filesystem::path>;
+
+void putBack(const std::vector<Move>& moved) {
+    for (const auto& [from, to] : moved | std::views::reverse) {
+        std::error_code error;
+        std::filesystem::rename(to, from, error);
+        if (error)
+            qCWarning(ledgerLog).noquote()
+                << QString("%1 could not be put back as %2: %3").arg(to.c_str(), from.c_str(), error.message().c_str());
+    }
+}
+
+/// Moves the file with its companions, or nothing: a companion left beside a fresh database would be taken for its
+/// own.
+bool moveWhole(const std::filesystem::path& file, const std::filesystem::path& aside) {
+    std::vector<Move> moved;
+    for (const std::string companion : kCompanions) {
+        std::filesystem::path from = file, to = aside;
+        from += companion;
+        to += companion;
+        std::error_code error;
+        const bool present = std::filesystem::exists(from, error);
+        if (present)
+            std::filesystem::rename(from, to, error);
+        if (error) {
+            qCWarning(ledgerLog).noquote()
+                << QString("the broken database could not be set aside, as %1 could not be moved (%2); it is left "
+                           "as it is")
+                       .arg(from.c_str(), error.message().c_str());
+            putBack(moved);
+            return false;
+        }
+        if (present)
+            moved.emplace_back(from, to);
+    }
+    return true;
+}
+
 /// SQLite would create the file readable by everyone; its journals take the file's mode.
 void makePrivate(const std::filesystem::path& file) {
     if (chmod(file.c_str(), 0600) != 0)
@@ -107,33 +153,24 @@ std::filesystem::path LedgerSession::fileIn(const std::filesystem::path& folder)
     return folder / kFileName;
 }
 
-std::optional<std::filesystem::path> LedgerSession::setAsideIfBroken(const std::filesystem::path& folder,
-                                                                     std::chrono::milliseconds busyWait) {
+LedgerSession::Check LedgerSession::setAsideIfBroken(const std::filesystem::path& folder,
+                                                     std::chrono::milliseconds busyWait) {
     const std::filesystem::path file = fileIn(folder);
     std::error_code error;
     if (!std::filesystem::exists(file, error))
-        return std::nullopt;
+        return {};
     const Verdict verdict = examine(file, busyWait);
-    if (verdict == Verdict::Unusable)
+    if (verdict == Verdict::Held || verdict == Verdict::Unusable)
         qCWarning(ledgerLog).noquote() << "the database cannot be used now; it is left as it is";
     if (verdict != Verdict::Broken)
-        return std::nullopt;
+        return {.held = verdict == Verdict::Held};
     std::filesystem::path aside = file;
     aside += ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
-    for (const std::string companion : kCompanions) {
-        std::filesystem::path from = file, to = aside;
-        from += companion;
-        to += companion;
-        if (std::filesystem::exists(from, error))
-            std::filesystem::rename(from, to, error);
-    }
-    if (error) {
-        qCWarning(ledgerLog).noquote() << "the broken database could not be set aside:" << error.message().c_str();
-        return std::nullopt;
-    }
+    if (!moveWhole(file, aside))
+        return {};
     qCWarning(ledgerLog).noquote() << "the database could not be used; it is kept as" << aside.c_str()
                                    << "and a new one is started";
-    return aside;
+    return {.aside = aside};
 }
 
 LedgerSession::LedgerSession(const std::filesystem::path& folder, std::chrono::milliseconds busyWait)
@@ -174,6 +211,7 @@ bool LedgerSession::execute(Action action, const QString& statement, const QVari
         return false;
     }
     m_lastInsertedId = query.lastInsertId().toInt();
+    m_wrote = m_wrote || action != Action::Query;
     while (row && query.next())
         row(query);
     qCDebug(ledgerLog) << outcome.success;
@@ -188,7 +226,9 @@ bool LedgerSession::commit() {
 }
 
 void LedgerSession::noteFailure(const QSqlError& error) {
-    if (isStorageFailure(error) && !m_storageFailure)
+    if (isHeld(error))
+        m_foundHeld = true;
+    else if (isStorageFailure(error) && !m_storageFailure)
         m_storageFailure = error.databaseText();
 }
 

@@ -26,12 +26,19 @@ public:
     ~LedgerSession();
 
     static std::filesystem::path fileIn(const std::filesystem::path& folder);
-    /// A database that SQLite finds corrupt or not a database at all is moved aside, under a name with the time, so
-    /// that the next session starts a fresh one; the name it now has is returned. One that merely cannot be used now
-    /// (locked past the wait, unreadable, in a folder that cannot be written) is left, and said so. No session may be
-    /// open meanwhile.
-    static std::optional<std::filesystem::path> setAsideIfBroken(const std::filesystem::path& folder,
-                                                                 std::chrono::milliseconds busyWait);
+
+    /// What the check of the file found.
+    struct Check {
+        /// The name that a broken database was set aside as.
+        std::optional<std::filesystem::path> aside;
+        /// Whether another program held the file past the wait.
+        bool held = false;
+    };
+    /// A database that SQLite finds corrupt or not a database at all is moved aside with its companions, under a
+    /// name with the time, so that the next session starts a fresh one. One that merely cannot be used now (held
+    /// past the wait, unreadable, in a folder that cannot be written) is left, and said so; so is a broken one that
+    /// cannot be moved whole. No session may be open meanwhile.
+    static Check setAsideIfBroken(const std::filesystem::path& folder, std::chrono::milliseconds busyWait);
 
     bool isOpen() const { return m_database.isOpen(); }
     bool execute(Action action, const QString& statement, const QVariantList& values = {}, const RowHandler& row = {});
@@ -40,6 +47,11 @@ public:
     /// SQLite's words for the first failure of the file or its folder, rather than of a statement: while it lasts,
     /// nothing this session wrote is kept.
     const std::optional<QString>& storageFailure() const { return m_storageFailure; }
+    /// Whether another program held the file past the wait. The file itself is sound, and serves again once the
+    /// other program lets go.
+    bool foundHeld() const { return m_foundHeld; }
+    /// Whether a statement that writes has run.
+    bool wrote() const { return m_wrote; }
 
     /// AES-GCM under the user's key file, in base64. A text that does not open reads as empty.
     QString seal(const std::string& secret);
@@ -56,4 +68,6 @@ private:
     std::string m_key;
     int m_lastInsertedId = 0;
     std::optional<QString> m_storageFailure;
+    bool m_foundHeld = false;
+    bool m_wrote = false;
 };

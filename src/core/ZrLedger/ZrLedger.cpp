@@ -67,14 +67,37 @@ void ZrLedger::SetNoticeListener(NoticeListener listener) {
 bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
     const std::lock_guard lock(m_mutex);
     if (!std::exchange(m_checked, true)) {
-        if (const auto aside = LedgerSession::setAsideIfBroken(m_folder, m_busyWait))
-            m_notices->tell({LedgerNotice::SetAside, *aside}, {});
+        const LedgerSession::Check check = LedgerSession::setAsideIfBroken(m_folder, std::min(m_busyWait, kCheckWait));
+        if (check.aside)
+            m_notices->tell({LedgerNotice::SetAside, *check.aside}, {});
+        if (check.held)
+            noteHeld(true);
     }
-    LedgerSession session(m_folder, m_busyWait);
+    // Every operation would wait out a lock that has outlasted a wait already, most on the window's thread.
+    LedgerSession session(m_folder, m_held ? std::chrono::milliseconds(0) : m_busyWait);
     const bool done = session.isOpen() && work(session) && session.commit();
+    const std::filesystem::path file = LedgerSession::fileIn(m_folder);
     if (const auto& failure = session.storageFailure())
-        m_notices->tell({LedgerNotice::NotKept, LedgerSession::fileIn(m_folder)}, *failure);
+        m_notices->tell({LedgerNotice::NotKept, file}, *failure);
+    if (session.foundHeld()) {
+        m_notices->tell({LedgerNotice::InUse, file}, {});
+        noteHeld(true);
+    } else if (done && session.wrote()) {
+        // Only a write shows that the other program has let go: reading goes on beside one that writes.
+        noteHeld(false);
+    }
     return done;
+}
+
+void ZrLedger::noteHeld(bool held) {
+    if (held == std::exchange(m_held, held))
+        return;
+    if (held)
+        qCWarning(ledgerLog).noquote() << "another program holds the database"
+                                       << LedgerSession::fileIn(m_folder).c_str()
+                                       << "past the wait; operations fail at once until it lets go";
+    else
+        qCWarning(ledgerLog).noquote() << "the database can be used again";
 }
 
 bool ZrLedger::CreateUserTable() {

@@ -21,9 +21,11 @@ struct LedgerNotice {
         SetAside,
         /// The file or its folder cannot be written: what this run stores is lost.
         NotKept,
+        /// Another program holds the file: what is stored until it lets go is lost.
+        InUse,
     };
     Kind kind;
-    /// The name the broken file was set aside as, or the database that cannot be written.
+    /// The name the broken file was set aside as, or the database that cannot be written or is held.
     std::filesystem::path file;
 };
 
@@ -35,8 +37,11 @@ public:
     /// On the thread of the operation that found it. It must not call the ledger.
     using NoticeListener = std::function<void(const LedgerNotice&)>;
     static constexpr std::chrono::milliseconds kBusyWait{5000};
+    static constexpr std::chrono::milliseconds kCheckWait{250};
 
-    /// An operation waits up to `busyWait` for a lock that another program holds on the file.
+    /// An operation waits up to `busyWait` for a lock that another program holds on the file; once a lock outlasts
+    /// that, operations fail at once until one gets through. The check of the file, in the first operation, waits
+    /// at most `kCheckWait`: the client's start must not wait on another program.
     explicit ZrLedger(std::chrono::milliseconds busyWait = kBusyWait);
     ~ZrLedger();
 
@@ -88,12 +93,14 @@ public:
 
 private:
     bool transact(const std::function<bool(LedgerSession&)>& work);
+    void noteHeld(bool held);
 
     const std::filesystem::path m_folder;
     const std::chrono::milliseconds m_busyWait;
     const std::unique_ptr<LedgerNotices> m_notices;
     std::mutex m_mutex;
     bool m_checked = false; ///< Whether the file has been checked since this object was made.
+    bool m_held = false;    ///< Whether another program held the file past the last wait.
 };
 
 ZR_EXPORT ZrLedger* DatabaseInstance();

@@ -1,15 +1,21 @@
 #include "adapters/host/Folders.h"
 #include "base/Files.h"
+#include "base/UniqueFd.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "tests/support/Process.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gmock/gmock.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
 #include <random>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -70,6 +76,26 @@ void withoutFileRights(const std::function<void()>& work) {
         work();
     });
 }
+
+/// Another connection that holds the file, as another program would, while it lives.
+class Holder {
+public:
+    /// `begin` starts the transaction: EXCLUSIVE keeps readers out, IMMEDIATE only writers.
+    explicit Holder(const fs::path& file, const char* begin = "BEGIN EXCLUSIVE")
+        : m_database(QSqlDatabase::addDatabase("QSQLITE", "holder")) {
+        m_database.setDatabaseName(QString::fromStdString(file));
+        EXPECT_TRUE(m_database.open() && QSqlQuery(m_database).exec(begin));
+    }
+    ~Holder() {
+        m_database.rollback();
+        m_database = {};
+        QSqlDatabase::removeDatabase("holder");
+    }
+    bool run(const QString& statement) { return QSqlQuery(m_database).exec(statement); }
+
+private:
+    QSqlDatabase m_database;
+};
 
 /// The ledger's lines of one level while it lives.
 class LedgerLines {
@@ -287,28 +313,20 @@ TEST_F(Ledger, KeepsAFileThatCannotBeUsedNowAndSaysSoOnce) {
         std::function<void()> undo;
         /// Whether the file can still be read meanwhile.
         bool readable;
+        LedgerNotice::Kind told;
     };
-    // Another connection holds the file past the wait, as another program would.
-    std::optional<QSqlDatabase> holder;
+    std::optional<Holder> holder;
     const auto hold = [&] {
-        holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
-        holder->setDatabaseName(QString::fromStdString(file));
-        ASSERT_TRUE(holder->open());
-        ASSERT_TRUE(QSqlQuery(*holder).exec("BEGIN EXCLUSIVE; "));
-        ASSERT_TRUE(QSqlQuery(*holder).exec("DELETE FROM HistoryInfo"));
-    };
-    const auto release = [&] {
-        holder->rollback();
-        holder.reset();
-        QSqlDatabase::removeDatabase("holder");
+        holder.emplace(file);
+        ASSERT_TRUE(holder->run("DELETE FROM HistoryInfo"));
     };
     const Hindrance hindrances[] = {
-        {"locked", hold, release, false},
+        {"held by another program", hold, [&] { holder.reset(); }, false, LedgerNotice::InUse},
         // The ledger makes a file of its own user private again, so only another user's file stays unreadable.
         {"another user's", [&] { ASSERT_EQ(chown(file.c_str(), kSomeoneElse, kSomeoneElse), 0); },
-         [&] { ASSERT_EQ(chown(file.c_str(), getuid(), getgid()), 0); }, false},
+         [&] { ASSERT_EQ(chown(file.c_str(), getuid(), getgid()), 0); }, false, LedgerNotice::NotKept},
         {"in a read-only folder", [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); },
-         [&] { fs::permissions(folder, fs::perms::owner_all); }, true},
+         [&] { fs::permissions(folder, fs::perms::owner_all); }, true, LedgerNotice::NotKept},
     };
     ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
     const std::vector<fs::path> before = asides();
@@ -334,11 +352,92 @@ TEST_F(Ledger, KeepsAFileThatCannotBeUsedNowAndSaysSoOnce) {
         hindrance.undo();
         // Said once: the check's finding, or the first write that failed.
         EXPECT_EQ(warned, hindrance.readable ? 1U : 3U);
-        EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, file)));
+        EXPECT_THAT(notices, ElementsAre(FieldsAre(hindrance.told, file)));
 
         std::vector<StruHistoryInfo> rows;
         EXPECT_TRUE(ZrLedger().QueryAllHistory("me", rows));
         EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance")));
         EXPECT_EQ(asides(), before);
     }
+}
+
+TEST_F(Ledger, GoesOnAtOnceWithoutAFileThatAnotherProgramHoldsAndUsesItOnceLetGo) {
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+    std::optional<Holder> holder(file);
+    // A wait that no test sits out: past the check's short one, each operation must fail at once.
+    ZrLedger held(std::chrono::hours(1));
+    std::vector<LedgerNotice> notices;
+    held.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+    std::future<std::vector<bool>> done = std::async(std::launch::async, [&] {
+        std::vector<StruHistoryInfo> rows;
+        return std::vector<bool>{held.CreateHistoryTable(), held.QueryAllHistory("me", rows),
+                                 held.InsertHistorys({{.user_id = "me", .device_name = "Lost"}}),
+                                 held.ReplaceUserInfo({.user_name = "ann"})};
+    });
+    const bool waitedOut = done.wait_for(test::kPatience) == std::future_status::timeout;
+    holder.reset();
+    ASSERT_FALSE(waitedOut) << "an operation waited for the lock";
+    EXPECT_THAT(done.get(), Each(false));
+
+    ASSERT_TRUE(held.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
+    std::vector<StruHistoryInfo> rows;
+    ASSERT_TRUE(held.QueryAllHistory("me", rows));
+    EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance"),
+                                  Field(&StruHistoryInfo::device_name, "Exit")));
+    EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::InUse, file)));
+}
+
+TEST_F(Ledger, ReadingBesideAnotherProgramsWriteLeavesItHeldUntilAWriteGetsThrough) {
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+    std::optional<Holder> holder(std::in_place, file, "BEGIN IMMEDIATE");
+    const LedgerLines warnings(QtWarningMsg);
+    ZrLedger writing(std::chrono::milliseconds(50));
+    std::vector<StruHistoryInfo> rows;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(writing.InsertHistorys({{.user_id = "me", .device_name = "Lost"}}));
+        EXPECT_TRUE(writing.QueryAllHistory("me", rows));
+    }
+    holder.reset();
+    EXPECT_TRUE(writing.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
+    // Waited out once: a read that got through did not make the next write wait again.
+    EXPECT_THAT(warnings.lines(),
+                ElementsAre(StartsWith("another program holds the database"), "the database can be used again"));
+}
+
+/// Sets or clears the flag that forbids even root to rename or change the file; false where that cannot be done.
+bool makeImmutable(const fs::path& file, bool immutable) {
+    const zr::UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    int flags = 0;
+    if (!fd || ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0)
+        return false;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    return ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+TEST_F(Ledger, LeavesABrokenFileWholeWhereItCannotBeMovedAndSaysSo) {
+    const std::vector<fs::path> before = asides();
+    const std::string bytes(4096, 'x');
+    ASSERT_TRUE(zr::writeFile(file, bytes));
+    fs::path wal = file;
+    wal += "-wal";
+    ASSERT_TRUE(zr::writeFile(wal, "an old log"));
+    if (!makeImmutable(file, true))
+        GTEST_SKIP() << "Only root can make a file that cannot be renamed, on a file system that has the flag";
+    const auto undo = qScopeGuard([&] { makeImmutable(file, false); });
+
+    std::vector<LedgerNotice> notices;
+    std::vector<std::string> warnings;
+    {
+        const LedgerLines lines(QtWarningMsg);
+        ZrLedger started;
+        started.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+        EXPECT_FALSE(started.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+        warnings = lines.lines();
+    }
+    EXPECT_THAT(warnings, Contains(AllOf(HasSubstr("could not be set aside"), HasSubstr(file.c_str()))));
+    // What moved before the failure is back beside its database, and nothing is said to be set aside.
+    EXPECT_EQ(asides(), before);
+    EXPECT_EQ(zr::readFile(file), bytes);
+    EXPECT_TRUE(fs::exists(wal));
+    EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, file)));
 }

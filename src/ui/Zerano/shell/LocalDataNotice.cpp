@@ -26,6 +26,10 @@ QString LocalDataNotice::textOf(const LedgerNotice& notice) {
         return tr("The data saved on this computer could not be read. It has been set aside as %1; the remembered "
                   "sign-in, history, alarm messages and LAN passwords start anew.")
             .arg(file);
+    if (notice.kind == LedgerNotice::InUse)
+        return tr("Another program is using %1. Until it lets go, what this session saves there is lost, and the "
+                  "remembered sign-in, history and passwords may not be read.")
+            .arg(file);
     return tr("Data cannot be saved in %1. The history, alarm messages and passwords of this session will not be kept.")
         .arg(file);
 }
