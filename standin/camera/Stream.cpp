@@ -173,7 +173,7 @@ void Stream::sendConfiguration(const Footage& footage, int64_t timeMs) {
 
 void Stream::sendFrame(const Footage::Frame& frame) {
     m_position = positionOf(frame);
-    sendRecord(records::frame(frame, uint32_t(frame.timeMs - *m_originMs), m_sequence++), frame.timeMs, m_position);
+    sendRecord(records::frame(frame, uint32_t(frame.shownMs - *m_originMs), m_sequence++), frame.timeMs, m_position);
 }
 
 void Stream::sendRecord(std::string record, int64_t timeMs, uint64_t position) {

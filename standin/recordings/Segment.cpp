@@ -33,7 +33,7 @@ std::string frameRecord(Footage::Frame frame, const Segment::Order& order, uint3
     std::string data;
     if (!order.scrambleKey.empty() && (frame.isSound || frame.isKey))
         frame.data = data = scrambled(frame.data, order.scrambleKey);
-    return records::frame(frame, uint32_t(frame.timeMs - order.clockZeroMs), sequence);
+    return records::frame(frame, uint32_t(frame.shownMs - order.clockZeroMs), sequence);
 }
 
 } // namespace

@@ -70,9 +70,11 @@ fs::path makeMovingBlockClip(const std::string& colour) {
 
 fs::path makeVideoClip(const ClipSpec& spec) {
     const bool h264 = spec.codec == VideoCodec::H264;
-    const std::string parameters = "aud=1:repeat-headers=1:scenecut=0:open-gop=" + std::to_string(int(spec.openGop)) +
-                                   ":keyint=" + std::to_string(spec.keyInterval) +
-                                   ":bframes=" + std::to_string(spec.bFrames);
+    const std::string parameters =
+        "aud=1:repeat-headers=1:scenecut=0:open-gop=" + std::to_string(int(spec.openGop)) +
+        ":keyint=" + std::to_string(spec.keyInterval) +
+        // A bias of -100 makes x264 choose none of the B-frames that it may use.
+        ":bframes=" + (spec.readyForBFrames ? "1:b-adapt=1:b-bias=-100" : std::to_string(spec.bFrames));
     Command arguments{"-f",
                       "lavfi",
                       "-i",

@@ -22,6 +22,8 @@ struct ClipSpec {
     int frames = 50; ///< at `rate` a second
     int keyInterval = 25;
     int bFrames = 0;
+    /// H.264 only, without B-frames: a stream whose syntax allows them all the same (picture order counts).
+    bool readyForBFrames = false;
     /// H.265 only: key frames after the first are CRA pictures, whose leading pictures refer to the group before.
     bool openGop = false;
     int rate = 25;

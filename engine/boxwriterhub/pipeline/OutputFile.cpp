@@ -13,7 +13,7 @@ double inPackerUnits(Time time) {
 
 OutputFile::OutputFile(Setup setup)
     : m_setup(std::move(setup)), m_interleaver(m_setup.audio.has_value()),
-      m_pictures(m_setup.reorderDepth, m_setup.frameInterval) {
+      m_pictures(m_setup.video.codec, m_setup.reorderDepth, m_setup.frameInterval) {
     m_failed = !open();
     PlatLogPrint(m_failed ? "Mp4MuxManager: open mp4mux packer failed." : "Mp4MuxManager: open mp4mux packer success.");
 }

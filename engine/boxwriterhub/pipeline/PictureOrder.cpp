@@ -7,42 +7,65 @@ namespace {
 
 /// A decoder holds no more pictures than this (H.264, A.3.1; H.265, A.4.2).
 constexpr std::size_t kMaxReorderDepth = 16;
-/// Far more than a picture waits for those shown before it in any stream that a decoder takes; what holds back more
-/// is a stamp that leapt ahead.
-constexpr std::size_t kMaxWaiting = 128;
 constexpr Time kShortestPicture = std::chrono::milliseconds(1);
+
+/// What encoders count from one frame to the next until the stream shows otherwise: H.264 leaves room for the
+/// second field of each frame.
+std::int64_t usualCountStep(mp4::VideoCodec codec) {
+    return codec == mp4::VideoCodec::H265 ? 1 : 2;
+}
 
 } // namespace
 
-PictureOrder::PictureOrder(unsigned reorderDepth, Time frameInterval)
-    : m_depth(std::min<std::size_t>(reorderDepth, kMaxReorderDepth)), m_frameInterval(frameInterval) {}
+PictureOrder::PictureOrder(mp4::VideoCodec codec, unsigned reorderDepth, Time frameInterval)
+    : m_depth(std::min<std::size_t>(reorderDepth, kMaxReorderDepth)), m_frameInterval(frameInterval),
+      m_usualCountStep(usualCountStep(codec)), m_counter(codec == mp4::VideoCodec::H265) {}
 
 void PictureOrder::push(MediaSample picture) {
-    m_pending.push_back({std::move(picture), std::nullopt, std::nullopt});
+    const auto count = m_counter.next(picture.data);
+    // Every picture before one that begins a sequence is shown before it; one whose count is unknown is shown in
+    // the order in which it came.
+    if (!count || count->beginsSequence) {
+        settle(/*all=*/true);
+        m_lastShownCount.reset();
+    }
+    m_stamps.push_back(picture.start);
+    m_pending.push_back({std::move(picture), count ? std::optional(count->value) : std::nullopt});
     ++m_unsettled;
-    settle();
+    settle(/*all=*/false);
 }
 
 void PictureOrder::end() {
-    m_ended = true;
-    settle();
+    settle(/*all=*/true);
 }
 
-// With more unsettled pictures than the depth, none still to come can be shown before the first of them.
-void PictureOrder::settle() {
-    const auto earliest = [this] {
-        return std::ranges::min_element(
-            m_pending, {}, [](const Pending& pending) { return pending.shown ? Time::max() : pending.picture.start; });
-    };
-    while (m_unsettled > (m_ended ? 0 : m_depth))
-        settle(*earliest());
-    // A picture whose time no later one reaches, as after a leap of the camera's clock, holds back no more than this.
-    while (m_pending.size() > kMaxWaiting && !m_pending.front().shown)
-        settle(m_pending.front());
+// The picture with the lowest count is shown next, once it follows the last one shown by no more than a step, or, in
+// a stream that leaves counts out, once more pictures wait than a decoder may hold back.
+void PictureOrder::settle(bool all) {
+    while (m_unsettled > 0) {
+        const auto next = std::ranges::min_element(m_pending, {}, [](const Pending& pending) {
+            return pending.shown ? INT64_MAX : pending.count.value_or(INT64_MIN);
+        });
+        if (!all && m_unsettled <= m_depth && !isNextShown(*next))
+            return;
+        settle(*next);
+    }
+}
+
+bool PictureOrder::isNextShown(const Pending& picture) const {
+    return !picture.count || !m_lastShownCount ||
+           *picture.count <= *m_lastShownCount + m_countStep.value_or(m_usualCountStep);
 }
 
 void PictureOrder::settle(Pending& picture) {
-    const Time shown = risingTime(picture.picture.start);
+    if (picture.count) {
+        if (m_lastShownCount && *picture.count > *m_lastShownCount)
+            m_countStep = std::min(m_countStep.value_or(INT64_MAX), *picture.count - *m_lastShownCount);
+        m_lastShownCount = std::max(m_lastShownCount.value_or(*picture.count), *picture.count);
+    }
+    const auto earliest = std::ranges::min_element(m_stamps);
+    const Time shown = risingTime(*earliest);
+    m_stamps.erase(earliest);
     picture.shown = shown;
     --m_unsettled;
     std::ranges::find_if(m_pending, [](const Pending& pending) { return !pending.decoded; })->decoded = shown;

@@ -38,6 +38,20 @@ std::vector<std::size_t> showingOrder(const fs::path& stream) {
     return order;
 }
 
+std::vector<std::size_t> orderOfTimes(const fs::path& file) {
+    std::vector<double> times = packetTimes(file, "v");
+    std::vector<double> sorted = times;
+    std::ranges::sort(sorted);
+    std::vector<std::size_t> order;
+    for (const double time : times)
+        order.push_back(static_cast<std::size_t>(std::ranges::lower_bound(sorted, time) - sorted.begin()));
+    return order;
+}
+
+std::string ffmpegWarnings(const fs::path& file) {
+    return run({"ffmpeg", "-v", "warning", "-i", file, "-c", "copy", "-f", "null", "-"}).errors;
+}
+
 std::vector<fs::path> filesIn(const fs::path& folder) {
     std::vector<fs::path> files(fs::directory_iterator(folder), {});
     std::ranges::sort(files);

@@ -19,6 +19,10 @@ double secondsOf(const std::filesystem::path& file, const std::string& stream = 
 std::vector<double> packetTimes(const std::filesystem::path& file, const std::string& stream);
 /// Of each picture of an H.264 or H.265 byte stream, in the order of decoding: its place in the order of showing.
 std::vector<std::size_t> showingOrder(const std::filesystem::path& stream);
+/// Of each picture of a file, in the order of decoding: its place in the order of its presentation times.
+std::vector<std::size_t> orderOfTimes(const std::filesystem::path& file);
+/// What ffmpeg warns of while it copies the file's packets, such as decode times that do not rise.
+std::string ffmpegWarnings(const std::filesystem::path& file);
 /// Sorted by name.
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder);
 std::filesystem::path newFolder();

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <csignal>
 #include <random>
+#include <regex>
 #include <sys/wait.h>
 
 namespace test {
@@ -367,6 +368,92 @@ TEST(Recording, RefusesParameterSetsThatNoCameraSends) {
     };
     for (const auto& [name, sets, result] : cases)
         EXPECT_EQ(takeVideoConfig(sets), result) << name;
+}
+
+/// Gives the feed's H.264 sequence parameter sets no bitstream restriction, as many cameras send them: nothing then
+/// tells how many pictures may come before one that is shown ahead of them.
+void dropReorderLimit(Feed& feed) {
+    const std::string trace = run({"ffmpeg", "-hide_banner", "-i", feed.clip, "-frames:v", "1", "-c", "copy", "-bsf:v",
+                                   "trace_headers", "-f", "null", "-"})
+                                  .errors;
+    std::smatch flag;
+    ASSERT_TRUE(std::regex_search(trace, flag, std::regex(R"((\d+) +bitstream_restriction_flag +1 = 1)")));
+    constexpr std::uint8_t kStartCode[] = {0, 0, 1};
+    const auto begin = feed.videoConfig.begin() + 4;
+    const zr::Bytes sps(begin,
+                        std::search(begin, feed.videoConfig.end(), std::begin(kStartCode), std::end(kStartCode)));
+    std::string bits;
+    for (std::size_t at = 0; at < sps.size(); ++at) {
+        if (!(at >= 2 && sps[at] == 3 && sps[at - 1] == 0 && sps[at - 2] == 0))
+            bits += std::bitset<8>(sps[at]).to_string();
+    }
+    // The flag's place counts the bits of the unit without its emulation prevention.
+    const zr::Bytes unit = unitOf(bits.substr(0, std::stoul(flag[1])) + "0");
+    const zr::Bytes unrestricted(unit.begin() + 4, unit.end());
+    const auto replace = [&](zr::Bytes& data) {
+        const auto found = std::ranges::search(data, sps);
+        data.insert(data.erase(found.begin(), found.end()), unrestricted.begin(), unrestricted.end());
+        return !found.empty();
+    };
+    std::size_t replaced = replace(feed.videoConfig);
+    for (Feed::Frame& frame : feed.frames)
+        replaced += frame.video && frame.key && replace(frame.data);
+    ASSERT_GT(replaced, 1U);
+}
+
+TEST(Recording, ShowsThePicturesInTheOrderOfTheirStreamWhateverTheirStamps) {
+    struct Case {
+        const char* name;
+        ClipSpec clip;
+        /// Of each picture, from the times at which the clip shows them.
+        std::function<void(Feed&)> restamp;
+    };
+    const auto inDecodeOrder = [](Feed& feed) {
+        uint32_t index = 0;
+        for (Feed::Frame& frame : feed.frames) {
+            if (frame.video)
+                frame.timeMs = index++ * kPictureMs;
+        }
+    };
+    // Stamps 200, 195, 240: the camera's clock stepped back by less than a picture.
+    const auto oneStepsBack = [](Feed& feed) {
+        std::vector<Feed::Frame*> pictures;
+        for (Feed::Frame& frame : feed.frames) {
+            if (frame.video)
+                pictures.push_back(&frame);
+        }
+        pictures.at(6)->timeMs = pictures.at(5)->timeMs - 5;
+    };
+    const Case cases[] = {
+        {"H.264 with B-frames in the order of decoding", {.frames = 75, .bFrames = 3}, inDecodeOrder},
+        {"H.265 with B-frames in the order of decoding",
+         {.codec = VideoCodec::H265, .frames = 75, .bFrames = 3},
+         inDecodeOrder},
+        {"H.264 without B-frames nor a reorder limit, a stamp stepping back",
+         {.frames = 75, .readyForBFrames = true},
+         [&](Feed& feed) {
+             dropReorderLimit(feed);
+             oneStepsBack(feed);
+         }},
+        {"H.265 without B-frames, a stamp stepping back", {.codec = VideoCodec::H265, .frames = 75}, oneStepsBack},
+    };
+    for (const auto& [name, clip, restamp] : cases) {
+        SCOPED_TRACE(name);
+        Feed feed(clip);
+        restamp(feed);
+        const Recorder recorder(feed);
+        EXPECT_EQ(recorder.send(feed), MuxResult::Taken);
+        if (clip.bFrames == 0) {
+            EXPECT_EQ(recorder.lengths.size(), std::size_t(clip.frames)) << "every picture is written as it comes";
+        }
+        const fs::path file = recorder.stop();
+
+        EXPECT_EQ(ffmpegComplaints(file), "");
+        EXPECT_EQ(ffmpegWarnings(file), "");
+        EXPECT_EQ(ffmpegFrameHashes(file), hashesFrom(feed, 0));
+        EXPECT_EQ(orderOfTimes(file), showingOrder(file)) << "the decoder's order";
+        EXPECT_EQ(orderOfTimes(file), showingOrder(feed.clip)) << "the clip's order";
+    }
 }
 
 TEST(Recording, FailsWhenItsFileCannotBeCreated) {

@@ -147,6 +147,20 @@ H264Sps parseH264Sps(Bytes nal) {
     return sps;
 }
 
+H264Pps parseH264Pps(Bytes nal) {
+    constexpr uint32_t kMaxPpsId = 255;
+    H264Pps pps;
+    BitReader reader(nal, BitReader::Escaping::NalUnit);
+    if (h264::nalType(reader.bits(8)) != h264::kPps)
+        return pps;
+    pps.id = reader.ue(kMaxPpsId);
+    pps.spsId = reader.ue(kMaxId);
+    reader.skip(1); // entropy_coding_mode_flag
+    pps.bottomFieldPicOrderPresent = reader.flag();
+    pps.valid = reader.ok();
+    return pps;
+}
+
 H264Sps findH264Sps(Bytes stream) {
     const Bytes nal = seekNal(stream, [](uint8_t header) { return h264::nalType(header) == h264::kSps; });
     return parseH264Sps(nal.first(findStartCode(nal).value_or(nal.size())));

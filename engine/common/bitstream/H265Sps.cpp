@@ -241,7 +241,10 @@ H265Pps parseH265Pps(Bytes nal) {
     reader.skip(8); // the rest of the header
     pps.id = reader.ue(kMaxPpsId);
     pps.spsId = reader.ue(kMaxId);
-    reader.skip(2 + 3 + 2); // dependent slices, output flag, extra slice-header bits, sign hiding, CABAC init
+    reader.skip(1); // dependent_slice_segments_enabled_flag
+    pps.outputFlagPresent = reader.flag();
+    pps.extraSliceHeaderBits = reader.bits(3);
+    reader.skip(2); // sign hiding, CABAC init
     reader.ue(kMaxRefIdxMinus1);
     reader.ue(kMaxRefIdxMinus1);
     bool legal = inRange(reader.se(), kMinInitQpMinus26, kMaxInitQpMinus26);

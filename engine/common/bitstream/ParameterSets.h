@@ -77,17 +77,28 @@ struct H265Sps : Sps {
     uint32_t maxReorderPictures = 0; ///< of the highest sub-layer; valid like log2CtbSize
 };
 
+/// The beginning of the picture parameter set of H.264 (7.3.2.2), as far as a slice header needs it.
+struct H264Pps {
+    bool valid = false; ///< read so far, with its ids in their ranges
+    uint32_t id = 0;
+    uint32_t spsId = 0;
+    bool bottomFieldPicOrderPresent = false;
+};
+
 /// The picture parameter set of H.265 (7.3.2.3.1), read up to its extension flags.
 struct H265Pps {
     bool valid = false; ///< whole, with every value in its range
     uint32_t id = 0;
     uint32_t spsId = 0;
+    bool outputFlagPresent = false;
+    uint32_t extraSliceHeaderBits = 0;
 };
 
 /// `nal` begins at the NAL header, with its emulation-prevention bytes in
 /// place.
 H264Sps parseH264Sps(Bytes nal);
 H265Sps parseH265Sps(Bytes nal);
+H264Pps parseH264Pps(Bytes nal);
 H265Pps parseH265Pps(Bytes nal);
 
 /// Parse the first sequence parameter set of a byte stream.

@@ -57,8 +57,13 @@ std::optional<Footage::Frame> Footage::peek() {
     const bool isSound = soundIsNext();
     const Track& track = isSound ? *sound() : video();
     const int64_t index = isSound ? m_soundIndex : m_videoIndex;
-    return Frame{isSound, track.frame(index).isKey, (isSound ? m_soundOriginMs : m_videoOriginMs) + track.timeOf(index),
-                 track.timeOf(index + 1) - track.timeOf(index), track.frame(index).data};
+    const int64_t originMs = isSound ? m_soundOriginMs : m_videoOriginMs;
+    return Frame{isSound,
+                 track.frame(index).isKey,
+                 originMs + track.timeOf(index),
+                 originMs + (isSound ? track.timeOf(index) : track.shownTimeOf(index)),
+                 track.timeOf(index + 1) - track.timeOf(index),
+                 track.frame(index).data};
 }
 
 void Footage::pop() {

@@ -13,7 +13,8 @@ public:
     struct Frame {
         bool isSound = false;
         bool isKey = false;
-        int64_t timeMs = 0;
+        int64_t timeMs = 0;  ///< when it is sent
+        int64_t shownMs = 0; ///< when it is shown, which a camera stamps it with: after later frames, for a B-frame
         int64_t durationMs = 0;
         std::string_view data; ///< valid until pop()
     };

@@ -30,6 +30,27 @@ Track::Rate frameRate(const std::string& fraction) {
     return isSane ? rate : Scene::kLiveRate;
 }
 
+/// Of each picture of the file's first video stream, in the order of decoding: its place in the order of showing, as
+/// a decoder shows them. Empty when some picture is not shown.
+std::vector<int64_t> showingOrder(const std::filesystem::path& file) {
+    const std::string report = outputOf({"ffprobe", "-loglevel", "error", "-select_streams", "v:0", "-show_entries",
+                                         "packet=pos:frame=pkt_pos", "-of", "csv", "-i", file});
+    std::vector<std::string_view> sent, shown;
+    for (const std::string_view line : zr::split(report, '\n')) {
+        const auto fields = zr::split(line, ',');
+        if (fields.size() >= 2)
+            (fields.front() == "packet" ? sent : shown).push_back(fields[1]);
+    }
+    std::vector<int64_t> order;
+    for (const std::string_view position : sent) {
+        const auto place = std::ranges::find(shown, position);
+        if (place == shown.end())
+            return {};
+        order.push_back(place - shown.begin());
+    }
+    return order;
+}
+
 Track videoOfFile(const std::filesystem::path& file) {
     const Json::Value stream = probe(file, "v");
     const std::string codec = stream["codec_name"].asString();
@@ -37,7 +58,7 @@ Track videoOfFile(const std::filesystem::path& file) {
         throw std::runtime_error(file.string() + " holds no H.264 or H.265 video");
     return videoTrack(ffmpeg({"-i", file, "-map", "0:v:0", "-c:v", "copy", "-f", codec}),
                       codec == "h264" ? Device::Video::H264 : Device::Video::H265,
-                      frameRate(stream["avg_frame_rate"].asString()));
+                      frameRate(stream["avg_frame_rate"].asString()), showingOrder(file));
 }
 
 /// The clip's sound in the camera's codec, as long as its video so that the two loop together.

@@ -58,7 +58,8 @@ size_t adtsFrameSize(std::string_view stream) {
 
 } // namespace
 
-Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate) {
+Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
+                 const std::vector<int64_t>& showingOrder) {
     Track track{codec == Device::Video::H264 ? uint32_t('264 ') : uint32_t('hevc'), {}, rate, {Track::Frame()}};
     bool hasSlice = false;
     for (const std::string_view nal : nalUnits(stream)) {
@@ -80,6 +81,10 @@ Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate)
         track.frames.pop_back();
     if (track.frames.empty() || !track.frames.front().isKey || track.config.empty())
         throw std::runtime_error("the video has no key frame with parameter sets");
+    // An order that does not fit every unit, as when some came before the first key frame, is no order of these.
+    const bool hasOrder = showingOrder.size() == track.frames.size();
+    for (size_t index = 0; index < track.frames.size(); ++index)
+        track.frames[index].shownAs = hasOrder ? showingOrder[index] : int64_t(index);
     return track;
 }
 

@@ -11,6 +11,7 @@ struct Track {
     struct Frame {
         std::string data;
         bool isKey = false;
+        int64_t shownAs = 0; ///< its place among the frames in the order of showing, which B-frames change
     };
     /// So many frames in so many seconds.
     struct Rate {
@@ -25,6 +26,11 @@ struct Track {
 
     /// When frame number `index` begins, counting on through any repeats of the track.
     int64_t timeOf(int64_t index) const { return index * rate.seconds * 1000 / rate.frames; }
+    /// When frame number `index`, counted in the order of sending, is shown: what a camera stamps it with.
+    int64_t shownTimeOf(int64_t index) const {
+        const auto size = int64_t(frames.size());
+        return timeOf(index - index % size + frame(index).shownAs);
+    }
     /// The last frame that begins at or before `timeMs`.
     int64_t indexAt(int64_t timeMs) const { return ((timeMs + 1) * rate.frames - 1) / (rate.seconds * 1000); }
     const Frame& frame(int64_t index) const { return frames[size_t(index) % frames.size()]; }
@@ -33,8 +39,10 @@ struct Track {
 inline constexpr int kG711SampleRate = 8000;
 inline constexpr int kAacSampleRate = 16000;
 
-/// Cuts an Annex B stream into access units with four-byte start codes. @throws std::runtime_error
-Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate);
+/// Cuts an Annex B stream into access units with four-byte start codes, shown in the order of `showingOrder` (each
+/// unit's place in the order of showing), or else as they come. @throws std::runtime_error
+Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
+                 const std::vector<int64_t>& showingOrder = {});
 /// Cuts mono G.711, or AAC-LC with ADTS headers, into frames. @throws std::runtime_error
 Track soundTrack(std::string_view stream, Device::Sound codec);
 
