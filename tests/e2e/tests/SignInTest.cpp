@@ -148,6 +148,21 @@ TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
     client.signIn();
 }
 
+TEST_F(SignIn, ASignInThatTheServiceForgetsEndsInAMessageAndCanBeMadeAgain) {
+    Zdesk client;
+    client.signIn();
+    const std::string camera = demo::cameraId(1);
+    client.openCamera(m_service.device(camera)["name"].asString());
+    ASSERT_TRUE(waitUntil([&] { return m_service.control("camera", json({{"id", camera}}))["streams"].asInt() > 0; }));
+    // It comes back knowing no sign-in, with new secrets and tokens: the tile's relay lookups are the only requests.
+    m_service.restart();
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("Please log in again"));
+    expectLoginPageAgain(client);
+    client.signIn();
+    EXPECT_EQ(client.waitFor("lab_Account").text, demo::kUsername);
+    EXPECT_EQ(client.quit(), 0);
+}
+
 TEST_F(SignIn, AFailedOrganisationListSaysSoAndLoadsAgain) {
     for (const Json::Value& fault : {json({{"status", 500}}), json({{"cut", true}})}) {
         SCOPED_TRACE(zr::toCompactJson(fault));
