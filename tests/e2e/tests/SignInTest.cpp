@@ -84,6 +84,28 @@ TEST_F(SignIn, ARefusalAfterThePageAgreedIsReportedOnce) {
     EXPECT_EQ(m_service.requests(kLoginPath).size(), 1U);
 }
 
+TEST_F(SignIn, AnAnswerThatCannotBeReadIsToldSoAndThePageOfferedAgain) {
+    m_service.fault(kLoginPath, json({{"status", 200}, {"body", "<html>"}, {"count", 1}}));
+    Zdesk client;
+    client.submitLoginPage(demo::kUsername, demo::kPassword);
+    EXPECT_EQ(client.answerMessageBox(), "The answer to the sign-in could not be read. Please try again.");
+    expectLoginPageAgain(client);
+    client.signIn();
+}
+
+TEST_F(SignIn, APageAnswerWithoutTheAccountIsToldSoAndThePageShownAgainKeepsItsTimeLimit) {
+    Zdesk client;
+    client.waitForElement("#submit");
+    // The page shown again never loads, and must say so in the end.
+    m_service.fault("/pc/login", json({{"stall", true}}));
+    client.evaluate("QtBridge_LoginResultCallBack(JSON.stringify({remember: true}))");
+    EXPECT_EQ(client.answerMessageBox(), "The answer to the sign-in could not be read. Please try again.");
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("Load login window failed"));
+    EXPECT_TRUE(m_service.requests(kLoginPath).empty());
+    m_service.clearFaults();
+    EXPECT_EQ(client.quit(), 0);
+}
+
 TEST_F(SignIn, AServiceThatFailsIsNotCalledUnreachable) {
     m_service.fault(kLoginPath, json({{"status", 500}, {"body", "down"}}));
     Zdesk client;
