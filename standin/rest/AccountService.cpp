@@ -81,12 +81,13 @@ void productKeys(Call& call, GetPkResp& response) {
 } // namespace
 
 void signedIn(Call& call) {
-    signedV2("sig")(call);
     const auto& sessions = call.records.sessions;
     const auto session = call.form.has("token")
                              ? std::ranges::find(sessions, call.form["token"], &Session::token)
                              : std::ranges::find(sessions, call.form["sessionid"], &Session::sessionId);
+    // Judged before the signature: the secret that signed a request of an ended sign-in may be gone with it.
     require(session != sessions.end(), kLoginExpired, "the sign-in has expired");
+    signedV2("sig")(call);
     const Account& account = *call.records.account(session->username);
     require(call.form["client_id"] == account.product.key &&
                 (!call.form.has("token") || call.form["uid"] == account.id),

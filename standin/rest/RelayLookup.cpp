@@ -1,6 +1,8 @@
 #include "Services.h"
 #include "src/proto/api/LookupApi.pb.h"
 
+#include <algorithm>
+
 namespace standin::rest {
 
 using namespace iot::api;
@@ -10,9 +12,16 @@ namespace {
 /// The account name that the stream transport expects of a relay list.
 constexpr char kRelayAccount[] = "testAccount";
 
-void signedWithJson(Call& call) {
-    requireSignedV1(call, call.product(call.form["accessKey"]));
+/// A token that no store and no device holds any more was given by a sign-in that has ended. That is judged before
+/// the signature, as the secret that signed the request may be gone with that sign-in.
+void signedWithALiveToken(Call& call) {
     plainJson(call);
+    const std::string token = call.text("token");
+    const auto& devices = call.records.devices;
+    require(token.empty() || call.records.storeOfToken(token) ||
+                std::ranges::any_of(devices, [&](const Device& device) { return device.accepts(token); }),
+            kLoginExpired, "the sign-in has expired");
+    requireSignedV1(call, call.product(call.form["accessKey"]));
 }
 
 void requireRelay(const Call& call) {
@@ -52,7 +61,7 @@ void relayList(Call& call, RelayIplistResp& response) {
 } // namespace
 
 void addRelayLookup(Operations& operations) {
-    operations.add("/lookup/sigV2/assignRelayIp", signedWithJson, assignRelay);
+    operations.add("/lookup/sigV2/assignRelayIp", signedWithALiveToken, assignRelay);
     operations.add("/lookup/getRelayIPList", encipheredJson, relayList);
 }
 

@@ -37,19 +37,32 @@ Json::Value json(std::initializer_list<std::pair<const char*, Json::Value>> memb
 }
 
 StandIn::StandIn(const Command& arguments, const Command& launcher)
-    : m_stateDir(scratchFile("-standin")), m_process(commandLine(launcher, m_stateDir, arguments)) {
-    const bool ended = waitUntil([&] {
-        m_url = announcedUrl(m_process.output());
-        return !m_url.empty() || !m_process.running();
-    });
-    if (!ended || m_url.empty())
-        throw std::runtime_error("ZrStandIn did not start: " + m_process.errors());
+    : m_launcher(launcher), m_arguments(arguments), m_stateDir(scratchFile("-standin")) {
+    start(m_arguments);
 }
 
 StandIn::~StandIn() {
-    if (m_process.running())
-        m_process.signal(SIGTERM);
-    EXPECT_EQ(m_process.wait().value_or(-1), 0) << "ZrStandIn did not stop cleanly: " << m_process.errors();
+    if (m_process->running())
+        m_process->signal(SIGTERM);
+    EXPECT_EQ(m_process->wait().value_or(-1), 0) << "ZrStandIn did not stop cleanly: " << m_process->errors();
+}
+
+void StandIn::start(const Command& arguments) {
+    m_url.clear();
+    m_process.emplace(commandLine(m_launcher, m_stateDir, arguments));
+    const bool ended = waitUntil([&] {
+        m_url = announcedUrl(m_process->output());
+        return !m_url.empty() || !m_process->running();
+    });
+    if (!ended || m_url.empty())
+        throw std::runtime_error("ZrStandIn did not start: " + m_process->errors());
+}
+
+void StandIn::restart() {
+    const std::string port = m_url.substr(m_url.rfind(':') + 1);
+    m_process->signal(SIGKILL);
+    m_process->wait();
+    start(m_arguments + Command{"--port", port});
 }
 
 Json::Value StandIn::control(const std::string& command, const Json::Value& arguments) const {

@@ -5,6 +5,7 @@
 
 #include <json/value.h>
 #include <json/writer.h> // lets failing tests print values
+#include <optional>
 
 namespace test {
 
@@ -27,7 +28,11 @@ public:
     const std::string& url() const { return m_url; }
     std::filesystem::path authorityFile() const { return m_stateDir / "tls/ca.crt"; }
     const std::filesystem::path& stateDir() const { return m_stateDir; }
-    Process& process() { return m_process; }
+    Process& process() { return *m_process; }
+
+    /// Kills the program and starts it again on the same state and port, as a service that was restarted: it knows
+    /// no sign-in of before and gives every account and store new secrets and tokens. Returns once it answers.
+    void restart();
 
     /// Runs a control command from any thread; the command "help" lists them all.
     Json::Value control(const std::string& command, const Json::Value& arguments = {}) const;
@@ -45,8 +50,13 @@ public:
     void clearFaults() const;
 
 private:
+    /// Starts the program and waits until it answers.
+    void start(const Command& arguments);
+
+    const Command m_launcher;
+    const Command m_arguments;
     std::filesystem::path m_stateDir;
-    Process m_process;
+    std::optional<Process> m_process;
     std::string m_url;
 };
 

@@ -23,11 +23,15 @@ constexpr IdentityField kIdentityFields[] = {
 
 } // namespace
 
-SmbApi::SmbApi(Identity identity, std::string host)
-    : BaseApi("iot::SmbApi", std::move(identity), std::move(host), "sig") {}
+SmbApi::SmbApi(Identity application, std::string host)
+    : BaseApi("iot::SmbApi", application, std::move(host), "sig"), m_application(std::move(application)) {}
 
 int SmbApi::send(std::string_view operation, std::string_view path, Message& request, Message& response) {
-    const Identity sender = identity();
+    return send(operation, path, request, response, identity());
+}
+
+int SmbApi::send(std::string_view operation, std::string_view path, Message& request, Message& response,
+                 const Identity& sender) {
     const auto& reflection = *request.GetReflection();
     for (const auto& [name, value, callerMaySet] : kIdentityFields) {
         const auto* field = request.GetDescriptor()->FindFieldByName(name);
@@ -38,7 +42,9 @@ int SmbApi::send(std::string_view operation, std::string_view path, Message& req
 }
 
 int SmbApi::LoginSmb(api::LoginSmbReq& request, api::LoginSmbResp& response) {
-    return send(__func__, path::kLoginSmb, request, response);
+    // The application signs in, whoever was signed in before: a service that has ended that sign-in may also have
+    // given the account a new secret.
+    return send(__func__, path::kLoginSmb, request, response, m_application);
 }
 
 int SmbApi::LogoutSmb(api::LogoutSmbReq& request, api::LogoutSmbResp& response) {

@@ -7,7 +7,8 @@ namespace iot {
 /// The client of the store-management service: sign-in, stores, follow groups and polling plans.
 class SmbApi final : public BaseApi {
 public:
-    SmbApi(Identity identity, std::string host);
+    /// @param application what the service knows the client by before anyone signs in
+    SmbApi(Identity application, std::string host);
 
     int LoginSmb(api::LoginSmbReq& request, api::LoginSmbResp& response);
     int LogoutSmb(api::LogoutSmbReq& request, api::LogoutSmbResp& response);
@@ -31,6 +32,10 @@ public:
 private:
     /// Completes the request with the identity and posts it as a signed form.
     int send(std::string_view operation, std::string_view path, Message& request, Message& response);
+    int send(std::string_view operation, std::string_view path, Message& request, Message& response,
+             const Identity& sender);
+
+    const Identity m_application;
 };
 
 } // namespace iot

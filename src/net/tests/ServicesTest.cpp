@@ -203,3 +203,17 @@ TEST_F(Services, AnExpiredSignInReachesTheHook) {
     EXPECT_THAT(reportedCodes(), ElementsAre(0x7F00AFCB));
     EXPECT_THAT(clientLog(), HasSubstr("ZrNetworkNew iot::SmbApi::GetStoreList GetStoreList fail,ret:45003"));
 }
+
+TEST_F(Services, ASignInThatTheServiceForgotReachesTheHookFromTheRelayLookupToo) {
+    AssignRelayIpReq own;
+    own.set_jsonobject(json({{"deviceid", camera}, {"token", tokenOf(camera)}, {"channelName", "c"}}).toStyledString());
+    // It comes back knowing no sign-in, with new secrets for the accounts and new tokens for the stores.
+    standIn.restart();
+    auto request = message<GetStoreListReq>(field("storeId", demo::kRootStore));
+    GetStoreListResp response;
+    EXPECT_EQ(rest.GetStoreList(request, response), 45003);
+    std::string text;
+    EXPECT_EQ(rest.AssignRelayIp(own, text), 0);
+    EXPECT_EQ(zr::parseJson(text)["failflag"], 45003) << text;
+    EXPECT_THAT(reportedCodes(), ElementsAre(0x7F00AFCB, 0x7F00AFCB));
+}

@@ -83,14 +83,19 @@ TEST_F(SignIn, AStalledServiceIsGivenUpAfterThreeAttempts) {
     EXPECT_EQ(rest.GetToken(), "");
 }
 
-TEST_F(SignIn, ASecondAccountIsSignedInWithTheFirstOnesCredentials) {
-    const Json::Value other = standIn.control("account", json({{"username", "sam"}, {"password", "pw"}}));
-    ASSERT_EQ(signIn(), 0);
-    const std::string firstKey = rest.GetProductKey();
+TEST_F(SignIn, IsAlwaysSignedWithTheApplicationsCredentials) {
+    standIn.control("account", json({{"username", "sam"}, {"password", "pw"}}));
     ASSERT_EQ(signIn("sam", "pw"), 0);
-    EXPECT_EQ(lastRequest()["form"]["client_id"], firstKey);
+    ASSERT_EQ(signIn(), 0);
+    EXPECT_EQ(lastRequest()["form"]["client_id"], "zdesk-desktop");
     EXPECT_EQ(askForCamera(), 0);
-    EXPECT_EQ(lastRequest()["form"]["client_id"], other["productKey"]);
+    EXPECT_EQ(lastRequest()["form"]["client_id"], rest.GetProductKey());
+
+    // A service that forgets its sign-ins gives the accounts new secrets, so that the last one's no longer signs.
+    standIn.restart();
+    ASSERT_EQ(signIn(), 0);
+    EXPECT_EQ(lastRequest()["form"]["client_id"], "zdesk-desktop");
+    EXPECT_EQ(askForCamera(), 0);
 }
 
 TEST_F(SignIn, RequestsNeverMixTwoSignIns) {

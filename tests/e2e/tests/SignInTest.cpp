@@ -84,6 +84,28 @@ TEST_F(SignIn, ARefusalAfterThePageAgreedIsReportedOnce) {
     EXPECT_EQ(m_service.requests(kLoginPath).size(), 1U);
 }
 
+TEST_F(SignIn, AnAnswerThatCannotBeReadIsToldSoAndThePageOfferedAgain) {
+    m_service.fault(kLoginPath, json({{"status", 200}, {"body", "<html>"}, {"count", 1}}));
+    Zdesk client;
+    client.submitLoginPage(demo::kUsername, demo::kPassword);
+    EXPECT_EQ(client.answerMessageBox(), "The answer to the sign-in could not be read. Please try again.");
+    expectLoginPageAgain(client);
+    client.signIn();
+}
+
+TEST_F(SignIn, APageAnswerWithoutTheAccountIsToldSoAndThePageShownAgainKeepsItsTimeLimit) {
+    Zdesk client;
+    client.waitForElement("#submit");
+    // The page shown again never loads, and must say so in the end.
+    m_service.fault("/pc/login", json({{"stall", true}}));
+    client.evaluate("QtBridge_LoginResultCallBack(JSON.stringify({remember: true}))");
+    EXPECT_EQ(client.answerMessageBox(), "The answer to the sign-in could not be read. Please try again.");
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("Load login window failed"));
+    EXPECT_TRUE(m_service.requests(kLoginPath).empty());
+    m_service.clearFaults();
+    EXPECT_EQ(client.quit(), 0);
+}
+
 TEST_F(SignIn, AServiceThatFailsIsNotCalledUnreachable) {
     m_service.fault(kLoginPath, json({{"status", 500}, {"body", "down"}}));
     Zdesk client;
@@ -146,6 +168,21 @@ TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
 
     m_service.clearFaults();
     client.signIn();
+}
+
+TEST_F(SignIn, ASignInThatTheServiceForgetsEndsInAMessageAndCanBeMadeAgain) {
+    Zdesk client;
+    client.signIn();
+    const std::string camera = demo::cameraId(1);
+    client.openCamera(m_service.device(camera)["name"].asString());
+    ASSERT_TRUE(waitUntil([&] { return m_service.control("camera", json({{"id", camera}}))["streams"].asInt() > 0; }));
+    // It comes back knowing no sign-in, with new secrets and tokens: the tile's relay lookups are the only requests.
+    m_service.restart();
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("Please log in again"));
+    expectLoginPageAgain(client);
+    client.signIn();
+    EXPECT_EQ(client.waitFor("lab_Account").text, demo::kUsername);
+    EXPECT_EQ(client.quit(), 0);
 }
 
 TEST_F(SignIn, AFailedOrganisationListSaysSoAndLoadsAgain) {

@@ -118,7 +118,10 @@ void ZrDataCore::slotJsUserLoginFinish(const std::string& json) {
     JsonFields answer(json);
     if (!answer.required("username", user.user_name).required("password", user.pass_word).isSound()) {
         kLog.error("the sign-in page's answer cannot be read");
-        emit signalLoginFailed(REST_ERR_PARSE);
+        // Told later, as the service's answer is: the page's call is still running, and the failure shows the page
+        // anew, which must not hear the rest of that call.
+        QMetaObject::invokeMethod(
+            this, [this] { emit signalLoginFailed(REST_ERR_PARSE); }, Qt::QueuedConnection);
         return;
     }
     m_loginAccount = QString::fromStdString(user.user_name);

@@ -58,6 +58,7 @@ QString SignInFlow::failureText(ZrStatus status) {
     case REST_ERR_TRANSPORT:
         return tr("The service cannot be reached. Please check the network status of the computer.");
     case REST_ERR_SERVICE_FAILED: return tr("The service failed to sign you in. Please try again later.");
+    case REST_ERR_PARSE: return tr("The answer to the sign-in could not be read. Please try again.");
     default:
         return tr("The service refused the sign-in (code %1). Please check the account and the password.").arg(status);
     }
