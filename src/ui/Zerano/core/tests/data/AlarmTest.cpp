@@ -12,20 +12,22 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <mutex>
+#include <set>
 #include <sstream>
 
 using namespace test;
 
 namespace {
 
-/// The client's own account of its requests, for a completion that failed.
+/// The client's own account of its requests, for a completion that failed, and of the alarms that it dropped.
 std::string requestsLogged() {
     std::string lines;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(zr::GetLogFolder())) {
         std::istringstream log(zr::readFile(entry.path()).value_or(""));
         for (std::string line; std::getline(log, line);) {
             if (line.find("Region") != std::string::npos || line.find("Event") != std::string::npos ||
-                line.find("fail") != std::string::npos)
+                line.find("fail") != std::string::npos || line.find("dropped") != std::string::npos)
                 (lines += line) += '\n';
         }
     }
@@ -132,6 +134,46 @@ TEST_F(Alarms, RefreshADevicesDetailsAtMostEveryTenMinutes) {
     EXPECT_EQ(refreshesAfterAlarmAt(1000), 1U);
     EXPECT_EQ(refreshesAfterAlarmAt(1600), 1U);
     EXPECT_EQ(refreshesAfterAlarmAt(1601), 2U);
+}
+
+TEST_F(Alarms, DropWithALogLineAPushOfAnotherAccountsDeviceOrWithoutATime) {
+    const std::string unknown = "zzcaM_029999999999";
+    struct Push {
+        std::string deviceId;
+        std::int64_t startTime;
+        std::string logged; ///< empty for one that is kept
+    };
+    const Push pushes[] = {
+        {demo::cameraId(1), 1'600'000'000'000, ""},
+        {unknown, 1'600'000'000'000, "Alarm of device " + unknown + " dropped: the account holds no such device"},
+        {demo::cameraId(2), -5, "Alarm of device " + demo::cameraId(2) + " dropped: its start time -5 is no time"},
+        {demo::cameraId(2), 0, "Alarm of device " + demo::cameraId(2) + " dropped: its start time 0 is no time"},
+        {demo::cameraId(2), 1'600'000'001'000, ""},
+    };
+    std::mutex mutex;
+    std::vector<std::string> kept;
+    AlarmIntake intake(
+        [&](const StruAlarmMsgInfo& alarm, bool) {
+            const std::lock_guard lock(mutex);
+            kept.push_back(alarm.device_id + " " + alarm.start_datetime);
+        },
+        [] { return QDateTime::currentSecsSinceEpoch(); });
+    for (const Push& push : pushes) {
+        const Json::Value event =
+            json({{"deviceId", push.deviceId}, {"eventType", 2}, {"startTime", Json::Int64(push.startTime)}});
+        intake.receive(json({{"relayxmppmsg", event.toStyledString()}}).toStyledString());
+    }
+    const auto keptSoFar = [&] {
+        const std::lock_guard lock(mutex);
+        return std::set(kept.begin(), kept.end());
+    };
+    EXPECT_SOON(keptSoFar(), testing::ElementsAre(demo::cameraId(1) + " " + zr::alarms::timeText(1'600'000'000'000),
+                                                  demo::cameraId(2) + " " + zr::alarms::timeText(1'600'000'001'000)));
+    for (const Push& push : pushes) {
+        if (!push.logged.empty()) {
+            EXPECT_SOON(requestsLogged().find(push.logged) != std::string::npos, true) << push.logged;
+        }
+    }
 }
 
 using Thumbnails = Alarms;
