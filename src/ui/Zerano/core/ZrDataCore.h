@@ -198,6 +198,11 @@ signals:
     /// The organisations under `node` (the whole tree when it is invalid) could not be had; it comes before
     /// signalOrgStopLoading().
     void signalStoreListFailed(const QModelIndex& node, ZrStatus status);
+    /// The devices of an organisation, or the channels of a device, have been asked for; their end is
+    /// signalStoreDevicesFinish().
+    void signalStoreDevicesStart(const QModelIndex& node);
+    /// They have come and are in the tree (kStatusOk), could not be had, or the session that asked has ended.
+    void signalStoreDevicesFinish(const QModelIndex& node, ZrStatus status);
     void signalShowNetworkNotConnect();
     /// Emitted by the UI to ask for an update check.
     void signalCheckUpdate();

@@ -33,5 +33,7 @@ inline constexpr ZrStatus kErrorNoMicrophone = 527;
 /// Of a recording that ended by itself because its file could not be written: for want of room on the disk, or else.
 inline constexpr ZrStatus kErrorDiskFull = 528;
 inline constexpr ZrStatus kErrorRecordNotWritten = 529;
+/// Of a playback: the service's list of the day's recordings could not be had, so nobody knows whether there are any.
+inline constexpr ZrStatus kErrorRecordingListFailed = 530;
 
 } // namespace zr

@@ -64,6 +64,7 @@ QString GlobalObj::GetErrorText(int code) {
          QT_TR_NOOP(
              "The number of concurrent  for video has reached the upper limit. Please purchase the expansion service!")},
         {0x20D, QT_TR_NOOP("Device is offline")},
+        {0x212, QT_TR_NOOP("The list of recordings could not be loaded.")},
         // Verifying a LAN camera
         {0x301, QT_TR_NOOP("Verification failure,please check the networking status of your computer")},
         {0x302, QT_TR_NOOP("Verification failure,please check the networking status of your computer!")},

@@ -15,8 +15,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <algorithm>
-
 using namespace iot::api;
 
 namespace zr::alarms {
@@ -45,14 +43,18 @@ std::string thumbnailAddress(const RegionData& region) {
     return IsOverseas() ? overseasAddress(address) : address;
 }
 
-/// Only the alarm's own event completes it: one that begins in the second of the alarm. A later one within the window
-/// is another of the camera's events, which would give the alarm its type, times and clip.
+/// The alarm's event is the earliest motion or sound event that begins from the alarm's second on; the camera may
+/// record it a little after it raised the alarm. The list comes newest first, so its first such event would be the
+/// camera's latest within the window, as a later alarm's; one that began before is an earlier alarm's.
 std::optional<StruAlarmMsgInfo> completed(StruAlarmMsgInfo alarm, std::int64_t start, const EventListData& events,
                                           const RegionData& region) {
-    const auto event = std::ranges::find_if(events.event_list(), [start](const EventListItem& item) {
-        return isAlarmType(item.event_type()) && item.start_time() / 1000 == start / 1000;
-    });
-    if (event == events.event_list().end() || event->event_id().empty())
+    const EventListItem* event = nullptr;
+    for (const EventListItem& item : events.event_list()) {
+        if (isAlarmType(item.event_type()) && item.start_time() >= start &&
+            (!event || item.start_time() < event->start_time()))
+            event = &item;
+    }
+    if (!event || event->event_id().empty())
         return std::nullopt;
     // The pushed type stays: the event found near it may be of the other kind, and a search goes by the type.
     alarm.event_id = event->event_id();

@@ -38,8 +38,8 @@ enum class RegionChoice {
     FirstWithEvents,
 };
 
-/// The alarm with the id, times and thumbnail address of the first motion or sound event that begins in the alarm's
-/// second, of those within five minutes of its start, its own type kept; nothing when there is none.
+/// The alarm with the id, times and thumbnail address of the earliest motion or sound event that begins within five
+/// minutes from its start, its own type kept; nothing when there is none.
 std::optional<StruAlarmMsgInfo> resolveEvent(const StruAlarmMsgInfo& alarm, RegionChoice choice);
 
 /// Fetches the picture of a completed alarm, with a freshly signed request.

@@ -35,7 +35,15 @@ void AlarmIntake::process(const std::string& message) {
         kLog.warn("Device id empty");
         return;
     }
-    refreshDetails(event->deviceId);
+    // No camera raised an alarm before 1970: such a start is no time, and the alarm could be neither dated nor found.
+    if (event->startTime <= 0) {
+        kLog.warn("Alarm of device {} dropped: its start time {} is no time", event->deviceId, event->startTime);
+        return;
+    }
+    if (!isHeld(event->deviceId)) {
+        kLog.warn("Alarm of device {} dropped: the account holds no such device", event->deviceId);
+        return;
+    }
 
     StruAlarmMsgInfo alarm;
     alarm.alarm_type = event->eventType;
@@ -46,11 +54,19 @@ void AlarmIntake::process(const std::string& message) {
     m_handler(alarm, zr::GetCameraInfo(event->deviceId)->isSupportFullRelay);
 }
 
-/// A busy camera raises alarms by the minute; its details are not worth a request each time.
-void AlarmIntake::refreshDetails(const std::string& deviceId) {
+/// A busy camera raises alarms by the minute; its details are not worth a request each time. The service's answer
+/// also tells whether the device is still the account's; a request that fails leaves the last answer standing.
+bool AlarmIntake::isHeld(const std::string& deviceId) {
     const std::int64_t now = m_clock();
-    if (now - m_refreshed.GetOrStamp(deviceId, now) <= kDetailsLifeSeconds)
-        return;
-    zr::GetDeviceDetailInfo(deviceId);
-    m_refreshed.Stamp(deviceId, m_clock());
+    if (now - m_refreshed.GetOrStamp(deviceId, now) > kDetailsLifeSeconds) {
+        const ZrStatus status = zr::GetDeviceDetailInfo(deviceId);
+        m_refreshed.Stamp(deviceId, m_clock());
+        const std::lock_guard lock(m_mutex);
+        if (status == zr::kErrorDeviceDeleted)
+            m_unknown.insert(deviceId);
+        else if (status == zr::kStatusOk)
+            m_unknown.erase(deviceId);
+    }
+    const std::lock_guard lock(m_mutex);
+    return !m_unknown.contains(deviceId);
 }

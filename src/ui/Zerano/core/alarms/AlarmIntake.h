@@ -4,7 +4,9 @@
 #include "src/core/ZrLedger/LedgerRecords.h"
 #include "src/ui/Zerano/core/support/TaskPool.h"
 
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 
 /// An event that the service pushed: an envelope, and the JSON text `relayxmppmsg` inside it.
@@ -39,15 +41,18 @@ public:
     AlarmIntake(AlarmHandler handler, Clock clock) : m_handler(std::move(handler)), m_clock(std::move(clock)) {}
     ~AlarmIntake() { m_workers.discardQueued(); }
 
-    /// Any thread; returns at once. What is no alarm of a device is dropped.
+    /// Any thread; returns at once. What is no alarm of a device is dropped, and so is an alarm without a start time
+    /// after 1970 or of a device that the service says the account does not hold.
     void receive(std::string message);
 
 private:
     void process(const std::string& message);
-    void refreshDetails(const std::string& deviceId);
+    bool isHeld(const std::string& deviceId);
 
     const AlarmHandler m_handler;
     const Clock m_clock;
     DeviceStampMap m_refreshed;
+    std::mutex m_mutex;
+    std::set<std::string> m_unknown; ///< under m_mutex: the devices that the service did not know when last asked
     TaskPool m_workers{4};
 };

@@ -54,6 +54,7 @@ void StoreBrowser::loadDevices(const QModelIndex& node) {
     const _STORE_ITEM_INFO& store = organization->info;
     m_requests.RequestStoreGetDeviceListByTreeAsync(device.channelId, device.entryId, store.storeId, owner,
                                                     store.userToken, store.virtualUserPK);
+    emit m_hub.signalStoreDevicesStart(owner);
 }
 
 void StoreBrowser::removeDevice(const QModelIndex& node) {
@@ -95,8 +96,12 @@ void StoreBrowser::slotStoreGetDevListFinish(ZrStatus status, const QModelIndex&
 
 void StoreBrowser::slotStoreGetDevListByTreeFinish(ZrStatus status, const QModelIndex& node,
                                                    const iot::api::DeviceListByStoreResp& reply) {
-    if (zr::isSignedIn(m_hub) && status == zr::kStatusOk)
+    const bool signedIn = zr::isSignedIn(m_hub);
+    if (signedIn && status == zr::kStatusOk)
         m_tree.UpdateDeviceListByTree(node, reply);
+    else if (signedIn)
+        kLog.error("slotStoreGetDevListByTreeFinish fail,ret:{}", status);
+    emit m_hub.signalStoreDevicesFinish(node, status);
 }
 
 void StoreBrowser::onDeviceRemoved(const QModelIndex& node) {

@@ -18,13 +18,15 @@ bool isUnmarkedEvent(const SPECIFIC_REGION& event) {
 
 enum class Events { Wanted, NotNeeded };
 
-/// Fills `period` from the timeline that the tile plays from. A failed request leaves its list empty.
-void fetchRecordings(const VideoManagerPlus& tile, RecordedDay& period, Events events) {
+/// Fills `period` from the timeline that the tile plays from. A failed request leaves its list empty; of the cloud's
+/// section list, the status is returned.
+ZrStatus fetchRecordings(const VideoManagerPlus& tile, RecordedDay& period, Events events) {
     const ZR_DEVICE_INFO device = tile.GetDeviceInfo();
     if (device.deviceId.empty())
-        return;
+        return zr::kStatusOk;
+    ZrStatus listed = zr::kStatusOk;
     if (tile.GetTimeLineType() == VIEW_TIMELINE_SERVER) {
-        MgrNetOrbet::RequestSectionList(device, period.start, period.end, period.sections);
+        listed = MgrNetOrbet::RequestSectionList(device, period.start, period.end, period.sections);
         if (events == Events::Wanted)
             MgrNetOrbet::RequestEventList(device, period.start, period.end, period.events);
         std::erase_if(period.events, isUnmarkedEvent);
@@ -35,6 +37,7 @@ void fetchRecordings(const VideoManagerPlus& tile, RecordedDay& period, Events e
         period.events = std::move(card.events);
         zr::ReleaseTimelineList(&card);
     }
+    return listed;
 }
 
 } // namespace
@@ -103,17 +106,23 @@ void PlaybackDesk::load(QDate date, std::uint64_t serial) {
     m_day.set(day);
 
     lock.unlock();
-    fetchRecordings(tile, day, Events::Wanted);
+    const ZrStatus listed = fetchRecordings(tile, day, Events::Wanted);
     day.trimSections();
     lock.lock();
     if (serial == m_latestLoad)
-        show(day);
+        show(day, listed);
 }
 
-void PlaybackDesk::show(const RecordedDay& day) {
+void PlaybackDesk::show(const RecordedDay& day, ZrStatus listed) {
     VideoManagerPlus& tile = m_stage.playback;
     m_day.set(day);
-    if (day.sections.empty()) {
+    if (day.sections.empty() && listed != zr::kStatusOk) {
+        // An empty list that did not come says nothing of the day: the user may ask again.
+        kLog.error("RequestSectionList fail,ret:{}", listed);
+        tile.SetPlayStatus(PLAY_STATUS_FAILED, zr::kErrorRecordingListFailed);
+        emit tile.signalUIChangeTimelineDate(day.start);
+        tile.FailWithoutPosition(zr::kErrorRecordingListFailed);
+    } else if (day.sections.empty()) {
         tile.SetPlayStatus(PLAY_STATUS_FAILED, zr::kErrorNoRecording);
         emit tile.signalUIChangeTimelineDate(day.start);
         tile.Seek(0, false, false);

@@ -40,7 +40,8 @@ public:
 private:
     void loadChosenDay();
     void load(QDate date, std::uint64_t serial);
-    void show(const RecordedDay& day);
+    /// `listed` is the status of the request for the day's sections.
+    void show(const RecordedDay& day, ZrStatus listed);
     void catchUp(ZrInt64 reached, bool eventClip);
 
     /// The seeks of one tile: the playback tile's and the event clip's never wait for or replace each other's.

@@ -214,6 +214,13 @@ void TilePlay::seek(ZrInt64 time, bool inRecord) {
     m_isPlayback = true;
 }
 
+void TilePlay::failWithoutPosition(ZrStatus reason) {
+    m_ticker.seek(0);
+    m_tile.set(&TileData::position, ZrInt64(0));
+    zr::Stop(m_tile.controller());
+    fail(reason);
+}
+
 /// Only the cloud recordings of the service's own cameras can be played without the camera.
 bool TilePlay::sourceIsOnline() const {
     const TileData data = m_tile.data.get();

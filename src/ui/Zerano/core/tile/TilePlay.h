@@ -26,6 +26,8 @@ public:
 
     void setRange(ZrInt64 start, ZrInt64 end);
     void seek(ZrInt64 time, bool inRecord);
+    /// Plays nothing, forgets the position and shows `reason`: a retry then starts afresh.
+    void failWithoutPosition(ZrStatus reason);
     void pause();
     void resume();
 

@@ -96,6 +96,10 @@ void VideoManagerPlus::Seek(ZrInt64 time, bool inRecord, bool wait) {
     m_parts->queue(wait, m_parts->play, &TilePlay::seek, time, inRecord);
 }
 
+void VideoManagerPlus::FailWithoutPosition(ZrStatus reason) {
+    m_parts->queue(false, m_parts->play, &TilePlay::failWithoutPosition, reason);
+}
+
 void VideoManagerPlus::PlayClip(const QString& deviceId, const QString& sessionSuffix, ZrInt64 start, ZrInt64 end) {
     m_parts->queue(false, [=, this] {
         SetFromLanList(false);

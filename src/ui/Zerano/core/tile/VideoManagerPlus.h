@@ -49,6 +49,8 @@ public:
     void SetPlaybackInfo(ZrInt64 start, ZrInt64 end);
     /// Plays from `time`; without `inRecord` the tile reports that nothing was recorded there.
     void Seek(ZrInt64 time, bool inRecord, bool wait);
+    /// Queued. Plays nothing and shows why; a retry then starts without a position.
+    void FailWithoutPosition(ZrStatus reason);
     /// Attaches the device and plays one recorded range of it, as one queued operation.
     void PlayClip(const QString& deviceId, const QString& sessionSuffix, ZrInt64 start, ZrInt64 end);
     void Pause();

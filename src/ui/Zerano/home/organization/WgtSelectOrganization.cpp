@@ -24,39 +24,72 @@ WgtSelectOrganization::WgtSelectOrganization(QWidget* parent)
     buildForm();
     connectTree();
 
-    // The organisations can be slow to come, and the tree must not look empty meanwhile.
+    // The organisations can be slow to come, and the tree must not look empty meanwhile; so can the devices.
     auto* spinner =
         new Spinner(":/UICommon/Assert/Image/ico_loading.gif", 60, this, tr("Loading the organisations..."));
     connect(ZrDataCore::Instance(), &ZrDataCore::signalOrgStartLoading, spinner, &QWidget::show);
     connect(ZrDataCore::Instance(), &ZrDataCore::signalOrgStopLoading, spinner, &QWidget::hide);
+    followDeviceLoads();
 }
 
 QWidget* WgtSelectOrganization::makeFailureNotice() {
     auto* notice = MakeNamed<QWidget>("wgt_OrgFailed", this);
     auto* column = MakeLayout<QVBoxLayout>(notice, {18, 24, 18, 24}, 12);
-    QLabel* text = AddLabel(column, "lab_OrgFailed", tr("The organisations could not be loaded."));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    auto* retry = MakeNamed<QPushButton>("pBtn_OrgReload", notice);
-    retry->setText(tr("Reload StoreInfo"));
-    retry->setCursor(Qt::PointingHandCursor);
-    column->addWidget(retry, 0, Qt::AlignHCenter);
-    connect(retry, &QPushButton::clicked, this, &WgtSelectOrganization::reloadFailedList);
+    m_failureText = AddLabel(column, "lab_OrgFailed", {});
+    m_failureText->setWordWrap(true);
+    m_failureText->setAlignment(Qt::AlignCenter);
+    m_reload = MakeNamed<QPushButton>("pBtn_OrgReload", notice);
+    m_reload->setCursor(Qt::PointingHandCursor);
+    column->addWidget(m_reload, 0, Qt::AlignHCenter);
+    connect(m_reload, &QPushButton::clicked, this, &WgtSelectOrganization::reloadFailedList);
     notice->hide();
 
     ZrDataCore* hub = ZrDataCore::Instance();
-    connect(hub, &ZrDataCore::signalStoreListFailed, this, [this, notice](const QModelIndex& node) {
-        m_failedNode = node;
-        notice->show();
-    });
+    connect(hub, &ZrDataCore::signalStoreListFailed, this,
+            [this](const QModelIndex& node) { showFailure(node, FailedList::Organizations); });
     connect(hub, &ZrDataCore::signalOrgStartLoading, notice, &QWidget::hide);
     connect(hub, &ZrDataCore::signalExpandStoreNode, notice, &QWidget::hide);
+    connect(hub, &ZrDataCore::signalStoreDevicesStart, notice, &QWidget::hide);
     return notice;
+}
+
+/// Every device list that is asked for ends, also after a sign-out; only a failure while signed in is told.
+void WgtSelectOrganization::followDeviceLoads() {
+    auto* spinner = new Spinner(":/UICommon/Assert/Image/ico_loading.gif", 60, this, tr("Loading the devices..."));
+    spinner->setObjectName("wgt_DevicesLoading");
+    ZrDataCore* hub = ZrDataCore::Instance();
+    connect(hub, &ZrDataCore::signalStoreDevicesStart, spinner, [this, spinner] {
+        ++m_devicesLoading;
+        spinner->show();
+    });
+    connect(hub, &ZrDataCore::signalStoreDevicesFinish, spinner,
+            [this, spinner, hub](const QModelIndex& node, ZrStatus status) {
+                if (--m_devicesLoading == 0)
+                    spinner->hide();
+                if (status != zr::kStatusOk && hub->IsLogin())
+                    showFailure(node, FailedList::Devices);
+            });
+}
+
+void WgtSelectOrganization::showFailure(const QModelIndex& node, FailedList list) {
+    m_failedNode = node;
+    m_failedList = list;
+    const bool devices = list == FailedList::Devices;
+    m_failureText->setText(devices ? tr("The devices could not be loaded.")
+                                   : tr("The organisations could not be loaded."));
+    m_reload->setText(devices ? tr("Reload Device List") : tr("Reload StoreInfo"));
+    m_failureNotice->show();
 }
 
 void WgtSelectOrganization::reloadFailedList() {
     m_failureNotice->hide();
     ZrDataCore* hub = ZrDataCore::Instance();
+    if (m_failedList == FailedList::Devices) {
+        // The organisation may have been loaded afresh meanwhile, with its devices.
+        if (m_failedNode.isValid())
+            loadDevices(m_failedNode);
+        return;
+    }
     if (m_failedNode.isValid()) {
         hub->RequestStoreList(m_failedNode);
         return;

@@ -4,6 +4,8 @@
 #include <QWidget>
 
 class PopupDeviceFeature;
+class QLabel;
+class QPushButton;
 class PopupDeviceListFeature;
 class PopupGroupFeature;
 class PopupStoreFeature;
@@ -27,12 +29,20 @@ private:
     void connectTree();
     void loadDevices(const QModelIndex& index);
     void showMenu(const QModelIndex& index, int top);
+    enum class FailedList { Organizations, Devices };
+
     QWidget* makeFailureNotice();
+    void followDeviceLoads();
+    void showFailure(const QModelIndex& node, FailedList list);
     void reloadFailedList();
 
     QTreeView* m_tree;
+    QLabel* m_failureText = nullptr;
+    QPushButton* m_reload = nullptr;
     QWidget* m_failureNotice;
+    FailedList m_failedList = FailedList::Organizations;
     QPersistentModelIndex m_failedNode; ///< invalid when the whole tree failed
+    int m_devicesLoading = 0;           ///< device lists asked for and not yet ended
     WgtPopup<PopupStoreFeature>* m_storeMenu;
     WgtPopup<PopupDeviceListFeature>* m_deviceListMenu;
     WgtPopup<PopupDeviceFeature>* m_deviceMenu;

@@ -23,7 +23,8 @@ constexpr int kTipMs = 1500;
 constexpr int kErrorPlayTimeout = 0x7E0186A5;
 
 bool isWorthRetrying(int code) {
-    return code == zr::kErrorLiveFailed || code == zr::kErrorPlaybackFailed || code == kErrorPlayTimeout;
+    return code == zr::kErrorLiveFailed || code == zr::kErrorPlaybackFailed || code == kErrorPlayTimeout ||
+           code == zr::kErrorRecordingListFailed;
 }
 
 } // namespace

@@ -12,20 +12,22 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <mutex>
+#include <set>
 #include <sstream>
 
 using namespace test;
 
 namespace {
 
-/// The client's own account of its requests, for a completion that failed.
+/// The client's own account of its requests, for a completion that failed, and of the alarms that it dropped.
 std::string requestsLogged() {
     std::string lines;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(zr::GetLogFolder())) {
         std::istringstream log(zr::readFile(entry.path()).value_or(""));
         for (std::string line; std::getline(log, line);) {
             if (line.find("Region") != std::string::npos || line.find("Event") != std::string::npos ||
-                line.find("fail") != std::string::npos)
+                line.find("fail") != std::string::npos || line.find("dropped") != std::string::npos)
                 (lines += line) += '\n';
         }
     }
@@ -84,34 +86,44 @@ TEST_F(Alarms, ACompletedAlarmKeepsThePushedType) {
     }
 }
 
-TEST_F(Alarms, OnlyAnEventOfTheAlarmsOwnSecondCompletesIt) {
+TEST_F(Alarms, TheEarliestEventFromTheAlarmsSecondOnCompletesIt) {
     using zr::alarms::RegionChoice;
-    const std::int64_t second = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000 - 10'000;
+    const std::int64_t second = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000 - 60'000;
     const auto record = [&](int type, std::int64_t time, const char* id) {
         standIn.control("alarm", json({{"id", demo::cameraId(2)}, {"type", type}, {"time", time}, {"eventId", id}}));
     };
-    // Another event of the camera a second after the alarm, and the alarm's own.
-    record(1, second + 1000, "later");
-    record(2, second + 400, "own");
-    StruAlarmMsgInfo alarm;
-    alarm.device_id = demo::cameraId(2);
-    alarm.alarm_type = 1;
-    alarm.start_datetime = zr::alarms::timeText(second);
+    // In place of the camera's events: an earlier alarm's that still runs, the alarm's own two seconds late, one of a
+    // kind that raises no alarm, and a later alarm's.
+    Json::Value sections;
+    Json::Value& recorded = sections.append(Json::arrayValue);
+    recorded.append(Json::Int64(second - 3'600'000));
+    recorded.append(Json::Int64(second + 3'600'000));
+    standIn.control("timeline", json({{"id", demo::cameraId(2)}, {"sections", sections}}));
+    record(1, second - 2000, "earlier");
+    record(2, second + 2000, "own");
+    record(3, second + 2500, "other kind");
+    record(1, second + 4000, "later");
+    using Found = std::pair<std::string, std::string>;
+    const auto resolvedAt = [&](std::int64_t time, RegionChoice choice) {
+        const StruAlarmMsgInfo alarm{
+            .alarm_type = 1, .device_id = demo::cameraId(2), .start_datetime = zr::alarms::timeText(time)};
+        const std::optional<StruAlarmMsgInfo> completed = zr::alarms::resolveEvent(alarm, choice);
+        return completed ? Found{completed->event_id, completed->start_datetime} : Found();
+    };
     for (const RegionChoice choice : {RegionChoice::AtAlarmTime, RegionChoice::FirstWithEvents}) {
-        const std::optional<StruAlarmMsgInfo> own = zr::alarms::resolveEvent(alarm, choice);
-        ASSERT_TRUE(own) << requestsLogged();
-        EXPECT_EQ(std::tie(own->event_id, own->start_datetime), std::tuple("own", zr::alarms::timeText(second)));
+        EXPECT_EQ(resolvedAt(second, choice), Found("own", zr::alarms::timeText(second + 2000))) << requestsLogged();
+        EXPECT_EQ(resolvedAt(second + 3000, choice), Found("later", zr::alarms::timeText(second + 4000)));
     }
-    // An alarm whose own event the cloud lacks stays as it came.
-    alarm.start_datetime = zr::alarms::timeText(second - 1000);
-    EXPECT_FALSE(zr::alarms::resolveEvent(alarm, RegionChoice::AtAlarmTime));
+    // Nothing began in the five minutes from the alarm's start.
+    EXPECT_EQ(resolvedAt(second + 5000, RegionChoice::AtAlarmTime), Found());
 }
 
 TEST_F(Alarms, RefreshADevicesDetailsAtMostEveryTenMinutes) {
     std::atomic<std::int64_t> now{1000};
     std::atomic<int> alarms{0};
     AlarmIntake intake([&](const StruAlarmMsgInfo&, bool) { ++alarms; }, [&] { return now.load(); });
-    const Json::Value event = json({{"deviceId", demo::cameraId(1)}, {"eventType", 1}, {"startTime", 0}});
+    const Json::Value event =
+        json({{"deviceId", demo::cameraId(1)}, {"eventType", 1}, {"startTime", Json::Int64(1'600'000'000'000)}});
     const auto refreshesAfterAlarmAt = [&](std::int64_t time) {
         now = time;
         alarms = 0;
@@ -122,6 +134,46 @@ TEST_F(Alarms, RefreshADevicesDetailsAtMostEveryTenMinutes) {
     EXPECT_EQ(refreshesAfterAlarmAt(1000), 1U);
     EXPECT_EQ(refreshesAfterAlarmAt(1600), 1U);
     EXPECT_EQ(refreshesAfterAlarmAt(1601), 2U);
+}
+
+TEST_F(Alarms, DropWithALogLineAPushOfAnotherAccountsDeviceOrWithoutATime) {
+    const std::string unknown = "zzcaM_029999999999";
+    struct Push {
+        std::string deviceId;
+        std::int64_t startTime;
+        std::string logged; ///< empty for one that is kept
+    };
+    const Push pushes[] = {
+        {demo::cameraId(1), 1'600'000'000'000, ""},
+        {unknown, 1'600'000'000'000, "Alarm of device " + unknown + " dropped: the account holds no such device"},
+        {demo::cameraId(2), -5, "Alarm of device " + demo::cameraId(2) + " dropped: its start time -5 is no time"},
+        {demo::cameraId(2), 0, "Alarm of device " + demo::cameraId(2) + " dropped: its start time 0 is no time"},
+        {demo::cameraId(2), 1'600'000'001'000, ""},
+    };
+    std::mutex mutex;
+    std::vector<std::string> kept;
+    AlarmIntake intake(
+        [&](const StruAlarmMsgInfo& alarm, bool) {
+            const std::lock_guard lock(mutex);
+            kept.push_back(alarm.device_id + " " + alarm.start_datetime);
+        },
+        [] { return QDateTime::currentSecsSinceEpoch(); });
+    for (const Push& push : pushes) {
+        const Json::Value event =
+            json({{"deviceId", push.deviceId}, {"eventType", 2}, {"startTime", Json::Int64(push.startTime)}});
+        intake.receive(json({{"relayxmppmsg", event.toStyledString()}}).toStyledString());
+    }
+    const auto keptSoFar = [&] {
+        const std::lock_guard lock(mutex);
+        return std::set(kept.begin(), kept.end());
+    };
+    EXPECT_SOON(keptSoFar(), testing::ElementsAre(demo::cameraId(1) + " " + zr::alarms::timeText(1'600'000'000'000),
+                                                  demo::cameraId(2) + " " + zr::alarms::timeText(1'600'000'001'000)));
+    for (const Push& push : pushes) {
+        if (!push.logged.empty()) {
+            EXPECT_SOON(requestsLogged().find(push.logged) != std::string::npos, true) << push.logged;
+        }
+    }
 }
 
 using Thumbnails = Alarms;

@@ -121,6 +121,24 @@ TEST_F(Playback, ARetryLoadsTheDayAndNeverShowsTheLiveView) {
     EXPECT_TRUE(standIn.requests("camera/live").empty());
 }
 
+TEST_F(Playback, AListOfRecordingsThatDidNotComeSaysSoAndARetryLoadsTheDay) {
+    zr::ModifyCameraInfo(demo::cameraId(1), [](ZR_DEVICE_INFO& device) { device.viewTimeLine = VIEW_TIMELINE_SERVER; });
+    core.AttachDeviceToPlayBack(camera(1));
+    ASSERT_SOON(shown(kPlace), failed(zr::kErrorNoRecording)) << "nothing was recorded today";
+    for (const Json::Value& fault : {json({{"status", 500}}), json({{"body", "not a list"}}), json({{"cut", true}})}) {
+        SCOPED_TRACE(fault.toStyledString());
+        // Every region's lists.
+        standIn.fault("/region-*", fault);
+        core.SetCurrentPlaybackDateAsync(day.toOffsetFromUtc(player.GetUtcOffsetSeconds()));
+        ASSERT_SOON(shown(kPlace), failed(zr::kErrorRecordingListFailed));
+        standIn.clearFaults();
+        const size_t reported = positions.count();
+        player.RetryPlay(false);
+        ASSERT_SOON(positions.count(), Gt(reported)) << testing::PrintToString(announced(kPlace));
+        EXPECT_SOON(position(), within(later));
+    }
+}
+
 TEST_F(Playback, AnEventClipPlaysBesideTheCamerasLiveView) {
     VideoManagerPlus& clip = *core.GetEventListVideoManager();
     const Heard<ZrInt64> times(&clip, &VideoManagerPlus::signalUIChangeTimelineTime);
