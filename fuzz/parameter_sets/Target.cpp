@@ -1,9 +1,12 @@
-// H.264 and H.265 byte streams as a camera sends them: start codes, NAL units and sequence parameter sets.
+// H.264 and H.265 byte streams as a camera sends them: start codes, NAL units, parameter sets and the picture order
+// counts of their slices.
 #include "engine/common/bitstream/AnnexB.h"
 #include "engine/common/bitstream/H264Probe.h"
 #include "engine/common/bitstream/ParameterSets.h"
+#include "engine/common/bitstream/PictureOrderCount.h"
 
 #include <array>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const bitstream::Bytes stream(data, size);
@@ -11,6 +14,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (const auto nal = reader.next()) {
         (void)bitstream::parseH264Sps(nal->bytes);
         (void)bitstream::parseH265Sps(nal->bytes);
+    }
+    // Each unit with its start code in turn as a picture, so that the counts follow one another over the sets that came
+    // before.
+    for (const bool hevc : {false, true}) {
+        bitstream::PictureOrderCounter counter(hevc);
+        counter.takeSets(stream);
+        std::optional<std::size_t> start = bitstream::findStartCode(stream);
+        while (start) {
+            const std::optional<std::size_t> end =
+                bitstream::findStartCode(stream, *start + bitstream::kShortStartCodeSize);
+            (void)counter.next(stream.subspan(*start, end.value_or(size) - *start));
+            start = end;
+        }
+        (void)counter.next(stream);
     }
     (void)bitstream::findH264Sps(stream);
     (void)bitstream::findH265Sps(stream);
