@@ -7,6 +7,9 @@ namespace {
 
 /// A decoder holds no more pictures than this (H.264, A.3.1; H.265, A.4.2).
 constexpr std::size_t kMaxReorderDepth = 16;
+/// Far more than a picture waits for those shown before it in any stream that a decoder takes; what holds back more
+/// is a count that the stream never reaches, such as a stray one ahead of counts that start over.
+constexpr std::size_t kMaxWaiting = 128;
 constexpr Time kShortestPicture = std::chrono::milliseconds(1);
 
 /// What encoders count from one frame to the next until the stream shows otherwise: H.264 leaves room for the
@@ -47,9 +50,11 @@ void PictureOrder::settle(bool all) {
             return pending.shown ? INT64_MAX : pending.count.value_or(INT64_MIN);
         });
         if (!all && m_unsettled <= m_depth && !isNextShown(*next))
-            return;
+            break;
         settle(*next);
     }
+    while (m_pending.size() > kMaxWaiting && !m_pending.front().shown)
+        settle(m_pending.front());
 }
 
 bool PictureOrder::isNextShown(const Pending& picture) const {

@@ -456,6 +456,47 @@ TEST(Recording, ShowsThePicturesInTheOrderOfTheirStreamWhateverTheirStamps) {
     }
 }
 
+/// An H.264 picture of one slice whose header has its frame number and picture order count; what follows the header
+/// is no picture that a decoder could show.
+zr::Bytes sliceOf(const std::string& nalHeader, const std::string& sliceType, std::uint32_t frameNum,
+                  std::uint32_t countLsb) {
+    const bool idr = nalHeader == "01100101";
+    return unitOf(nalHeader + " 1 " + sliceType + " 1 " + std::bitset<4>(frameNum).to_string() + (idr ? " 1 " : " ") +
+                  std::bitset<8>(countLsb).to_string() + " 1 0101 0101 0101 0101");
+}
+
+TEST(Recording, HoldsNoPicturesBackForACountThatTheStreamNeverReaches) {
+    const std::string idr = "01100101", intra = "01100001", reference = "01000001", disposable = "00000001";
+    const std::string typeI = "0001000", typeP = "00110";
+    Feed feed;
+    // Eight bits of picture order count; no reorder limit, so up to 16 pictures may wait by right.
+    feed.videoConfig = highProfileSps("1", "1 00101");
+    const zr::Bytes pps = unitOf("01101000 1 1 0 0 1 1 1 0 00 1 1 1 0 0 0");
+    feed.videoConfig.insert(feed.videoConfig.end(), pps.begin(), pps.end());
+    feed.frames.clear();
+    zr::Bytes first = feed.videoConfig;
+    const zr::Bytes idrSlice = sliceOf(idr, typeI, 0, 0);
+    first.insert(first.end(), idrSlice.begin(), idrSlice.end());
+    feed.frames.push_back({true, true, 0, first});
+    // The counts start over at each I picture that is no IDR picture, as after memory_management_control_operation
+    // 5; one picture that nothing refers to counts far beyond them.
+    constexpr int kPictures = 400;
+    constexpr int kGroup = 25;
+    for (int index = 1; index < kPictures; ++index) {
+        const auto inGroup = static_cast<std::uint32_t>(index % kGroup);
+        const zr::Bytes slice = index == 5     ? sliceOf(disposable, typeP, index % 16, 120)
+                                : inGroup == 0 ? sliceOf(intra, typeI, index % 16, 0)
+                                               : sliceOf(reference, typeP, index % 16, 2 * inGroup);
+        feed.frames.push_back({true, false, index * kPictureMs, slice});
+    }
+    const Recorder recorder(feed);
+    EXPECT_EQ(recorder.send(feed), MuxResult::Taken);
+    constexpr std::size_t kMostWaiting = 128;
+    EXPECT_GE(recorder.lengths.size() + kMostWaiting, std::size_t(kPictures)) << "pictures held outside the file";
+    const fs::path file = recorder.stop();
+    EXPECT_EQ(packetTimes(file, "v").size(), std::size_t(kPictures));
+}
+
 TEST(Recording, FailsWhenItsFileCannotBeCreated) {
     const Feed feed;
     const Recorder recorder(feed, scratchFolder() / "missing/clip.mp4");
