@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStackedWidget>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -137,8 +138,12 @@ void WgtVideoArea::tellRecordingCut(ZrStatus why, const QString& savedFile) {
                     : tr("The recording has stopped, as its file could not be written. What was recorded until then "
                          "is saved as %1."))
                   .arg(savedFile);
-    CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Error, tr("Tip"), text, this, false);
-    m_tellingCut = false;
+    // After the others that hear of the end, such as the record button, have shown it, which a box opened here would
+    // hold up until it closed.
+    QTimer::singleShot(0, this, [this, text] {
+        CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Error, tr("Tip"), text, this, false);
+        m_tellingCut = false;
+    });
 }
 
 void WgtVideoArea::reportFailure(ZrStatus status, const QString& text) {
