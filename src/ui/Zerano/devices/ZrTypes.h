@@ -33,5 +33,7 @@ inline constexpr ZrStatus kErrorNoMicrophone = 527;
 /// Of a recording that ended by itself because its file could not be written: for want of room on the disk, or else.
 inline constexpr ZrStatus kErrorDiskFull = 528;
 inline constexpr ZrStatus kErrorRecordNotWritten = 529;
+/// Of a stop: the recording had nothing in it yet, as a file begins at the camera's first key frame.
+inline constexpr ZrStatus kErrorRecordBeforeKeyFrame = 530;
 
 } // namespace zr

@@ -106,6 +106,9 @@ void WgtVideoArea::connectFailures() {
     connect(m_core, &ZrCore::signalRecordStatusChange, this, [this](bool start, ZrStatus status, const QString& path) {
         if (status == zr::kErrorDiskFull || status == zr::kErrorRecordNotWritten)
             return tellRecordingCut(status, path);
+        if (status == zr::kErrorRecordBeforeKeyFrame)
+            return reportFailure(status, tr("Nothing was recorded: the camera had not yet sent a whole picture to "
+                                            "begin the file with."));
         reportFailure(status, start ? tr("Start record fail") : tr("Stop record fail"));
     });
     connect(m_core, &ZrCore::signalUIHasDeviceRecord, this,
