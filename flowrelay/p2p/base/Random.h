@@ -1,4 +1,5 @@
 // Identifiers, channel and session keys, credentials and random delays, from the system's random source. Any thread.
+// Where the system has no random source at all, they throw std::system_error.
 #pragma once
 
 #include <cstddef>

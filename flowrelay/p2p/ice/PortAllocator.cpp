@@ -337,7 +337,13 @@ void defaultPortAllocatorSession::onConnectionStateChange(connection* which) {
 }
 
 void defaultPortAllocatorSession::onPortDestroyed(port* which) {
-    m_ports.remove_if([&](const portEntry& entry) { return entry.owned.get() == which; });
+    // Whoever destroys the port is doing so now: its entry only lets go of it.
+    m_ports.remove_if([&](portEntry& entry) {
+        if (entry.owned.get() != which)
+            return false;
+        static_cast<void>(entry.owned.release());
+        return true;
+    });
     P2P_LOG(TRBBase::logInfo, "TRBP2P::defaultPortAllocatorSession::onPortDestroyed",
             "port(%p) %s removed port from allocator %d remaining", static_cast<void*>(which),
             which->toString().c_str(), static_cast<int>(m_ports.size()));

@@ -6,9 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <netinet/in.h>
 #include <set>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <system_error>
+#include <unistd.h>
 
 using namespace TRBBase;
 
@@ -84,6 +92,61 @@ TEST(Random, MakesLettersOfTheIdentifierAlphabet) {
     }
     EXPECT_EQ(seen.size(), 200u);
     EXPECT_NE(randomNumber(), randomNumber());
+}
+
+/// From here on, the calling process's getrandom fails with `randomError`, and so does every open when `openError`
+/// is not 0. A seccomp filter: it cannot be lifted, so only a death test's child may install it.
+void forbid(int randomError, int openError) {
+    const auto answer = [](unsigned action) { return sock_filter BPF_STMT(BPF_RET | BPF_K, action); };
+    const auto failWith = [&](int error) { return answer(SECCOMP_RET_ERRNO | (error & SECCOMP_RET_DATA)); };
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        answer(SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
+        failWith(randomError),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 1),
+        openError ? failWith(openError) : answer(SECCOMP_RET_ALLOW),
+        answer(SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+        _exit(2);
+}
+
+TEST(Random, FailsOnlyWithoutAnySystemSource) {
+    constexpr int kLetters = 3;
+    constexpr int kNoSource = 4;
+    const auto drawWithout = [](int randomError, int openError) {
+        // A loop that never ends is cut short, as a failure.
+        alarm(30);
+        forbid(randomError, openError);
+        try {
+            const std::string text = randomText(16);
+            randomNumber();
+            _exit(text.size() == 16 && std::all_of(text.begin(), text.end(),
+                                                   [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })
+                      ? kLetters
+                      : 1);
+        } catch (const std::system_error&) {
+            _exit(kNoSource);
+        }
+    };
+    const struct {
+        int randomError;
+        int openError;
+        int exitCode;
+    } cases[] = {
+        {ENOSYS, 0, kLetters}, // an old kernel, or a sandbox that does not know the call
+        {EPERM, 0, kLetters},
+        {EPERM, EACCES, kNoSource},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::make_error_code(std::errc(each.randomError)).message() + ", open " +
+                     std::to_string(each.openError));
+        EXPECT_EXIT(drawWithout(each.randomError, each.openError), testing::ExitedWithCode(each.exitCode), "");
+    }
 }
 
 TEST(PacketBuffer, CompactingKeepsTheUnconsumedBytesAtTheStart) {

@@ -231,12 +231,20 @@ bool HttpClient::Get(const std::string& url, const fs::path& file) {
     return download(url, file, nullptr, kLog.in("zr::HttpClient::Get")) == CURLE_OK;
 }
 
+bool HttpClient::GetLarge(const std::string& url, const fs::path& file) {
+    return download(url, file, nullptr, kLog.in("zr::HttpClient::GetLarge")) == CURLE_OK;
+}
+
 int DownloadFile(const std::string& url, const fs::path& file, const DownloadProgress& progress) {
     return HttpClient::DownLoadFile(url, file, progress);
 }
 
 bool HttpGet(const std::string& url, const fs::path& file) {
     return HttpClient::Get(url, file);
+}
+
+bool HttpGetLarge(const std::string& url, const fs::path& file) {
+    return HttpClient::GetLarge(url, file);
 }
 
 void StopDownload() {

@@ -39,6 +39,9 @@ public:
 
     /// As DownLoadFile, for small files: no progress, no cancellation, one at a time.
     static bool Get(const std::string& url, const std::filesystem::path& file);
+    /// As Get, for a file of any size, such as one that a page offers: it runs beside the others, which would
+    /// otherwise all wait for the whole of it.
+    static bool GetLarge(const std::string& url, const std::filesystem::path& file);
 };
 
 inline constexpr int kDownloadCancelled = 42;
@@ -49,6 +52,7 @@ constexpr bool isHttpSuccess(long status) {
 
 int DownloadFile(const std::string& url, const std::filesystem::path& file, const DownloadProgress& progress);
 bool HttpGet(const std::string& url, const std::filesystem::path& file);
+bool HttpGetLarge(const std::string& url, const std::filesystem::path& file);
 
 /// Cancels the most recently started DownloadFile, if it still runs. Returns at once.
 void StopDownload();

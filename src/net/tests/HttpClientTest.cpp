@@ -104,6 +104,19 @@ TEST_F(Http, StopCancelsTheRunningDownload) {
     expectOnlyTheOldFile();
 }
 
+TEST_F(Http, ALargeFileHoldsUpNoSmallOne) {
+    standIn.fault("*", json({{"stall", true}, {"count", 1}}));
+    auto large = std::async(std::launch::async, [&] { return zr::HttpGetLarge(url, file); });
+    ASSERT_TRUE(waitUntil([&] { return standIn.requests().size() == 1; }));
+    auto small = std::async(std::launch::async, [&] { return zr::HttpGet(url, folder / "small"); });
+    EXPECT_TRUE(waitUntil([&] { return small.wait_for(0s) == std::future_status::ready; }))
+        << "the small one waits while the large one hangs";
+    standIn.clearFaults();
+    EXPECT_TRUE(small.get());
+    EXPECT_TRUE(large.get());
+    EXPECT_TRUE(zr::readFile(file) == installer);
+}
+
 TEST_F(Http, AbortEndsHangingAndLaterTransfers) {
     HttpClient::SetTimeouts({.connect = 1h, .post = 1h, .stall = 1h});
     standIn.fault("*", json({{"stall", true}}));

@@ -9,6 +9,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTextLayout>
@@ -31,6 +32,9 @@ constexpr int kClipSecondsBefore = 65;
 constexpr int kClipSecondsAfter = 30;
 
 Q_GLOBAL_STATIC(QThreadPool, kAlarmTipThreadPool)
+
+/// The pop-up on the screen, if any.
+QPointer<WgtAlarmTip> g_shownTip;
 
 void completeAndStore(StruAlarmMsgInfo alarm) {
     if (const auto event = zr::alarms::resolveEvent(alarm, zr::alarms::RegionChoice::FirstWithEvents)) {
@@ -123,12 +127,23 @@ void WgtAlarmTip::SetAlarmInfo(const StruAlarmMsgInfo& alarm) {
 
 void WgtAlarmTip::ShowAnimated() {
     const QPoint outside = screen()->geometry().topRight() + QPoint(1, kTop);
-    move(outside);
+    const QPoint inside = outside - QPoint(width(), 0);
+    // Pop-ups at one place would lie on each other, half slid in and unreadable, when alarms come in a flood. So the
+    // newest takes the place of the one shown, and goes on from where that one had come.
+    QPoint start = outside;
+    if (g_shownTip && g_shownTip != this && g_shownTip->isVisible()) {
+        start = g_shownTip->pos();
+        g_shownTip->close();
+    }
+    g_shownTip = this;
+    move(start);
     show();
+    if (start == inside)
+        return;
     auto* slide = new QPropertyAnimation(this, "pos", this);
-    slide->setDuration(kSlideMs);
-    slide->setStartValue(outside);
-    slide->setEndValue(outside - QPoint(width(), 0));
+    slide->setDuration(kSlideMs * (start.x() - inside.x()) / width());
+    slide->setStartValue(start);
+    slide->setEndValue(inside);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -10,7 +10,7 @@
 class QLabel;
 
 /// The small pop-up that slides in at the top right of the screen for one alarm, and closes itself about six seconds
-/// later. GUI thread only.
+/// later. A newer alarm's pop-up takes its place. GUI thread only.
 class WgtAlarmTip : public QWidget {
     Q_OBJECT
 

@@ -286,7 +286,7 @@ void ZrDataCore::slotChangeLanPlayViewMode(bool cardMode) {
 
 bool ZrDataCore::RequestDownLoadFile(const std::string& url, const std::filesystem::path& path) {
     kLog.info("RequestDownLoadFile");
-    return zr::HttpGet(url, path);
+    return zr::HttpGetLarge(url, path);
 }
 
 int ZrDataCore::RequestDownLoadBigFile(const std::string& url, const std::filesystem::path& path,

@@ -35,5 +35,7 @@ inline constexpr ZrStatus kErrorDiskFull = 528;
 inline constexpr ZrStatus kErrorRecordNotWritten = 529;
 /// Of a playback: the service's list of the day's recordings could not be had, so nobody knows whether there are any.
 inline constexpr ZrStatus kErrorRecordingListFailed = 530;
+/// Of a stop: the recording had nothing in it yet, as a file begins at the camera's first key frame.
+inline constexpr ZrStatus kErrorRecordBeforeKeyFrame = 531;
 
 } // namespace zr

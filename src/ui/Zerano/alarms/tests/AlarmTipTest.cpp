@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -37,6 +38,30 @@ TEST(AlarmTip, ClosesOnTheFirstTickSixWholeSecondsAfterItCame) {
     const int readsBefore = clock.reads;
     EXPECT_TRUE(test::waitUntil([&] { return !tip.isVisible(); }));
     EXPECT_EQ(clock.reads, readsBefore + 1);
+}
+
+TEST(AlarmTip, ANewerAlarmTakesThePlaceOfTheOneShown) {
+    StoppedClock clock;
+    WgtAlarmTip first(nullptr, clock.reader());
+    WgtAlarmTip second(nullptr, clock.reader());
+    WgtAlarmTip third(nullptr, clock.reader());
+    first.ShowAnimated();
+    const QRect screen = first.screen()->geometry();
+    const QPoint inside(screen.right() + 1 - first.width(), screen.top() + 60);
+
+    // While the first still slides in, the second goes on from where it is.
+    ASSERT_TRUE(test::waitUntil([&] { return first.pos().x() <= screen.right(); }));
+    const QPoint reached = first.pos();
+    ASSERT_NE(reached, inside);
+    second.ShowAnimated();
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_EQ(second.pos(), reached);
+    ASSERT_TRUE(test::waitUntil([&] { return second.pos() == inside; }));
+
+    third.ShowAnimated();
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_TRUE(third.isVisible());
+    EXPECT_EQ(third.pos(), inside);
 }
 
 TEST(AlarmTip, ShowsTheMessageOnTwoLinesWithinThePopUp) {

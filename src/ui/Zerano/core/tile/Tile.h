@@ -23,6 +23,7 @@ struct TileData {
     zr::PlayerUsePtr player;
     ZrInt64 position = 0; ///< Of a playback: the last seek, then the last position reported.
     ZrInt64 recordSeconds = 0;
+    bool recordWritten = false; ///< Whether any picture of the recording has reached its file.
 };
 
 /// What the parts of a VideoManagerPlus share. They all run on the thread of `queue`, and whatever the player reports

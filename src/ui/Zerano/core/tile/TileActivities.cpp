@@ -58,13 +58,18 @@ void TileActivities::startRecord() {
 ZrStatus TileActivities::record() {
     TILE_LOG(info, m_tile, "StartRecord");
     m_tile.set(&TileData::recordSeconds, 0);
+    m_tile.set(&TileData::recordWritten, false);
     zr::SetMp4RecordCallback(m_tile.controller(), [this](const RECORD_TIME_INFO& info) {
         if (info.failed) {
             m_tile.queue.post([this, saved = QString::fromStdString(info.filePath)] { recordFailed(saved); });
             return;
         }
         const ZrInt64 seconds = info.recordTimeMs / kMsPerSecond;
-        if (m_tile.data.with([=](TileData& data) { return std::exchange(data.recordSeconds, seconds); }) != seconds)
+        const auto note = [=](TileData& data) {
+            data.recordWritten = true;
+            return std::exchange(data.recordSeconds, seconds);
+        };
+        if (m_tile.data.with(note) != seconds)
             emit m_tile.owner.signalUpdateRecordTimeSec(seconds);
     });
     snapshot(recordPreviewFile());
@@ -85,10 +90,14 @@ void TileActivities::stopRecord(Saved saved) {
     const QString folder = recordFolder();
     const bool stopped = m_tile.traced("zr::StopRecord", [&] { return zr::StopRecord(m_tile.controller()); });
     m_tile.set(&VIDEO_SETTING::isRecording, false);
-    if (!stopped)
-        TILE_LOG(error, m_tile, "StopRecord fail,file path:{}", folder.toStdString());
+    if (stopped)
+        return announceStop(saved, zr::kStatusOk);
+    // The player tells only that no file came of it. Where it never reported a picture written, none had come.
+    const bool written = m_tile.get(&TileData::recordWritten);
+    TILE_LOG(error, m_tile, "StopRecord fail,file path:{}{}", folder.toStdString(),
+             written ? "" : ", no picture written yet");
     // Of a file that failed, whatever the player kept is offered when the failure is told, which follows.
-    announceStop(stopped ? saved : Saved::Silent, stopped ? zr::kStatusOk : zr::kStatusFailed);
+    announceStop(Saved::Silent, written ? zr::kStatusFailed : zr::kErrorRecordBeforeKeyFrame);
 }
 
 // The player has ended the recording because a write failed (a full disk, say). The user is told why, and what was

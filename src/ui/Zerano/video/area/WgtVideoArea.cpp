@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStackedWidget>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -105,6 +106,9 @@ void WgtVideoArea::connectFailures() {
     connect(m_core, &ZrCore::signalRecordStatusChange, this, [this](bool start, ZrStatus status, const QString& path) {
         if (status == zr::kErrorDiskFull || status == zr::kErrorRecordNotWritten)
             return tellRecordingCut(status, path);
+        if (status == zr::kErrorRecordBeforeKeyFrame)
+            return reportFailure(status, tr("Nothing was recorded: the camera had not yet sent a whole picture to "
+                                            "begin the file with."));
         reportFailure(status, start ? tr("Start record fail") : tr("Stop record fail"));
     });
     connect(m_core, &ZrCore::signalUIHasDeviceRecord, this,
@@ -137,8 +141,12 @@ void WgtVideoArea::tellRecordingCut(ZrStatus why, const QString& savedFile) {
                     : tr("The recording has stopped, as its file could not be written. What was recorded until then "
                          "is saved as %1."))
                   .arg(savedFile);
-    CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Error, tr("Tip"), text, this, false);
-    m_tellingCut = false;
+    // After the others that hear of the end, such as the record button, have shown it, which a box opened here would
+    // hold up until it closed.
+    QTimer::singleShot(0, this, [this, text] {
+        CommonUIProxy::Instance()->ShowMessageBox(ZrMessageBox::Error, tr("Tip"), text, this, false);
+        m_tellingCut = false;
+    });
 }
 
 void WgtVideoArea::reportFailure(ZrStatus status, const QString& text) {

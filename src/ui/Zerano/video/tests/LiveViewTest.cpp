@@ -6,8 +6,12 @@
 #include "src/ui/Zerano/video/tile/WgtVideoItem.h"
 #include "src/ui/Zerano/video/tile/WgtVideoTest.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMovie>
+#include <QTimer>
+
+#include <optional>
 
 using namespace testing;
 
@@ -124,6 +128,25 @@ TEST_F(VideoPage, TheBarOffersWhatThePlayStatusAllows) {
     emit core->signalTalkStatusChange(true, zr::kStatusOk);
     emit core->signalTalkStatusChange(false, zr::kErrorNoMicrophone);
     EXPECT_FALSE(child<QPushButton>(bar, "pBtn_Talk")->isChecked()) << "the microphone went";
+}
+
+TEST_F(VideoPage, TheRecordButtonShowsTheEndOfARecordingThatTheBoxTellsOf) {
+    const auto* record = child<QPushButton>(*page.GetVideoControl(), "pBtn_Record");
+    emit core->signalRecordStatusChange(true, zr::kStatusOk, {}, true);
+    ASSERT_TRUE(record->isChecked());
+
+    std::optional<bool> checkedUnderTheBox;
+    QTimer boxWatch;
+    QObject::connect(&boxWatch, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            checkedUnderTheBox = record->isChecked();
+            box->close();
+        }
+    });
+    boxWatch.start(10);
+    emit core->signalRecordStatusChange(false, zr::kErrorDiskFull, "/records/clip.mp4", true);
+    ASSERT_TRUE(test::waitUntil([&] { return checkedUnderTheBox.has_value(); }));
+    EXPECT_FALSE(*checkedUnderTheBox);
 }
 
 TEST_F(VideoPage, TheHiddenTestPanelDrivesThePlayer) {

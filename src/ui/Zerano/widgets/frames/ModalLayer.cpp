@@ -72,8 +72,12 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && isVisible()) {
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
             coverParent();
-        else if (event->type() == QEvent::WindowActivate)
+        else if (event->type() == QEvent::WindowActivate) {
+            // So also when a window opened from the layer, such as a folder chooser, closes: the window manager
+            // gives the keyboard back to the covered window, and Escape would then go there.
             raise();
+            activateWindow();
+        }
     }
     return false;
 }

@@ -8,7 +8,8 @@ class ModalLayer : public QDialog {
     Q_OBJECT
 
 public:
-    /// Covers the parent as it now stands. The layer stays above it and follows it until it is closed.
+    /// Covers the parent as it now stands. The layer stays above it, follows it and keeps its keyboard until it is
+    /// closed.
     void ShowOverParent();
 
     bool eventFilter(QObject* watched, QEvent* event) override;

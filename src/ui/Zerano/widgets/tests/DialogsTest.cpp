@@ -126,6 +126,26 @@ TEST_F(Dialogs, AModalLayerLeavesOutAPopUpThatHasJustClosed) {
     EXPECT_TRUE(pointIs(180, 180, {0, 104, 0}));
 }
 
+TEST_F(Dialogs, AModalLayerKeepsTheKeyboardAfterAWindowOpenedFromItCloses) {
+    QWidget window;
+    window.setGeometry(100, 100, 600, 400);
+    DlgModalBase<Card> layer(&window);
+    window.show();
+    layer.ShowOverParent();
+    ASSERT_TRUE(test::waitUntil([&] { return layer.isActiveWindow(); }));
+
+    // As the folder chooser of the settings.
+    QDialog chooser(layer.m_pWidget);
+    QTimer::singleShot(0, &chooser, [&] {
+        ASSERT_TRUE(test::waitUntil([&] { return chooser.isActiveWindow(); }));
+        chooser.reject();
+    });
+    chooser.exec();
+    ASSERT_TRUE(test::waitUntil([&] { return layer.isActiveWindow(); }));
+    test::desktop().xdotool({"key", "Escape"});
+    EXPECT_TRUE(test::waitUntil([&] { return !layer.isVisible(); }));
+}
+
 TEST_F(Dialogs, TheShadeCentresItsPagesAndClosesOnlyTheAddDeviceWindow) {
     QShawdeWidget shade(nullptr);
     shade.resize(400, 300);

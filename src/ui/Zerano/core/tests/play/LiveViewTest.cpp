@@ -82,6 +82,23 @@ TEST_F(LiveView, ARecordingWhoseFileCannotGrowEndsByItselfAndTellsWhatItKept) {
     EXPECT_GT(secondsOf(files[0]), 1);
 }
 
+TEST_F(LiveView, ARecordingStoppedBeforeTheFirstKeyFrameSaysSo) {
+    // One key frame a minute, which the picture on the screen begins with: the recording comes after it.
+    standIn.control("camera", json({{"id", demo::cameraId(1)},
+                                    {"clip", makeVideoClip({.frames = 1500, .keyInterval = 1500}).string()}}));
+    const Heard<bool, ZrStatus, QString, bool> records(&core, &ZrCore::signalRecordStatusChange);
+    const QString folder = QString::fromStdString(localConfigInstance()->GetRecordPath());
+    core.AttachDeviceAsync(camera(1), false);
+    ASSERT_SOON(shown(0), kPlaying);
+    core.RequestScreenRecord(true);
+    ASSERT_SOON(records.count(), 1U);
+    core.RequestScreenRecord(false);
+    ASSERT_SOON(records.count(), 2U);
+    EXPECT_EQ(records.all[0], std::tuple(true, zr::kStatusOk, folder, true));
+    EXPECT_EQ(records.all[1], std::tuple(false, zr::kErrorRecordBeforeKeyFrame, folder, true));
+    EXPECT_THAT(filesIn(folder.toStdString()), testing::IsEmpty());
+}
+
 TEST(FullGrid, SixteenTilesEachShowTheirOwnCamera) {
     const auto colourOf = [](int place) { return Rgb{40 + 50 * (place % 4), 40 + 50 * (place / 4), 120}; };
     Viewer viewer({.cameras = 17});
