@@ -41,8 +41,9 @@ std::string frameRecord(Footage::Frame frame, const Segment::Order& order, uint3
 Segment Segment::cut(Studio& studio, const Scene& scene, const Order& order) {
     Footage footage = Footage::recorded(studio, scene, order.originMs, order.fromMs);
     Footage::Frame frame = awaitFrame(footage);
-    Segment segment{.startMs = frame.timeMs};
-    for (const std::string& record : records::configuration(footage, uint32_t(frame.timeMs - order.clockZeroMs)))
+    // A segment lies where the stamps of its key frames put it: one with leading pictures is sent before its stamp.
+    Segment segment{.startMs = frame.shownMs};
+    for (const std::string& record : records::configuration(footage, uint32_t(segment.startMs - order.clockZeroMs)))
         segment.media += record;
 
     std::string entries;
@@ -52,7 +53,7 @@ Segment Segment::cut(Studio& studio, const Scene& scene, const Order& order) {
             if (groups > 0 && (frame.timeMs >= order.wantedMs || groups == order.maxGroups))
                 break;
             entries += records::word(uint32_t(segment.media.size())) +
-                       records::word(uint32_t(frame.timeMs - order.clockZeroMs));
+                       records::word(uint32_t(frame.shownMs - order.clockZeroMs));
             ++groups;
         }
         segment.media += frameRecord(frame, order, sequence);
@@ -60,7 +61,7 @@ Segment Segment::cut(Studio& studio, const Scene& scene, const Order& order) {
         frame = awaitFrame(footage);
     }
 
-    segment.endMs = std::min(frame.timeMs, order.limitMs);
+    segment.endMs = frame.timeMs < order.limitMs ? std::min(frame.shownMs, order.limitMs) : order.limitMs;
     const std::string summary = records::word(uint32_t(segment.media.size())) +
                                 records::word(uint32_t(segment.endMs - segment.startMs)) +
                                 records::word(uint32_t(groups));

@@ -106,6 +106,22 @@ TEST_F(Download, GivesTheAskedLengthOfAFiveMegapixelCamera) {
     EXPECT_EQ(ffprobe(files[0], "stream=width,height", "v"), (std::vector<std::string>{"2592", "1944"}));
 }
 
+TEST_F(Download, KeepsThePaceOfPicturesAcrossSegmentsThatBeginWithKeyFramesOfEachKind) {
+    // A CRA picture every 27, shown after the two leading pictures sent behind it; an IDR picture every loop of 10 s.
+    const fs::path openGroups =
+        makeVideoClip({.codec = VideoCodec::H265, .frames = 250, .keyInterval = 27, .bFrames = 3, .openGop = true});
+    standIn.control("camera", json({{"id", id}, {"clip", openGroups.string()}, {"sound", "alaw"}}));
+    // From a CRA picture into the next segment, which begins with the IDR picture of the clip's next loop.
+    ASSERT_TRUE(downloadOneFile(8000, 4000)) << error.value_or(QM2_OK);
+
+    std::vector<double> times = packetTimes(files[0], "v");
+    std::ranges::sort(times);
+    ASSERT_GT(times.size(), 75U);
+    // The last pictures that were sent may lack some shown before them: the download ends in the order of sending.
+    for (std::size_t index = 1; times[index] < times.back() - 0.5; ++index)
+        EXPECT_NEAR(times[index] - times[index - 1], kFrameSeconds, 0.005) << "at " << times[index] << " s";
+}
+
 TEST_F(Download, KeepsTheLevelOfSpeech) {
     constexpr int kRate = 8000;
     const fs::path speech = makeSpeechClip();
