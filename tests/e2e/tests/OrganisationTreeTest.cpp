@@ -46,4 +46,20 @@ TEST_F(OrganisationTree, ASlowDeviceListSaysThatItIsLoadingInEitherLanguage) {
     }
 }
 
+TEST_F(OrganisationTree, TheDevicesLoadingSignEndsWithTheTreeThatAskedForThem) {
+    m_service.fault(kDeviceListPath, json({{"stall", true}}));
+    Zdesk client;
+    client.signIn();
+    client.waitUntilReachable("WgtSelectOrganization wgt_DevicesLoading");
+    // Signing out empties the tree, and the list that was still coming is never told.
+    client.click("pBtn_Ex");
+    EXPECT_EQ(client.answerMessageBox(), "Are you sure to log out?");
+    client.waitForElement("#submit");
+    m_service.clearFaults();
+    client.signIn();
+    client.deviceListRow();
+    client.waitUntilGone("WgtSelectOrganization wgt_DevicesLoading");
+    EXPECT_EQ(client.quit(), 0);
+}
+
 } // namespace

@@ -56,17 +56,23 @@ void AlarmIntake::process(const std::string& message) {
 
 /// A busy camera raises alarms by the minute; its details are not worth a request each time. The service's answer
 /// also tells whether the device is still the account's; a request that fails leaves the last answer standing.
+/// Another alarm of the device that comes while the service is asked waits for its answer.
 bool AlarmIntake::isHeld(const std::string& deviceId) {
     const std::int64_t now = m_clock();
+    std::unique_lock lock(m_mutex);
     if (now - m_refreshed.GetOrStamp(deviceId, now) > kDetailsLifeSeconds) {
+        m_asking.insert(deviceId);
+        lock.unlock();
         const ZrStatus status = zr::GetDeviceDetailInfo(deviceId);
         m_refreshed.Stamp(deviceId, m_clock());
-        const std::lock_guard lock(m_mutex);
+        lock.lock();
+        m_asking.erase(deviceId);
         if (status == zr::kErrorDeviceDeleted)
             m_unknown.insert(deviceId);
         else if (status == zr::kStatusOk)
             m_unknown.erase(deviceId);
+        m_answered.notify_all();
     }
-    const std::lock_guard lock(m_mutex);
+    m_answered.wait(lock, [&] { return !m_asking.contains(deviceId); });
     return !m_unknown.contains(deviceId);
 }

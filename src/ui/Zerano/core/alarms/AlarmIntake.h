@@ -4,6 +4,7 @@
 #include "src/core/ZrLedger/LedgerRecords.h"
 #include "src/ui/Zerano/core/support/TaskPool.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -53,6 +54,8 @@ private:
     const Clock m_clock;
     DeviceStampMap m_refreshed;
     std::mutex m_mutex;
+    std::condition_variable m_answered;
     std::set<std::string> m_unknown; ///< under m_mutex: the devices that the service did not know when last asked
+    std::set<std::string> m_asking;  ///< under m_mutex: the devices whose details are being asked for
     TaskPool m_workers{4};
 };

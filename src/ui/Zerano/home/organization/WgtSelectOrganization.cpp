@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 WgtSelectOrganization::WgtSelectOrganization(QWidget* parent)
     : QWidget(parent), m_tree(MakeBareTree("treeView_SelectOrg", this)), m_failureNotice(makeFailureNotice()),
       m_storeMenu(new WgtPopup<PopupStoreFeature>(this)), m_deviceListMenu(new WgtPopup<PopupDeviceListFeature>(this)),
@@ -53,22 +55,31 @@ QWidget* WgtSelectOrganization::makeFailureNotice() {
     return notice;
 }
 
-/// Every device list that is asked for ends, also after a sign-out; only a failure while signed in is told.
+/// A device list ends when it comes, also after a sign-out, or with its node: one that has left the tree (a sign-out
+/// or a reload empties it) never hears back. Only a failure while signed in is told.
 void WgtSelectOrganization::followDeviceLoads() {
     auto* spinner = new Spinner(":/UICommon/Assert/Image/ico_loading.gif", 60, this, tr("Loading the devices..."));
     spinner->setObjectName("wgt_DevicesLoading");
+    const auto showWhileLoading = [this, spinner] {
+        std::erase_if(m_devicesLoading, [](const QPersistentModelIndex& node) { return !node.isValid(); });
+        spinner->setVisible(!m_devicesLoading.empty());
+    };
     ZrDataCore* hub = ZrDataCore::Instance();
-    connect(hub, &ZrDataCore::signalStoreDevicesStart, spinner, [this, spinner] {
-        ++m_devicesLoading;
-        spinner->show();
+    connect(hub, &ZrDataCore::signalStoreDevicesStart, spinner, [this, showWhileLoading](const QModelIndex& node) {
+        m_devicesLoading.emplace_back(node);
+        showWhileLoading();
     });
     connect(hub, &ZrDataCore::signalStoreDevicesFinish, spinner,
-            [this, spinner, hub](const QModelIndex& node, ZrStatus status) {
-                if (--m_devicesLoading == 0)
-                    spinner->hide();
+            [this, hub, showWhileLoading](const QModelIndex& node, ZrStatus status) {
+                if (const auto ended = std::ranges::find(m_devicesLoading, QPersistentModelIndex(node));
+                    ended != m_devicesLoading.end())
+                    m_devicesLoading.erase(ended);
+                showWhileLoading();
                 if (status != zr::kStatusOk && hub->IsLogin())
                     showFailure(node, FailedList::Devices);
             });
+    connect(m_tree->model(), &QAbstractItemModel::modelReset, spinner, showWhileLoading);
+    connect(m_tree->model(), &QAbstractItemModel::rowsRemoved, spinner, showWhileLoading);
 }
 
 void WgtSelectOrganization::showFailure(const QModelIndex& node, FailedList list) {

@@ -3,6 +3,8 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 
+#include <vector>
+
 class PopupDeviceFeature;
 class QLabel;
 class QPushButton;
@@ -41,8 +43,8 @@ private:
     QPushButton* m_reload = nullptr;
     QWidget* m_failureNotice;
     FailedList m_failedList = FailedList::Organizations;
-    QPersistentModelIndex m_failedNode; ///< invalid when the whole tree failed
-    int m_devicesLoading = 0;           ///< device lists asked for and not yet ended
+    QPersistentModelIndex m_failedNode;                  ///< invalid when the whole tree failed
+    std::vector<QPersistentModelIndex> m_devicesLoading; ///< the nodes whose device lists have not yet ended
     WgtPopup<PopupStoreFeature>* m_storeMenu;
     WgtPopup<PopupDeviceListFeature>* m_deviceListMenu;
     WgtPopup<PopupDeviceFeature>* m_deviceMenu;

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -174,6 +175,36 @@ TEST_F(Alarms, DropWithALogLineAPushOfAnotherAccountsDeviceOrWithoutATime) {
             EXPECT_SOON(requestsLogged().find(push.logged) != std::string::npos, true) << push.logged;
         }
     }
+}
+
+TEST_F(Alarms, DropAlsoThePushesOfAnotherAccountsDeviceThatComeWhileItIsAskedAfter) {
+    constexpr auto kDetailsPath = "/v1/sg/get/deviceInfo";
+    const std::string unknown[] = {"zzcaM_029999999998", "zzcaM_029999999999"};
+    std::atomic<int> kept{0};
+    AlarmIntake intake([&](const StruAlarmMsgInfo&, bool) { ++kept; },
+                       [] { return QDateTime::currentSecsSinceEpoch(); });
+    const auto push = [&](const std::string& deviceId) {
+        const Json::Value event = json({{"deviceId", deviceId}, {"eventType", 1}, {"startTime", 1'600'000'000'000}});
+        intake.receive(json({{"relayxmppmsg", event.toStyledString()}}).toStyledString());
+    };
+    standIn.fault(kDetailsPath, json({{"stall", true}}));
+    push(unknown[0]);
+    ASSERT_SOON(standIn.requests(kDetailsPath).size(), 1U);
+    // The second push of the device comes while its details are asked; the other device's, after it, asks its own.
+    push(unknown[0]);
+    push(unknown[1]);
+    ASSERT_SOON(standIn.requests(kDetailsPath).size(), 2U);
+    standIn.clearFaults();
+    const auto dropped = [&](const std::string& deviceId) {
+        const std::string logged = requestsLogged(), line = "Alarm of device " + deviceId + " dropped";
+        size_t count = 0;
+        for (size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_SOON(dropped(unknown[1]), 1U);
+    EXPECT_SOON(dropped(unknown[0]), 2U);
+    EXPECT_EQ(kept, 0);
 }
 
 using Thumbnails = Alarms;
