@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 /// Whose pictures only the screen has: the video surfaces of the tiles, and the pages of the browser engine.
@@ -58,6 +60,8 @@ void ModalLayer::ShowOverParent() {
     if (parent && !isVisible() && !testAttribute(Qt::WA_TranslucentBackground))
         m_backdrop = pictureOf(parent);
     coverParent();
+    static quint64 shownSoFar = 0;
+    m_shownOrder = ++shownSoFar;
     show();
     // A window manager need not give the keyboard to a tool window, and Escape would then go to the covered window.
     activateWindow();
@@ -72,7 +76,7 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && isVisible()) {
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
             coverParent();
-        else if (event->type() == QEvent::WindowActivate) {
+        else if (event->type() == QEvent::WindowActivate && !isCoveredByALaterLayer()) {
             // So also when a window opened from the layer, such as a folder chooser, closes: the window manager
             // gives the keyboard back to the covered window, and Escape would then go there.
             raise();
@@ -80,6 +84,15 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return false;
+}
+
+// Another layer shown over the same window since, such as an update offered while the settings are open, stays in
+// front of this one and keeps the keyboard.
+bool ModalLayer::isCoveredByALaterLayer() const {
+    const auto layers = parentWidget()->findChildren<ModalLayer*>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(layers.begin(), layers.end(), [this](const ModalLayer* layer) {
+        return layer->isVisible() && layer->m_shownOrder > m_shownOrder;
+    });
 }
 
 void ModalLayer::mouseReleaseEvent(QMouseEvent* event) {

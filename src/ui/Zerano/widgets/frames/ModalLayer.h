@@ -23,9 +23,12 @@ protected:
 
 private:
     void coverParent();
+    bool isCoveredByALaterLayer() const;
 
     bool m_bCloseOnClickOutside;
     QWidget* m_content = nullptr;
     /// Without a compositor nothing shines through, so the layer dims a still picture of its parent.
     QPixmap m_backdrop;
+    /// Which of the layers shown so far this one was, the last time it was shown.
+    quint64 m_shownOrder = 0;
 };

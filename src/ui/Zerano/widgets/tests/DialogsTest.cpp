@@ -146,6 +146,33 @@ TEST_F(Dialogs, AModalLayerKeepsTheKeyboardAfterAWindowOpenedFromItCloses) {
     EXPECT_TRUE(test::waitUntil([&] { return !layer.isVisible(); }));
 }
 
+TEST_F(Dialogs, OfTwoModalLayersTheLaterKeepsTheKeyboardWhenTheCoveredWindowIsActivated) {
+    struct Activations : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::WindowActivate;
+            return false;
+        }
+    } activations;
+    QWidget window;
+    window.setGeometry(100, 100, 600, 400);
+    DlgModalBase<Card> earlier(&window);
+    DlgModalBase<Card> later(&window);
+    window.show();
+    earlier.ShowOverParent();
+    ASSERT_TRUE(test::waitUntil([&] { return earlier.isActiveWindow(); }));
+    later.ShowOverParent();
+    ASSERT_TRUE(test::waitUntil([&] { return later.isActiveWindow(); }));
+
+    // As a click on the covered window's frame does.
+    window.installEventFilter(&activations);
+    window.activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return activations.count > 0 && later.isActiveWindow(); }));
+    test::desktop().xdotool({"key", "Escape"});
+    EXPECT_TRUE(test::waitUntil([&] { return !later.isVisible(); }));
+    EXPECT_TRUE(earlier.isVisible());
+}
+
 TEST_F(Dialogs, TheShadeCentresItsPagesAndClosesOnlyTheAddDeviceWindow) {
     QShawdeWidget shade(nullptr);
     shade.resize(400, 300);
