@@ -1,21 +1,16 @@
 #include "adapters/host/Folders.h"
 #include "base/Files.h"
-#include "base/UniqueFd.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "tests/support/Process.h"
 
 #include <QDateTime>
-#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <gmock/gmock.h>
 #include <linux/capability.h>
-#include <linux/fs.h>
 #include <random>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -404,26 +399,29 @@ TEST_F(Ledger, ReadingBesideAnotherProgramsWriteLeavesItHeldUntilAWriteGetsThrou
                 ElementsAre(StartsWith("another program holds the database"), "the database can be used again"));
 }
 
-/// Sets or clears the flag that forbids even root to rename or change the file; false where that cannot be done.
-bool makeImmutable(const fs::path& file, bool immutable) {
-    const zr::UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    int flags = 0;
-    if (!fd || ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0)
-        return false;
-    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    return ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+/// Takes every name that the file could be set aside as in the next two minutes, as folders, onto which no file can be
+/// renamed, whoever runs the test.
+void blockSettingAside(const fs::path& file) {
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = -1; second <= 120; ++second) {
+        fs::path aside = file;
+        aside += ".broken-" + now.addSecs(second).toString("yyyyMMdd-HHmmss").toStdString();
+        fs::remove_all(aside); // what an earlier test set aside in that second
+        fs::create_directory(aside);
+    }
 }
 
 TEST_F(Ledger, LeavesABrokenFileWholeWhereItCannotBeMovedAndSaysSo) {
-    const std::vector<fs::path> before = asides();
     const std::string bytes(4096, 'x');
     ASSERT_TRUE(zr::writeFile(file, bytes));
-    fs::path wal = file;
-    wal += "-wal";
-    ASSERT_TRUE(zr::writeFile(wal, "an old log"));
-    if (!makeImmutable(file, true))
-        GTEST_SKIP() << "Only root can make a file that cannot be renamed, on a file system that has the flag";
-    const auto undo = qScopeGuard([&] { makeImmutable(file, false); });
+    // A companion that SQLite leaves where it is when it finds the file broken, as it would delete a log or journal
+    // that it cannot read: it moves before the database, and must come back when the database cannot follow.
+    fs::path companion = file;
+    companion += "-shm";
+    fs::create_directory(companion);
+    ASSERT_TRUE(zr::writeFile(companion / "kept", "kept"));
+    blockSettingAside(file);
+    const std::vector<fs::path> before = asides();
 
     std::vector<LedgerNotice> notices;
     std::vector<std::string> warnings;
@@ -438,6 +436,6 @@ TEST_F(Ledger, LeavesABrokenFileWholeWhereItCannotBeMovedAndSaysSo) {
     // What moved before the failure is back beside its database, and nothing is said to be set aside.
     EXPECT_EQ(asides(), before);
     EXPECT_EQ(zr::readFile(file), bytes);
-    EXPECT_TRUE(fs::exists(wal));
+    EXPECT_EQ(zr::readFile(companion / "kept"), "kept");
     EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, file)));
 }
