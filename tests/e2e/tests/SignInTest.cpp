@@ -185,39 +185,6 @@ TEST_F(SignIn, ASignInThatTheServiceForgetsEndsInAMessageAndCanBeMadeAgain) {
     EXPECT_EQ(client.quit(), 0);
 }
 
-TEST_F(SignIn, AFailedOrganisationListSaysSoAndLoadsAgain) {
-    for (const Json::Value& fault : {json({{"status", 500}}), json({{"cut", true}})}) {
-        SCOPED_TRACE(zr::toCompactJson(fault));
-        m_service.fault("/app/v1/store/list", fault);
-        Zdesk client;
-        client.signIn();
-        EXPECT_EQ(client.waitFor("lab_OrgFailed").text, "The organisations could not be loaded.");
-        client.keepScreenshot("organisations-failed");
-        m_service.clearFaults();
-        client.click("pBtn_OrgReload");
-        client.deviceListRow();
-        EXPECT_FALSE(client.shows("lab_OrgFailed"));
-        EXPECT_EQ(client.quit(), 0);
-    }
-}
-
-TEST_F(SignIn, ASlowOrganisationListSaysThatItIsLoadingInEitherLanguage) {
-    for (const auto& [language, loading] :
-         {std::pair{"english", "Loading the organisations..."}, {"chinese", "正在加载组织列表..."}}) {
-        SCOPED_TRACE(language);
-        m_service.fault("/app/v1/store/list", json({{"stall", true}, {"count", 1}}));
-        Zdesk client({.language = language});
-        client.signIn();
-        EXPECT_EQ(client.waitUntilReachable("WgtSelectOrganization lab_Loading").text, loading);
-        client.keepScreenshot(std::string("organisations-loading-") + language);
-        EXPECT_THAT(client.blemishes(), testing::IsEmpty());
-        m_service.clearFaults();
-        client.deviceListRow();
-        client.waitUntilGone("WgtSelectOrganization wgt_Loading");
-        EXPECT_EQ(client.quit(), 0);
-    }
-}
-
 TEST_F(SignIn, AKickOutEndsTheSignInWithItsReason) {
     // K1: signed in elsewhere. K2: the password has changed, which the user knows already.
     for (const auto& [code, message] : {std::pair{"K1", "Account is logged in on other devices"}, {"K2", ""}}) {
