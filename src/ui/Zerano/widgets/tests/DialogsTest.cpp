@@ -164,10 +164,14 @@ TEST_F(Dialogs, OfTwoModalLayersTheLaterKeepsTheKeyboardWhenTheCoveredWindowIsAc
     later.ShowOverParent();
     ASSERT_TRUE(test::waitUntil([&] { return later.isActiveWindow(); }));
 
-    // As a click on the covered window's frame does.
+    // As a click on the covered window's frame does. A window manager that is busy may pass over a request, so it is
+    // made again until the window has been active.
     window.installEventFilter(&activations);
-    window.activateWindow();
-    ASSERT_TRUE(test::waitUntil([&] { return activations.count > 0 && later.isActiveWindow(); }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (activations.count == 0)
+            window.activateWindow();
+        return activations.count > 0 && later.isActiveWindow();
+    }));
     test::desktop().xdotool({"key", "Escape"});
     EXPECT_TRUE(test::waitUntil([&] { return !later.isVisible(); }));
     EXPECT_TRUE(earlier.isVisible());
