@@ -45,6 +45,11 @@ void KX_mp4mux_proxy_set_file_callback(Mp4MuxManager* handle, MP4MUXFILEPROC cal
         handle->SetFileCallback(std::move(callback));
 }
 
+void KX_mp4mux_proxy_set_notice_callback(Mp4MuxManager* handle, MP4MUXNOTICEPROC callback) {
+    if (handle)
+        handle->SetNoticeCallback(std::move(callback));
+}
+
 // The video's type is taken from the stream itself.
 bool KX_mp4mux_proxy_set_av_type(Mp4MuxManager* handle, MuxAudioType audio, MuxVideoType video) {
     CommonPrintf("handle:%p, audiotype:%d, videotype:%d\n", handle, static_cast<int>(audio), static_cast<int>(video));

@@ -26,6 +26,9 @@ using MP4MUXCBPROC = std::function<void(int value)>;
 /// A complete file that a change of the picture's size has ended, while the recording goes on.
 using MP4MUXFILEPROC = std::function<void(const std::string& path)>;
 
+/// A line for the producer's log: what the muxer left out of a file, and why.
+using MP4MUXNOTICEPROC = std::function<void(const std::string& line)>;
+
 namespace trb {
 
 /// What the frame entry answers.
@@ -85,6 +88,8 @@ BOXWRITERHUB_API bool KX_mp4mux_proxy_setlibrary(Mp4MuxManager* handle, const st
 /// the handle.
 BOXWRITERHUB_API void KX_mp4mux_proxy_set_callback(Mp4MuxManager* handle, MP4MUXCBPROC callback);
 BOXWRITERHUB_API void KX_mp4mux_proxy_set_file_callback(Mp4MuxManager* handle, MP4MUXFILEPROC callback);
+/// Without it, the muxer's own log has the line. Runs like the two above.
+BOXWRITERHUB_API void KX_mp4mux_proxy_set_notice_callback(Mp4MuxManager* handle, MP4MUXNOTICEPROC callback);
 /// Until this is called, every frame is refused.
 BOXWRITERHUB_API bool KX_mp4mux_proxy_set_av_type(Mp4MuxManager* handle, MuxAudioType audio, MuxVideoType video);
 /// The frame entry, which answers a MuxResult; valid until uninit.

@@ -24,7 +24,8 @@ struct ClipSpec {
     int bFrames = 0;
     /// H.264 only, without B-frames: a stream whose syntax allows them all the same (picture order counts).
     bool readyForBFrames = false;
-    /// H.265 only: key frames after the first are CRA pictures, whose leading pictures refer to the group before.
+    /// Key frames after the first are no IDR pictures (H.265: CRA; H.264: I pictures at a recovery point), whose
+    /// leading pictures refer to the group before.
     bool openGop = false;
     int rate = 25;
     int kilobitsPerSecond = 0; ///< 0 leaves it to the encoder

@@ -2,6 +2,7 @@
 #include "ConfigurationBoxes.h"
 #include "SampleDescription.h"
 #include "engine/common/bitstream/AnnexB.h"
+#include "engine/common/bitstream/RecoveryPoint.h"
 
 #include <algorithm>
 #include <utility>
@@ -122,7 +123,8 @@ protected:
     virtual int typeOf(zr::ByteView unit) const = 0;
     /// True when the unit is not to stay in the sample.
     virtual bool absorb(zr::ByteView unit) = 0;
-    virtual bool isSync(TypeSet kept) const = 0;
+    /// Whether a decoder can begin at the access unit whose units of these types stayed in the sample.
+    virtual bool isSync(TypeSet kept, zr::ByteView frame) const = 0;
 
 private:
     Converted ConvertAccessUnit(zr::ByteView frame) {
@@ -139,7 +141,7 @@ private:
             zr::ByteWriter(m_sample).bigEndian(unit->bytes.size(), 4).bytes(unit->bytes);
             kept |= TypeSet{1} << typeOf(unit->bytes);
         }
-        return {Result::Ok, m_sample, isSync(kept)};
+        return {Result::Ok, m_sample, isSync(kept, frame)};
     }
 
     zr::Bytes m_sample;
@@ -154,7 +156,11 @@ public:
 
 private:
     int typeOf(zr::ByteView unit) const override { return h264::nalType(unit.front()); }
-    bool isSync(TypeSet kept) const override { return holds(kept, h264::kIdrSlice); }
+    // An open group of pictures begins at an I picture with a recovery point, and its leading pictures are dropped by
+    // a decoder that begins there, as in H.265.
+    bool isSync(TypeSet kept, zr::ByteView frame) const override {
+        return holds(kept, h264::kIdrSlice) || (holds(kept, h264::kSlice) && h264::isRecoveryPoint(frame));
+    }
 
     bool absorb(zr::ByteView unit) override {
         const int type = typeOf(unit);
@@ -192,7 +198,7 @@ private:
 
     // A decoder can begin at any random access picture, BLA, IDR or CRA (H.265, 8.1.3): it drops the leading
     // pictures that refer to pictures before it.
-    bool isSync(TypeSet kept) const override {
+    bool isSync(TypeSet kept, zr::ByteView) const override {
         for (int type = h265::kFirstIrap; type <= h265::kCra; ++type) {
             if (holds(kept, type))
                 return true;

@@ -44,6 +44,11 @@ void Mp4MuxManager::SetFileCallback(MP4MUXFILEPROC callback) {
     m_onFile = std::move(callback);
 }
 
+void Mp4MuxManager::SetNoticeCallback(MP4MUXNOTICEPROC callback) {
+    const std::lock_guard lock(m_mutex);
+    m_onNotice = std::move(callback);
+}
+
 void Mp4MuxManager::SetAudioType(MuxAudioType type) {
     const std::lock_guard lock(m_mutex);
     m_audioType = type;
@@ -151,22 +156,41 @@ MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame, Time time) {
     const Picture kind = m_video->pictureIn(frame.data);
     // Cameras with open groups of pictures send no IDR picture after their first.
     const bool isEntry = kind == Picture::Idr || kind == Picture::RandomAccess;
-    if ((frame.bSync || isEntry) && !m_video->update(frame.data))
+    const bool isKeyFrame = frame.bSync || isEntry;
+    if (isKeyFrame && !m_video->update(frame.data)) {
+        // What follows refers to it, and would be written broken.
+        if (m_file && !m_leftOut)
+            m_leftOut = LeftOut{frame.dwTimeStamp};
+        if (m_leftOut)
+            ++m_leftOut->pictures;
         return MuxResult::BadKeyFrame;
-    if (m_file && !m_file->showsSize(m_video->params())) {
-        HUB_LOG("CheckStreamData change resolution happened!!!");
+    }
+    if (m_leftOut && !isKeyFrame) {
+        ++m_leftOut->pictures;
+        return MuxResult::Taken;
+    }
+    // A decoder that reads on across the gap would count the pictures from a random access point that is no IDR
+    // picture on from those before the gap, and show them out of place: the next file begins there.
+    const bool beginsAnew = m_leftOut && kind == Picture::RandomAccess;
+    if (m_leftOut)
+        reportLeftOut("the key frame at " + std::to_string(frame.dwTimeStamp) + " ms");
+    if (m_file && (beginsAnew || !m_file->showsSize(m_video->params()))) {
+        if (!beginsAnew)
+            HUB_LOG("CheckStreamData change resolution happened!!!");
         if (const std::string path = finishFile(); !path.empty() && m_onFile)
             m_onFile(path);
         ++m_fileIndex;
     }
 
-    // The leading pictures of the random access point that began the file refer to pictures that it lacks.
-    if (isEntry)
-        m_skipsLeading = !m_file && kind == Picture::RandomAccess;
-    else if (m_skipsLeading && kind == Picture::SkippedLeading)
+    // The leading pictures of a random access point refer to pictures before it, which a file that begins there lacks.
+    if (isEntry && !m_file && kind == Picture::RandomAccess)
+        m_leading.beginAt(m_video->params().codec, m_video->selfContained(frame.data));
+    else if (isEntry)
+        m_leading.end();
+    else if (m_leading.leavesOut(frame.data, kind))
         return MuxResult::Taken;
 
-    MediaSample picture{true, frame.bSync || isEntry, time, m_video->frameInterval()};
+    MediaSample picture{true, isKeyFrame, time, m_video->frameInterval()};
     if (m_file) {
         picture.data.assign(frame.data.begin(), frame.data.end());
         m_file->add(std::move(picture));
@@ -189,6 +213,17 @@ MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame, Time time) {
                 frame.dwTimeStamp);
     beginFile(std::move(picture));
     return MuxResult::Taken;
+}
+
+void Mp4MuxManager::reportLeftOut(const std::string& until) {
+    const std::string line = "left out " + std::to_string(m_leftOut->pictures) + " pictures from the key frame at " +
+                             std::to_string(m_leftOut->fromMs) + " ms, whose parameter sets cannot be read, until " +
+                             until;
+    m_leftOut.reset();
+    if (m_onNotice)
+        m_onNotice(line);
+    else
+        HUB_LOG("CheckStreamData %s", line.c_str());
 }
 
 void Mp4MuxManager::takeSound(const Mp4MuxFrame& frame, Time start) {
@@ -274,6 +309,8 @@ std::string Mp4MuxManager::StopRecordViaCb() {
     if (m_file && m_transcoder)
         addSound(m_transcoder->flush());
     m_savedPart.clear();
+    if (m_leftOut)
+        reportLeftOut("the recording stopped");
     const std::string path = m_file ? finishFile() : "";
     m_recording = false;
     m_fileIndex = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "G711Transcoder.h"
+#include "LeadingPictures.h"
 #include "OutputFile.h"
 #include "VideoConfig.h"
 #include "engine/boxwriterhub/Mp4MuxProxy.h"
@@ -19,6 +20,7 @@ public:
     bool SetMp4Library(const std::string& path);
     void SetCallback(MP4MUXCBPROC callback);
     void SetFileCallback(MP4MUXFILEPROC callback);
+    void SetNoticeCallback(MP4MUXNOTICEPROC callback);
     void SetAudioType(trb::MuxAudioType type);
 
     trb::MuxResult StreamDataCb(const Mp4MuxFrame& frame);
@@ -42,6 +44,7 @@ private:
     bool isSound(const Mp4MuxFrame& frame) const;
     trb::MuxResult takeTimed(const Mp4MuxFrame& frame, mux::Time time);
     trb::MuxResult takePicture(const Mp4MuxFrame& frame, mux::Time time);
+    void reportLeftOut(const std::string& until);
     void takeSound(const Mp4MuxFrame& frame, mux::Time start);
     void addSound(std::vector<mux::MediaSample> frames);
 
@@ -55,6 +58,7 @@ private:
     std::filesystem::path m_libraryPath;
     MP4MUXCBPROC m_onProgress;
     MP4MUXFILEPROC m_onFile;
+    MP4MUXNOTICEPROC m_onNotice;
     std::optional<trb::MuxAudioType> m_audioType;
 
     Phase m_phase = Phase::VideoConfig;
@@ -64,8 +68,14 @@ private:
     std::unique_ptr<mux::G711Transcoder> m_transcoder;
 
     bool m_recording = false;
-    bool m_lostData = false;     ///< A file of this recording has failed.
-    bool m_skipsLeading = false; ///< The file began at a random access point that is not an IDR picture.
+    bool m_lostData = false; ///< A file of this recording has failed.
+    mux::LeadingPictures m_leading;
+    /// Pictures left out of a file since a key frame whose parameter sets could not be read.
+    struct LeftOut {
+        std::uint32_t fromMs = 0; ///< The producer's stamp of that key frame.
+        unsigned pictures = 0;
+    };
+    std::optional<LeftOut> m_leftOut;
     std::string m_savedPart;
     unsigned m_fileIndex = 1;
     mux::StreamClock m_clock;

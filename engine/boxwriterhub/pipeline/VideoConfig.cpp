@@ -3,6 +3,7 @@
 #include "base/ByteWriter.h"
 #include "engine/common/bitstream/AnnexB.h"
 #include "engine/common/bitstream/ParameterSets.h"
+#include "engine/common/bitstream/RecoveryPoint.h"
 
 #include <algorithm>
 
@@ -116,8 +117,11 @@ VideoConfig::Picture VideoConfig::pictureIn(zr::ByteView frame) const {
     const zr::ByteView slice = fromFirstSlice(frame);
     if (slice.empty())
         return Picture::None;
-    if (!isHevc())
-        return h264::nalType(slice.front()) == h264::kIdrSlice ? Picture::Idr : Picture::Other;
+    if (!isHevc()) {
+        if (h264::nalType(slice.front()) == h264::kIdrSlice)
+            return Picture::Idr;
+        return h264::isRecoveryPoint(frame) ? Picture::RandomAccess : Picture::Other;
+    }
     const int type = h265::nalType(slice.front());
     if (type == h265::kIdrWRadl || type == h265::kIdrNLp)
         return Picture::Idr;

@@ -12,8 +12,9 @@ class VideoConfig {
 public:
     static constexpr std::size_t kMaxSize = 2048;
 
-    /// What an access unit begins with. A decoder can begin at an IDR picture, and at an H.265 random access point
-    /// (CRA or BLA) too when it drops the leading pictures that refer to pictures before that point.
+    /// What an access unit begins with. A decoder can begin at an IDR picture, and at another random access point
+    /// too when it drops the leading pictures that refer to pictures before that point: an H.265 CRA or BLA picture,
+    /// an H.264 I picture at a recovery point. Only H.265 tells its skipped leading pictures by their type.
     enum class Picture { None, Idr, RandomAccess, SkippedLeading, Other };
 
     /// The codec of the first parameter set in a byte stream.

@@ -24,8 +24,12 @@ Feed::Feed(const ClipSpec& spec, SoundKind sound, uint32_t g711FrameMs) : clip(m
     std::size_t decoded = 0;
     const std::vector<std::size_t> shown = showingOrder(clip);
     for (Frame& frame : frames) {
-        if (frame.video)
-            frame.timeMs = static_cast<uint32_t>(shown.at(decoded++)) * kPictureMs;
+        if (!frame.video)
+            continue;
+        const auto place = static_cast<uint32_t>(shown.at(decoded++));
+        frame.timeMs = place * kPictureMs;
+        // In an open group of pictures the key frame comes before pictures that are shown ahead of it.
+        frame.key = place % static_cast<uint32_t>(spec.keyInterval) == 0;
     }
 }
 

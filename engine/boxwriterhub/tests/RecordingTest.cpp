@@ -22,6 +22,7 @@ public:
         KX_mp4mux_proxy_setlibrary(handle(), target);
         KX_mp4mux_proxy_set_callback(handle(), [this](int lengthMs) { lengths.push_back(lengthMs); });
         KX_mp4mux_proxy_set_file_callback(handle(), [this](const std::string& path) { earlierFiles.push_back(path); });
+        KX_mp4mux_proxy_set_notice_callback(handle(), [this](const std::string& line) { notices.push_back(line); });
         KX_mp4mux_proxy_set_av_type(handle(), feed.audioType, MuxVideoType::Other);
         send({true, false, 0, feed.videoConfig});
         if (!feed.audioConfig.empty())
@@ -47,6 +48,7 @@ public:
 
     std::vector<int> lengths;
     std::vector<fs::path> earlierFiles;
+    std::vector<std::string> notices;
 
 private:
     zr::CHandle<Mp4MuxManager, KX_mp4mux_proxy_uninit> m_handle{KX_mp4mux_proxy_init()};
@@ -152,36 +154,98 @@ TEST(Recording, BeginsAtAKeyFrameAndSuppliesItsParameterSets) {
     }
 }
 
-bool isCraPicture(const Feed::Frame& frame) {
-    constexpr int kCra = 21;
-    constexpr std::array<uint8_t, 3> kStartCode{0, 0, 1};
-    for (auto rest = std::span(frame.data);;) {
-        const auto found = std::ranges::search(rest, kStartCode);
-        if (found.empty() || found.end() == rest.end())
-            return false;
-        rest = rest.subspan(found.end() - rest.begin());
-        if ((rest.front() >> 1 & 0x3F) == kCra)
-            return true;
+/// Of x264 and x265 left to themselves: key frames after the first are no IDR pictures, and pictures shown before
+/// them are sent behind them.
+const ClipSpec kOpenGroups[] = {
+    {.codec = VideoCodec::H265, .frames = 100, .keyInterval = 27, .bFrames = 3, .openGop = true},
+    {.frames = 100, .keyInterval = 24, .bFrames = 2, .openGop = true},
+};
+
+/// Whether a picture sent behind the key frame at `index` of the feed is shown before it.
+bool leadsTo(const Feed& feed, std::size_t index) {
+    std::vector<const Feed::Frame*> pictures;
+    for (const Feed::Frame& frame : feed.frames) {
+        if (frame.video)
+            pictures.push_back(&frame);
+    }
+    return index + 1 < pictures.size() && pictures[index + 1]->timeMs < pictures[index]->timeMs;
+}
+
+TEST(Recording, BeginsAtAndMarksTheRandomAccessPicturesOfOpenGroupsOfPictures) {
+    for (const ClipSpec& clip : kOpenGroups) {
+        SCOPED_TRACE(clip.codec == VideoCodec::H264 ? "H.264" : "H.265");
+        // Joined in the middle of a group, as a camera is.
+        Feed feed(clip, SoundKind::Adts);
+        const auto second = std::ranges::find_if(feed.frames.begin() + 1, feed.frames.end(),
+                                                 [](const Feed::Frame& frame) { return frame.video && frame.key; });
+        feed.frames.erase(feed.frames.begin(), second);
+        ASSERT_FALSE(feed.frames.empty());
+        ASSERT_TRUE(leadsTo(feed, 0)) << "the clip has no leading pictures";
+        const fs::path file = record(feed);
+
+        EXPECT_EQ(ffmpegComplaints(file), "");
+        EXPECT_EQ(ffmpegFrameHashes(file), hashesFrom(feed, clip.keyInterval)) << "without the leading pictures";
+        const std::vector<std::string> flags = ffprobe(file, "packet=flags", "v");
+        ASSERT_THAT(flags, Not(IsEmpty()));
+        EXPECT_EQ(flags.front(), "K_");
+        EXPECT_EQ(std::ranges::count(flags, "K_"), std::ranges::count_if(feed.frames, [](const Feed::Frame& frame) {
+                      return frame.video && frame.key;
+                  }));
+        // A player that seeks begins at the random access picture before the time, here the first, and shows the
+        // picture at the time clean.
+        const RunResult seek = run({"ffmpeg", "-v", "error", "-ss", "0.5", "-i", file, "-an", "-frames:v", "1",
+                                    "-pix_fmt", "yuv420p", "-f", "md5", "-"});
+        EXPECT_EQ(seek.errors, "");
+        EXPECT_EQ(seek.output, "MD5=" + ffmpegFrameHashes(feed.clip).at(clip.keyInterval + 13) + "\n");
     }
 }
 
-TEST(Recording, MarksTheRandomAccessPicturesOfH265AsKeyFrames) {
-    // Begun in the middle of an open group of pictures, as a camera that x265 encodes left to itself sends it.
-    Feed feed({.codec = VideoCodec::H265, .frames = 100, .bFrames = 3, .openGop = true}, SoundKind::Adts);
-    feed.frames.erase(feed.frames.begin(), std::ranges::find_if(feed.frames, isCraPicture));
-    ASSERT_FALSE(feed.frames.empty()) << "the clip has no CRA picture";
-    const fs::path file = record(feed);
+TEST(Recording, LeavesOutWhatFollowsAKeyFrameWhoseParameterSetsCannotBeRead) {
+    const struct {
+        ClipSpec clip;
+        std::size_t firstLost; ///< in the order of showing: the first picture sent behind the second key frame
+        std::size_t files; ///< A decoder that read on to a random access point that is no IDR picture would misplace
+                           ///< what follows it, so a file begins there.
+    } cases[] = {
+        {{.frames = 75}, 25, 1},
+        {{.codec = VideoCodec::H265, .frames = 75}, 25, 1},
+        {{.frames = 72, .keyInterval = 24, .bFrames = 2, .openGop = true}, 22, 2},
+        {{.codec = VideoCodec::H265, .frames = 81, .keyInterval = 27, .bFrames = 3, .openGop = true}, 25, 2},
+    };
+    for (const auto& [clip, firstLost, fileCount] : cases) {
+        SCOPED_TRACE(std::string(clip.codec == VideoCodec::H264 ? "H.264" : "H.265") + (clip.openGop ? ", open" : ""));
+        Feed feed(clip, SoundKind::Adts);
+        // The second key frame's sequence set is cut short behind its profile.
+        const auto key = std::ranges::find_if(feed.frames, [&](const Feed::Frame& frame) {
+            return frame.video && frame.key && frame.timeMs == clip.keyInterval * kPictureMs;
+        });
+        ASSERT_NE(key, feed.frames.end());
+        const zr::Bytes startCode{0, 0, 1};
+        zr::Bytes sequenceSet = startCode;
+        sequenceSet.push_back(clip.codec == VideoCodec::H264 ? 0x67 : 0x42);
+        const auto set = std::ranges::search(key->data, sequenceSet);
+        ASSERT_FALSE(set.empty());
+        const auto next = std::ranges::search(set.end(), key->data.end(), startCode.begin(), startCode.end());
+        key->data.erase(set.end() + 3, next.begin());
+        Recorder recorder(feed);
+        EXPECT_EQ(recorder.send(feed), MuxResult::Taken);
+        recorder.earlierFiles.push_back(recorder.stop());
 
-    const std::vector<std::string> flags = ffprobe(file, "packet=flags", "v");
-    ASSERT_THAT(flags, Not(IsEmpty()));
-    EXPECT_EQ(flags.front(), "K_");
-    EXPECT_EQ(std::ranges::count(flags, "K_"), 3);
-    // A player that seeks begins at the random access picture before the time, here the first, and shows the picture
-    // at the time clean.
-    const RunResult seek = run({"ffmpeg", "-v", "error", "-ss", "0.5", "-i", file, "-an", "-frames:v", "1", "-pix_fmt",
-                                "yuv420p", "-f", "md5", "-"});
-    EXPECT_EQ(seek.errors, "");
-    EXPECT_EQ(seek.output, "MD5=" + ffmpegFrameHashes(feed.clip).at(25 + 13) + "\n");
+        const auto all = ffmpegFrameHashes(feed.clip);
+        std::vector<std::string> kept(all.begin(), all.begin() + std::ptrdiff_t(firstLost)), written;
+        kept.insert(kept.end(), all.begin() + 2 * clip.keyInterval, all.end());
+        ASSERT_THAT(recorder.earlierFiles, SizeIs(fileCount));
+        for (const fs::path& file : recorder.earlierFiles) {
+            EXPECT_EQ(ffmpegComplaints(file), "");
+            std::ranges::copy(ffmpegFrameHashes(file), std::back_inserter(written));
+        }
+        EXPECT_EQ(written, kept);
+        EXPECT_THAT(recorder.notices,
+                    ElementsAre(MatchesRegex("left out [0-9]+ pictures from the key frame at " +
+                                             std::to_string(clip.keyInterval * kPictureMs) +
+                                             " ms, whose parameter sets cannot be read, until the key frame at " +
+                                             std::to_string(2 * clip.keyInterval * kPictureMs) + " ms")));
+    }
 }
 
 TEST(Recording, GoesOnInASecondFileWhenTheSizeChanges) {

@@ -2,6 +2,7 @@
 #include "engine/common/bitstream/AnnexB.h"
 #include "engine/common/bitstream/H264Probe.h"
 #include "engine/common/bitstream/ParameterSets.h"
+#include "engine/common/bitstream/RecoveryPoint.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 
@@ -239,6 +240,45 @@ TEST(H264Probe, PairsFields) {
     };
     for (const auto& [stream, structure] : cases)
         EXPECT_EQ(KXC_H264_GetSliceStructure(stream.data(), static_cast<int>(stream.size()), 4, 0), structure);
+}
+
+TEST(RecoveryPoint, TellsTheKeyFramesOfOpenGroupsOfPictures) {
+    // SEI messages: user data of two bytes, then a recovery point of 0 or 1 frames to recover.
+    const Stream userData = unit("00000110 00000101 00000010 10101010 01010101");
+    const Stream noFrames = unit("00000110 00000110 00000001 1 1 0 00 100");
+    const Stream oneFrame = unit("00000110 00000110 00000001 010 1 0 00 1");
+    const Stream intra = unit("01100001 1 0001000 1 0000"), switchingIntra = unit("01100001 1 0001010 1 0000");
+    const Stream predicted = unit("01000001 1 00110 1 0000"), idr = unit("01100101 1 0001000 1 0000");
+    const std::pair<Stream, bool> cases[] = {
+        {noFrames + intra, true},
+        {userData + noFrames + intra + intra, true},
+        {noFrames + switchingIntra, true},
+        {oneFrame + intra, false},
+        {intra, false},
+        {noFrames + predicted, false},
+        {noFrames + intra + predicted, false},
+        {noFrames + idr, false},
+        {noFrames, false},
+        {Stream(noFrames.begin(), noFrames.end() - 2) + intra, false},
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+        EXPECT_EQ(h264::isRecoveryPoint(cases[index].first), cases[index].second) << "case " << index;
+
+    // As ffprobe tells the key frames of x264's open groups of pictures.
+    const auto file = test::makeVideoClip({.frames = 100, .keyInterval = 24, .bFrames = 2, .openGop = true});
+    const Stream stream = load(file);
+    std::vector<bool> expected, found;
+    for (const std::string& flags : test::ffprobe(file, "packet=flags"))
+        expected.push_back(flags.front() == 'K' && !expected.empty());
+    const Stream delimiter{0, 0, 0, 1, 9};
+    for (auto rest = std::span(stream); !rest.empty();) {
+        const auto next = std::ranges::search(rest.subspan(1), delimiter);
+        const auto unitEnd = next.empty() ? rest.size() : static_cast<std::size_t>(next.begin() - rest.begin());
+        found.push_back(h264::isRecoveryPoint(rest.first(unitEnd)));
+        rest = rest.subspan(unitEnd);
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(std::ranges::count(found, true), 4);
 }
 
 TEST(AnnexB, SplitsAtStartCodesOfBothLengths) {

@@ -23,8 +23,7 @@ QM2Result FileSeries::write(const Mp4MuxFrame& frame) {
         m_lastVideoMs = frame.dwTimeStamp;
     const QM2Result result = CallbackFrameData(frame);
     if (result == QM2_ERR_MEDIACODEC_BAD_STREAM) {
-        // The muxer left the frame out, and the file goes on without it.
-        CONVERT_LOG("DoRecord key frame at %u left out: its parameter sets cannot be read", frame.dwTimeStamp);
+        // The muxer left the frame out, and what refers to it; it tells how much once the file goes on.
         return QM2_OK;
     }
     if (isKeyFrame && !m_fileStartMs)
@@ -50,6 +49,8 @@ QM2Result FileSeries::InitMp4Mux() {
         announce(path);
         m_fileStartMs = m_lastVideoMs;
     });
+    trb::KX_mp4mux_proxy_set_notice_callback(muxer,
+                                             [](const std::string& line) { CONVERT_LOG("DoRecord %s", line.c_str()); });
     m_entry = trb::KX_mp4mux_proxy_getcb(muxer);
 
     // Before the start, so that a frame that stands in for a configuration is not recorded twice.

@@ -2,6 +2,7 @@
 #include "engine/plugins/DumpConvert/FileSeries.h"
 #include "DescribingSplitter.h"
 #include "engine/boxwriterhub/tests/Feed.h"
+#include "tests/support/EngineLog.h"
 
 #include <gmock/gmock.h>
 
@@ -27,7 +28,7 @@ TEST(FileSeries, CutsByTheTimeThatPassedWhereTheClockStepsBack) {
     EXPECT_EQ(ffmpegFrameHashes(files[1]).size(), 50U);
 }
 
-TEST(FileSeries, LeavesOutAKeyFrameWhoseParameterSetsCannotBeReadAndGoesOn) {
+TEST(FileSeries, LeavesOutAKeyFrameWhoseParameterSetsCannotBeReadWithWhatFollowsAndGoesOn) {
     // Three seconds, a key frame each second; the second one's sequence set names a profile that no camera sends.
     Feed feed({.frames = 75});
     zr::Bytes& broken = feed.frames.at(25).data;
@@ -38,14 +39,22 @@ TEST(FileSeries, LeavesOutAKeyFrameWhoseParameterSetsCannotBeReadAndGoesOn) {
     DescribingSplitter splitter(feed.videoConfig);
     FileSeries series(splitter, {.savePath = newFolder().string(),
                                  .onFilePath = [&](const std::string& path) { files.emplace_back(path); }});
-    for (const Feed::Frame& frame : feed.frames)
-        ASSERT_EQ(series.write({true, frame.data, frame.key, frame.timeMs, kPictureMs}), QM2_OK) << frame.timeMs;
-    ASSERT_EQ(series.finishFile(), QM2_OK);
+    const std::string log = engineLog([&] {
+        for (const Feed::Frame& frame : feed.frames)
+            ASSERT_EQ(series.write({true, frame.data, frame.key, frame.timeMs, kPictureMs}), QM2_OK) << frame.timeMs;
+        ASSERT_EQ(series.finishFile(), QM2_OK);
+    });
 
     ASSERT_THAT(files, testing::SizeIs(1));
-    EXPECT_THAT(ffprobe(files[0], "stream=nb_frames", "v"), testing::ElementsAre("74"));
     const auto source = ffmpegFrameHashes(feed.clip);
-    EXPECT_THAT(ffmpegFrameHashes(files[0]), testing::IsSupersetOf(std::vector(source.begin() + 50, source.end())));
+    std::vector<std::string> kept(source.begin(), source.begin() + 25);
+    kept.insert(kept.end(), source.begin() + 50, source.end());
+    EXPECT_EQ(ffmpegFrameHashes(files[0]), kept);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    const std::string told = "[DumpConvert] CDumpConvert::DoRecord left out 25 pictures from the key frame at 1000 ms, "
+                             "whose parameter sets cannot be read, until the key frame at 2000 ms\n";
+    EXPECT_THAT(log, testing::HasSubstr(told));
+    EXPECT_EQ(log.find("left out"), log.rfind("left out")) << "said once";
 }
 
 } // namespace

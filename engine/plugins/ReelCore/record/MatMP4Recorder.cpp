@@ -8,6 +8,8 @@ bool MatMP4Recorder::Init(const Setup& setup, MP4MUXCBPROC onLength) {
     if (!trb::KX_mp4mux_proxy_setlibrary(m_handle.get(), setup.target))
         return false;
     trb::KX_mp4mux_proxy_set_callback(m_handle.get(), std::move(onLength));
+    trb::KX_mp4mux_proxy_set_notice_callback(
+        m_handle.get(), [](const std::string& line) { MUX_LOG("MatMP4Recorder %s", line.c_str()); });
     trb::KX_mp4mux_proxy_set_av_type(m_handle.get(), trb::muxAudioType(setup.audio.dwAudioType),
                                      trb::muxVideoType(setup.video.dwVideoType));
     m_entry = trb::KX_mp4mux_proxy_getcb(m_handle.get());
