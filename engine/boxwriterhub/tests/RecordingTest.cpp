@@ -488,6 +488,20 @@ TEST(Recording, ShowsThePicturesInTheOrderOfTheirStreamWhateverTheirStamps) {
         }
         pictures.at(6)->timeMs = pictures.at(5)->timeMs - 5;
     };
+    // The camera lost its first B-frame; what it sent without it is the stream that judges the file.
+    const auto losesTheFirstBFrame = [](Feed& feed) {
+        const auto beforeB =
+            std::ranges::adjacent_find(feed.frames, [](const Feed::Frame& before, const Feed::Frame& frame) {
+                return frame.timeMs < before.timeMs;
+            });
+        ASSERT_NE(beforeB, feed.frames.end()) << "the clip has no B-frames";
+        feed.frames.erase(beforeB + 1);
+        std::string sent;
+        for (const Feed::Frame& frame : feed.frames)
+            sent.append(frame.data.begin(), frame.data.end());
+        feed.clip = scratchFile(feed.clip.extension().string());
+        ASSERT_TRUE(zr::writeFile(feed.clip, sent));
+    };
     const Case cases[] = {
         {"H.264 with B-frames in the order of decoding", {.frames = 75, .bFrames = 3}, inDecodeOrder},
         {"H.265 with B-frames in the order of decoding",
@@ -500,6 +514,12 @@ TEST(Recording, ShowsThePicturesInTheOrderOfTheirStreamWhateverTheirStamps) {
              oneStepsBack(feed);
          }},
         {"H.265 without B-frames, a stamp stepping back", {.codec = VideoCodec::H265, .frames = 75}, oneStepsBack},
+        {"H.264 with one B-frame between references, the first lost",
+         {.frames = 75, .bFrames = 1},
+         losesTheFirstBFrame},
+        {"H.265 with one B-frame between references, the first lost",
+         {.codec = VideoCodec::H265, .frames = 75, .bFrames = 1},
+         losesTheFirstBFrame},
     };
     for (const auto& [name, clip, restamp] : cases) {
         SCOPED_TRACE(name);
@@ -529,28 +549,62 @@ zr::Bytes sliceOf(const std::string& nalHeader, const std::string& sliceType, st
                   std::bitset<8>(countLsb).to_string() + " 1 0101 0101 0101 0101");
 }
 
-TEST(Recording, HoldsNoPicturesBackForACountThatTheStreamNeverReaches) {
-    const std::string idr = "01100101", intra = "01100001", reference = "01000001", disposable = "00000001";
-    const std::string typeI = "0001000", typeP = "00110";
+// NAL unit headers and slice types, in bits.
+const std::string kIdr = "01100101", kIntra = "01100001", kReference = "01000001", kDisposable = "00000001";
+const std::string kTypeI = "0001000", kTypeP = "00110", kTypeB = "00111";
+
+/// A stream of pictures from `sliceOf` with eight bits of picture order count and no reorder limit, so that up to 16
+/// pictures may wait by right. Its first picture, at 0 ms, is an IDR picture.
+Feed sliceFeed() {
     Feed feed;
-    // Eight bits of picture order count; no reorder limit, so up to 16 pictures may wait by right.
     feed.videoConfig = highProfileSps("1", "1 00101");
     const zr::Bytes pps = unitOf("01101000 1 1 0 0 1 1 1 0 00 1 1 1 0 0 0");
     feed.videoConfig.insert(feed.videoConfig.end(), pps.begin(), pps.end());
     feed.frames.clear();
     zr::Bytes first = feed.videoConfig;
-    const zr::Bytes idrSlice = sliceOf(idr, typeI, 0, 0);
+    const zr::Bytes idrSlice = sliceOf(kIdr, kTypeI, 0, 0);
     first.insert(first.end(), idrSlice.begin(), idrSlice.end());
     feed.frames.push_back({true, true, 0, first});
+    return feed;
+}
+
+TEST(Recording, ShowsThePicturesInTheirOrderWhereCountsStartOverWithoutAnIdrPicture) {
+    // Two B-frames before each reference; the counts start over at each group's first picture, as after
+    // memory_management_control_operation 5.
+    const struct {
+        const std::string& nalHeader;
+        const std::string& sliceType;
+        std::uint32_t count;
+    } group[] = {{kReference, kTypeP, 6},  {kDisposable, kTypeB, 2}, {kDisposable, kTypeB, 4},
+                 {kReference, kTypeP, 12}, {kDisposable, kTypeB, 8}, {kDisposable, kTypeB, 10}};
+    constexpr std::uint32_t kGroups = 4;
+    for (const bool stampedAsShown : {true, false}) {
+        SCOPED_TRACE(stampedAsShown ? "stamped as shown" : "stamped in the order of decoding");
+        Feed feed = sliceFeed();
+        std::vector<double> secondsShown{0};
+        for (std::uint32_t inGroups = 0; inGroups < kGroups * std::size(group); ++inGroups) {
+            const auto& [nalHeader, sliceType, count] = group[inGroups % std::size(group)];
+            const auto decoded = static_cast<std::uint32_t>(feed.frames.size());
+            const std::uint32_t shown = inGroups / std::size(group) * std::size(group) + count / 2;
+            feed.frames.push_back({true, false, (stampedAsShown ? shown : decoded) * kPictureMs,
+                                   sliceOf(nalHeader, sliceType, decoded % 16, count)});
+            secondsShown.push_back(shown * kPictureMs / 1000.0);
+        }
+        EXPECT_THAT(packetTimes(record(feed), "v"), Pointwise(DoubleNear(0.001), secondsShown));
+    }
+}
+
+TEST(Recording, HoldsNoPicturesBackForACountThatTheStreamNeverReaches) {
+    Feed feed = sliceFeed();
     // The counts start over at each I picture that is no IDR picture, as after memory_management_control_operation
     // 5; one picture that nothing refers to counts far beyond them.
     constexpr int kPictures = 400;
     constexpr int kGroup = 25;
     for (int index = 1; index < kPictures; ++index) {
         const auto inGroup = static_cast<std::uint32_t>(index % kGroup);
-        const zr::Bytes slice = index == 5     ? sliceOf(disposable, typeP, index % 16, 120)
-                                : inGroup == 0 ? sliceOf(intra, typeI, index % 16, 0)
-                                               : sliceOf(reference, typeP, index % 16, 2 * inGroup);
+        const zr::Bytes slice = index == 5     ? sliceOf(kDisposable, kTypeP, index % 16, 120)
+                                : inGroup == 0 ? sliceOf(kIntra, kTypeI, index % 16, 0)
+                                               : sliceOf(kReference, kTypeP, index % 16, 2 * inGroup);
         feed.frames.push_back({true, false, index * kPictureMs, slice});
     }
     const Recorder recorder(feed);

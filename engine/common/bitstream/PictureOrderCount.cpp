@@ -114,7 +114,7 @@ std::optional<PictureOrderCounter::Count> PictureOrderCounter::countH264(Bytes s
     }
     if (!reader.ok())
         return std::nullopt;
-    return Count{count, idr};
+    return Count{count, idr, reference};
 }
 
 /// 7.3.6.1 up to slice_pic_order_cnt_lsb, and 8.3.1.
@@ -151,10 +151,11 @@ std::optional<PictureOrderCounter::Count> PictureOrderCounter::countH265(Bytes s
     const int64_t msb = beginsSequence ? 0 : mostSignificant(lsb, sps->log2MaxPicOrderCntLsb);
     const bool leading = type >= kRadlN && type <= h265::kRaslR;
     const bool subLayerNonReference = type <= kLastSubLayerNonReference && type % 2 == 0;
-    if (temporalId == 0 && !leading && !subLayerNonReference)
+    const bool reference = temporalId == 0 && !leading && !subLayerNonReference;
+    if (reference)
         m_previous.msb = msb, m_previous.lsb = lsb;
     m_first = false;
-    return Count{msb + lsb, beginsSequence};
+    return Count{msb + lsb, beginsSequence, reference};
 }
 
 } // namespace bitstream

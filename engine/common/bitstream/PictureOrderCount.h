@@ -17,6 +17,9 @@ public:
         int64_t value = 0;
         /// From this picture on, counts start over: every picture before it is shown before it.
         bool beginsSequence = false;
+        /// The counts that follow are derived from this picture's: an H.264 reference picture, an H.265 picture of
+        /// the lowest temporal layer that is neither leading nor a sub-layer non-reference picture.
+        bool reference = false;
     };
 
     explicit PictureOrderCounter(bool hevc) : m_hevc(hevc) {}
