@@ -13,9 +13,14 @@ install_missing_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_folder PRESET
+# build_folder PRESET, as CMakePresets.json names it. The fuzz build's is not build/fuzz, where the plain build keeps
+# the fuzz/ folder's own programs and tests.
 build_folder() {
-    if [[ $1 == default ]]; then echo "$root/build"; else echo "$root/build/$1"; fi
+    case $1 in
+    default) echo "$root/build" ;;
+    fuzz) echo "$root/build/fuzzing" ;;
+    *) echo "$root/build/$1" ;;
+    esac
 }
 
 # build PRESET [TARGET...]

@@ -35,11 +35,18 @@ bool messageQueue::later::operator()(const delayed& a, const delayed& b) const {
     return difference != 0 ? difference > 0 : a.order > b.order;
 }
 
-messageQueue::messageQueue(platformSocketServer* server) : m_server(server) {
+messageQueue::messageQueue(platformSocketServer* server) : messageQueue(server, unpublished{}) {
+    publish();
+}
+
+messageQueue::messageQueue(platformSocketServer* server, unpublished) : m_server(server) {
     if (!m_server) {
         m_ownServer = std::make_unique<platformSocketServer>();
         m_server = m_ownServer.get();
     }
+}
+
+void messageQueue::publish() {
     queueRegistry& all = registry();
     std::lock_guard lock(all.mutex);
     all.queues.push_back(this);

@@ -67,7 +67,8 @@ public:
     /// How long after posting a time-sensitive message is late.
     static constexpr std::uint32_t kLateAfterMs = 10;
 
-    /// Without a server, the queue makes and owns one.
+    /// Without a server, the queue makes and owns one. The queue joins the list of queues that handlers clear when
+    /// they go away.
     explicit messageQueue(platformSocketServer* server = nullptr);
     virtual ~messageQueue();
     messageQueue(const messageQueue&) = delete;
@@ -100,6 +101,12 @@ public:
     int nextDelay();
 
 protected:
+    /// For a derived queue: a handler going away on another thread calls the virtual clear of every listed queue, so
+    /// a derived constructor joins the list itself, last, once the whole object is built (publish).
+    struct unpublished {};
+    messageQueue(platformSocketServer* server, unpublished);
+    void publish();
+
     /// Serves the synchronous sends addressed to this queue (a worker thread has them).
     virtual void processPendingSends() {}
     static bool matches(const message& msg, messageHandler* handler, std::uint32_t id);

@@ -17,15 +17,17 @@ constexpr int kHighPriority = 15;
 
 } // namespace
 
-thread::thread(platformSocketServer* server, const char* name) : messageQueue(server) {
+thread::thread(platformSocketServer* server, const char* name) : messageQueue(server, unpublished{}) {
     if (!name || !*name)
         std::snprintf(m_name, sizeof m_name, "HRP2P%08x",
                       static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
     else
         std::snprintf(m_name, sizeof m_name, "%s", name);
+    publish();
 }
 
 thread::~thread() {
+    // Before anything of the thread goes: a handler's destructor on another thread may be calling our clear.
     unregister();
     stop();
     clearEverything();

@@ -14,7 +14,9 @@
 
 namespace TRBBase {
 
-class thread : public messageQueue {
+// Final: it lists itself among the queues that handlers clear only once it is whole, which a class built on it
+// would not be yet.
+class thread final : public messageQueue {
 public:
     enum priority : int { priorityNormal = 0, priorityHigh = 1 };
 

@@ -287,6 +287,22 @@ TEST(Thread, StopsCleanlyWhileOthersPostAndSend) {
     worker.reset();
 }
 
+// Two transports torn down at once, each on a thread of its own, build a worker thread on one while a handler goes away
+// on the other. The handler's destructor clears every listed queue, and must not reach a thread that is still being
+// built: the thread sanitizer tells such a reach, which nothing orders after the build.
+TEST(Thread, AHandlerGoingAwayElsewhereNeverReachesAThreadStillBeingBuilt) {
+    constexpr int kThreadsBuilt = 2000;
+    std::atomic<bool> building{true};
+    std::thread builder([&] {
+        for (int built = 0; built < kThreadsBuilt; ++built)
+            thread fresh;
+        building = false;
+    });
+    while (building)
+        Recorder goneAtOnce;
+    builder.join();
+}
+
 TEST(SocketServer, WakeUpEndsAWaitFromAnotherThread) {
     platformSocketServer server;
     std::thread waker([&] {
