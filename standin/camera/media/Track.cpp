@@ -26,6 +26,40 @@ struct NalKind {
     bool opensPicture = false; ///< when it follows a slice
 };
 
+/// Whether an H.264 SEI unit holds a recovery point with no frames to recover (D.1.8): a decoder that begins at its
+/// picture shows that picture and all after it as they were meant, as at an IDR picture. Cameras with open groups of
+/// pictures send such a picture, an I picture, as their key frame, and an IDR picture seldom or only once.
+bool recoversAtOnce(std::string_view sei) {
+    constexpr int kRecoveryPoint = 6;
+    constexpr uint8_t kMore = 0xFF;
+    std::string payload;
+    // Without the bytes that keep start codes out of the unit (7.4.1).
+    for (size_t zeros = 0; const char byte : sei.substr(1)) {
+        if (zeros >= 2 && byte == 3) {
+            zeros = 0;
+            continue;
+        }
+        zeros = byte == 0 ? zeros + 1 : 0;
+        payload.push_back(byte);
+    }
+    zr::ByteReader reader(zr::asBytes(payload));
+    const auto headerValue = [&reader] {
+        int value = 0;
+        for (uint8_t byte = kMore; byte == kMore && reader.ok(); value += byte)
+            byte = reader.u8();
+        return value;
+    };
+    // What is left after the last message is its stop bit.
+    while (reader.ok() && reader.remaining() > 1) {
+        const int type = headerValue();
+        const auto size = size_t(headerValue());
+        if (type == kRecoveryPoint)
+            return reader.ok() && size > 0 && (reader.u8() & 0x80) != 0; // recovery_frame_cnt, ue(v), is 0
+        reader.skip(size);
+    }
+    return false;
+}
+
 /// H.264, table 7-1 and 7.4.1.2.3; H.265, table 7-1 and 7.4.2.4.4.
 NalKind classify(std::string_view nal, Device::Video codec) {
     zr::ByteReader reader(zr::asBytes(nal));
@@ -34,7 +68,8 @@ NalKind classify(std::string_view nal, Device::Video codec) {
     const bool isFirstSlice = (reader.u8() & 0x80) != 0;
     const auto within = [type](int first, int last) { return type >= first && type <= last; };
     if (isH264)
-        return {within(1, 5), type == 5, within(7, 8), within(1, 5) ? isFirstSlice : within(6, 9)};
+        return {within(1, 5), type == 5 || (type == 6 && recoversAtOnce(nal)), within(7, 8),
+                within(1, 5) ? isFirstSlice : within(6, 9)};
     return {within(0, 31), within(16, 21), within(32, 34), within(0, 31) ? isFirstSlice : within(32, 35) || type == 39};
 }
 
