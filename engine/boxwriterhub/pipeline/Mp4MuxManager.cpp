@@ -158,11 +158,11 @@ MuxResult Mp4MuxManager::takePicture(const Mp4MuxFrame& frame, Time time) {
     const bool isEntry = kind == Picture::Idr || kind == Picture::RandomAccess;
     const bool isKeyFrame = frame.bSync || isEntry;
     if (isKeyFrame && !m_video->update(frame.data)) {
-        // What follows refers to it, and would be written broken.
-        if (m_file && !m_leftOut)
+        // What follows refers to it, and would be written broken. Before a file has begun it is said too: the
+        // file begins a key frame later than the producer asked.
+        if (!m_leftOut)
             m_leftOut = LeftOut{frame.dwTimeStamp};
-        if (m_leftOut)
-            ++m_leftOut->pictures;
+        ++m_leftOut->pictures;
         return MuxResult::BadKeyFrame;
     }
     if (m_leftOut && !isKeyFrame) {

@@ -29,32 +29,40 @@ TEST(FileSeries, CutsByTheTimeThatPassedWhereTheClockStepsBack) {
 }
 
 TEST(FileSeries, LeavesOutAKeyFrameWhoseParameterSetsCannotBeReadWithWhatFollowsAndGoesOn) {
-    // Three seconds, a key frame each second; the second one's sequence set names a profile that no camera sends.
-    Feed feed({.frames = 75});
-    zr::Bytes& broken = feed.frames.at(25).data;
-    const auto set = std::ranges::search(broken, zr::Bytes{0, 0, 1, 0x67});
-    ASSERT_FALSE(set.empty());
-    *set.end() = 0; // profile_idc
-    std::vector<std::filesystem::path> files;
-    DescribingSplitter splitter(feed.videoConfig);
-    FileSeries series(splitter, {.savePath = newFolder().string(),
-                                 .onFilePath = [&](const std::string& path) { files.emplace_back(path); }});
-    const std::string log = engineLog([&] {
-        for (const Feed::Frame& frame : feed.frames)
-            ASSERT_EQ(series.write({true, frame.data, frame.key, frame.timeMs, kPictureMs}), QM2_OK) << frame.timeMs;
-        ASSERT_EQ(series.finishFile(), QM2_OK);
-    });
+    // Three seconds, a key frame each second; the first or the second one's sequence set names a profile that no
+    // camera sends.
+    for (const std::size_t brokenAt : {0U, 25U}) {
+        SCOPED_TRACE(brokenAt);
+        Feed feed({.frames = 75});
+        zr::Bytes& broken = feed.frames.at(brokenAt).data;
+        const auto set = std::ranges::search(broken, zr::Bytes{0, 0, 1, 0x67});
+        ASSERT_FALSE(set.empty());
+        *set.end() = 0; // profile_idc
+        std::vector<std::filesystem::path> files;
+        DescribingSplitter splitter(feed.videoConfig);
+        FileSeries series(splitter, {.savePath = newFolder().string(),
+                                     .onFilePath = [&](const std::string& path) { files.emplace_back(path); }});
+        const std::string log = engineLog([&] {
+            for (const Feed::Frame& frame : feed.frames)
+                ASSERT_EQ(series.write({true, frame.data, frame.key, frame.timeMs, kPictureMs}), QM2_OK)
+                    << frame.timeMs;
+            ASSERT_EQ(series.finishFile(), QM2_OK);
+        });
 
-    ASSERT_THAT(files, testing::SizeIs(1));
-    const auto source = ffmpegFrameHashes(feed.clip);
-    std::vector<std::string> kept(source.begin(), source.begin() + 25);
-    kept.insert(kept.end(), source.begin() + 50, source.end());
-    EXPECT_EQ(ffmpegFrameHashes(files[0]), kept);
-    EXPECT_EQ(ffmpegComplaints(files[0]), "");
-    const std::string told = "[DumpConvert] CDumpConvert::DoRecord left out 25 pictures from the key frame at 1000 ms, "
-                             "whose parameter sets cannot be read, until the key frame at 2000 ms\n";
-    EXPECT_THAT(log, testing::HasSubstr(told));
-    EXPECT_EQ(log.find("left out"), log.rfind("left out")) << "said once";
+        ASSERT_THAT(files, testing::SizeIs(1));
+        const auto source = ffmpegFrameHashes(feed.clip);
+        const auto resumesAt = static_cast<std::ptrdiff_t>(brokenAt + 25);
+        std::vector<std::string> kept(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(brokenAt));
+        kept.insert(kept.end(), source.begin() + resumesAt, source.end());
+        EXPECT_EQ(ffmpegFrameHashes(files[0]), kept);
+        EXPECT_EQ(ffmpegComplaints(files[0]), "");
+        const std::string told = "[DumpConvert] CDumpConvert::DoRecord left out 25 pictures from the key frame at " +
+                                 std::to_string(brokenAt * kPictureMs) +
+                                 " ms, whose parameter sets cannot be read, until the key frame at " +
+                                 std::to_string(resumesAt * kPictureMs) + " ms\n";
+        EXPECT_THAT(log, testing::HasSubstr(told));
+        EXPECT_EQ(log.find("left out"), log.rfind("left out")) << "said once";
+    }
 }
 
 } // namespace
