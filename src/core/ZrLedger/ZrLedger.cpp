@@ -66,6 +66,8 @@ void ZrLedger::SetNoticeListener(NoticeListener listener) {
 
 bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
     const std::lock_guard lock(m_mutex);
+    if (!usable())
+        return false;
     if (!std::exchange(m_checked, true)) {
         const LedgerSession::Check check = LedgerSession::setAsideIfBroken(m_folder, std::min(m_busyWait, kCheckWait));
         if (check.aside)
@@ -87,6 +89,23 @@ bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
         noteHeld(false);
     }
     return done;
+}
+
+/// SQLite is not asked while it cannot use the file's shared memory: each answer would take it seconds, mostly on
+/// the window's thread. The file is checked once it can, as it may well be broken.
+bool ZrLedger::usable() {
+    const std::optional<std::filesystem::path> blocking = LedgerSession::unusableSharedMemory(m_folder);
+    if (blocking)
+        m_notices->tell({LedgerNotice::NotKept, *blocking}, "SQLite keeps the database's shared memory there");
+    if (bool(blocking) != std::exchange(m_unusable, bool(blocking))) {
+        if (blocking)
+            qCWarning(ledgerLog).noquote()
+                << "SQLite cannot use the shared memory of the database, as" << blocking->c_str()
+                << "cannot be written; operations fail at once until it can";
+        else
+            qCWarning(ledgerLog).noquote() << "the database's shared memory can be used again";
+    }
+    return !blocking;
 }
 
 void ZrLedger::noteHeld(bool held) {

@@ -41,7 +41,8 @@ public:
 
     /// An operation waits up to `busyWait` for a lock that another program holds on the file; once a lock outlasts
     /// that, operations fail at once until one gets through. The check of the file, in the first operation, waits
-    /// at most `kCheckWait`: the client's start must not wait on another program.
+    /// at most `kCheckWait`: the client's start must not wait on another program. Nor does an operation wait on a
+    /// shared-memory file of SQLite's that cannot be used: while it cannot, operations fail at once.
     explicit ZrLedger(std::chrono::milliseconds busyWait = kBusyWait);
     ~ZrLedger();
 
@@ -93,14 +94,16 @@ public:
 
 private:
     bool transact(const std::function<bool(LedgerSession&)>& work);
+    bool usable();
     void noteHeld(bool held);
 
     const std::filesystem::path m_folder;
     const std::chrono::milliseconds m_busyWait;
     const std::unique_ptr<LedgerNotices> m_notices;
     std::mutex m_mutex;
-    bool m_checked = false; ///< Whether the file has been checked since this object was made.
-    bool m_held = false;    ///< Whether another program held the file past the last wait.
+    bool m_checked = false;  ///< Whether the file has been checked since this object was made.
+    bool m_held = false;     ///< Whether another program held the file past the last wait.
+    bool m_unusable = false; ///< Whether SQLite could not use the file's shared memory at the last operation.
 };
 
 ZR_EXPORT ZrLedger* DatabaseInstance();

@@ -439,3 +439,67 @@ TEST_F(Ledger, LeavesABrokenFileWholeWhereItCannotBeMovedAndSaysSo) {
     EXPECT_EQ(zr::readFile(companion / "kept"), "kept");
     EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, file)));
 }
+
+/// Leaves the database in SQLite's log mode with a shared-memory file that does not match the log, as copies of
+/// the two taken at different moments would be.
+void mismatchLogAndSharedMemory(const fs::path& file) {
+    constexpr std::size_t kLogHeaderBytes = 32;
+    fs::path log = file, shared = file;
+    log += "-wal";
+    shared += "-shm";
+    fs::remove_all(shared); // what an earlier test left
+    std::optional<std::string> staleShared, laterLog;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "logging");
+        database.setDatabaseName(QString::fromStdString(file));
+        ASSERT_TRUE(database.open());
+        QSqlQuery query(database);
+        for (const char* statement : {"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                                      "CREATE TABLE scratch(x)", "INSERT INTO scratch VALUES(1)"})
+            ASSERT_TRUE(query.exec(statement)) << statement;
+        staleShared = zr::readFile(shared);
+        // The log starts again, under new salts.
+        for (const char* statement : {"PRAGMA wal_checkpoint(TRUNCATE)", "INSERT INTO scratch VALUES(2)"})
+            ASSERT_TRUE(query.exec(statement)) << statement;
+        laterLog = zr::readFile(log);
+    }
+    QSqlDatabase::removeDatabase("logging");
+    ASSERT_TRUE(staleShared && laterLog);
+    ASSERT_TRUE(zr::writeFile(log, laterLog->substr(0, kLogHeaderBytes)) && zr::writeFile(shared, *staleShared));
+}
+
+TEST_F(Ledger, GoesOnAtOnceWithoutAFileWhoseSharedMemoryCannotBeWrittenAndUsesItOnceItCan) {
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+    mismatchLogAndSharedMemory(file);
+    fs::path shared = file;
+    shared += "-shm";
+    fs::permissions(shared, fs::perms::owner_read);
+
+    std::vector<LedgerNotice> notices;
+    std::vector<std::string> answers;
+    withoutFileRights([&] {
+        const LedgerLines debug;
+        ZrLedger started;
+        started.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+        // A start, a sign-in and a quit. SQLite would retry each for about ten seconds and fail.
+        std::vector<StruHistoryInfo> rows;
+        _StruUserInfo user;
+        EXPECT_FALSE(started.CreateHistoryTable());
+        EXPECT_FALSE(started.QueryUserInfo(user));
+        EXPECT_FALSE(started.QueryAllHistory("me", rows));
+        EXPECT_FALSE(started.ReplaceHistorys("me", {{.user_id = "me", .device_name = "Lost"}}));
+        answers = debug.lines();
+    });
+    EXPECT_THAT(answers, Not(Contains(HasSubstr("locking protocol"))));
+    EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, shared)));
+
+    fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write);
+    withoutFileRights([&] {
+        ZrLedger later;
+        std::vector<StruHistoryInfo> rows;
+        EXPECT_TRUE(later.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
+        EXPECT_TRUE(later.QueryAllHistory("me", rows));
+        EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance"),
+                                      Field(&StruHistoryInfo::device_name, "Exit")));
+    });
+}
