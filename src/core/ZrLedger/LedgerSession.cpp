@@ -229,6 +229,14 @@ bool LedgerSession::commit() {
     return committed;
 }
 
+bool LedgerSession::canWriteNow() {
+    QSqlQuery query(m_database);
+    const bool taken = query.exec("BEGIN IMMEDIATE");
+    if (taken)
+        query.exec("ROLLBACK");
+    return taken;
+}
+
 std::optional<std::filesystem::path> LedgerSession::unusableSharedMemory(const std::filesystem::path& folder) {
     std::filesystem::path shared = fileIn(folder);
     shared += "-shm";

@@ -84,8 +84,8 @@ bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
     if (session.foundHeld()) {
         m_notices->tell({LedgerNotice::InUse, file}, {});
         noteHeld(true);
-    } else if (done && session.wrote()) {
-        // Only a write shows that the other program has let go: reading goes on beside one that writes.
+    } else if (done && (session.wrote() || (m_held && session.canWriteNow()))) {
+        // Only the write lock shows that the other program has let go: reading goes on beside one that writes.
         noteHeld(false);
     }
     return done;
@@ -111,12 +111,15 @@ bool ZrLedger::usable() {
 void ZrLedger::noteHeld(bool held) {
     if (held == std::exchange(m_held, held))
         return;
-    if (held)
+    if (held) {
         qCWarning(ledgerLog).noquote() << "another program holds the database"
                                        << LedgerSession::fileIn(m_folder).c_str()
                                        << "past the wait; operations fail at once until it lets go";
-    else
+    } else {
         qCWarning(ledgerLog).noquote() << "the database can be used again";
+        // What is stored from now on is kept: a later hold loses data anew.
+        m_notices->ended(LedgerNotice::InUse);
+    }
 }
 
 bool ZrLedger::CreateUserTable() {

@@ -14,14 +14,15 @@
 class LedgerNotices;
 class LedgerSession;
 
-/// What the user must learn about the database: each kind once a run.
+/// What the user must learn about the database: each kind once a run, but see InUse.
 struct LedgerNotice {
     enum Kind {
         /// It was found broken and set aside; what it held is gone from the client.
         SetAside,
         /// The file or its folder cannot be written: what this run stores is lost.
         NotKept,
-        /// Another program holds the file: what is stored until it lets go is lost.
+        /// Another program holds the file: what is stored until it lets go is lost. Told again for a later hold, once
+        /// the file has been free in between.
         InUse,
     };
     Kind kind;

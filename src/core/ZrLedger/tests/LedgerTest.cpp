@@ -387,6 +387,8 @@ TEST_F(Ledger, ReadingBesideAnotherProgramsWriteLeavesItHeldUntilAWriteGetsThrou
     std::optional<Holder> holder(std::in_place, file, "BEGIN IMMEDIATE");
     const LedgerLines warnings(QtWarningMsg);
     ZrLedger writing(std::chrono::milliseconds(50));
+    std::vector<LedgerNotice> notices;
+    writing.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
     std::vector<StruHistoryInfo> rows;
     for (int round = 0; round < 2; ++round) {
         EXPECT_FALSE(writing.InsertHistorys({{.user_id = "me", .device_name = "Lost"}}));
@@ -394,9 +396,39 @@ TEST_F(Ledger, ReadingBesideAnotherProgramsWriteLeavesItHeldUntilAWriteGetsThrou
     }
     holder.reset();
     EXPECT_TRUE(writing.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
-    // Waited out once: a read that got through did not make the next write wait again.
+    // Waited out once: a read that got through did not make the next write wait again, nor was the hold told again.
     EXPECT_THAT(warnings.lines(),
                 ElementsAre(StartsWith("another program holds the database"), "the database can be used again"));
+    EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::InUse, file)));
+}
+
+TEST_F(Ledger, TellsALaterHoldAgainOnceTheFileWasFreeInBetween) {
+    // What shows the file free between two holds: a write, or a read once the write lock can be taken.
+    const std::pair<const char*, std::function<bool(ZrLedger&)>> frees[] = {
+        {"a write", [](ZrLedger& held) { return held.InsertHistorys({{.user_id = "me", .device_name = "Kept"}}); }},
+        {"a read",
+         [](ZrLedger& held) {
+             std::vector<StruHistoryInfo> rows;
+             return held.QueryAllHistory("me", rows);
+         }},
+    };
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+    for (const auto& [free, use] : frees) {
+        SCOPED_TRACE(free);
+        ZrLedger held(std::chrono::milliseconds(50));
+        std::vector<LedgerNotice> notices;
+        held.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+        for (int hold = 0; hold < 2; ++hold) {
+            {
+                const Holder holder(file);
+                StruAlarmMsgInfo alarm{.user_id = "me", .device_id = "zzcaM_1"};
+                EXPECT_FALSE(held.InsertAlarmInfo(alarm));
+                EXPECT_FALSE(held.InsertHistorys({{.user_id = "me", .device_name = "Lost"}}));
+            }
+            EXPECT_TRUE(use(held));
+        }
+        EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::InUse, file), FieldsAre(LedgerNotice::InUse, file)));
+    }
 }
 
 /// Takes every name that the file could be set aside as in the next two minutes, as folders, onto which no file can be
