@@ -5,6 +5,7 @@
 #include "adapters/host/Folders.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -210,6 +211,14 @@ bool ZrLedger::ReplaceHistorys(const QString& userId, const std::vector<History>
     });
 }
 
+bool ZrLedger::ReviseHistorys(const QString& userId, const HistoryRevision& revise) {
+    return transact([&](auto& session) {
+        std::vector<History> stored;
+        return kHistory.select(session, stored, "user_id = ?", {userId}) &&
+               kHistory.remove(session, "user_id = ?", {userId}) && kHistory.insert(session, revise(std::move(stored)));
+    });
+}
+
 bool ZrLedger::InsertLanVerify(const Lan& credentials) {
     return InsertLanVerifys({credentials});
 }
@@ -230,6 +239,17 @@ bool ZrLedger::DeleteLanVerifys() {
 bool ZrLedger::ReplaceLanVerifys(const std::vector<Lan>& credentials) {
     return transact(
         [&](auto& session) { return kLanCredentials.remove(session) && kLanCredentials.insert(session, credentials); });
+}
+
+bool ZrLedger::ChangeLanVerifys(const std::vector<std::string>& deviceIds, const std::vector<Lan>& credentials) {
+    return transact([&](auto& session) {
+        return std::ranges::all_of(deviceIds,
+                                   [&](const std::string& id) {
+                                       return kLanCredentials.remove(session, "device_id = ?",
+                                                                     {QString::fromStdString(id)});
+                                   }) &&
+               kLanCredentials.insert(session, credentials);
+    });
 }
 
 bool ZrLedger::DeleteInvalideAlarmData() {

@@ -78,6 +78,10 @@ public:
     bool DeleteHistoryDataOver7Days();
     /// Makes these the user's only rows, or changes nothing.
     bool ReplaceHistorys(const QString& userId, const std::vector<_StruHistoryInfo>& entries);
+    using HistoryRevision = std::function<std::vector<_StruHistoryInfo>(std::vector<_StruHistoryInfo> stored)>;
+    /// Makes what `revise` makes of the user's stored rows the user's only rows, in one transaction: nothing changes
+    /// when they cannot be read or written. `revise` must not call the ledger.
+    bool ReviseHistorys(const QString& userId, const HistoryRevision& revise);
 
     bool InsertLanVerify(const _StruQueryLanVerifyInfo& credentials);
     /// False for an empty list.
@@ -87,6 +91,10 @@ public:
     bool DeleteLanVerifys();
     /// Makes these the only rows, or changes nothing.
     bool ReplaceLanVerifys(const std::vector<_StruQueryLanVerifyInfo>& credentials);
+    /// Makes `credentials` the only rows of the devices named in `deviceIds`, which name those of `credentials` too,
+    /// or changes nothing. The rows of other devices stay as they are stored.
+    bool ChangeLanVerifys(const std::vector<std::string>& deviceIds,
+                          const std::vector<_StruQueryLanVerifyInfo>& credentials);
 
     /// Delete the rows whose device id is not one of the service's.
     bool DeleteInvalideAlarmData();
