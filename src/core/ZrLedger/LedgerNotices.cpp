@@ -19,6 +19,11 @@ void LedgerNotices::tell(const LedgerNotice& notice, const QString& failure) {
         m_unheard.push_back(notice);
 }
 
+void LedgerNotices::ended(LedgerNotice::Kind kind) {
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_told, [&](const LedgerNotice& told) { return told.kind == kind; });
+}
+
 void LedgerNotices::listen(ZrLedger::NoticeListener listener) {
     const std::lock_guard lock(m_mutex);
     m_listener = std::move(listener);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <ranges>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // Every outcome is a debug line, shown unless the logging rules say otherwise.
@@ -36,6 +37,7 @@ enum class SqliteCode {
     Corrupt = 11,
     Full = 13,
     CannotOpen = 14,
+    Protocol = 15,
     NotADatabase = 26,
 };
 
@@ -56,11 +58,13 @@ bool isHeld(const QSqlError& error) {
     return error.isValid() && codeOf(error) == SqliteCode::Busy;
 }
 
-/// Failures of the file or its folder rather than of a statement: the data cannot be kept while they last.
+/// Failures of the file or its folder rather than of a statement: the data cannot be kept while they last. SQLite
+/// answers "locking protocol" where its shared memory cannot be trusted, as when it is in a file that cannot be
+/// written and does not match the log.
 bool isStorageFailure(const QSqlError& error) {
-    constexpr SqliteCode kStorage[] = {SqliteCode::Permission, SqliteCode::Locked,      SqliteCode::ReadOnly,
-                                       SqliteCode::IoError,    SqliteCode::Corrupt,     SqliteCode::Full,
-                                       SqliteCode::CannotOpen, SqliteCode::NotADatabase};
+    constexpr SqliteCode kStorage[] = {SqliteCode::Permission, SqliteCode::Locked,       SqliteCode::ReadOnly,
+                                       SqliteCode::IoError,    SqliteCode::Corrupt,      SqliteCode::Full,
+                                       SqliteCode::CannotOpen, SqliteCode::NotADatabase, SqliteCode::Protocol};
     return error.isValid() && std::ranges::find(kStorage, codeOf(error)) != std::end(kStorage);
 }
 
@@ -223,6 +227,26 @@ bool LedgerSession::commit() {
     if (!committed)
         noteFailure(m_database.lastError());
     return committed;
+}
+
+bool LedgerSession::canWriteNow() {
+    QSqlQuery query(m_database);
+    const bool taken = query.exec("BEGIN IMMEDIATE");
+    if (taken)
+        query.exec("ROLLBACK");
+    return taken;
+}
+
+std::optional<std::filesystem::path> LedgerSession::unusableSharedMemory(const std::filesystem::path& folder) {
+    std::filesystem::path shared = fileIn(folder);
+    shared += "-shm";
+    // Checked as SQLite opens it, with the rights of the calling thread, which need not be the process's; and
+    // without opening it, as closing a file lets go of every lock that this process holds on it. Where it cannot be
+    // found, SQLite has its say.
+    struct stat status {};
+    if (stat(shared.c_str(), &status) == 0 && faccessat(AT_FDCWD, shared.c_str(), W_OK, AT_EACCESS) != 0)
+        return shared;
+    return {};
 }
 
 void LedgerSession::noteFailure(const QSqlError& error) {

@@ -40,6 +40,12 @@ public:
     /// cannot be moved whole. No session may be open meanwhile.
     static Check setAsideIfBroken(const std::filesystem::path& folder, std::chrono::milliseconds busyWait);
 
+    /// The shared-memory file of SQLite's log that keeps the database from being used now, or nothing. SQLite keeps
+    /// the index of a database's log in that file; where it cannot write it, it reads the file's copy, and where the
+    /// copy does not match the log it retries for about ten seconds before it answers "locking protocol", then again
+    /// at every statement while the files stay so. Nothing could be written there anyway. Cheap, and any thread.
+    static std::optional<std::filesystem::path> unusableSharedMemory(const std::filesystem::path& folder);
+
     bool isOpen() const { return m_database.isOpen(); }
     bool execute(Action action, const QString& statement, const QVariantList& values = {}, const RowHandler& row = {});
     int lastInsertedId() const { return m_lastInsertedId; }
@@ -52,6 +58,8 @@ public:
     bool foundHeld() const { return m_foundHeld; }
     /// Whether a statement that writes has run.
     bool wrote() const { return m_wrote; }
+    /// Whether the write lock can be taken now, within the session's wait. After commit(); writes nothing.
+    bool canWriteNow();
 
     /// AES-GCM under the user's key file, in base64. A text that does not open reads as empty.
     QString seal(const std::string& secret);

@@ -5,6 +5,7 @@
 #include "adapters/host/Folders.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +67,8 @@ void ZrLedger::SetNoticeListener(NoticeListener listener) {
 
 bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
     const std::lock_guard lock(m_mutex);
+    if (!usable())
+        return false;
     if (!std::exchange(m_checked, true)) {
         const LedgerSession::Check check = LedgerSession::setAsideIfBroken(m_folder, std::min(m_busyWait, kCheckWait));
         if (check.aside)
@@ -82,22 +85,42 @@ bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
     if (session.foundHeld()) {
         m_notices->tell({LedgerNotice::InUse, file}, {});
         noteHeld(true);
-    } else if (done && session.wrote()) {
-        // Only a write shows that the other program has let go: reading goes on beside one that writes.
+    } else if (done && (session.wrote() || (m_held && session.canWriteNow()))) {
+        // Only the write lock shows that the other program has let go: reading goes on beside one that writes.
         noteHeld(false);
     }
     return done;
 }
 
+/// SQLite is not asked while it cannot use the file's shared memory: each answer would take it seconds, mostly on
+/// the window's thread. The file is checked once it can, as it may well be broken.
+bool ZrLedger::usable() {
+    const std::optional<std::filesystem::path> blocking = LedgerSession::unusableSharedMemory(m_folder);
+    if (blocking)
+        m_notices->tell({LedgerNotice::NotKept, *blocking}, "SQLite keeps the database's shared memory there");
+    if (bool(blocking) != std::exchange(m_unusable, bool(blocking))) {
+        if (blocking)
+            qCWarning(ledgerLog).noquote()
+                << "SQLite cannot use the shared memory of the database, as" << blocking->c_str()
+                << "cannot be written; operations fail at once until it can";
+        else
+            qCWarning(ledgerLog).noquote() << "the database's shared memory can be used again";
+    }
+    return !blocking;
+}
+
 void ZrLedger::noteHeld(bool held) {
     if (held == std::exchange(m_held, held))
         return;
-    if (held)
+    if (held) {
         qCWarning(ledgerLog).noquote() << "another program holds the database"
                                        << LedgerSession::fileIn(m_folder).c_str()
                                        << "past the wait; operations fail at once until it lets go";
-    else
+    } else {
         qCWarning(ledgerLog).noquote() << "the database can be used again";
+        // What is stored from now on is kept: a later hold loses data anew.
+        m_notices->ended(LedgerNotice::InUse);
+    }
 }
 
 bool ZrLedger::CreateUserTable() {
@@ -188,6 +211,14 @@ bool ZrLedger::ReplaceHistorys(const QString& userId, const std::vector<History>
     });
 }
 
+bool ZrLedger::ReviseHistorys(const QString& userId, const HistoryRevision& revise) {
+    return transact([&](auto& session) {
+        std::vector<History> stored;
+        return kHistory.select(session, stored, "user_id = ?", {userId}) &&
+               kHistory.remove(session, "user_id = ?", {userId}) && kHistory.insert(session, revise(std::move(stored)));
+    });
+}
+
 bool ZrLedger::InsertLanVerify(const Lan& credentials) {
     return InsertLanVerifys({credentials});
 }
@@ -208,6 +239,17 @@ bool ZrLedger::DeleteLanVerifys() {
 bool ZrLedger::ReplaceLanVerifys(const std::vector<Lan>& credentials) {
     return transact(
         [&](auto& session) { return kLanCredentials.remove(session) && kLanCredentials.insert(session, credentials); });
+}
+
+bool ZrLedger::ChangeLanVerifys(const std::vector<std::string>& deviceIds, const std::vector<Lan>& credentials) {
+    return transact([&](auto& session) {
+        return std::ranges::all_of(deviceIds,
+                                   [&](const std::string& id) {
+                                       return kLanCredentials.remove(session, "device_id = ?",
+                                                                     {QString::fromStdString(id)});
+                                   }) &&
+               kLanCredentials.insert(session, credentials);
+    });
 }
 
 bool ZrLedger::DeleteInvalideAlarmData() {

@@ -14,14 +14,15 @@
 class LedgerNotices;
 class LedgerSession;
 
-/// What the user must learn about the database: each kind once a run.
+/// What the user must learn about the database: each kind once a run, but see InUse.
 struct LedgerNotice {
     enum Kind {
         /// It was found broken and set aside; what it held is gone from the client.
         SetAside,
         /// The file or its folder cannot be written: what this run stores is lost.
         NotKept,
-        /// Another program holds the file: what is stored until it lets go is lost.
+        /// Another program holds the file: what is stored until it lets go is lost. Told again for a later hold, once
+        /// the file has been free in between.
         InUse,
     };
     Kind kind;
@@ -41,7 +42,8 @@ public:
 
     /// An operation waits up to `busyWait` for a lock that another program holds on the file; once a lock outlasts
     /// that, operations fail at once until one gets through. The check of the file, in the first operation, waits
-    /// at most `kCheckWait`: the client's start must not wait on another program.
+    /// at most `kCheckWait`: the client's start must not wait on another program. Nor does an operation wait on a
+    /// shared-memory file of SQLite's that cannot be used: while it cannot, operations fail at once.
     explicit ZrLedger(std::chrono::milliseconds busyWait = kBusyWait);
     ~ZrLedger();
 
@@ -76,6 +78,10 @@ public:
     bool DeleteHistoryDataOver7Days();
     /// Makes these the user's only rows, or changes nothing.
     bool ReplaceHistorys(const QString& userId, const std::vector<_StruHistoryInfo>& entries);
+    using HistoryRevision = std::function<std::vector<_StruHistoryInfo>(std::vector<_StruHistoryInfo> stored)>;
+    /// Makes what `revise` makes of the user's stored rows the user's only rows, in one transaction: nothing changes
+    /// when they cannot be read or written. `revise` must not call the ledger.
+    bool ReviseHistorys(const QString& userId, const HistoryRevision& revise);
 
     bool InsertLanVerify(const _StruQueryLanVerifyInfo& credentials);
     /// False for an empty list.
@@ -85,6 +91,10 @@ public:
     bool DeleteLanVerifys();
     /// Makes these the only rows, or changes nothing.
     bool ReplaceLanVerifys(const std::vector<_StruQueryLanVerifyInfo>& credentials);
+    /// Makes `credentials` the only rows of the devices named in `deviceIds`, which name those of `credentials` too,
+    /// or changes nothing. The rows of other devices stay as they are stored.
+    bool ChangeLanVerifys(const std::vector<std::string>& deviceIds,
+                          const std::vector<_StruQueryLanVerifyInfo>& credentials);
 
     /// Delete the rows whose device id is not one of the service's.
     bool DeleteInvalideAlarmData();
@@ -93,14 +103,16 @@ public:
 
 private:
     bool transact(const std::function<bool(LedgerSession&)>& work);
+    bool usable();
     void noteHeld(bool held);
 
     const std::filesystem::path m_folder;
     const std::chrono::milliseconds m_busyWait;
     const std::unique_ptr<LedgerNotices> m_notices;
     std::mutex m_mutex;
-    bool m_checked = false; ///< Whether the file has been checked since this object was made.
-    bool m_held = false;    ///< Whether another program held the file past the last wait.
+    bool m_checked = false;  ///< Whether the file has been checked since this object was made.
+    bool m_held = false;     ///< Whether another program held the file past the last wait.
+    bool m_unusable = false; ///< Whether SQLite could not use the file's shared memory at the last operation.
 };
 
 ZR_EXPORT ZrLedger* DatabaseInstance();

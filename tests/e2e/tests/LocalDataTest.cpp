@@ -1,8 +1,11 @@
 #include "adapters/host/Folders.h"
 #include "base/Files.h"
 #include "tests/e2e/client/Zdesk.h"
+#include "tests/support/Process.h"
 
+#include <fstream>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -10,6 +13,32 @@ using namespace test;
 using testing::HasSubstr;
 using testing::StartsWith;
 namespace fs = std::filesystem;
+
+/// Another program that holds the database, as `sqlite3 FILE` does after "BEGIN EXCLUSIVE;", until it lets go.
+class Holder {
+public:
+    explicit Holder(const fs::path& file) : m_file(file), m_commands(scratchFolder() / "holder-commands") {
+        fs::remove(m_commands);
+        EXPECT_EQ(mkfifo(m_commands.c_str(), 0600), 0);
+        m_sqlite.emplace(Command{"sh", "-c", "exec sqlite3 \"$0\" <\"$1\"", m_file, m_commands});
+        m_input.open(m_commands);
+        m_input << "BEGIN EXCLUSIVE;" << std::endl;
+        EXPECT_TRUE(waitUntil([&] {
+            return run({"sqlite3", m_file, "SELECT count(*) FROM HistoryInfo"}).status != 0;
+        }));
+    }
+    void letGo() {
+        m_input << "COMMIT;" << std::endl;
+        m_input.close();
+        EXPECT_EQ(m_sqlite->wait(), 0) << m_sqlite->errors();
+    }
+
+private:
+    const fs::path m_file;
+    const fs::path m_commands;
+    std::optional<Process> m_sqlite;
+    std::ofstream m_input;
+};
 
 TEST(LocalData, TheWindowSaysOnceWhatWasSetAsideOrWillNotBeKept) {
     const StandIn service{{"--cameras", "1"}};
@@ -38,6 +67,30 @@ TEST(LocalData, TheWindowSaysOnceWhatWasSetAsideOrWillNotBeKept) {
         EXPECT_EQ(client.quit(), 0);
         fs::remove_all(folder);
     }
+}
+
+TEST(LocalData, AStartBesideAnotherProgramsLockKeepsTheHistory) {
+    const StandIn service{{"--cameras", "3"}};
+    const auto name = [&](int camera) { return service.device(demo::cameraId(camera))["name"].asString(); };
+    const fs::path file = zr::GetDbFolder() / "Zdesk.db";
+    const auto history = [&] { return outputOf({"sqlite3", file, "SELECT device_name FROM HistoryInfo"}); };
+    {
+        Zdesk client;
+        client.signIn();
+        for (const int camera : {1, 2})
+            client.openCamera(name(camera));
+        EXPECT_EQ(client.quit(), 0);
+    }
+    ASSERT_EQ(history(), name(2) + "\n" + name(1) + "\n");
+
+    Holder holder(file);
+    Zdesk client;
+    EXPECT_THAT(client.answerMessageBox(), StartsWith("Another program is using " + file.string()));
+    client.signIn();
+    client.openCamera(name(3));
+    holder.letGo();
+    EXPECT_EQ(client.quit(), 0);
+    EXPECT_EQ(history(), name(3) + "\n" + name(2) + "\n" + name(1) + "\n");
 }
 
 } // namespace

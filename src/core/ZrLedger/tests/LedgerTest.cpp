@@ -387,6 +387,8 @@ TEST_F(Ledger, ReadingBesideAnotherProgramsWriteLeavesItHeldUntilAWriteGetsThrou
     std::optional<Holder> holder(std::in_place, file, "BEGIN IMMEDIATE");
     const LedgerLines warnings(QtWarningMsg);
     ZrLedger writing(std::chrono::milliseconds(50));
+    std::vector<LedgerNotice> notices;
+    writing.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
     std::vector<StruHistoryInfo> rows;
     for (int round = 0; round < 2; ++round) {
         EXPECT_FALSE(writing.InsertHistorys({{.user_id = "me", .device_name = "Lost"}}));
@@ -394,9 +396,39 @@ TEST_F(Ledger, ReadingBesideAnotherProgramsWriteLeavesItHeldUntilAWriteGetsThrou
     }
     holder.reset();
     EXPECT_TRUE(writing.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
-    // Waited out once: a read that got through did not make the next write wait again.
+    // Waited out once: a read that got through did not make the next write wait again, nor was the hold told again.
     EXPECT_THAT(warnings.lines(),
                 ElementsAre(StartsWith("another program holds the database"), "the database can be used again"));
+    EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::InUse, file)));
+}
+
+TEST_F(Ledger, TellsALaterHoldAgainOnceTheFileWasFreeInBetween) {
+    // What shows the file free between two holds: a write, or a read once the write lock can be taken.
+    const std::pair<const char*, std::function<bool(ZrLedger&)>> frees[] = {
+        {"a write", [](ZrLedger& held) { return held.InsertHistorys({{.user_id = "me", .device_name = "Kept"}}); }},
+        {"a read",
+         [](ZrLedger& held) {
+             std::vector<StruHistoryInfo> rows;
+             return held.QueryAllHistory("me", rows);
+         }},
+    };
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+    for (const auto& [free, use] : frees) {
+        SCOPED_TRACE(free);
+        ZrLedger held(std::chrono::milliseconds(50));
+        std::vector<LedgerNotice> notices;
+        held.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+        for (int hold = 0; hold < 2; ++hold) {
+            {
+                const Holder holder(file);
+                StruAlarmMsgInfo alarm{.user_id = "me", .device_id = "zzcaM_1"};
+                EXPECT_FALSE(held.InsertAlarmInfo(alarm));
+                EXPECT_FALSE(held.InsertHistorys({{.user_id = "me", .device_name = "Lost"}}));
+            }
+            EXPECT_TRUE(use(held));
+        }
+        EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::InUse, file), FieldsAre(LedgerNotice::InUse, file)));
+    }
 }
 
 /// Takes every name that the file could be set aside as in the next two minutes, as folders, onto which no file can be
@@ -438,4 +470,68 @@ TEST_F(Ledger, LeavesABrokenFileWholeWhereItCannotBeMovedAndSaysSo) {
     EXPECT_EQ(zr::readFile(file), bytes);
     EXPECT_EQ(zr::readFile(companion / "kept"), "kept");
     EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, file)));
+}
+
+/// Leaves the database in SQLite's log mode with a shared-memory file that does not match the log, as copies of
+/// the two taken at different moments would be.
+void mismatchLogAndSharedMemory(const fs::path& file) {
+    constexpr std::size_t kLogHeaderBytes = 32;
+    fs::path log = file, shared = file;
+    log += "-wal";
+    shared += "-shm";
+    fs::remove_all(shared); // what an earlier test left
+    std::optional<std::string> staleShared, laterLog;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "logging");
+        database.setDatabaseName(QString::fromStdString(file));
+        ASSERT_TRUE(database.open());
+        QSqlQuery query(database);
+        for (const char* statement : {"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                                      "CREATE TABLE scratch(x)", "INSERT INTO scratch VALUES(1)"})
+            ASSERT_TRUE(query.exec(statement)) << statement;
+        staleShared = zr::readFile(shared);
+        // The log starts again, under new salts.
+        for (const char* statement : {"PRAGMA wal_checkpoint(TRUNCATE)", "INSERT INTO scratch VALUES(2)"})
+            ASSERT_TRUE(query.exec(statement)) << statement;
+        laterLog = zr::readFile(log);
+    }
+    QSqlDatabase::removeDatabase("logging");
+    ASSERT_TRUE(staleShared && laterLog);
+    ASSERT_TRUE(zr::writeFile(log, laterLog->substr(0, kLogHeaderBytes)) && zr::writeFile(shared, *staleShared));
+}
+
+TEST_F(Ledger, GoesOnAtOnceWithoutAFileWhoseSharedMemoryCannotBeWrittenAndUsesItOnceItCan) {
+    ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
+    mismatchLogAndSharedMemory(file);
+    fs::path shared = file;
+    shared += "-shm";
+    fs::permissions(shared, fs::perms::owner_read);
+
+    std::vector<LedgerNotice> notices;
+    std::vector<std::string> answers;
+    withoutFileRights([&] {
+        const LedgerLines debug;
+        ZrLedger started;
+        started.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+        // A start, a sign-in and a quit. SQLite would retry each for about ten seconds and fail.
+        std::vector<StruHistoryInfo> rows;
+        _StruUserInfo user;
+        EXPECT_FALSE(started.CreateHistoryTable());
+        EXPECT_FALSE(started.QueryUserInfo(user));
+        EXPECT_FALSE(started.QueryAllHistory("me", rows));
+        EXPECT_FALSE(started.ReplaceHistorys("me", {{.user_id = "me", .device_name = "Lost"}}));
+        answers = debug.lines();
+    });
+    EXPECT_THAT(answers, Not(Contains(HasSubstr("locking protocol"))));
+    EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, shared)));
+
+    fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write);
+    withoutFileRights([&] {
+        ZrLedger later;
+        std::vector<StruHistoryInfo> rows;
+        EXPECT_TRUE(later.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
+        EXPECT_TRUE(later.QueryAllHistory("me", rows));
+        EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance"),
+                                      Field(&StruHistoryInfo::device_name, "Exit")));
+    });
 }

@@ -203,8 +203,10 @@ void ZrDataCore::LoadHistory() {
     const std::string userId = GetUserId();
     m_services->errands.start(
         [userId] {
+            // A read that failed part of the way is no history: the model would take it for all that is stored.
             std::vector<StruHistoryInfo> rows;
-            DatabaseInstance()->QueryAllHistory(QString::fromStdString(userId), rows);
+            if (!DatabaseInstance()->QueryAllHistory(QString::fromStdString(userId), rows))
+                rows.clear();
             return rows;
         },
         [this, userId](const std::vector<StruHistoryInfo>& rows) {

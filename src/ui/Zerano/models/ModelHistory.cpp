@@ -7,6 +7,7 @@
 #include "src/ui/Zerano/devices/CameraInfo.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,27 @@ HISTORY_ITEM_INFO restore(const StruHistoryInfo& record) {
             .shareId = QString::fromStdString(record.url)};
 }
 
+/// Puts the entry in front, in place of the same device's, or of the oldest once there are ten.
+template <typename Entries, typename Entry, typename Id>
+void putInFront(Entries& entries, const Entry& entry, Id Entry::*deviceId) {
+    const auto earlier = std::find_if(entries.begin(), entries.end(),
+                                      [&](const Entry& each) { return each.*deviceId == entry.*deviceId; });
+    if (earlier != entries.end())
+        entries.erase(earlier);
+    else if (std::cmp_greater_equal(entries.size(), kMaxEntries))
+        entries.pop_back();
+    entries.insert(entries.begin(), entry);
+}
+
+/// The stored entries as the model would hold them after these, the newest first, had been opened.
+std::vector<StruHistoryInfo> inFrontOf(std::vector<StruHistoryInfo> stored,
+                                       const std::vector<StruHistoryInfo>& newest) {
+    std::erase_if(stored, [](const StruHistoryInfo& record) { return record.device_id.empty(); });
+    for (auto record = newest.rbegin(); record != newest.rend(); ++record)
+        putInFront(stored, *record, &StruHistoryInfo::device_id);
+    return stored;
+}
+
 } // namespace
 
 ModelHistory::ModelHistory(QObject* parent) : QAbstractListModel(parent) {}
@@ -38,23 +60,21 @@ void ModelHistory::AddHistoryRecord(const ZR_DEVICE_INFO& device) {
                                   .deviceId = QString::fromStdString(device.deviceId),
                                   .shareId = QString::fromStdString(device.shareId)};
     beginResetModel();
-    const auto earlier = std::find_if(m_items.begin(), m_items.end(),
-                                      [&](const HISTORY_ITEM_INFO& item) { return item.deviceId == entry.deviceId; });
-    if (earlier != m_items.end())
-        m_items.erase(earlier);
-    else if (m_items.size() >= kMaxEntries)
-        m_items.removeLast();
-    m_items.prepend(entry);
+    putInFront(m_items, entry, &HISTORY_ITEM_INFO::deviceId);
     endResetModel();
 }
 
 void ModelHistory::slotAddHistoryFromDb(const std::vector<StruHistoryInfo>& records) {
     beginResetModel();
-    m_items.clear();
+    // Opened while the stored entries were being read, so newer than any of them.
+    const QList<HISTORY_ITEM_INFO> opened = std::exchange(m_items, {});
     for (const StruHistoryInfo& record : records) {
         if (!record.device_id.empty())
             m_items.append(restore(record));
     }
+    for (auto entry = opened.rbegin(); entry != opened.rend(); ++entry)
+        putInFront(m_items, *entry, &HISTORY_ITEM_INFO::deviceId);
+    m_holdsStored = true;
     endResetModel();
 }
 
@@ -70,12 +90,21 @@ void ModelHistory::SaveToDatabase() const {
         record.device_id = item.deviceId.toStdString();
         record.url = item.shareId.toStdString(); // The table has no column of its own for the share id.
     }
-    if (!DatabaseInstance()->ReplaceHistorys(QString::fromStdString(userId), records))
+    const QString user = QString::fromStdString(userId);
+    const bool saved = m_holdsStored
+                           ? DatabaseInstance()->ReplaceHistorys(user, records)
+                           : DatabaseInstance()->ReviseHistorys(user, [&](std::vector<StruHistoryInfo> stored) {
+                                 return inFrontOf(std::move(stored), records);
+                             });
+    if (!saved)
         kLog.error("saving the history failed");
 }
 
 void ModelHistory::ClearModel() {
-    slotAddHistoryFromDb({});
+    beginResetModel();
+    m_items.clear();
+    m_holdsStored = false;
+    endResetModel();
 }
 
 void ModelHistory::UpdateDeviceName(const QString& deviceId, const QString& name) {

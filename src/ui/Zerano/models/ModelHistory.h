@@ -27,8 +27,10 @@ public:
 
     /// Moves the device to the front; the oldest of ten entries makes room for a new one.
     void AddHistoryRecord(const ZR_DEVICE_INFO& device);
-    /// Replaces the signed-in user's stored history, unless there is no entry.
+    /// Replaces the signed-in user's stored history, unless there is no entry. Until the stored entries have come
+    /// in (slotAddHistoryFromDb), these are put in front of them, as they would have been.
     void SaveToDatabase() const;
+    /// Also forgets that the stored entries came in.
     void ClearModel();
     void UpdateDeviceName(const QString& deviceId, const QString& name);
 
@@ -36,8 +38,12 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 public slots:
+    /// The user's stored entries; those added since the last ClearModel() stay in front of them.
     void slotAddHistoryFromDb(const std::vector<StruHistoryInfo>& records);
 
 private:
     QList<HISTORY_ITEM_INFO> m_items;
+    /// Whether the entries include the stored ones. A start beside another program's lock may never read them, and
+    /// a save must then keep them.
+    bool m_holdsStored = false;
 };

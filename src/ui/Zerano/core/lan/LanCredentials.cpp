@@ -6,33 +6,38 @@
 void LanCredentials::load() {
     const std::lock_guard lock(m_mutex);
     std::vector<_StruQueryLanVerifyInfo> rows;
-    m_loaded = DatabaseInstance()->QueryAllLanVerifys(rows);
-    if (!m_loaded)
+    if (!DatabaseInstance()->QueryAllLanVerifys(rows))
         kLog.error("QueryAllLanVerifys fail");
     for (const _StruQueryLanVerifyInfo& row : rows)
         m_byDevice.try_emplace(row.device_id,
                                LanCredential{row.device_id, row.verify_name, row.verify_password, row.key3});
 }
 
-void LanCredentials::save() const {
+void LanCredentials::save() {
     const std::lock_guard lock(m_mutex);
-    if (!m_loaded)
+    if (m_changed.empty())
         return;
     std::vector<_StruQueryLanVerifyInfo> rows;
-    for (const auto& [key, credential] : m_byDevice)
-        rows.push_back({key, credential.userName, credential.password, credential.key3});
-    if (!DatabaseInstance()->ReplaceLanVerifys(rows))
-        kLog.error("ReplaceLanVerifys fail");
+    for (const std::string& key : m_changed) {
+        if (const auto found = m_byDevice.find(key); found != m_byDevice.end())
+            rows.push_back({key, found->second.userName, found->second.password, found->second.key3});
+    }
+    if (DatabaseInstance()->ChangeLanVerifys({m_changed.begin(), m_changed.end()}, rows))
+        m_changed.clear();
+    else
+        kLog.error("ChangeLanVerifys fail");
 }
 
 void LanCredentials::remember(const LanCredential& credential) {
     const std::lock_guard lock(m_mutex);
     m_byDevice[credential.deviceKey] = credential;
+    m_changed.insert(credential.deviceKey);
 }
 
 void LanCredentials::forget(const std::string& deviceKey) {
     const std::lock_guard lock(m_mutex);
     m_byDevice.erase(deviceKey);
+    m_changed.insert(deviceKey);
 }
 
 std::optional<LanCredential> LanCredentials::find(const std::string& deviceKey) const {

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 struct LanCredential {
@@ -16,8 +17,9 @@ struct LanCredential {
 class LanCredentials {
 public:
     void load();
-    /// Rewrites the table, but only after a good load(): otherwise it would lose what it never read.
-    void save() const;
+    /// Stores what was remembered or forgotten since the start, and only that: the rest of the table may hold what
+    /// load() could not read, or secrets that it could not open.
+    void save();
 
     void remember(const LanCredential& credential);
     void forget(const std::string& deviceKey);
@@ -26,5 +28,5 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::map<std::string, LanCredential> m_byDevice;
-    bool m_loaded = false;
+    std::set<std::string> m_changed; ///< Devices remembered or forgotten since the last save.
 };

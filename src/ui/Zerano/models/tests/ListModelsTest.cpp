@@ -60,6 +60,42 @@ TEST(History, ComesBackFromTheDatabaseWithItsShares) {
     EXPECT_EQ(zr::GetCameraInfo("id-lent")->shareId, "share-1");
 }
 
+TEST(History, KeepsTheStoredEntriesThatItHasNotRead) {
+    DatabaseInstance()->CreateHistoryTable();
+    SetUserId("reader");
+    const auto stored = [] {
+        std::vector<StruHistoryInfo> rows;
+        DatabaseInstance()->QueryAllHistory("reader", rows);
+        std::string names;
+        for (const StruHistoryInfo& row : rows)
+            names += row.device_name + " ";
+        return names;
+    };
+    ModelHistory earlier;
+    for (const char* name : {"b", "a"})
+        open(earlier, name);
+    earlier.SaveToDatabase();
+    ASSERT_EQ(stored(), "a b ");
+
+    // A start whose read of the stored entries failed, as beside another program's lock: they never came in.
+    ModelHistory unread;
+    for (const char* name : {"b", "c"})
+        open(unread, name);
+    unread.SaveToDatabase();
+    EXPECT_EQ(stored(), "c b a ");
+
+    // They come in after a device was opened.
+    ModelHistory late;
+    late.ClearModel();
+    open(late, "d");
+    std::vector<StruHistoryInfo> rows;
+    ASSERT_TRUE(DatabaseInstance()->QueryAllHistory("reader", rows));
+    late.slotAddHistoryFromDb(rows);
+    EXPECT_EQ(outline(late), ", d, c, b, a");
+    late.SaveToDatabase();
+    EXPECT_EQ(stored(), "d c b a ");
+}
+
 TEST(AlarmList, CompletesOnlyItsOwnRowAndKeepsPicturesInTheirFolder) {
     ModelAlarmMsg alarms;
     test::watch(alarms);

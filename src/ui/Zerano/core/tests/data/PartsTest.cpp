@@ -1,8 +1,10 @@
 // The parts of the core that need neither the service nor a player.
 
+#include "src/core/ZrLedger/ZrLedger.h"
 #include "src/proto/api/CasApi.pb.h"
 #include "src/ui/Zerano/core/alarms/AlarmCloud.h"
 #include "src/ui/Zerano/core/alarms/AlarmIntake.h"
+#include "src/ui/Zerano/core/lan/LanCredentials.h"
 #include "src/ui/Zerano/core/lan/LanDeviceDetails.h"
 #include "src/ui/Zerano/core/play/PollTour.h"
 #include "src/ui/Zerano/core/play/RecordedDay.h"
@@ -123,6 +125,32 @@ TEST(LanDetails, NeedEveryKeyButTheSettings) {
 
     for (const char* key : {"key2", "setting", "surport", "DeviceInfo", "mac", "\"port"})
         EXPECT_FALSE(LAN_DEVICE_INFO::parse(std::string(whole).insert(whole.find(key) + 2, "x"))) << key;
+}
+
+TEST(LanCredentials, StoreWhatChangedAndKeepWhatTheyDidNotRead) {
+    DatabaseInstance()->CreateLanVerifyTable();
+    const auto stored = [] {
+        std::vector<_StruQueryLanVerifyInfo> rows;
+        DatabaseInstance()->QueryAllLanVerifys(rows);
+        std::set<std::string> found;
+        for (const _StruQueryLanVerifyInfo& row : rows)
+            found.insert(row.device_id + ":" + row.verify_password);
+        return found;
+    };
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "read at start" : "not read at start, as beside another program's lock");
+        ASSERT_TRUE(DatabaseInstance()->ReplaceLanVerifys({{"zzcaM_a", "admin", "old-a", "k"},
+                                                           {"zzcaM_b", "admin", "old-b", "k"},
+                                                           {"zzcaM_c", "admin", "old-c", "k"}}));
+        LanCredentials credentials;
+        if (read)
+            credentials.load();
+        credentials.forget("zzcaM_a"); // Its password changed.
+        credentials.remember({"zzcaM_b", "admin", "new-b", "k"});
+        credentials.remember({"zzcaM_d", "admin", "new-d", "k"});
+        credentials.save();
+        EXPECT_EQ(stored(), (std::set<std::string>{"zzcaM_b:new-b", "zzcaM_c:old-c", "zzcaM_d:new-d"}));
+    }
 }
 
 TEST(NetworkWatcher, AsksTheServiceOnlyWhenTheSystemSeesNoInternet) {
