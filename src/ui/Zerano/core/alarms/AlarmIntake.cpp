@@ -8,7 +8,11 @@
 
 namespace {
 constexpr std::int64_t kDetailsLifeSeconds = 600;
-}
+/// 10000-01-01 00:00 UTC. The alarm list shows, sorts and searches a start by its text, which has four digits of year.
+constexpr std::int64_t kYear10000Ms = 253'402'300'800'000;
+/// The text is of local time, up to 14 hours ahead of UTC: the last start that every time zone shows in year 9999.
+constexpr std::int64_t kLastShownStartMs = kYear10000Ms - 14 * 3'600'000;
+} // namespace
 
 std::optional<StruEventInfo> StruEventInfo::parse(std::string_view json) {
     StruEventInfo event;
@@ -35,8 +39,9 @@ void AlarmIntake::process(const std::string& message) {
         kLog.warn("Device id empty");
         return;
     }
-    // No camera raised an alarm before 1970: such a start is no time, and the alarm could be neither dated nor found.
-    if (event->startTime <= 0) {
+    // No camera raised an alarm before 1970, and a start that no date shows could be neither listed nor found. A clock
+    // that is years ahead is a camera's mistake, and its alarm is still worth seeing.
+    if (event->startTime <= 0 || event->startTime > kLastShownStartMs) {
         kLog.warn("Alarm of device {} dropped: its start time {} is no time", event->deviceId, event->startTime);
         return;
     }

@@ -42,8 +42,8 @@ public:
     AlarmIntake(AlarmHandler handler, Clock clock) : m_handler(std::move(handler)), m_clock(std::move(clock)) {}
     ~AlarmIntake() { m_workers.discardQueued(); }
 
-    /// Any thread; returns at once. What is no alarm of a device is dropped, and so is an alarm without a start time
-    /// after 1970 or of a device that the service says the account does not hold.
+    /// Any thread; returns at once. What is no alarm of a device is dropped, and so is an alarm whose start time no
+    /// date shows (before 1970 or beyond year 9999), or of a device that the service says the account does not hold.
     void receive(std::string message);
 
 private:

@@ -1,5 +1,6 @@
 #include "adapters/host/Folders.h"
 #include "base/Files.h"
+#include "base/Json.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/net/UserSession.h"
 #include "src/ui/Zerano/core/alarms/AlarmCloud.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -34,6 +36,35 @@ std::string requestsLogged() {
     }
     return lines;
 }
+
+std::string pushedEvent(const std::string& deviceId, std::int64_t startTime, int eventType = 1) {
+    const Json::Value event =
+        json({{"deviceId", deviceId}, {"eventType", eventType}, {"startTime", Json::Int64(startTime)}});
+    return json({{"relayxmppmsg", event.toStyledString()}}).toStyledString();
+}
+
+/// The alarms that an intake hands on, as "device start".
+class Kept {
+public:
+    AlarmIntake::AlarmHandler handler() {
+        return [this](const StruAlarmMsgInfo& alarm, bool) {
+            const std::lock_guard lock(m_mutex);
+            m_kept.push_back(alarm.device_id + " " + alarm.start_datetime);
+        };
+    }
+    std::multiset<std::string> all() const {
+        const std::lock_guard lock(m_mutex);
+        return {m_kept.begin(), m_kept.end()};
+    }
+    size_t of(const std::string& deviceId) const {
+        const std::lock_guard lock(m_mutex);
+        return std::ranges::count_if(m_kept, [&](const std::string& kept) { return kept.starts_with(deviceId + ' '); });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_kept;
+};
 
 class Alarms : public testing::Test, protected Client {
 protected:
@@ -137,39 +168,36 @@ TEST_F(Alarms, RefreshADevicesDetailsAtMostEveryTenMinutes) {
     EXPECT_EQ(refreshesAfterAlarmAt(1601), 2U);
 }
 
-TEST_F(Alarms, DropWithALogLineAPushOfAnotherAccountsDeviceOrWithoutATime) {
+TEST_F(Alarms, DropWithALogLineAPushOfAnotherAccountsDeviceOrWithoutATimeThatADateShows) {
     const std::string unknown = "zzcaM_029999999999";
     struct Push {
         std::string deviceId;
         std::int64_t startTime;
         std::string logged; ///< empty for one that is kept
     };
+    const auto noTime = [](const std::string& deviceId, const std::string& time) {
+        return "Alarm of device " + deviceId + " dropped: its start time " + time + " is no time";
+    };
     const Push pushes[] = {
         {demo::cameraId(1), 1'600'000'000'000, ""},
         {unknown, 1'600'000'000'000, "Alarm of device " + unknown + " dropped: the account holds no such device"},
-        {demo::cameraId(2), -5, "Alarm of device " + demo::cameraId(2) + " dropped: its start time -5 is no time"},
-        {demo::cameraId(2), 0, "Alarm of device " + demo::cameraId(2) + " dropped: its start time 0 is no time"},
+        {demo::cameraId(2), -5, noTime(demo::cameraId(2), "-5")},
+        {demo::cameraId(2), 0, noTime(demo::cameraId(2), "0")},
         {demo::cameraId(2), 1'600'000'001'000, ""},
+        // A camera's clock may be far ahead, but no date shows a time after year 9999.
+        {demo::cameraId(1), 4'102'444'800'000, ""},
+        {demo::cameraId(1), 253'402'300'800'000, noTime(demo::cameraId(1), "253402300800000")},
+        {demo::cameraId(2), 9'000'000'000'000'000, noTime(demo::cameraId(2), "9000000000000000")},
     };
-    std::mutex mutex;
-    std::vector<std::string> kept;
-    AlarmIntake intake(
-        [&](const StruAlarmMsgInfo& alarm, bool) {
-            const std::lock_guard lock(mutex);
-            kept.push_back(alarm.device_id + " " + alarm.start_datetime);
-        },
-        [] { return QDateTime::currentSecsSinceEpoch(); });
+    Kept kept;
+    AlarmIntake intake(kept.handler(), [] { return QDateTime::currentSecsSinceEpoch(); });
+    std::multiset<std::string> expected;
     for (const Push& push : pushes) {
-        const Json::Value event =
-            json({{"deviceId", push.deviceId}, {"eventType", 2}, {"startTime", Json::Int64(push.startTime)}});
-        intake.receive(json({{"relayxmppmsg", event.toStyledString()}}).toStyledString());
+        intake.receive(pushedEvent(push.deviceId, push.startTime, 2));
+        if (push.logged.empty())
+            expected.insert(push.deviceId + " " + zr::alarms::timeText(push.startTime));
     }
-    const auto keptSoFar = [&] {
-        const std::lock_guard lock(mutex);
-        return std::set(kept.begin(), kept.end());
-    };
-    EXPECT_SOON(keptSoFar(), testing::ElementsAre(demo::cameraId(1) + " " + zr::alarms::timeText(1'600'000'000'000),
-                                                  demo::cameraId(2) + " " + zr::alarms::timeText(1'600'000'001'000)));
+    EXPECT_SOON(kept.all(), expected);
     for (const Push& push : pushes) {
         if (!push.logged.empty()) {
             EXPECT_SOON(requestsLogged().find(push.logged) != std::string::npos, true) << push.logged;
