@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/net/UserSession.h"
+#include "src/net/http/HttpClient.h"
 #include "src/ui/Zerano/core/alarms/AlarmCloud.h"
 #include "src/ui/Zerano/core/alarms/AlarmIntake.h"
 #include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
@@ -23,7 +24,8 @@ using namespace test;
 
 namespace {
 
-/// The client's own account of its requests, for a completion that failed, and of the alarms that it dropped.
+/// The client's own account of its requests, for a completion that failed, and
+/// of the alarms that it dropped.
 std::string requestsLogged() {
     std::string lines;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(zr::GetLogFolder())) {
@@ -35,6 +37,15 @@ std::string requestsLogged() {
         }
     }
     return lines;
+}
+
+/// How often the client's log says that it dropped an alarm of the device.
+size_t droppedCount(const std::string& deviceId) {
+    const std::string logged = requestsLogged(), line = "Alarm of device " + deviceId + " dropped";
+    size_t count = 0;
+    for (size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
+        ++count;
+    return count;
 }
 
 std::string pushedEvent(const std::string& deviceId, std::int64_t startTime, int eventType = 1) {
@@ -70,8 +81,8 @@ class Alarms : public testing::Test, protected Client {
 protected:
     void SetUp() override {
         signIn();
-        // An alarm is completed with its camera's token, which comes with the device list after the sign-in, and
-        // after the camera's name.
+        // An alarm is completed with its camera's token, which comes with the
+        // device list after the sign-in, and after the camera's name.
         ASSERT_SOON(GetDeviceName(demo::cameraId(2)), "Counter");
         ASSERT_SOON(zr::GetCameraToken(demo::cameraId(2)), testing::Not(testing::IsEmpty()));
     }
@@ -124,8 +135,9 @@ TEST_F(Alarms, TheEarliestEventFromTheAlarmsSecondOnCompletesIt) {
     const auto record = [&](int type, std::int64_t time, const char* id) {
         standIn.control("alarm", json({{"id", demo::cameraId(2)}, {"type", type}, {"time", time}, {"eventId", id}}));
     };
-    // In place of the camera's events: an earlier alarm's that still runs, the alarm's own two seconds late, one of a
-    // kind that raises no alarm, and a later alarm's.
+    // In place of the camera's events: an earlier alarm's that still runs, the
+    // alarm's own two seconds late, one of a kind that raises no alarm, and a
+    // later alarm's.
     Json::Value sections;
     Json::Value& recorded = sections.append(Json::arrayValue);
     recorded.append(Json::Int64(second - 3'600'000));
@@ -184,7 +196,8 @@ TEST_F(Alarms, DropWithALogLineAPushOfAnotherAccountsDeviceOrWithoutATimeThatADa
         {demo::cameraId(2), -5, noTime(demo::cameraId(2), "-5")},
         {demo::cameraId(2), 0, noTime(demo::cameraId(2), "0")},
         {demo::cameraId(2), 1'600'000'001'000, ""},
-        // A camera's clock may be far ahead, but no date shows a time after year 9999.
+        // A camera's clock may be far ahead, but no date shows a time after year
+        // 9999.
         {demo::cameraId(1), 4'102'444'800'000, ""},
         {demo::cameraId(1), 253'402'300'800'000, noTime(demo::cameraId(1), "253402300800000")},
         {demo::cameraId(2), 9'000'000'000'000'000, noTime(demo::cameraId(2), "9000000000000000")},
@@ -218,21 +231,89 @@ TEST_F(Alarms, DropAlsoThePushesOfAnotherAccountsDeviceThatComeWhileItIsAskedAft
     standIn.fault(kDetailsPath, json({{"stall", true}}));
     push(unknown[0]);
     ASSERT_SOON(standIn.requests(kDetailsPath).size(), 1U);
-    // The second push of the device comes while its details are asked; the other device's, after it, asks its own.
+    // The second push of the device comes while its details are asked; the other
+    // device's, after it, asks its own.
     push(unknown[0]);
     push(unknown[1]);
     ASSERT_SOON(standIn.requests(kDetailsPath).size(), 2U);
     standIn.clearFaults();
-    const auto dropped = [&](const std::string& deviceId) {
-        const std::string logged = requestsLogged(), line = "Alarm of device " + deviceId + " dropped";
-        size_t count = 0;
-        for (size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
-            ++count;
-        return count;
-    };
-    EXPECT_SOON(dropped(unknown[1]), 1U);
-    EXPECT_SOON(dropped(unknown[0]), 2U);
+    EXPECT_SOON(droppedCount(unknown[1]), 1U);
+    EXPECT_SOON(droppedCount(unknown[0]), 2U);
     EXPECT_EQ(kept, 0);
+}
+
+TEST_F(Alarms, APushWaitsOnlyForTheDetailsOfItsOwnDevice) {
+    constexpr auto kDetailsPath = "/orbet/service/device/deviceListApp";
+    constexpr std::int64_t kStart = 1'600'000'000'000;
+    // So that a push held by another device's request is let go in seconds, as it
+    // would be after a minute.
+    zr::HttpClient::SetTimeouts({.post = std::chrono::seconds(5)});
+    const std::shared_ptr<void> defaultTimeouts(nullptr, [](void*) { zr::HttpClient::SetTimeouts({}); });
+    Kept kept;
+    AlarmIntake intake(kept.handler(), [] { return QDateTime::currentSecsSinceEpoch(); });
+    const auto push = [&](int camera, std::int64_t startTime) {
+        intake.receive(pushedEvent(demo::cameraId(camera), startTime));
+    };
+    push(1, kStart);
+    ASSERT_SOON(kept.of(demo::cameraId(1)), 1U);
+
+    // More alarms of the second camera than the intake has threads come while the
+    // service is asked after it.
+    standIn.fault(kDetailsPath, json({{"stall", true}}));
+    constexpr int kWaiting = 6;
+    for (int second = 0; second < kWaiting; ++second)
+        push(2, kStart + second * 1000);
+    ASSERT_SOON(standIn.requests(kDetailsPath).size(), 2U);
+    push(1, kStart + 1000);
+    ASSERT_SOON(kept.of(demo::cameraId(1)), 2U);
+    EXPECT_EQ(kept.of(demo::cameraId(2)), 0U) << "the first camera's alarm waited for the second camera's details";
+
+    standIn.clearFaults();
+    EXPECT_SOON(kept.of(demo::cameraId(2)), size_t(kWaiting));
+    EXPECT_EQ(standIn.requests(kDetailsPath).size(), 2U);
+}
+
+TEST_F(Alarms, ADeviceThatTheServiceDidNotKnowIsHeldOnceADeviceListNamesItOrAfterASignOut) {
+    const Heard<std::shared_ptr<StruAlarmMsgInfo>, bool> kept(&hub, &ZrDataCore::signalAlarmMessage);
+    const QAbstractItemModel& picker = model(&ZrDataCore::BindDevListView);
+    std::int64_t start = QDateTime::currentMSecsSinceEpoch() - 60'000;
+    const auto push = [&](const std::string& deviceId) {
+        start += 1000; // The client drops a push that equals the one before.
+        standIn.control("push",
+                        json({{"id", deviceId},
+                              {"text", zr::toCompactJson(
+                                           json({{"deviceId", deviceId}, {"eventType", 1}, {"startTime", start}}))}}));
+    };
+    const auto pushAndDrop = [&](const std::string& deviceId) {
+        const size_t dropped = droppedCount(deviceId);
+        push(deviceId);
+        ASSERT_SOON(droppedCount(deviceId), dropped + 1);
+    };
+    const auto keptOf = [&](const std::string& deviceId) {
+        return std::ranges::count_if(kept.all,
+                                     [&](const auto& alarm) { return std::get<0>(alarm)->device_id == deviceId; });
+    };
+
+    // Added to the account after the service said that it did not know it.
+    const std::string added = "zzcaM_029999999998";
+    pushAndDrop(added);
+    standIn.control("add-device", json({{"id", added}, {"name", "Back door"}, {"storeId", demo::kRootStore}}));
+    hub.updateDeviveTree();
+    ASSERT_SOON(outline(picker), testing::HasSubstr("Back door"));
+    push(added);
+    EXPECT_SOON(keptOf(added), 1);
+
+    // Held by the account that signs in next, whose lists have not come yet.
+    const std::string next = "zzcaM_029999999999";
+    pushAndDrop(next);
+    logOut();
+    standIn.control("add-device", json({{"id", next}, {"name", "Side door"}, {"storeId", demo::kRootStore}}));
+    for (const char* list : {"/v1/store/getDeviceList", "/v1/sg/device/list"})
+        standIn.fault(list, json({{"stall", true}}));
+    signIn();
+    push(next);
+    EXPECT_SOON(keptOf(next), 1);
+    standIn.clearFaults();
 }
 
 using Thumbnails = Alarms;
