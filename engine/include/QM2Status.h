@@ -91,6 +91,7 @@ struct QM2RecordEvent {
         Finished = 2, ///< The file is complete.
         Failed = 3,   ///< The recording ended without a complete file; `path` is the one that plays as far as it
                       ///< was written, if any.
+        Started = 4,  ///< StartRecord has been answered: the news before it was of an earlier recording.
     };
     Type type = Length;
     uint32_t lengthMs = 0;

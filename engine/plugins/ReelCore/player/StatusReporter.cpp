@@ -100,7 +100,7 @@ void StatusReporter::Callbacks::operator()(const QM2PlayerCallbackData& data) co
 void StatusReporter::Callbacks::operator()(const QM2RecordEvent& event) const {
     if (record) {
         record(event);
-    } else {
+    } else if (event.type != QM2RecordEvent::Started) {
         (*this)(QM2PlayerCallbackData{QM2_STATE_PLAYER_PLAYING, statusFor(event.type), event.lengthMs});
     }
 }

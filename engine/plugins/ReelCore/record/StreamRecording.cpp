@@ -4,10 +4,14 @@
 
 QM2Result StreamRecording::StartRecord() {
     PLAYER_LOG("CQM2Player::StartRecord in.");
-    if (m_recorder)
-        return QM2_OK;
-    m_filesFinished = 0;
-    return beginFile();
+    if (!m_recorder) {
+        m_filesFinished = 0;
+        if (const QM2Result result = beginFile(); result != QM2_OK)
+            return result;
+    }
+    // The news of the last recording's end may not have reached the client yet; this tells where it stops.
+    m_reporter.post(QM2RecordEvent{QM2RecordEvent::Started, 0, {}});
+    return QM2_OK;
 }
 
 QM2Result StreamRecording::StopRecord() {

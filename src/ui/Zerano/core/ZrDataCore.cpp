@@ -54,6 +54,20 @@ bool asksToRemember(QJsonObject answer) {
     return false;
 }
 
+/// Tells the intake of the devices that a device list of the account names: a camera that the service once did not
+/// know may have been added again since.
+template <typename Reply>
+auto tellListed(AlarmIntake& intake) {
+    return [&intake](ZrStatus status, const QModelIndex&, const Reply& reply) {
+        if (status != zr::kStatusOk)
+            return;
+        std::vector<std::string> deviceIds;
+        for (const auto& item : reply.data())
+            deviceIds.push_back(item.deviceid());
+        intake.devicesListed(deviceIds);
+    };
+}
+
 } // namespace
 
 ZrDataCore::Services::Services(ZrDataCore& hub, Models& models)
@@ -69,6 +83,14 @@ ZrDataCore::Services::Services(ZrDataCore& hub, Models& models)
     connect(&user, &MgrNetUser::signalUserLoginFinish, &hub, &ZrDataCore::slotUserLoginFinish);
     connect(&alarmPictures, &AlarmPictures::signalPictureFetched, &hub, &ZrDataCore::signalUpdateAlarmView);
     connect(&hub, &ZrDataCore::signalGetHistory, &models.history, &ModelHistory::slotAddHistoryFromDb);
+
+    using StoreDevices = iot::api::DeviceListByStoreResp;
+    connect(&stores.requests(), &MgrNetStore::signalStoreGetDeviceListFinish, &stores,
+            tellListed<StoreDevices>(alarmIntake));
+    connect(&stores.requests(), &MgrNetStore::signalStoreGetDeviceListByTreeFinish, &stores,
+            tellListed<StoreDevices>(alarmIntake));
+    connect(&follows.requests(), &MgrNetSg::signalGetGroupDeviceListFinish, &follows,
+            tellListed<iot::api::GetGroupDeviceListResp>(alarmIntake));
 }
 
 ZrDataCore::ZrDataCore() {
@@ -169,6 +191,7 @@ void ZrDataCore::slotUserLoginFinish(ZrStatus status) {
 void ZrDataCore::RequestLogout() {
     kLog.info("RequestLogout");
     m_bLogin = false;
+    m_services->alarmIntake.forgetUnknownDevices();
     m_models->history.SaveToDatabase();
     m_models->deviceList.ResetModel();
     m_models->follows.ResetModel();

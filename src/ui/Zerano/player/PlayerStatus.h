@@ -51,6 +51,8 @@ struct RECORD_TIME_INFO {
     int recordTimeMs = 0;
     /// The recording has ended by itself, because its file could not be written.
     bool failed = false;
+    /// The recording last started has begun: the notices before this one were of an earlier recording.
+    bool started = false;
 };
 
 // The first two run on the player's own callback thread, in the engine's order; the download's on the converter's

@@ -8,7 +8,11 @@
 
 namespace {
 constexpr std::int64_t kDetailsLifeSeconds = 600;
-}
+/// 10000-01-01 00:00 UTC. The alarm list shows, sorts and searches a start by its text, which has four digits of year.
+constexpr std::int64_t kYear10000Ms = 253'402'300'800'000;
+/// The text is of local time, up to 14 hours ahead of UTC: the last start that every time zone shows in year 9999.
+constexpr std::int64_t kLastShownStartMs = kYear10000Ms - 14 * 3'600'000;
+} // namespace
 
 std::optional<StruEventInfo> StruEventInfo::parse(std::string_view json) {
     StruEventInfo event;
@@ -23,8 +27,25 @@ std::optional<StruEventInfo> StruEventInfo::parse(std::string_view json) {
     return outer.isSound() && inner.isSound() ? std::optional(event) : std::nullopt;
 }
 
+AlarmIntake::~AlarmIntake() {
+    m_workers.discardQueued();
+    m_requests.discardQueued();
+}
+
 void AlarmIntake::receive(std::string message) {
     m_workers.post([this, message = std::move(message)] { process(message); });
+}
+
+void AlarmIntake::forgetUnknownDevices() {
+    const std::lock_guard lock(m_mutex);
+    m_unknown.clear();
+    ++m_signOuts;
+}
+
+void AlarmIntake::devicesListed(const std::vector<std::string>& deviceIds) {
+    const std::lock_guard lock(m_mutex);
+    for (const std::string& deviceId : deviceIds)
+        m_unknown.erase(deviceId);
 }
 
 void AlarmIntake::process(const std::string& message) {
@@ -35,44 +56,75 @@ void AlarmIntake::process(const std::string& message) {
         kLog.warn("Device id empty");
         return;
     }
-    // No camera raised an alarm before 1970: such a start is no time, and the alarm could be neither dated nor found.
-    if (event->startTime <= 0) {
+    // No camera raised an alarm before 1970, and a start that no date shows could be neither listed nor found. A clock
+    // that is years ahead is a camera's mistake, and its alarm is still worth seeing.
+    if (event->startTime <= 0 || event->startTime > kLastShownStartMs) {
         kLog.warn("Alarm of device {} dropped: its start time {} is no time", event->deviceId, event->startTime);
         return;
     }
-    if (!isHeld(event->deviceId)) {
-        kLog.warn("Alarm of device {} dropped: the account holds no such device", event->deviceId);
-        return;
-    }
 
-    StruAlarmMsgInfo alarm;
-    alarm.alarm_type = event->eventType;
-    alarm.user_id = GetUserId();
-    alarm.device_name = GetDeviceName(event->deviceId);
-    alarm.device_id = event->deviceId;
-    alarm.start_datetime = zr::alarms::timeText(event->startTime);
-    m_handler(alarm, zr::GetCameraInfo(event->deviceId)->isSupportFullRelay);
+    // A busy camera raises alarms by the minute; its details are not worth a request each time. An alarm that comes
+    // while they are asked for waits behind the others of its device.
+    bool asks = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        const std::int64_t now = m_clock();
+        const auto waiting = m_waiting.find(event->deviceId);
+        if (waiting != m_waiting.end()) {
+            waiting->second.push_back(*event);
+            return;
+        }
+        if (now - m_refreshed.GetOrStamp(event->deviceId, now) > kDetailsLifeSeconds) {
+            m_waiting[event->deviceId].push_back(*event);
+            asks = true;
+        }
+    }
+    if (asks)
+        m_requests.post([this, deviceId = event->deviceId] { refresh(deviceId); });
+    else
+        handOn(*event);
 }
 
-/// A busy camera raises alarms by the minute; its details are not worth a request each time. The service's answer
-/// also tells whether the device is still the account's; a request that fails leaves the last answer standing.
-/// Another alarm of the device that comes while the service is asked waits for its answer.
-bool AlarmIntake::isHeld(const std::string& deviceId) {
-    const std::int64_t now = m_clock();
-    std::unique_lock lock(m_mutex);
-    if (now - m_refreshed.GetOrStamp(deviceId, now) > kDetailsLifeSeconds) {
-        m_asking.insert(deviceId);
-        lock.unlock();
-        const ZrStatus status = zr::GetDeviceDetailInfo(deviceId);
-        m_refreshed.Stamp(deviceId, m_clock());
-        lock.lock();
-        m_asking.erase(deviceId);
-        if (status == zr::kErrorDeviceDeleted)
-            m_unknown.insert(deviceId);
-        else if (status == zr::kStatusOk)
-            m_unknown.erase(deviceId);
-        m_answered.notify_all();
+/// The service's answer also tells whether the device is still the account's; a request that fails leaves the last
+/// answer standing.
+void AlarmIntake::refresh(const std::string& deviceId) {
+    unsigned signOuts = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        signOuts = m_signOuts;
     }
-    m_answered.wait(lock, [&] { return !m_asking.contains(deviceId); });
-    return !m_unknown.contains(deviceId);
+    const ZrStatus status = zr::GetDeviceDetailInfo(deviceId);
+    m_refreshed.Stamp(deviceId, m_clock());
+
+    std::unique_lock lock(m_mutex);
+    if (signOuts == m_signOuts && status == zr::kErrorDeviceDeleted)
+        m_unknown.insert(deviceId);
+    else if (signOuts == m_signOuts && status == zr::kStatusOk)
+        m_unknown.erase(deviceId);
+    // The device's alarms stay in their order: one that comes while the earlier ones are handed on waits for them.
+    for (auto waiting = m_waiting.find(deviceId); !waiting->second.empty(); waiting = m_waiting.find(deviceId)) {
+        const std::vector<StruEventInfo> events = std::exchange(waiting->second, {});
+        lock.unlock();
+        for (const StruEventInfo& event : events)
+            handOn(event);
+        lock.lock();
+    }
+    m_waiting.erase(deviceId);
+}
+
+void AlarmIntake::handOn(const StruEventInfo& event) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_unknown.contains(event.deviceId)) {
+            kLog.warn("Alarm of device {} dropped: the account holds no such device", event.deviceId);
+            return;
+        }
+    }
+    StruAlarmMsgInfo alarm;
+    alarm.alarm_type = event.eventType;
+    alarm.user_id = GetUserId();
+    alarm.device_name = GetDeviceName(event.deviceId);
+    alarm.device_id = event.deviceId;
+    alarm.start_datetime = zr::alarms::timeText(event.startTime);
+    m_handler(alarm, zr::GetCameraInfo(event.deviceId)->isSupportFullRelay);
 }

@@ -16,6 +16,8 @@ public:
     void toggle(const QString& deviceId);
     void unfollow(const QString& deviceId);
 
+    MgrNetSg& requests() { return m_requests; }
+
 private:
     void change(std::function<ZrStatus()> request);
     void slotSgGetGroupFinish(ZrStatus status, const RESPONSE_SG_GET_GROUP& reply, const SessionStamp& stamp);

@@ -24,6 +24,8 @@ struct TileData {
     ZrInt64 position = 0; ///< Of a playback: the last seek, then the last position reported.
     ZrInt64 recordSeconds = 0;
     bool recordWritten = false; ///< Whether any picture of the recording has reached its file.
+    bool recordBegun = false;   ///< Whether the player's notices are of the recording, rather than of the one before.
+    int recordNoticesLetGo = 0; ///< Of the recording before, told after this one started.
 };
 
 /// What the parts of a VideoManagerPlus share. They all run on the thread of `queue`, and whatever the player reports

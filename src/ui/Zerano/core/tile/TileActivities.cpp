@@ -57,21 +57,13 @@ void TileActivities::startRecord() {
 
 ZrStatus TileActivities::record() {
     TILE_LOG(info, m_tile, "StartRecord");
-    m_tile.set(&TileData::recordSeconds, 0);
-    m_tile.set(&TileData::recordWritten, false);
-    zr::SetMp4RecordCallback(m_tile.controller(), [this](const RECORD_TIME_INFO& info) {
-        if (info.failed) {
-            m_tile.queue.post([this, saved = QString::fromStdString(info.filePath)] { recordFailed(saved); });
-            return;
-        }
-        const ZrInt64 seconds = info.recordTimeMs / kMsPerSecond;
-        const auto note = [=](TileData& data) {
-            data.recordWritten = true;
-            return std::exchange(data.recordSeconds, seconds);
-        };
-        if (m_tile.data.with(note) != seconds)
-            emit m_tile.owner.signalUpdateRecordTimeSec(seconds);
+    m_tile.data.with([](TileData& data) {
+        data.recordSeconds = 0;
+        data.recordWritten = false;
+        data.recordBegun = false;
+        data.recordNoticesLetGo = 0;
     });
+    zr::SetMp4RecordCallback(m_tile.controller(), [this](const RECORD_TIME_INFO& info) { noteRecorded(info); });
     snapshot(recordPreviewFile());
 
     const std::string folder = recordFolder().toStdString();
@@ -81,6 +73,34 @@ ZrStatus TileActivities::record() {
     }
     m_tile.set(&VIDEO_SETTING::isRecording, true);
     return zr::kStatusOk;
+}
+
+// The player's notices come after the calls that caused them: the end of the last recording (its file finished, the
+// pictures written just before its stop, a failed stop) may be told after this one has started, and is no news of it.
+void TileActivities::noteRecorded(const RECORD_TIME_INFO& info) {
+    const ZrInt64 seconds = info.recordTimeMs / kMsPerSecond;
+    bool current = false;
+    int letGo = 0;
+    ZrInt64 shownSeconds = seconds;
+    m_tile.data.with([&](TileData& data) {
+        current = data.recordBegun && !info.started;
+        if (info.started) {
+            data.recordBegun = true;
+            letGo = std::exchange(data.recordNoticesLetGo, 0);
+        } else if (!data.recordBegun) {
+            ++data.recordNoticesLetGo;
+        }
+        if (current && !info.failed) {
+            data.recordWritten = true;
+            shownSeconds = std::exchange(data.recordSeconds, seconds);
+        }
+    });
+    if (info.started)
+        TILE_LOG(info, m_tile, "StartRecord,begun after {} notices of the recording before", letGo);
+    if (current && info.failed)
+        m_tile.queue.post([this, saved = QString::fromStdString(info.filePath)] { recordFailed(saved); });
+    else if (shownSeconds != seconds)
+        emit m_tile.owner.signalUpdateRecordTimeSec(seconds);
 }
 
 void TileActivities::stopRecord(Saved saved) {

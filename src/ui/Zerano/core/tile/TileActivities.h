@@ -4,6 +4,7 @@
 
 #include <QString>
 
+struct RECORD_TIME_INFO;
 struct Tile;
 
 namespace zr {
@@ -35,6 +36,8 @@ public:
 
 private:
     ZrStatus record();
+    /// On the player's callback thread.
+    void noteRecorded(const RECORD_TIME_INFO& info);
     void recordFailed(const QString& savedFile);
     void announceStop(Saved saved, ZrStatus status);
     ZrStatus openTalk();

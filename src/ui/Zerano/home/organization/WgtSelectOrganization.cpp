@@ -20,7 +20,7 @@
 #include <algorithm>
 
 WgtSelectOrganization::WgtSelectOrganization(QWidget* parent)
-    : QWidget(parent), m_tree(MakeBareTree("treeView_SelectOrg", this)), m_failureNotice(makeFailureNotice()),
+    : QWidget(parent), m_tree(MakeBareTree("treeView_SelectOrg", this)),
       m_storeMenu(new WgtPopup<PopupStoreFeature>(this)), m_deviceListMenu(new WgtPopup<PopupDeviceListFeature>(this)),
       m_deviceMenu(new WgtPopup<PopupDeviceFeature>(this)), m_groupMenu(new WgtPopup<PopupGroupFeature>(this)) {
     buildForm();
@@ -34,24 +34,19 @@ WgtSelectOrganization::WgtSelectOrganization(QWidget* parent)
     followDeviceLoads();
 }
 
-QWidget* WgtSelectOrganization::makeFailureNotice() {
+QWidget* WgtSelectOrganization::makeFailureNotice(FailedList list) {
     auto* notice = MakeNamed<QWidget>("wgt_OrgFailed", this);
     auto* column = MakeLayout<QVBoxLayout>(notice, {18, 24, 18, 24}, 12);
-    m_failureText = AddLabel(column, "lab_OrgFailed", {});
-    m_failureText->setWordWrap(true);
-    m_failureText->setAlignment(Qt::AlignCenter);
-    m_reload = MakeNamed<QPushButton>("pBtn_OrgReload", notice);
-    m_reload->setCursor(Qt::PointingHandCursor);
-    column->addWidget(m_reload, 0, Qt::AlignHCenter);
-    connect(m_reload, &QPushButton::clicked, this, &WgtSelectOrganization::reloadFailedList);
-    notice->hide();
-
-    ZrDataCore* hub = ZrDataCore::Instance();
-    connect(hub, &ZrDataCore::signalStoreListFailed, this,
-            [this](const QModelIndex& node) { showFailure(node, FailedList::Organizations); });
-    connect(hub, &ZrDataCore::signalOrgStartLoading, notice, &QWidget::hide);
-    connect(hub, &ZrDataCore::signalExpandStoreNode, notice, &QWidget::hide);
-    connect(hub, &ZrDataCore::signalStoreDevicesStart, notice, &QWidget::hide);
+    const bool devices = list == FailedList::Devices;
+    QLabel* text =
+        AddLabel(column, "lab_OrgFailed",
+                 devices ? tr("The devices could not be loaded.") : tr("The organisations could not be loaded."));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    auto* reload = MakeNamed<QPushButton>("pBtn_OrgReload", notice);
+    reload->setText(devices ? tr("Reload Device List") : tr("Reload StoreInfo"));
+    reload->setCursor(Qt::PointingHandCursor);
+    column->addWidget(reload, 0, Qt::AlignHCenter);
     return notice;
 }
 
@@ -80,29 +75,65 @@ void WgtSelectOrganization::followDeviceLoads() {
             });
     connect(m_tree->model(), &QAbstractItemModel::modelReset, spinner, showWhileLoading);
     connect(m_tree->model(), &QAbstractItemModel::rowsRemoved, spinner, showWhileLoading);
+
+    // Each list's failure is told until that list loads: another store opened meanwhile says nothing of it.
+    connect(hub, &ZrDataCore::signalStoreListFailed, this,
+            [this](const QModelIndex& node) { showFailure(node, FailedList::Organizations); });
+    connect(hub, &ZrDataCore::signalExpandStoreNode, this,
+            [this](const QModelIndex& node) { endFailure(node, FailedList::Organizations); });
+    connect(hub, &ZrDataCore::signalStoreDevicesFinish, this, [this](const QModelIndex& node, ZrStatus status) {
+        if (status == zr::kStatusOk)
+            endFailure(node, FailedList::Devices);
+    });
+    // The whole tree loads afresh.
+    connect(hub, &ZrDataCore::signalOrgStartLoading, this,
+            [this] { endFailures([](const Failure&) { return true; }); });
+    const auto endLeftNodes = [this] {
+        endFailures(
+            [](const Failure& failure) { return failure.list == FailedList::Devices && !failure.node.isValid(); });
+    };
+    connect(m_tree->model(), &QAbstractItemModel::modelReset, this, endLeftNodes);
+    connect(m_tree->model(), &QAbstractItemModel::rowsRemoved, this, endLeftNodes);
 }
 
 void WgtSelectOrganization::showFailure(const QModelIndex& node, FailedList list) {
-    m_failedNode = node;
-    m_failedList = list;
-    const bool devices = list == FailedList::Devices;
-    m_failureText->setText(devices ? tr("The devices could not be loaded.")
-                                   : tr("The organisations could not be loaded."));
-    m_reload->setText(devices ? tr("Reload Device List") : tr("Reload StoreInfo"));
-    m_failureNotice->show();
+    const auto told = std::ranges::find_if(
+        m_failures, [&](const Failure& failure) { return failure.node == node && failure.list == list; });
+    if (told != m_failures.end())
+        return;
+    QWidget* notice = makeFailureNotice(list);
+    connect(notice->findChild<QPushButton*>("pBtn_OrgReload"), &QPushButton::clicked, this,
+            [this, node = QPersistentModelIndex(node), list] { reload(node, list); });
+    // Below the title and the notices before it, above the tree.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1 + static_cast<int>(m_failures.size()), notice);
+    m_failures.push_back({node, list, notice});
 }
 
-void WgtSelectOrganization::reloadFailedList() {
-    m_failureNotice->hide();
+void WgtSelectOrganization::endFailures(const std::function<bool(const Failure&)>& ended) {
+    std::erase_if(m_failures, [&](const Failure& failure) {
+        if (!ended(failure))
+            return false;
+        failure.notice->hide();
+        failure.notice->deleteLater();
+        return true;
+    });
+}
+
+void WgtSelectOrganization::endFailure(const QModelIndex& node, FailedList list) {
+    endFailures([&](const Failure& failure) { return failure.node == node && failure.list == list; });
+}
+
+void WgtSelectOrganization::reload(const QPersistentModelIndex& node, FailedList list) {
+    endFailure(node, list);
     ZrDataCore* hub = ZrDataCore::Instance();
-    if (m_failedList == FailedList::Devices) {
+    if (list == FailedList::Devices) {
         // The organisation may have been loaded afresh meanwhile, with its devices.
-        if (m_failedNode.isValid())
-            loadDevices(m_failedNode);
+        if (node.isValid())
+            loadDevices(node);
         return;
     }
-    if (m_failedNode.isValid()) {
-        hub->RequestStoreList(m_failedNode);
+    if (node.isValid()) {
+        hub->RequestStoreList(node);
         return;
     }
     hub->RequestStoreListRoot();
@@ -118,7 +149,6 @@ void WgtSelectOrganization::buildForm() {
 
     auto* column = MakeLayout<QVBoxLayout>(this);
     column->addWidget(title);
-    column->addWidget(m_failureNotice);
     column->addWidget(m_tree);
 }
 

@@ -3,11 +3,10 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class PopupDeviceFeature;
-class QLabel;
-class QPushButton;
 class PopupDeviceListFeature;
 class PopupGroupFeature;
 class PopupStoreFeature;
@@ -32,18 +31,23 @@ private:
     void loadDevices(const QModelIndex& index);
     void showMenu(const QModelIndex& index, int top);
     enum class FailedList { Organizations, Devices };
+    /// A list that could not be had, told until that list loads, whatever others do meanwhile.
+    struct Failure {
+        QPersistentModelIndex node; ///< invalid when the whole tree failed
+        FailedList list;
+        QWidget* notice;
+    };
 
-    QWidget* makeFailureNotice();
+    QWidget* makeFailureNotice(FailedList list);
     void followDeviceLoads();
     void showFailure(const QModelIndex& node, FailedList list);
-    void reloadFailedList();
+    /// The failure's list has loaded, or its node has left the tree.
+    void endFailures(const std::function<bool(const Failure&)>& ended);
+    void endFailure(const QModelIndex& node, FailedList list);
+    void reload(const QPersistentModelIndex& node, FailedList list);
 
     QTreeView* m_tree;
-    QLabel* m_failureText = nullptr;
-    QPushButton* m_reload = nullptr;
-    QWidget* m_failureNotice;
-    FailedList m_failedList = FailedList::Organizations;
-    QPersistentModelIndex m_failedNode;                  ///< invalid when the whole tree failed
+    std::vector<Failure> m_failures;
     std::vector<QPersistentModelIndex> m_devicesLoading; ///< the nodes whose device lists have not yet ended
     WgtPopup<PopupStoreFeature>* m_storeMenu;
     WgtPopup<PopupDeviceListFeature>* m_deviceListMenu;

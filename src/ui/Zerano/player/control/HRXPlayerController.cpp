@@ -292,7 +292,8 @@ void HRXPlayerController::Mp4RecordCallback(const MP4RECORDINFO& info) {
     kLog.trace("{}", info.filePath);
     const RECORD_TIME_INFO time{.filePath = info.failed ? info.filePath : std::string(),
                                 .recordTimeMs = static_cast<int>(info.recordTimeMs),
-                                .failed = info.failed};
+                                .failed = info.failed,
+                                .started = info.started};
     m_callbackThread.post([this, time] { m_onRecordTime(time); });
 }
 

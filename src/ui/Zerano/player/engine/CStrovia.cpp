@@ -103,6 +103,8 @@ void CStrovia::MP4RecordCBEx(const QM2RecordEvent& event) {
         notice = {m_recordTimeMs.exchange(0), event.path};
     if (event.type == QM2RecordEvent::Failed)
         notice = {m_recordTimeMs.exchange(0), event.path, true};
+    if (event.type == QM2RecordEvent::Started)
+        notice.started = true;
     if (m_onRecord)
         m_onRecord(notice);
     PlatLogPrint("CStrovia(%p)::MP4RecordCBEx back", this);

@@ -12,6 +12,8 @@ struct MP4RECORDINFO {
     std::string filePath;
     /// The recording has ended because its file could not be written; the path names what plays of it, if anything.
     bool failed = false;
+    /// The recording last asked for has begun: the notices before this one were of an earlier recording.
+    bool started = false;
 };
 
 /// The engine instance of one video window. Each Open makes a fresh player component and gives it every setting

@@ -1,7 +1,9 @@
 #include "adapters/host/Folders.h"
 #include "base/Files.h"
+#include "base/Json.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/net/UserSession.h"
+#include "src/net/http/HttpClient.h"
 #include "src/ui/Zerano/core/alarms/AlarmCloud.h"
 #include "src/ui/Zerano/core/alarms/AlarmIntake.h"
 #include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
@@ -12,6 +14,7 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -21,7 +24,8 @@ using namespace test;
 
 namespace {
 
-/// The client's own account of its requests, for a completion that failed, and of the alarms that it dropped.
+/// The client's own account of its requests, for a completion that failed, and
+/// of the alarms that it dropped.
 std::string requestsLogged() {
     std::string lines;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(zr::GetLogFolder())) {
@@ -35,12 +39,50 @@ std::string requestsLogged() {
     return lines;
 }
 
+/// How often the client's log says that it dropped an alarm of the device.
+size_t droppedCount(const std::string& deviceId) {
+    const std::string logged = requestsLogged(), line = "Alarm of device " + deviceId + " dropped";
+    size_t count = 0;
+    for (size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+std::string pushedEvent(const std::string& deviceId, std::int64_t startTime, int eventType = 1) {
+    const Json::Value event =
+        json({{"deviceId", deviceId}, {"eventType", eventType}, {"startTime", Json::Int64(startTime)}});
+    return json({{"relayxmppmsg", event.toStyledString()}}).toStyledString();
+}
+
+/// The alarms that an intake hands on, as "device start".
+class Kept {
+public:
+    AlarmIntake::AlarmHandler handler() {
+        return [this](const StruAlarmMsgInfo& alarm, bool) {
+            const std::lock_guard lock(m_mutex);
+            m_kept.push_back(alarm.device_id + " " + alarm.start_datetime);
+        };
+    }
+    std::multiset<std::string> all() const {
+        const std::lock_guard lock(m_mutex);
+        return {m_kept.begin(), m_kept.end()};
+    }
+    size_t of(const std::string& deviceId) const {
+        const std::lock_guard lock(m_mutex);
+        return std::ranges::count_if(m_kept, [&](const std::string& kept) { return kept.starts_with(deviceId + ' '); });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_kept;
+};
+
 class Alarms : public testing::Test, protected Client {
 protected:
     void SetUp() override {
         signIn();
-        // An alarm is completed with its camera's token, which comes with the device list after the sign-in, and
-        // after the camera's name.
+        // An alarm is completed with its camera's token, which comes with the
+        // device list after the sign-in, and after the camera's name.
         ASSERT_SOON(GetDeviceName(demo::cameraId(2)), "Counter");
         ASSERT_SOON(zr::GetCameraToken(demo::cameraId(2)), testing::Not(testing::IsEmpty()));
     }
@@ -93,8 +135,9 @@ TEST_F(Alarms, TheEarliestEventFromTheAlarmsSecondOnCompletesIt) {
     const auto record = [&](int type, std::int64_t time, const char* id) {
         standIn.control("alarm", json({{"id", demo::cameraId(2)}, {"type", type}, {"time", time}, {"eventId", id}}));
     };
-    // In place of the camera's events: an earlier alarm's that still runs, the alarm's own two seconds late, one of a
-    // kind that raises no alarm, and a later alarm's.
+    // In place of the camera's events: an earlier alarm's that still runs, the
+    // alarm's own two seconds late, one of a kind that raises no alarm, and a
+    // later alarm's.
     Json::Value sections;
     Json::Value& recorded = sections.append(Json::arrayValue);
     recorded.append(Json::Int64(second - 3'600'000));
@@ -137,39 +180,37 @@ TEST_F(Alarms, RefreshADevicesDetailsAtMostEveryTenMinutes) {
     EXPECT_EQ(refreshesAfterAlarmAt(1601), 2U);
 }
 
-TEST_F(Alarms, DropWithALogLineAPushOfAnotherAccountsDeviceOrWithoutATime) {
+TEST_F(Alarms, DropWithALogLineAPushOfAnotherAccountsDeviceOrWithoutATimeThatADateShows) {
     const std::string unknown = "zzcaM_029999999999";
     struct Push {
         std::string deviceId;
         std::int64_t startTime;
         std::string logged; ///< empty for one that is kept
     };
+    const auto noTime = [](const std::string& deviceId, const std::string& time) {
+        return "Alarm of device " + deviceId + " dropped: its start time " + time + " is no time";
+    };
     const Push pushes[] = {
         {demo::cameraId(1), 1'600'000'000'000, ""},
         {unknown, 1'600'000'000'000, "Alarm of device " + unknown + " dropped: the account holds no such device"},
-        {demo::cameraId(2), -5, "Alarm of device " + demo::cameraId(2) + " dropped: its start time -5 is no time"},
-        {demo::cameraId(2), 0, "Alarm of device " + demo::cameraId(2) + " dropped: its start time 0 is no time"},
+        {demo::cameraId(2), -5, noTime(demo::cameraId(2), "-5")},
+        {demo::cameraId(2), 0, noTime(demo::cameraId(2), "0")},
         {demo::cameraId(2), 1'600'000'001'000, ""},
+        // A camera's clock may be far ahead, but no date shows a time after year
+        // 9999.
+        {demo::cameraId(1), 4'102'444'800'000, ""},
+        {demo::cameraId(1), 253'402'300'800'000, noTime(demo::cameraId(1), "253402300800000")},
+        {demo::cameraId(2), 9'000'000'000'000'000, noTime(demo::cameraId(2), "9000000000000000")},
     };
-    std::mutex mutex;
-    std::vector<std::string> kept;
-    AlarmIntake intake(
-        [&](const StruAlarmMsgInfo& alarm, bool) {
-            const std::lock_guard lock(mutex);
-            kept.push_back(alarm.device_id + " " + alarm.start_datetime);
-        },
-        [] { return QDateTime::currentSecsSinceEpoch(); });
+    Kept kept;
+    AlarmIntake intake(kept.handler(), [] { return QDateTime::currentSecsSinceEpoch(); });
+    std::multiset<std::string> expected;
     for (const Push& push : pushes) {
-        const Json::Value event =
-            json({{"deviceId", push.deviceId}, {"eventType", 2}, {"startTime", Json::Int64(push.startTime)}});
-        intake.receive(json({{"relayxmppmsg", event.toStyledString()}}).toStyledString());
+        intake.receive(pushedEvent(push.deviceId, push.startTime, 2));
+        if (push.logged.empty())
+            expected.insert(push.deviceId + " " + zr::alarms::timeText(push.startTime));
     }
-    const auto keptSoFar = [&] {
-        const std::lock_guard lock(mutex);
-        return std::set(kept.begin(), kept.end());
-    };
-    EXPECT_SOON(keptSoFar(), testing::ElementsAre(demo::cameraId(1) + " " + zr::alarms::timeText(1'600'000'000'000),
-                                                  demo::cameraId(2) + " " + zr::alarms::timeText(1'600'000'001'000)));
+    EXPECT_SOON(kept.all(), expected);
     for (const Push& push : pushes) {
         if (!push.logged.empty()) {
             EXPECT_SOON(requestsLogged().find(push.logged) != std::string::npos, true) << push.logged;
@@ -190,21 +231,89 @@ TEST_F(Alarms, DropAlsoThePushesOfAnotherAccountsDeviceThatComeWhileItIsAskedAft
     standIn.fault(kDetailsPath, json({{"stall", true}}));
     push(unknown[0]);
     ASSERT_SOON(standIn.requests(kDetailsPath).size(), 1U);
-    // The second push of the device comes while its details are asked; the other device's, after it, asks its own.
+    // The second push of the device comes while its details are asked; the other
+    // device's, after it, asks its own.
     push(unknown[0]);
     push(unknown[1]);
     ASSERT_SOON(standIn.requests(kDetailsPath).size(), 2U);
     standIn.clearFaults();
-    const auto dropped = [&](const std::string& deviceId) {
-        const std::string logged = requestsLogged(), line = "Alarm of device " + deviceId + " dropped";
-        size_t count = 0;
-        for (size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
-            ++count;
-        return count;
-    };
-    EXPECT_SOON(dropped(unknown[1]), 1U);
-    EXPECT_SOON(dropped(unknown[0]), 2U);
+    EXPECT_SOON(droppedCount(unknown[1]), 1U);
+    EXPECT_SOON(droppedCount(unknown[0]), 2U);
     EXPECT_EQ(kept, 0);
+}
+
+TEST_F(Alarms, APushWaitsOnlyForTheDetailsOfItsOwnDevice) {
+    constexpr auto kDetailsPath = "/orbet/service/device/deviceListApp";
+    constexpr std::int64_t kStart = 1'600'000'000'000;
+    // So that a push held by another device's request is let go in seconds, as it
+    // would be after a minute.
+    zr::HttpClient::SetTimeouts({.post = std::chrono::seconds(5)});
+    const std::shared_ptr<void> defaultTimeouts(nullptr, [](void*) { zr::HttpClient::SetTimeouts({}); });
+    Kept kept;
+    AlarmIntake intake(kept.handler(), [] { return QDateTime::currentSecsSinceEpoch(); });
+    const auto push = [&](int camera, std::int64_t startTime) {
+        intake.receive(pushedEvent(demo::cameraId(camera), startTime));
+    };
+    push(1, kStart);
+    ASSERT_SOON(kept.of(demo::cameraId(1)), 1U);
+
+    // More alarms of the second camera than the intake has threads come while the
+    // service is asked after it.
+    standIn.fault(kDetailsPath, json({{"stall", true}}));
+    constexpr int kWaiting = 6;
+    for (int second = 0; second < kWaiting; ++second)
+        push(2, kStart + second * 1000);
+    ASSERT_SOON(standIn.requests(kDetailsPath).size(), 2U);
+    push(1, kStart + 1000);
+    ASSERT_SOON(kept.of(demo::cameraId(1)), 2U);
+    EXPECT_EQ(kept.of(demo::cameraId(2)), 0U) << "the first camera's alarm waited for the second camera's details";
+
+    standIn.clearFaults();
+    EXPECT_SOON(kept.of(demo::cameraId(2)), size_t(kWaiting));
+    EXPECT_EQ(standIn.requests(kDetailsPath).size(), 2U);
+}
+
+TEST_F(Alarms, ADeviceThatTheServiceDidNotKnowIsHeldOnceADeviceListNamesItOrAfterASignOut) {
+    const Heard<std::shared_ptr<StruAlarmMsgInfo>, bool> kept(&hub, &ZrDataCore::signalAlarmMessage);
+    const QAbstractItemModel& picker = model(&ZrDataCore::BindDevListView);
+    std::int64_t start = QDateTime::currentMSecsSinceEpoch() - 60'000;
+    const auto push = [&](const std::string& deviceId) {
+        start += 1000; // The client drops a push that equals the one before.
+        standIn.control("push",
+                        json({{"id", deviceId},
+                              {"text", zr::toCompactJson(
+                                           json({{"deviceId", deviceId}, {"eventType", 1}, {"startTime", start}}))}}));
+    };
+    const auto pushAndDrop = [&](const std::string& deviceId) {
+        const size_t dropped = droppedCount(deviceId);
+        push(deviceId);
+        ASSERT_SOON(droppedCount(deviceId), dropped + 1);
+    };
+    const auto keptOf = [&](const std::string& deviceId) {
+        return std::ranges::count_if(kept.all,
+                                     [&](const auto& alarm) { return std::get<0>(alarm)->device_id == deviceId; });
+    };
+
+    // Added to the account after the service said that it did not know it.
+    const std::string added = "zzcaM_029999999998";
+    pushAndDrop(added);
+    standIn.control("add-device", json({{"id", added}, {"name", "Back door"}, {"storeId", demo::kRootStore}}));
+    hub.updateDeviveTree();
+    ASSERT_SOON(outline(picker), testing::HasSubstr("Back door"));
+    push(added);
+    EXPECT_SOON(keptOf(added), 1);
+
+    // Held by the account that signs in next, whose lists have not come yet.
+    const std::string next = "zzcaM_029999999999";
+    pushAndDrop(next);
+    logOut();
+    standIn.control("add-device", json({{"id", next}, {"name", "Side door"}, {"storeId", demo::kRootStore}}));
+    for (const char* list : {"/v1/store/getDeviceList", "/v1/sg/device/list"})
+        standIn.fault(list, json({{"stall", true}}));
+    signIn();
+    push(next);
+    EXPECT_SOON(keptOf(next), 1);
+    standIn.clearFaults();
 }
 
 using Thumbnails = Alarms;

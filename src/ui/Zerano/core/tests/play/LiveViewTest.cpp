@@ -1,4 +1,6 @@
 #include "PlayTest.h"
+#include "adapters/host/Folders.h"
+#include "base/Files.h"
 #include "engine/boxwriterhub/tests/Judge.h"
 #include "src/core/ZrLedger/LedgerRecords.h"
 #include "src/core/ZrSettingsHub/LocalConfig.h"
@@ -7,7 +9,9 @@
 #include "tests/support/Media.h"
 #include "tests/support/Sound.h"
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 using namespace test;
@@ -19,6 +23,14 @@ using testing::Not;
 namespace {
 
 constexpr Rgb kBlue{0, 0, 200};
+
+/// All that the client has logged so far.
+std::string clientLog() {
+    std::string log;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(zr::GetLogFolder()))
+        log += zr::readFile(entry.path()).value_or("");
+    return log;
+}
 /// Where a tile must play again after a fault, and fail for good in a longer one: far beyond a first picture on a
 /// loaded machine, and its three tries still well within a test's patience.
 constexpr std::chrono::seconds kRetryingPlayTimeout{10};
@@ -97,6 +109,54 @@ TEST_F(LiveView, ARecordingStoppedBeforeTheFirstKeyFrameSaysSo) {
     EXPECT_EQ(records.all[0], std::tuple(true, zr::kStatusOk, folder, true));
     EXPECT_EQ(records.all[1], std::tuple(false, zr::kErrorRecordBeforeKeyFrame, folder, true));
     EXPECT_THAT(filesIn(folder.toStdString()), testing::IsEmpty());
+}
+
+TEST_F(LiveView, ARecordingBegunAtOnceAfterAnotherAndStoppedBeforeItsFirstKeyFrameSaysSo) {
+    // A key frame every ten seconds: the first recording waits for one, the second has none before its stop.
+    standIn.control("camera", json({{"id", demo::cameraId(1)},
+                                    {"clip", makeVideoClip({.frames = 250, .keyInterval = 250}).string()}}));
+    const Heard<bool, ZrStatus, QString, bool> records(&core, &ZrCore::signalRecordStatusChange);
+    const QString folder = QString::fromStdString(localConfigInstance()->GetRecordPath());
+    core.AttachDeviceAsync(camera(1), false);
+    ASSERT_SOON(shown(0), kPlaying);
+
+    // The player's thread that tells of the recording is busy from the first recorded second until the second
+    // recording has started, so that the first one's last notices come after that start.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool busy = false, release = false;
+    QObject::connect(
+        &tile(0), &VideoManagerPlus::signalUpdateRecordTimeSec, &tile(0),
+        [&](ZrInt64) {
+            std::unique_lock lock(mutex);
+            if (!std::exchange(busy, true))
+                released.wait(lock, [&] { return release; });
+        },
+        Qt::DirectConnection);
+    const auto isBusy = [&] {
+        const std::lock_guard lock(mutex);
+        return busy;
+    };
+    core.RequestScreenRecord(true);
+    ASSERT_SOON(isBusy(), true);
+    core.RequestScreenRecord(false);
+    core.RequestScreenRecord(true);
+    ASSERT_SOON(records.count(), 3U);
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    // Either the first recording's notices are taken for the second's, or the second's are known to have begun.
+    ASSERT_SOON(tile(0).GetRecordSeconds() > 0 || clientLog().find("StartRecord,begun after") != std::string::npos,
+                true);
+    core.RequestScreenRecord(false);
+    ASSERT_SOON(records.count(), 4U);
+    EXPECT_EQ(records.all[1], std::tuple(false, zr::kStatusOk, folder, true));
+    EXPECT_EQ(records.all[2], std::tuple(true, zr::kStatusOk, folder, true));
+    EXPECT_EQ(records.all[3], std::tuple(false, zr::kErrorRecordBeforeKeyFrame, folder, true));
+    EXPECT_EQ(tile(0).GetRecordSeconds(), 0);
+    EXPECT_EQ(filesIn(folder.toStdString()).size(), 1U);
 }
 
 TEST(FullGrid, SixteenTilesEachShowTheirOwnCamera) {
