@@ -3,6 +3,7 @@
 #include "base/ByteReader.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 namespace standin {
@@ -50,6 +51,28 @@ std::vector<std::string_view> nalUnits(std::string_view stream) {
     return units;
 }
 
+/// Leaves out the frames that `places` does not show and numbers the others in the order of their places; without a
+/// place for every frame, they are shown as they come.
+void putInShowingOrder(std::vector<Track::Frame>& frames, std::span<const int64_t> places) {
+    if (places.size() != frames.size()) {
+        for (size_t index = 0; index < frames.size(); ++index)
+            frames[index].shownAs = int64_t(index);
+        return;
+    }
+    std::vector<Track::Frame> shown;
+    std::vector<std::pair<int64_t, size_t>> byPlace;
+    for (size_t index = 0; index < frames.size(); ++index) {
+        if (places[index] == Track::kNotShown)
+            continue;
+        byPlace.emplace_back(places[index], shown.size());
+        shown.push_back(std::move(frames[index]));
+    }
+    std::ranges::sort(byPlace);
+    for (size_t rank = 0; rank < byPlace.size(); ++rank)
+        shown[byPlace[rank].second].shownAs = int64_t(rank);
+    frames = std::move(shown);
+}
+
 size_t adtsFrameSize(std::string_view stream) {
     zr::ByteReader header(zr::asBytes(stream));
     header.skip(3);
@@ -62,12 +85,15 @@ Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
                  const std::vector<int64_t>& showingOrder) {
     Track track{codec == Device::Video::H264 ? uint32_t('264 ') : uint32_t('hevc'), {}, rate, {Track::Frame()}};
     bool hasSlice = false;
+    size_t skipped = 0;
     for (const std::string_view nal : nalUnits(stream)) {
         const NalKind kind = classify(nal, codec);
         if (hasSlice && kind.opensPicture) {
             // Nothing before the first key frame can be decoded.
-            if (!track.frames.front().isKey)
+            if (!track.frames.front().isKey) {
+                skipped += track.frames.size();
                 track.frames.clear();
+            }
             track.frames.emplace_back();
             hasSlice = false;
         }
@@ -79,12 +105,12 @@ Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
     }
     if (!hasSlice)
         track.frames.pop_back();
+    // The pictures that a decoder skips, as the leading pictures of a CRA picture that begins the stream, lean on
+    // pictures before it: at the seam of the loop they would lean on its end. They are left out.
+    const std::span<const int64_t> places(showingOrder);
+    putInShowingOrder(track.frames, places.size() >= skipped ? places.subspan(skipped) : places.first(0));
     if (track.frames.empty() || !track.frames.front().isKey || track.config.empty())
         throw std::runtime_error("the video has no key frame with parameter sets");
-    // An order that does not fit every unit, as when some came before the first key frame, is no order of these.
-    const bool hasOrder = showingOrder.size() == track.frames.size();
-    for (size_t index = 0; index < track.frames.size(); ++index)
-        track.frames[index].shownAs = hasOrder ? showingOrder[index] : int64_t(index);
     return track;
 }
 
