@@ -73,6 +73,21 @@ void putInShowingOrder(std::vector<Track::Frame>& frames, std::span<const int64_
     frames = std::move(shown);
 }
 
+/// A loop that begins on a CRA picture would have it go on from the picture order counts of the loop's end at every
+/// turn (H.265, 8.3.1), which the pictures after it do not fit, and a decoder shows them out of order or not at all.
+/// As a BLA picture, the first picture after a splice, it begins a new sequence each time. The two share their slice
+/// header, so that a splicer makes one of the other by its NAL unit type alone.
+void beginAsASplice(Track::Frame& first) {
+    constexpr int kCra = 21;
+    constexpr int kBlaWithLeadingPictures = 16;
+    for (const std::string_view nal : nalUnits(first.data)) {
+        if (!nal.empty() && (nal.front() >> 1 & 0x3F) == kCra) {
+            char& header = first.data[size_t(nal.data() - first.data.data())];
+            header = char((header & 0x81) | kBlaWithLeadingPictures << 1);
+        }
+    }
+}
+
 size_t adtsFrameSize(std::string_view stream) {
     zr::ByteReader header(zr::asBytes(stream));
     header.skip(3);
@@ -111,6 +126,8 @@ Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
     putInShowingOrder(track.frames, places.size() >= skipped ? places.subspan(skipped) : places.first(0));
     if (track.frames.empty() || !track.frames.front().isKey || track.config.empty())
         throw std::runtime_error("the video has no key frame with parameter sets");
+    if (codec == Device::Video::H265)
+        beginAsASplice(track.frames.front());
     return track;
 }
 

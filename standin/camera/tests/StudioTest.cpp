@@ -1,5 +1,7 @@
 // The cameras' looped clips, judged by what ffmpeg shows of the same clip.
 #include "standin/camera/media/Studio.h"
+#include "base/Files.h"
+#include "tests/support/Environment.h"
 #include "tests/support/Media.h"
 
 #include <algorithm>
@@ -39,28 +41,60 @@ struct Clip {
     std::filesystem::path file;
 };
 
-TEST(LoopedClip, IsStampedByTheTimeEachPictureIsShown) {
-    const Command openGops{"-c:v", "libx265", "-x265-params",
-                           "log-level=error:pools=1:keyint=25:min-keyint=25:scenecut=0:open-gop=1:bframes=3:b-adapt=2"};
-    const Clip clips[] = {
-        {"H.264 with a pyramid of B-frames",
-         encoded({"-c:v", "libx264", "-x264-params", "keyint=25:scenecut=0:bframes=3:b-pyramid=normal"})},
-        // Its first key frame is a CRA picture, whose leading pictures lean on the group before the cut: no decoder
-        // shows them.
-        {"H.265 cut at a CRA picture", ffmpegMake({"-ss", "1", "-i", encoded(openGops), "-c", "copy"}, ".mp4")},
-    };
-    for (const auto& [name, file] : clips) {
-        SCOPED_TRACE(name);
-        standin::Scene scene;
-        scene.clip = file;
-        standin::Studio studio;
-        const standin::Track track = studio.loopedVideo(scene).get();
-        std::vector<int64_t> places;
-        for (const standin::Track::Frame& frame : track.frames)
-            places.push_back(frame.shownAs);
-        EXPECT_EQ(places, placesByStamp(file));
-        EXPECT_EQ(places.size(), ffmpegFrameHashes(file).size()) << "every picture that is shown, and no other";
-    }
+void PrintTo(const Clip& clip, std::ostream* out) {
+    *out << clip.name;
 }
+
+class LoopedClip : public testing::TestWithParam<Clip> {
+protected:
+    standin::Track track() {
+        standin::Scene scene;
+        scene.clip = GetParam().file;
+        return m_studio.loopedVideo(scene).get();
+    }
+
+private:
+    standin::Studio m_studio;
+};
+
+TEST_P(LoopedClip, IsStampedByTheTimeEachPictureIsShown) {
+    std::vector<int64_t> places;
+    for (const standin::Track::Frame& frame : track().frames)
+        places.push_back(frame.shownAs);
+    EXPECT_EQ(places, placesByStamp(GetParam().file));
+    EXPECT_EQ(places.size(), ffmpegFrameHashes(GetParam().file).size()) << "every picture that is shown, and no other";
+}
+
+TEST_P(LoopedClip, ShowsEveryPictureAtEveryTurn) {
+    constexpr int kTurns = 3;
+    const standin::Track looped = track();
+    std::string stream;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        for (const standin::Track::Frame& frame : looped.frames)
+            stream += frame.data;
+    }
+    const std::filesystem::path file = scratchFile(looped.codec == uint32_t('hevc') ? ".hevc" : ".h264");
+    ASSERT_TRUE(zr::writeFile(file, stream));
+    EXPECT_EQ(ffmpegComplaints(file), "");
+    const std::vector<std::string> pictures = ffmpegFrameHashes(file);
+    const std::vector<std::string> clip = ffmpegFrameHashes(GetParam().file);
+    ASSERT_EQ(pictures.size(), kTurns * clip.size());
+    for (size_t index = 0; index < pictures.size(); ++index)
+        ASSERT_EQ(pictures[index], clip[index % clip.size()]) << "picture " << index;
+}
+
+const Command kOpenGops{"-c:v", "libx265", "-x265-params",
+                        "log-level=error:pools=1:keyint=25:min-keyint=25:scenecut=0:open-gop=1:bframes=3:b-adapt=2"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, LoopedClip,
+    testing::Values(Clip{"H264WithAPyramidOfBFrames", encoded({"-c:v", "libx264", "-x264-params",
+                                                               "keyint=25:scenecut=0:bframes=3:b-pyramid=normal"})},
+                    Clip{"H265WithOpenGroupsOfPictures", encoded(kOpenGops)},
+                    // Its first key frame is a CRA picture, whose leading pictures lean on the group before the cut: no
+                    // decoder shows them.
+                    Clip{"H265CutAtACraPicture",
+                         ffmpegMake({"-ss", "1", "-i", encoded(kOpenGops), "-c", "copy"}, ".mp4")}),
+    [](const testing::TestParamInfo<Clip>& clip) { return std::string(clip.param.name); });
 
 } // namespace
