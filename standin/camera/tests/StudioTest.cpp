@@ -15,7 +15,7 @@ namespace {
 /// presentation stamps that the encoder gave the file.
 std::vector<int64_t> placesByStamp(const std::filesystem::path& clip) {
     const std::vector<std::string> sent = ffprobe(clip, "packet=pts", "v:0");
-    std::vector<std::string> shown = ffprobe(clip, "frame=pts", "v:0");
+    const std::vector<std::string> shown = ffprobe(clip, "frame=pts", "v:0");
     std::vector<int64_t> stamps;
     for (const std::string& stamp : sent) {
         if (std::ranges::find(shown, stamp) != shown.end())
@@ -36,9 +36,10 @@ std::filesystem::path encoded(const Command& encoder) {
                       ".mp4");
 }
 
+/// Made when a test needs it.
 struct Clip {
     const char* name;
-    std::filesystem::path file;
+    std::filesystem::path (*make)();
 };
 
 void PrintTo(const Clip& clip, std::ostream* out) {
@@ -49,9 +50,11 @@ class LoopedClip : public testing::TestWithParam<Clip> {
 protected:
     standin::Track track() {
         standin::Scene scene;
-        scene.clip = GetParam().file;
+        scene.clip = m_file;
         return m_studio.loopedVideo(scene).get();
     }
+
+    const std::filesystem::path m_file = GetParam().make();
 
 private:
     standin::Studio m_studio;
@@ -61,8 +64,8 @@ TEST_P(LoopedClip, IsStampedByTheTimeEachPictureIsShown) {
     std::vector<int64_t> places;
     for (const standin::Track::Frame& frame : track().frames)
         places.push_back(frame.shownAs);
-    EXPECT_EQ(places, placesByStamp(GetParam().file));
-    EXPECT_EQ(places.size(), ffmpegFrameHashes(GetParam().file).size()) << "every picture that is shown, and no other";
+    EXPECT_EQ(places, placesByStamp(m_file));
+    EXPECT_EQ(places.size(), ffmpegFrameHashes(m_file).size()) << "every picture that is shown, and no other";
 }
 
 TEST_P(LoopedClip, ShowsEveryPictureAtEveryTurn) {
@@ -77,24 +80,31 @@ TEST_P(LoopedClip, ShowsEveryPictureAtEveryTurn) {
     ASSERT_TRUE(zr::writeFile(file, stream));
     EXPECT_EQ(ffmpegComplaints(file), "");
     const std::vector<std::string> pictures = ffmpegFrameHashes(file);
-    const std::vector<std::string> clip = ffmpegFrameHashes(GetParam().file);
+    const std::vector<std::string> clip = ffmpegFrameHashes(m_file);
     ASSERT_EQ(pictures.size(), kTurns * clip.size());
     for (size_t index = 0; index < pictures.size(); ++index)
         ASSERT_EQ(pictures[index], clip[index % clip.size()]) << "picture " << index;
 }
 
-const Command kOpenGops{"-c:v", "libx265", "-x265-params",
-                        "log-level=error:pools=1:keyint=25:min-keyint=25:scenecut=0:open-gop=1:bframes=3:b-adapt=2"};
+std::filesystem::path openGroupsOfPictures() {
+    return encoded({"-c:v", "libx265", "-x265-params",
+                    "log-level=error:pools=1:keyint=25:min-keyint=25:scenecut=0:open-gop=1:bframes=3:b-adapt=2"});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, LoopedClip,
-    testing::Values(Clip{"H264WithAPyramidOfBFrames", encoded({"-c:v", "libx264", "-x264-params",
-                                                               "keyint=25:scenecut=0:bframes=3:b-pyramid=normal"})},
-                    Clip{"H265WithOpenGroupsOfPictures", encoded(kOpenGops)},
-                    // Its first key frame is a CRA picture, whose leading pictures lean on the group before the cut: no
-                    // decoder shows them.
-                    Clip{"H265CutAtACraPicture",
-                         ffmpegMake({"-ss", "1", "-i", encoded(kOpenGops), "-c", "copy"}, ".mp4")}),
+    testing::Values(
+        Clip{"H264WithAPyramidOfBFrames",
+             [] {
+                 return encoded({"-c:v", "libx264", "-x264-params", "keyint=25:scenecut=0:bframes=3:b-pyramid=normal"});
+             }},
+        Clip{"H265WithOpenGroupsOfPictures", openGroupsOfPictures},
+        // Its first key frame is a CRA picture, whose leading pictures lean on the group before the cut: no decoder
+        // shows them.
+        Clip{"H265CutAtACraPicture",
+             [] {
+                 return ffmpegMake({"-ss", "1", "-i", openGroupsOfPictures(), "-c", "copy"}, ".mp4");
+             }}),
     [](const testing::TestParamInfo<Clip>& clip) { return std::string(clip.param.name); });
 
 } // namespace
