@@ -37,7 +37,9 @@ void serve(const Options& options) {
     const StopSignals stopSignals;
     copyDefaultConfiguration(options.clientDir);
     const Certificates certificates = Certificates::prepare(options.stateDir / "tls", options.address);
-    Business business(demoRecords(options.cameras));
+    Records records = demoRecords(options.cameras);
+    records.carryOverTokens(options.stateDir / "tokens");
+    Business business(std::move(records));
     Control control;
     RequestLog log(control);
     WebServer server(options, certificates, control, log);

@@ -1,9 +1,12 @@
 #include "Records.h"
 
+#include "base/Files.h"
+#include "base/Text.h"
 #include "standin/frame/Ciphers.h"
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 namespace standin {
 
@@ -132,6 +135,22 @@ void Records::removeDevice(const std::string& id) {
 Account& Records::addAccount(const std::string& username, const std::string& password, const std::string& name) {
     const std::string id = std::to_string(1001 + accounts.size());
     return accounts.emplace_back(Account{id, username, password, name, {"account-" + id, randomHex(24)}});
+}
+
+void Records::carryOverTokens(const std::filesystem::path& file) {
+    std::string tokens = zr::readFile(file).value_or("");
+    for (const std::string_view token : zr::split(tokens, '\n')) {
+        if (!token.empty())
+            endedTokens.emplace(token);
+    }
+    for (const Store& store : stores)
+        tokens += store.user.token + '\n';
+    for (const Device& device : devices) {
+        if (!device.shareToken.empty())
+            tokens += device.shareToken + '\n';
+    }
+    if (!zr::writeFile(file, tokens))
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 } // namespace standin

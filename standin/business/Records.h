@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,8 @@ struct Records {
     Product sharedCameras; ///< devices shared with it
     std::vector<Account> accounts;
     std::vector<Session> sessions;
+    /// Given out by sign-ins that have ended: the stores' and shares' tokens of the service before a restart.
+    std::set<std::string> endedTokens;
     std::vector<Store> stores; ///< the root first
     std::vector<Device> devices;
     std::vector<PollingPlan> plans;
@@ -174,6 +178,9 @@ struct Records {
     /// Also removes its channels, follows and places in plans.
     void removeDevice(const std::string& id);
     Account& addAccount(const std::string& username, const std::string& password, const std::string& name);
+    /// Takes the tokens that `file` holds, of earlier runs, as ended, and adds those that this run gives out to it.
+    /// A restarted service has ended every sign-in, but still knows the tokens that it gave them.
+    void carryOverTokens(const std::filesystem::path& file);
 };
 
 } // namespace standin

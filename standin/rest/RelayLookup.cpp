@@ -1,8 +1,6 @@
 #include "Services.h"
 #include "src/proto/api/LookupApi.pb.h"
 
-#include <algorithm>
-
 namespace standin::rest {
 
 using namespace iot::api;
@@ -12,15 +10,12 @@ namespace {
 /// The account name that the stream transport expects of a relay list.
 constexpr char kRelayAccount[] = "testAccount";
 
-/// A token that no store and no device holds any more was given by a sign-in that has ended. That is judged before
-/// the signature, as the secret that signed the request may be gone with that sign-in.
+/// The token of a sign-in that has ended is refused before the signature, as the secret that signed the request may
+/// be gone with that sign-in. Any other token that the service does not know, as a removed camera's, is refused as the
+/// lookup refuses what it cannot find.
 void signedWithALiveToken(Call& call) {
     plainJson(call);
-    const std::string token = call.text("token");
-    const auto& devices = call.records.devices;
-    require(token.empty() || call.records.storeOfToken(token) ||
-                std::ranges::any_of(devices, [&](const Device& device) { return device.accepts(token); }),
-            kLoginExpired, "the sign-in has expired");
+    require(!call.records.endedTokens.contains(call.text("token")), kLoginExpired, "the sign-in has expired");
     requireSignedV1(call, call.product(call.form["accessKey"]));
 }
 

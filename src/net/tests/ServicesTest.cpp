@@ -125,6 +125,31 @@ TEST_F(Services, LooksUpTheRelayOfOwnAndSharedCameras) {
     EXPECT_EQ(text, "not JSON") << "handed on unread, and left alone by the failure";
 }
 
+TEST_F(Services, TheRelayLookupOfACameraThatIsGoneFailsWithoutEndingTheSignIn) {
+    const std::string removed = demo::cameraId(2);
+    const std::string removedToken = tokenOf(removed);
+    const std::string sharedToken = standIn.device(demo::kSharedCamera)["shareToken"].asString();
+    call(&CRestApi::RemoveDevice, field("deviceId", removed));
+    call(&CRestApi::CancelShare, field("deviceId", demo::kSharedCamera) + field("shareId", demo::kShareId));
+    const struct {
+        std::string deviceId;
+        std::string token;
+        int failFlag;
+    } cases[] = {
+        {removed, removedToken, 16007},
+        {demo::kSharedCamera, sharedToken, 16007}, // a token that no device holds any more
+        {camera, "a token that was never given", 40003},
+    };
+    for (const auto& [deviceId, token, failFlag] : cases) {
+        AssignRelayIpReq request;
+        request.set_jsonobject(json({{"deviceid", deviceId}, {"token", token}, {"channelName", "c"}}).toStyledString());
+        std::string text;
+        EXPECT_EQ(rest.AssignRelayIp(request, text), 0);
+        EXPECT_EQ(zr::parseJson(text)["failflag"], failFlag) << text;
+    }
+    EXPECT_THAT(reportedCodes(), Not(Contains(0x7F00AFCB))) << "the sign-in goes on";
+}
+
 TEST_F(Services, FollowsAndPlansReadBack) {
     const std::string second = demo::cameraId(2);
     call(&CRestApi::AddDeviceToGroup, field("deviceId", second));

@@ -9,6 +9,7 @@
 #include "src/ui/Zerano/core/ZrCore.h"
 #include "src/ui/Zerano/core/ZrDataCore.h"
 #include "src/ui/Zerano/settings/manager/MgrPcSetting.h"
+#include "src/ui/Zerano/shell/StopSignals.h"
 #include "src/ui/Zerano/shell/Zerano.h"
 #include "src/ui/Zerano/shell/ZrApplication.h"
 
@@ -76,7 +77,9 @@ int main(int argc, char* argv[]) {
     application.InitializeConnect();
 
     // The window shows itself when the update check has ended.
-    const Zerano window;
+    Zerano window;
+    // The desktop's stop leaves as the window's Confirm does, with the recordings whole.
+    const StopSignals stopSignals([&window] { window.close(); });
     emit ZrDataCore::Instance()->signalCheckUpdate();
     const int status = QApplication::exec();
 

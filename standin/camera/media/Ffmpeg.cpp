@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -18,7 +19,7 @@ namespace standin {
 
 namespace {
 
-pid_t spawn(const Arguments& command, int outputFd) {
+pid_t spawn(const Arguments& command, int inputFd, int outputFd) {
     std::vector<char*> argv;
     for (const std::string& argument : command)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -26,6 +27,7 @@ pid_t spawn(const Arguments& command, int outputFd) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     // A child that kept a copy of a socket would keep its connection open.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
@@ -58,12 +60,17 @@ std::optional<std::filesystem::path> cacheFolder() {
 
 } // namespace
 
-std::string outputOf(const Arguments& command) {
+std::string outputOf(const Arguments& command, std::string_view input) {
+    // A file in memory cannot fill up as a pipe would while the program is still writing its answer.
+    const zr::UniqueFd inputFile(memfd_create("input", MFD_CLOEXEC));
+    if (!inputFile || write(inputFile.get(), input.data(), input.size()) != ssize_t(input.size()) ||
+        lseek(inputFile.get(), 0, SEEK_SET) != 0)
+        throw std::runtime_error("cannot hold the input of " + command.front());
     std::array<int, 2> ends{};
     if (pipe2(ends.data(), O_CLOEXEC) != 0)
         throw std::runtime_error("out of descriptors");
     const zr::UniqueFd readEnd(ends[0]);
-    const pid_t pid = spawn(command, zr::UniqueFd(ends[1]).get());
+    const pid_t pid = spawn(command, inputFile.get(), zr::UniqueFd(ends[1]).get());
 
     std::string output;
     std::array<char, 65536> block;

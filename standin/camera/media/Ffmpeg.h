@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Running ffmpeg and ffprobe. All of it blocks, on any thread, and throws std::runtime_error.
@@ -8,8 +9,8 @@ namespace standin {
 
 using Arguments = std::vector<std::string>;
 
-/// What the program writes to its standard output.
-std::string outputOf(const Arguments& command);
+/// What the program writes to its standard output, given `input` as its standard input (a file, which it may seek).
+std::string outputOf(const Arguments& command, std::string_view input = {});
 
 /// What ffmpeg makes of these arguments, which end with the output's format.
 std::string ffmpeg(const Arguments& arguments);

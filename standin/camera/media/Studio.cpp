@@ -30,11 +30,13 @@ Track::Rate frameRate(const std::string& fraction) {
     return isSane ? rate : Scene::kLiveRate;
 }
 
-/// Of each picture of the file's first video stream, in the order of decoding: its place in the order of showing, as
-/// a decoder shows them. Empty when some picture is not shown.
-std::vector<int64_t> showingOrder(const std::filesystem::path& file) {
-    const std::string report = outputOf({"ffprobe", "-loglevel", "error", "-select_streams", "v:0", "-show_entries",
-                                         "packet=pos:frame=pkt_pos", "-of", "csv", "-i", file});
+/// Of each access unit of `stream`, in the order of decoding: its place in the order of showing, as a decoder that
+/// begins with the stream shows them, or Track::kNotShown. The stream that is sent is probed, not its file, whose
+/// edit list may hide pictures that are sent all the same.
+std::vector<int64_t> showingOrder(std::string_view stream, const std::string& format) {
+    const std::string report = outputOf({"ffprobe", "-loglevel", "error", "-show_entries", "packet=pos:frame=pkt_pos",
+                                         "-of", "csv", "-f", format, "-i", "pipe:0"},
+                                        stream);
     std::vector<std::string_view> sent, shown;
     for (const std::string_view line : zr::split(report, '\n')) {
         const auto fields = zr::split(line, ',');
@@ -44,9 +46,7 @@ std::vector<int64_t> showingOrder(const std::filesystem::path& file) {
     std::vector<int64_t> order;
     for (const std::string_view position : sent) {
         const auto place = std::ranges::find(shown, position);
-        if (place == shown.end())
-            return {};
-        order.push_back(place - shown.begin());
+        order.push_back(place == shown.end() ? Track::kNotShown : place - shown.begin());
     }
     return order;
 }
@@ -56,9 +56,9 @@ Track videoOfFile(const std::filesystem::path& file) {
     const std::string codec = stream["codec_name"].asString();
     if (codec != "h264" && codec != "hevc")
         throw std::runtime_error(file.string() + " holds no H.264 or H.265 video");
-    return videoTrack(ffmpeg({"-i", file, "-map", "0:v:0", "-c:v", "copy", "-f", codec}),
-                      codec == "h264" ? Device::Video::H264 : Device::Video::H265,
-                      frameRate(stream["avg_frame_rate"].asString()), showingOrder(file));
+    const std::string units = ffmpeg({"-i", file, "-map", "0:v:0", "-c:v", "copy", "-f", codec});
+    return videoTrack(units, codec == "h264" ? Device::Video::H264 : Device::Video::H265,
+                      frameRate(stream["avg_frame_rate"].asString()), showingOrder(units, codec));
 }
 
 /// The clip's sound in the camera's codec, as long as its video so that the two loop together.

@@ -3,6 +3,7 @@
 #include "base/ByteReader.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 namespace standin {
@@ -85,6 +86,43 @@ std::vector<std::string_view> nalUnits(std::string_view stream) {
     return units;
 }
 
+/// Leaves out the frames that `places` does not show and numbers the others in the order of their places; without a
+/// place for every frame, they are shown as they come.
+void putInShowingOrder(std::vector<Track::Frame>& frames, std::span<const int64_t> places) {
+    if (places.size() != frames.size()) {
+        for (size_t index = 0; index < frames.size(); ++index)
+            frames[index].shownAs = int64_t(index);
+        return;
+    }
+    std::vector<Track::Frame> shown;
+    std::vector<std::pair<int64_t, size_t>> byPlace;
+    for (size_t index = 0; index < frames.size(); ++index) {
+        if (places[index] == Track::kNotShown)
+            continue;
+        byPlace.emplace_back(places[index], shown.size());
+        shown.push_back(std::move(frames[index]));
+    }
+    std::ranges::sort(byPlace);
+    for (size_t rank = 0; rank < byPlace.size(); ++rank)
+        shown[byPlace[rank].second].shownAs = int64_t(rank);
+    frames = std::move(shown);
+}
+
+/// A loop that begins on a CRA picture would have it go on from the picture order counts of the loop's end at every
+/// turn (H.265, 8.3.1), which the pictures after it do not fit, and a decoder shows them out of order or not at all.
+/// As a BLA picture, the first picture after a splice, it begins a new sequence each time. The two share their slice
+/// header, so that a splicer makes one of the other by its NAL unit type alone.
+void beginAsASplice(Track::Frame& first) {
+    constexpr int kCra = 21;
+    constexpr int kBlaWithLeadingPictures = 16;
+    for (const std::string_view nal : nalUnits(first.data)) {
+        if (!nal.empty() && (nal.front() >> 1 & 0x3F) == kCra) {
+            char& header = first.data[size_t(nal.data() - first.data.data())];
+            header = char((header & 0x81) | kBlaWithLeadingPictures << 1);
+        }
+    }
+}
+
 size_t adtsFrameSize(std::string_view stream) {
     zr::ByteReader header(zr::asBytes(stream));
     header.skip(3);
@@ -97,12 +135,15 @@ Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
                  const std::vector<int64_t>& showingOrder) {
     Track track{codec == Device::Video::H264 ? uint32_t('264 ') : uint32_t('hevc'), {}, rate, {Track::Frame()}};
     bool hasSlice = false;
+    size_t skipped = 0;
     for (const std::string_view nal : nalUnits(stream)) {
         const NalKind kind = classify(nal, codec);
         if (hasSlice && kind.opensPicture) {
             // Nothing before the first key frame can be decoded.
-            if (!track.frames.front().isKey)
+            if (!track.frames.front().isKey) {
+                skipped += track.frames.size();
                 track.frames.clear();
+            }
             track.frames.emplace_back();
             hasSlice = false;
         }
@@ -114,12 +155,14 @@ Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
     }
     if (!hasSlice)
         track.frames.pop_back();
+    // The pictures that a decoder skips, as the leading pictures of a CRA picture that begins the stream, lean on
+    // pictures before it: at the seam of the loop they would lean on its end. They are left out.
+    const std::span<const int64_t> places(showingOrder);
+    putInShowingOrder(track.frames, places.size() >= skipped ? places.subspan(skipped) : places.first(0));
     if (track.frames.empty() || !track.frames.front().isKey || track.config.empty())
         throw std::runtime_error("the video has no key frame with parameter sets");
-    // An order that does not fit every unit, as when some came before the first key frame, is no order of these.
-    const bool hasOrder = showingOrder.size() == track.frames.size();
-    for (size_t index = 0; index < track.frames.size(); ++index)
-        track.frames[index].shownAs = hasOrder ? showingOrder[index] : int64_t(index);
+    if (codec == Device::Video::H265)
+        beginAsASplice(track.frames.front());
     return track;
 }
 

@@ -13,6 +13,8 @@ struct Track {
         bool isKey = false;
         int64_t shownAs = 0; ///< its place among the frames in the order of showing, which B-frames change
     };
+    /// The place of a unit that no decoder shows when the stream begins with it.
+    static constexpr int64_t kNotShown = -1;
     /// So many frames in so many seconds.
     struct Rate {
         int64_t frames = 25;
@@ -40,7 +42,9 @@ inline constexpr int kG711SampleRate = 8000;
 inline constexpr int kAacSampleRate = 16000;
 
 /// Cuts an Annex B stream into access units with four-byte start codes, shown in the order of `showingOrder` (each
-/// unit's place in the order of showing), or else as they come. @throws std::runtime_error
+/// unit's place in the order of showing, or Track::kNotShown for one that is left out), or else as they come. An
+/// H.265 track that begins on a CRA picture begins on a BLA picture in its place, so that it loops without a seam.
+/// @throws std::runtime_error
 Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
                  const std::vector<int64_t>& showingOrder = {});
 /// Cuts mono G.711, or AAC-LC with ADTS headers, into frames. @throws std::runtime_error

@@ -87,6 +87,23 @@ protected:
         client.waitFor("WgtVideoInRecording");
     }
 
+    /// The files in the record folder, by name: a recording comes before its index.
+    static std::vector<std::filesystem::path> recordings() {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(zr::documentsFolder() / "Zerano/Record"))
+            files.push_back(entry);
+        std::ranges::sort(files);
+        return files;
+    }
+
+    /// Whether the first recording comes to hold more than its first pictures.
+    static bool recordingGrows() {
+        return waitUntil([] {
+            const auto files = recordings();
+            return !files.empty() && std::filesystem::file_size(files[0]) > 20'000;
+        });
+    }
+
     StandIn m_service;
 };
 
@@ -396,26 +413,29 @@ TEST_F(LiveView, ARecordingWhoseFileCannotGrowEndsSavedAndSaysWhy) {
     }
 }
 
+TEST_F(LiveView, ADesktopThatEndsTheClientGetsItsRecordingWhole) {
+    paintCameras(1);
+    Zdesk client;
+    ASSERT_NO_FATAL_FAILURE(recordFirstCamera(client));
+    ASSERT_TRUE(recordingGrows());
+    // As at a logout, or when a service manager stops it.
+    client.process().signal(SIGTERM);
+    EXPECT_EQ(client.process().wait(), 0);
+    const std::vector<std::filesystem::path> files = recordings();
+    ASSERT_EQ(files.size(), 1U) << "no index is left beside it";
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+    EXPECT_GT(std::stod(ffprobe(files[0], "format=duration").at(0)), 1);
+}
+
 TEST_F(LiveView, ARecordingOfAKilledClientIsCompletedAtTheNextStart) {
     paintCameras(1);
-    const std::filesystem::path folder = zr::documentsFolder() / "Zerano/Record";
-    const auto recordings = [&] {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            files.push_back(entry);
-        std::ranges::sort(files);
-        return files;
-    };
     {
         // The shell outlives the client, so that the kill is no failure of the program that the test started.
         Zdesk::Options options;
         options.launcher = {"sh", "-c", "\"$0\" \"$@\"; exit 0"};
         Zdesk client(options);
         ASSERT_NO_FATAL_FAILURE(recordFirstCamera(client));
-        ASSERT_TRUE(waitUntil([&] {
-            const auto files = recordings();
-            return !files.empty() && std::filesystem::file_size(files[0]) > 20'000;
-        }));
+        ASSERT_TRUE(recordingGrows());
         const pid_t shell = client.process().pid();
         const std::string children = zr::readFile(fmt::format("/proc/{}/task/{}/children", shell, shell)).value();
         ASSERT_EQ(kill(std::stoi(children), SIGKILL), 0);

@@ -2,8 +2,13 @@
 #include "base/Files.h"
 #include "src/ui/Zerano/shell/DownloadName.h"
 #include "src/ui/Zerano/shell/LogLevels.h"
+#include "src/ui/Zerano/shell/StopSignals.h"
 #include "src/ui/Zerano/shell/update/UpdateOffer.h"
 
+#include "tests/support/Wait.h"
+
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +45,16 @@ TEST(DownloadName, NeverLeavesTheChosenFolder) {
     };
     for (const auto& [url, suggested, expected] : cases)
         EXPECT_EQ(DownloadName(url, suggested).toStdString(), expected) << url << ' ' << suggested;
+}
+
+TEST(StopSignals, TheDesktopsRequestsToStopAreTakenOnTheEventLoop) {
+    for (const int number : {SIGTERM, SIGHUP}) {
+        int left = 0;
+        const StopSignals stopSignals([&] { ++left; });
+        ASSERT_EQ(raise(number), 0);
+        EXPECT_EQ(left, 0) << "not in the handler";
+        EXPECT_TRUE(test::waitUntil([&] { return left == 1; })) << sigabbrev_np(number);
+    }
 }
 
 } // namespace
