@@ -118,6 +118,12 @@ struct RunRecord {
     std::int64_t firstKeyTime = 0; ///< -1 while not found.
 };
 
+/// What the runs of the current `traf` that list no field a sample have claimed so far.
+struct TrafClaim {
+    std::uint64_t samples = 0; ///< Of an input whose length is not known.
+    std::uint64_t bytes = 0;   ///< Of one whose length is known: the samples' sizes, each at least a byte.
+};
+
 struct FragmentDefaults {
     std::uint64_t baseOffset = 0;
     std::uint32_t descriptionIndex = 1, duration = 0, size = 0, flags = 0;
@@ -268,6 +274,7 @@ struct Mp4Demuxer {
     std::uint64_t nextFragment = 0;
     std::uint64_t moofStart = 0, trafStart = 0;
     Mp4Track* trafTrack = nullptr;
+    TrafClaim trafClaim;
     bool indexing = false;
     FragmentDefaults scratch;
     std::vector<TrexEntry> trex;

@@ -66,15 +66,26 @@ std::size_t trunFieldBytes(std::uint32_t flags) {
     return bytes;
 }
 
-/// A run whose samples take no bytes of the box has its count checked against the input instead: each sample takes
-/// at least a byte of it. Where the length is not known, no more than an hour of pictures at 300 a second.
-bool countFitsInput(const Mp4Demuxer& demuxer, std::uint32_t flags, std::uint32_t count, std::uint32_t defaultSize) {
+/// A run whose samples take no bytes of its box is checked against the input instead, together with the runs before it
+/// in the same `traf`: the samples of a `traf` are loaded together, and a thousand runs that each fit alone could claim
+/// thousands of millions of samples. Those samples lie in the input side by side, so their sizes, each counted as at
+/// least a byte, add up to no more than its length. Where the length is not known, the runs of a `traf` hold no more
+/// than an hour of pictures at 300 a second. A sample that the box lists takes four bytes of it at least, so the box
+/// bounds those.
+bool claimFitsInput(Mp4Demuxer& demuxer, std::uint32_t flags, std::uint32_t count, std::uint32_t defaultSize) {
     constexpr std::uint64_t kMostSamplesOfUnknownInput = 300 * 3600;
     if (trunFieldBytes(flags) != 0)
         return true;
-    if (demuxer.length == kUnknownLength)
-        return count <= kMostSamplesOfUnknownInput;
-    return std::uint64_t{count} * std::max<std::uint32_t>(defaultSize, 1) <= demuxer.length;
+    TrafClaim& claim = demuxer.trafClaim;
+    if (demuxer.length == kUnknownLength) {
+        claim.samples += count;
+        return claim.samples <= kMostSamplesOfUnknownInput;
+    }
+    const std::uint64_t bytes = std::uint64_t{count} * std::max<std::uint32_t>(defaultSize, 1);
+    if (bytes > demuxer.length - claim.bytes)
+        return false;
+    claim.bytes += bytes;
+    return true;
 }
 
 QM2Result indexTrun(Mp4Track& track, const FragmentDefaults& defaults, ByteReader in, std::uint32_t flags,
@@ -345,7 +356,7 @@ QM2Result parseTrun(Mp4Demuxer& demuxer, ByteReader in) {
     if (!in.ok() || in.remaining() < fixed || std::uint64_t{count} * trunFieldBytes(flags) > in.remaining() - fixed)
         return MP4_ERR_BAD_FILE;
     const std::uint32_t defaultSize = demuxer.indexing ? demuxer.scratch.size : track->defaults.size;
-    if (!countFitsInput(demuxer, flags, count, defaultSize))
+    if (!claimFitsInput(demuxer, flags, count, defaultSize))
         return MP4_ERR_BAD_FILE;
     if (demuxer.indexing)
         return track->runs.empty() ? QERR_UNSUPPORTED : indexTrun(*track, demuxer.scratch, in, flags, count);
@@ -359,6 +370,7 @@ QM2Result parseTraf(Mp4Demuxer& demuxer, const Box& traf, std::uint32_t depth) {
         return MP4_ERR_BAD_FILE;
     demuxer.trafStart = traf.bodyPosition - 8;
     demuxer.trafTrack = nullptr;
+    demuxer.trafClaim = {};
     BoxWalker walker(traf.body, traf.bodyPosition);
     for (Box child; walker.next(child);) {
         QM2Result result = QM2_OK;

@@ -813,6 +813,57 @@ TEST(CPullLocalParser, MakesRoomForAFrameOfAtMost64MiBWhateverTheFileDeclares) {
     EXPECT_LE(parser.firstFrame(CPullLocalParser::Track::Video).capacity(), kMaxFrameSize);
 }
 
+/// The fragmented clip, its first picture `traf` made of `runs` runs that list no field a sample, each of `samples`
+/// key frames of one byte.
+Bytes manyRunsOfDefaultSamples(std::uint32_t runs, std::uint32_t samples) {
+    bool done = false;
+    return rewriteBoxes(fileBytes(makeMp4(mp4Clips().at(5))), [&](std::string_view type, Bytes& body) {
+        if (type != "traf" || done || be32(body, 12) != 1)
+            return;
+        done = true;
+        // Data from the moof on; a duration of 512, a size of 1 and the flags of a key frame for every sample.
+        body = boxOf("tfhd", Bytes{0, 2, 0, 0x38, 0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 0, 1, 2, 0, 0, 0});
+        Bytes trun(8, 0);
+        putBe32(trun, 4, samples);
+        for (std::uint32_t i = 0; i < runs; ++i) {
+            const Bytes box = boxOf("trun", trun);
+            body.insert(body.end(), box.begin(), box.end());
+        }
+    });
+}
+
+TEST(Mp4Malformed, TheRunsOfATrafTogetherClaimNoMoreSamplesThanTheInputHolds) {
+    // Each run fits the input alone; the samples of a traf are loaded together, so together they must fit too.
+    constexpr std::uint32_t kMostSamplesOfUnknownInput = 300 * 3600;
+    const auto length = static_cast<std::uint32_t>(fileBytes(makeMp4(mp4Clips().at(5))).size());
+    const struct {
+        const char* what;
+        bool lengthKnown;
+        std::uint32_t runs, samples;
+        QM2Result opened;
+    } kCases[] = {
+        {"half the file's bytes", true, 4, length / 8, QM2_OK},
+        {"ten times the file's bytes", true, 16, length * 5 / 8, MP4_ERR_BAD_FILE},
+        {"an hour at 300 pictures a second, of unknown length", false, 2, kMostSamplesOfUnknownInput / 2, QM2_OK},
+        {"twice as many, of unknown length", false, 2, kMostSamplesOfUnknownInput, MP4_ERR_BAD_FILE},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = manyRunsOfDefaultSamples(c.runs, c.samples);
+        std::unique_ptr<ISplitterIoInterface> input;
+        if (c.lengthKnown)
+            input = std::make_unique<MemoryInput>(std::move(file));
+        else
+            input = std::make_unique<WithoutLength>(std::move(file));
+        DemuxedFile demuxed(*input);
+        EXPECT_EQ(demuxed.opened, c.opened);
+        if (demuxed.opened != QM2_OK || !c.lengthKnown)
+            continue;
+        ASSERT_EQ(demuxed.readAll(), QM2_OK);
+        EXPECT_GE(demuxed.tracks[1].size(), std::size_t{c.runs} * c.samples) << "every sample of the traf is read";
+    }
+}
+
 struct Described {
     std::uint32_t videoMs = 0, audioMs = 0, width = 0, rotation = 0;
     SpliterMovieTimes times;
