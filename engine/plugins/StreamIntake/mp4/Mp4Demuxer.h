@@ -276,6 +276,7 @@ struct Mp4Demuxer {
     Mp4Track* trafTrack = nullptr;
     TrafClaim trafClaim;
     bool indexing = false;
+    Mp4Track* loading = nullptr; ///< The track whose run is being loaded.
     FragmentDefaults scratch;
     std::vector<TrexEntry> trex;
 

@@ -183,7 +183,9 @@ QM2Result loadRun(Mp4Demuxer& demuxer, Mp4Track& track, std::size_t k) {
     if (const QM2Result result = demuxer.readBytes(header.size - header.headerSize, body); result != QM2_OK)
         return result;
     demuxer.moofStart = record.moofPosition;
+    demuxer.loading = &track;
     const QM2Result result = parseTraf(demuxer, {box("traf"), body, record.trafPosition + header.headerSize}, 1);
+    demuxer.loading = nullptr;
     track.loadedRun = static_cast<std::int64_t>(k); // A foreign traf at that place must not unload it.
     track.run.current = 0;
     track.run.syncIndex = track.run.syncSamples.empty() ? -1 : 0;
@@ -307,6 +309,10 @@ QM2Result parseTfhd(Mp4Demuxer& demuxer, ByteReader in) {
     const std::uint32_t storedId = in.u32be();
     // Fragments name tracks by the track_ID of their `tkhd`, whatever the order of the `trak` boxes.
     Mp4Track* track = demuxer.trackByStoredId(storedId);
+    // A run is loaded for its own track alone: the boxes of another track in its `traf` must neither add to the run
+    // that track has loaded, again at each load, nor change its defaults.
+    if (!demuxer.indexing && track != demuxer.loading)
+        track = nullptr;
     demuxer.trafTrack = track;
     if (!track || !in.ok())
         return QM2_OK;

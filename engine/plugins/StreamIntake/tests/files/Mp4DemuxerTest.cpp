@@ -928,6 +928,54 @@ TEST(Mp4Reader, MatchesFragmentsToTracksByTheirTrackId) {
     expectFileAgrees(path, clip.codec);
 }
 
+TEST(Mp4Reader, LoadsTheRunOfOneTrackWithoutTouchingAnother) {
+    // The first moof's two trafs made one, of the same size so that no sample moves. Each load of it for one track
+    // once added its samples of the other track to whatever run that track had loaded.
+    const Bytes plain = fileBytes(makeMp4(mp4Clips().at(5)));
+    bool done = false;
+    const Bytes merged = rewriteBoxes(plain, [&](std::string_view type, Bytes& body) {
+        if (type != "moof" || std::exchange(done, true))
+            return;
+        Bytes others, traf;
+        for (std::size_t at = 0; at + 8 <= body.size(); at += be32(body, at)) {
+            const auto box = ByteView(body).subspan(at, be32(body, at));
+            if (std::string_view(reinterpret_cast<const char*>(box.data()) + 4, 4) == "traf")
+                traf.insert(traf.end(), box.begin() + 8, box.end());
+            else
+                others.insert(others.end(), box.begin(), box.end());
+        }
+        const Bytes free = boxOf("free", {});
+        traf.insert(traf.end(), free.begin(), free.end());
+        body = others;
+        const Bytes one = boxOf("traf", traf);
+        body.insert(body.end(), one.begin(), one.end());
+    });
+    ASSERT_EQ(merged.size(), plain.size());
+    const auto read = [](DemuxedFile& demuxed) {
+        seekTo(demuxed, 1, 0);
+        seekTo(demuxed, 2, 0);
+        EXPECT_EQ(demuxed.readAll(), QM2_OK);
+        std::vector<std::tuple<std::uint32_t, Bytes, std::uint32_t, bool>> frames;
+        for (const auto& [track, each] : demuxed.tracks) {
+            for (const Frame& frame : each)
+                frames.emplace_back(track, frame.data, frame.startMs, frame.key);
+        }
+        return frames;
+    };
+    MemoryInput plainInput(plain), mergedInput(merged);
+    DemuxedFile expected(plainInput), demuxed(mergedInput);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    // The pictures of the second fragment loaded, the sound goes back and forth over the merged traf.
+    seekTo(demuxed, 1, 1500);
+    const std::uint32_t pictures = demuxed.handle->tracks[0].run.count;
+    for (int i = 0; i < 20; ++i) {
+        seekTo(demuxed, 2, 0);
+        seekTo(demuxed, 2, 1500);
+    }
+    EXPECT_EQ(demuxed.handle->tracks[0].run.count, pictures);
+    EXPECT_TRUE(read(demuxed) == read(expected));
+}
+
 TEST(Mp4Reader, HandsOutPacketsInTheOrderTheyLieInTheFile) {
     for (const Mp4Clip& clip : {mp4Clips().at(0), mp4Clips().at(5), mp4Clips().at(6)}) {
         SCOPED_TRACE(clip.name);
