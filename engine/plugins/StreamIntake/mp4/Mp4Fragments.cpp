@@ -98,7 +98,11 @@ QM2Result indexTrun(Mp4Track& track, const FragmentDefaults& defaults, ByteReade
     if (flags & kDataOffset)
         in.skip(4);
     const std::uint32_t firstFlags = (flags & kFirstSampleFlags) ? in.u32be() : defaults.flags;
-    for (std::uint32_t i = 0; i < count && in.ok(); ++i) {
+    // Samples that list no field share the defaults, the first one's flags apart: past the second none can be the first
+    // key frame, and the rest only add their durations. Visiting each would cost the number of runs of a `moof` times
+    // the length of the input.
+    const std::uint32_t visited = trunFieldBytes(flags) == 0 ? std::min<std::uint32_t>(count, 2) : count;
+    for (std::uint32_t i = 0; i < visited && in.ok(); ++i) {
         const std::uint32_t duration = (flags & kSampleDuration) ? in.u32be() : defaults.duration;
         if (flags & kSampleSize)
             in.skip(4);
@@ -112,6 +116,7 @@ QM2Result indexTrun(Mp4Track& track, const FragmentDefaults& defaults, ByteReade
                 std::max<std::int64_t>(static_cast<std::int64_t>(run.start + run.duration) + composition, 0);
         run.duration += duration;
     }
+    run.duration += std::uint64_t{defaults.duration} * (count - visited);
     return in.ok() ? QM2_OK : MP4_ERR_BAD_FILE;
 }
 
