@@ -118,12 +118,6 @@ struct RunRecord {
     std::int64_t firstKeyTime = 0; ///< -1 while not found.
 };
 
-/// What the runs of the current `traf` that list no field a sample have claimed so far.
-struct TrafClaim {
-    std::uint64_t samples = 0; ///< Of an input whose length is not known.
-    std::uint64_t bytes = 0;   ///< Of one whose length is known: the samples' sizes, each at least a byte.
-};
-
 struct FragmentDefaults {
     std::uint64_t baseOffset = 0;
     std::uint32_t descriptionIndex = 1, duration = 0, size = 0, flags = 0;
@@ -156,6 +150,9 @@ struct LoadedRun {
     bool sizesKept = false;
     std::int64_t current = 0;
     std::int64_t syncIndex = -1;
+    /// What its runs that list no field a sample claim of the input: the sizes of their samples, each at least a byte,
+    /// or where the input's length is not known the samples.
+    std::uint64_t claimed = 0;
     /// Kept as the file has them, for a caller that decrypts; this reader never does.
     std::vector<SampleEncryption> encryption;
 };
@@ -274,7 +271,8 @@ struct Mp4Demuxer {
     std::uint64_t nextFragment = 0;
     std::uint64_t moofStart = 0, trafStart = 0;
     Mp4Track* trafTrack = nullptr;
-    TrafClaim trafClaim;
+    std::uint64_t trafClaimed = 0;   ///< As `LoadedRun::claimed`, by the current `traf` so far.
+    std::uint64_t claimedBeside = 0; ///< While a run is loaded, by the runs that the other tracks hold loaded.
     bool indexing = false;
     Mp4Track* loading = nullptr; ///< The track whose run is being loaded.
     FragmentDefaults scratch;

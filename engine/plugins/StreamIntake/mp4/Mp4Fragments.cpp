@@ -67,24 +67,21 @@ std::size_t trunFieldBytes(std::uint32_t flags) {
 }
 
 /// A run whose samples take no bytes of its box is checked against the input instead, together with the runs before it
-/// in the same `traf`: the samples of a `traf` are loaded together, and a thousand runs that each fit alone could claim
-/// thousands of millions of samples. Those samples lie in the input side by side, so their sizes, each counted as at
-/// least a byte, add up to no more than its length. Where the length is not known, the runs of a `traf` hold no more
-/// than an hour of pictures at 300 a second. A sample that the box lists takes four bytes of it at least, so the box
-/// bounds those.
+/// in the same `traf` and, while a run is loaded, with those that the other tracks hold loaded: a thousand runs or
+/// tracks that each fit alone could claim thousands of millions of samples. Those samples lie in the input side by
+/// side, so their sizes, each counted as at least a byte, add up to no more than its length. Where the length is not
+/// known, they are no more than an hour of pictures at 300 a second. A sample that the box lists takes four bytes of it
+/// at least, so the box bounds those.
 bool claimFitsInput(Mp4Demuxer& demuxer, std::uint32_t flags, std::uint32_t count, std::uint32_t defaultSize) {
     constexpr std::uint64_t kMostSamplesOfUnknownInput = 300 * 3600;
     if (trunFieldBytes(flags) != 0)
         return true;
-    TrafClaim& claim = demuxer.trafClaim;
-    if (demuxer.length == kUnknownLength) {
-        claim.samples += count;
-        return claim.samples <= kMostSamplesOfUnknownInput;
-    }
-    const std::uint64_t bytes = std::uint64_t{count} * std::max<std::uint32_t>(defaultSize, 1);
-    if (bytes > demuxer.length - claim.bytes)
+    const bool lengthKnown = demuxer.length != kUnknownLength;
+    const std::uint64_t most = lengthKnown ? demuxer.length : kMostSamplesOfUnknownInput;
+    const std::uint64_t asked = lengthKnown ? std::uint64_t{count} * std::max<std::uint32_t>(defaultSize, 1) : count;
+    if (asked > most - std::min(most, demuxer.claimedBeside + demuxer.trafClaimed))
         return false;
-    claim.bytes += bytes;
+    demuxer.trafClaimed += asked;
     return true;
 }
 
@@ -189,7 +186,12 @@ QM2Result loadRun(Mp4Demuxer& demuxer, Mp4Track& track, std::size_t k) {
         return result;
     demuxer.moofStart = record.moofPosition;
     demuxer.loading = &track;
+    demuxer.claimedBeside = 0;
+    for (const Mp4Track& other : demuxer.tracks)
+        demuxer.claimedBeside += &other != &track ? other.run.claimed : 0;
     const QM2Result result = parseTraf(demuxer, {box("traf"), body, record.trafPosition + header.headerSize}, 1);
+    track.run.claimed = demuxer.trafClaimed;
+    demuxer.claimedBeside = 0;
     demuxer.loading = nullptr;
     track.loadedRun = static_cast<std::int64_t>(k); // A foreign traf at that place must not unload it.
     track.run.current = 0;
@@ -381,7 +383,7 @@ QM2Result parseTraf(Mp4Demuxer& demuxer, const Box& traf, std::uint32_t depth) {
         return MP4_ERR_BAD_FILE;
     demuxer.trafStart = traf.bodyPosition - 8;
     demuxer.trafTrack = nullptr;
-    demuxer.trafClaim = {};
+    demuxer.trafClaimed = 0;
     BoxWalker walker(traf.body, traf.bodyPosition);
     for (Box child; walker.next(child);) {
         QM2Result result = QM2_OK;

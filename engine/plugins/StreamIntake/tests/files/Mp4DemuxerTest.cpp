@@ -813,16 +813,18 @@ TEST(CPullLocalParser, MakesRoomForAFrameOfAtMost64MiBWhateverTheFileDeclares) {
     EXPECT_LE(parser.firstFrame(CPullLocalParser::Track::Video).capacity(), kMaxFrameSize);
 }
 
-/// The fragmented clip, its first picture `traf` made of `runs` runs that list no field a sample, each of `samples`
-/// key frames of one byte.
-Bytes manyRunsOfDefaultSamples(std::uint32_t runs, std::uint32_t samples) {
-    bool done = false;
+/// The fragmented clip, the first `traf` of each of its first `tracks` tracks made of `runs` runs that list no field a
+/// sample, each of `samples` key frames of one byte.
+Bytes manyRunsOfDefaultSamples(std::uint32_t runs, std::uint32_t samples, std::uint32_t tracks = 1) {
+    std::set<std::uint32_t> done;
     return rewriteBoxes(fileBytes(makeMp4(mp4Clips().at(5))), [&](std::string_view type, Bytes& body) {
-        if (type != "traf" || done || be32(body, 12) != 1)
+        const std::uint32_t track = type == "traf" ? be32(body, 12) : 0;
+        if (track == 0 || track > tracks || !done.insert(track).second)
             return;
-        done = true;
         // Data from the moof on; a duration of 512, a size of 1 and the flags of a key frame for every sample.
-        body = boxOf("tfhd", Bytes{0, 2, 0, 0x38, 0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 0, 1, 2, 0, 0, 0});
+        Bytes tfhd = {0, 2, 0, 0x38, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 2, 0, 0, 0};
+        putBe32(tfhd, 4, track);
+        body = boxOf("tfhd", tfhd);
         Bytes trun(8, 0);
         putBe32(trun, 4, samples);
         for (std::uint32_t i = 0; i < runs; ++i) {
@@ -861,6 +863,40 @@ TEST(Mp4Malformed, TheRunsOfATrafTogetherClaimNoMoreSamplesThanTheInputHolds) {
             continue;
         ASSERT_EQ(demuxed.readAll(), QM2_OK);
         EXPECT_GE(demuxed.tracks[1].size(), std::size_t{c.runs} * c.samples) << "every sample of the traf is read";
+    }
+}
+
+TEST(Mp4Malformed, TheRunsThatTheTracksHoldLoadedTogetherClaimNoMoreSamplesThanTheInputHolds) {
+    // The first traf of each track claims two thirds of what the input can hold: each fits alone, both do not.
+    constexpr std::uint64_t kMostSamplesOfUnknownInput = 300 * 3600;
+    const std::uint64_t length = fileBytes(makeMp4(mp4Clips().at(5))).size();
+    for (const bool lengthKnown : {true, false}) {
+        SCOPED_TRACE(lengthKnown ? "of known length" : "of unknown length");
+        const std::uint64_t most = lengthKnown ? length : kMostSamplesOfUnknownInput;
+        Bytes file = manyRunsOfDefaultSamples(1, static_cast<std::uint32_t>(most * 2 / 3), 2);
+        std::unique_ptr<ISplitterIoInterface> input;
+        if (lengthKnown)
+            input = std::make_unique<MemoryInput>(std::move(file));
+        else
+            input = std::make_unique<WithoutLength>(std::move(file));
+        DemuxedFile demuxed(*input);
+        ASSERT_EQ(demuxed.opened, QM2_OK);
+        const std::vector<Mp4Track>& tracks = demuxed.handle->tracks;
+        // Finding where a time lies loads a run on the way; the track once kept its room.
+        for (std::uint32_t id = 1; id <= 2; ++id) {
+            SpliterOffsetQuery offset{id, 700};
+            std::uint32_t size = sizeof(offset);
+            demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_OFFSET_OF_TIME, &offset, &size);
+            EXPECT_EQ(tracks[id - 1].run.offsets.capacity(), 0u);
+        }
+        // The first packet is chosen from a sample of each track, so each loads its run.
+        Bytes buffer(1 << 16);
+        SpliterFrameInfo frame;
+        std::uint32_t id = 0;
+        demuxed.format.pfSpliterReadPacket(demuxed.handle, &id, buffer.data(),
+                                           static_cast<std::uint32_t>(buffer.size()), &frame);
+        EXPECT_GT(tracks[0].run.count, 0u);
+        EXPECT_LE(std::uint64_t{tracks[0].run.count} + tracks[1].run.count, most);
     }
 }
 
