@@ -1,6 +1,6 @@
 // An MP4 file, local or streamed, through the demultiplexer: probe it, open it, list and describe the tracks, read
-// every packet, seek each track and read on. The first byte picks the input mode and whether the input tells its
-// length, as an HTTP body without Content-Length does not; the rest is the file.
+// every packet, seek each track and ask for its next key frame, and read on. The first byte picks the input mode and
+// whether the input tells its length, as an HTTP body without Content-Length does not; the rest is the file.
 #include "engine/plugins/StreamIntake/mp4/SpliterFormat.h"
 
 #include <algorithm>
@@ -114,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SpliterTextStyle style;
         info.pTextStyle = &style;
         format.pfSpliterReadFrame(handle, id, buffer.data(), kBufferSize, &info);
+        SpliterTrackTime next{id};
+        std::uint32_t size = sizeof(next);
+        format.pfSpliterGetConfig(handle, SPLITER_CFG_NEXT_KEYFRAME, &next, &size);
     }
     readPackets(format, handle, buffer);
     format.pfSpliterClose(handle);

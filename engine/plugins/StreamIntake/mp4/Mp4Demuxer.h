@@ -150,6 +150,9 @@ struct LoadedRun {
     bool sizesKept = false;
     std::int64_t current = 0;
     std::int64_t syncIndex = -1;
+    /// What its runs that list no field a sample claim of the input: the sizes of their samples, each at least a byte,
+    /// or where the input's length is not known the samples.
+    std::uint64_t claimed = 0;
     /// Kept as the file has them, for a caller that decrypts; this reader never does.
     std::vector<SampleEncryption> encryption;
 };
@@ -268,7 +271,10 @@ struct Mp4Demuxer {
     std::uint64_t nextFragment = 0;
     std::uint64_t moofStart = 0, trafStart = 0;
     Mp4Track* trafTrack = nullptr;
+    std::uint64_t trafClaimed = 0;   ///< As `LoadedRun::claimed`, by the current `traf` so far.
+    std::uint64_t claimedBeside = 0; ///< While a run is loaded, by the runs that the other tracks hold loaded.
     bool indexing = false;
+    Mp4Track* loading = nullptr; ///< The track whose run is being loaded.
     FragmentDefaults scratch;
     std::vector<TrexEntry> trex;
 

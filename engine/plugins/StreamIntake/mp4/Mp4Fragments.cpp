@@ -66,15 +66,23 @@ std::size_t trunFieldBytes(std::uint32_t flags) {
     return bytes;
 }
 
-/// A run whose samples take no bytes of the box has its count checked against the input instead: each sample takes
-/// at least a byte of it. Where the length is not known, no more than an hour of pictures at 300 a second.
-bool countFitsInput(const Mp4Demuxer& demuxer, std::uint32_t flags, std::uint32_t count, std::uint32_t defaultSize) {
+/// A run whose samples take no bytes of its box is checked against the input instead, together with the runs before it
+/// in the same `traf` and, while a run is loaded, with those that the other tracks hold loaded: a thousand runs or
+/// tracks that each fit alone could claim thousands of millions of samples. Those samples lie in the input side by
+/// side, so their sizes, each counted as at least a byte, add up to no more than its length. Where the length is not
+/// known, they are no more than an hour of pictures at 300 a second. A sample that the box lists takes four bytes of it
+/// at least, so the box bounds those.
+bool claimFitsInput(Mp4Demuxer& demuxer, std::uint32_t flags, std::uint32_t count, std::uint32_t defaultSize) {
     constexpr std::uint64_t kMostSamplesOfUnknownInput = 300 * 3600;
     if (trunFieldBytes(flags) != 0)
         return true;
-    if (demuxer.length == kUnknownLength)
-        return count <= kMostSamplesOfUnknownInput;
-    return std::uint64_t{count} * std::max<std::uint32_t>(defaultSize, 1) <= demuxer.length;
+    const bool lengthKnown = demuxer.length != kUnknownLength;
+    const std::uint64_t most = lengthKnown ? demuxer.length : kMostSamplesOfUnknownInput;
+    const std::uint64_t asked = lengthKnown ? std::uint64_t{count} * std::max<std::uint32_t>(defaultSize, 1) : count;
+    if (asked > most - std::min(most, demuxer.claimedBeside + demuxer.trafClaimed))
+        return false;
+    demuxer.trafClaimed += asked;
+    return true;
 }
 
 QM2Result indexTrun(Mp4Track& track, const FragmentDefaults& defaults, ByteReader in, std::uint32_t flags,
@@ -87,7 +95,11 @@ QM2Result indexTrun(Mp4Track& track, const FragmentDefaults& defaults, ByteReade
     if (flags & kDataOffset)
         in.skip(4);
     const std::uint32_t firstFlags = (flags & kFirstSampleFlags) ? in.u32be() : defaults.flags;
-    for (std::uint32_t i = 0; i < count && in.ok(); ++i) {
+    // Samples that list no field share the defaults, the first one's flags apart: past the second none can be the first
+    // key frame, and the rest only add their durations. Visiting each would cost the number of runs of a `moof` times
+    // the length of the input.
+    const std::uint32_t visited = trunFieldBytes(flags) == 0 ? std::min<std::uint32_t>(count, 2) : count;
+    for (std::uint32_t i = 0; i < visited && in.ok(); ++i) {
         const std::uint32_t duration = (flags & kSampleDuration) ? in.u32be() : defaults.duration;
         if (flags & kSampleSize)
             in.skip(4);
@@ -101,6 +113,7 @@ QM2Result indexTrun(Mp4Track& track, const FragmentDefaults& defaults, ByteReade
                 std::max<std::int64_t>(static_cast<std::int64_t>(run.start + run.duration) + composition, 0);
         run.duration += duration;
     }
+    run.duration += std::uint64_t{defaults.duration} * (count - visited);
     return in.ok() ? QM2_OK : MP4_ERR_BAD_FILE;
 }
 
@@ -172,7 +185,14 @@ QM2Result loadRun(Mp4Demuxer& demuxer, Mp4Track& track, std::size_t k) {
     if (const QM2Result result = demuxer.readBytes(header.size - header.headerSize, body); result != QM2_OK)
         return result;
     demuxer.moofStart = record.moofPosition;
+    demuxer.loading = &track;
+    demuxer.claimedBeside = 0;
+    for (const Mp4Track& other : demuxer.tracks)
+        demuxer.claimedBeside += &other != &track ? other.run.claimed : 0;
     const QM2Result result = parseTraf(demuxer, {box("traf"), body, record.trafPosition + header.headerSize}, 1);
+    track.run.claimed = demuxer.trafClaimed;
+    demuxer.claimedBeside = 0;
+    demuxer.loading = nullptr;
     track.loadedRun = static_cast<std::int64_t>(k); // A foreign traf at that place must not unload it.
     track.run.current = 0;
     track.run.syncIndex = track.run.syncSamples.empty() ? -1 : 0;
@@ -296,6 +316,10 @@ QM2Result parseTfhd(Mp4Demuxer& demuxer, ByteReader in) {
     const std::uint32_t storedId = in.u32be();
     // Fragments name tracks by the track_ID of their `tkhd`, whatever the order of the `trak` boxes.
     Mp4Track* track = demuxer.trackByStoredId(storedId);
+    // A run is loaded for its own track alone: the boxes of another track in its `traf` must neither add to the run
+    // that track has loaded, again at each load, nor change its defaults.
+    if (!demuxer.indexing && track != demuxer.loading)
+        track = nullptr;
     demuxer.trafTrack = track;
     if (!track || !in.ok())
         return QM2_OK;
@@ -345,7 +369,7 @@ QM2Result parseTrun(Mp4Demuxer& demuxer, ByteReader in) {
     if (!in.ok() || in.remaining() < fixed || std::uint64_t{count} * trunFieldBytes(flags) > in.remaining() - fixed)
         return MP4_ERR_BAD_FILE;
     const std::uint32_t defaultSize = demuxer.indexing ? demuxer.scratch.size : track->defaults.size;
-    if (!countFitsInput(demuxer, flags, count, defaultSize))
+    if (!claimFitsInput(demuxer, flags, count, defaultSize))
         return MP4_ERR_BAD_FILE;
     if (demuxer.indexing)
         return track->runs.empty() ? QERR_UNSUPPORTED : indexTrun(*track, demuxer.scratch, in, flags, count);
@@ -359,6 +383,7 @@ QM2Result parseTraf(Mp4Demuxer& demuxer, const Box& traf, std::uint32_t depth) {
         return MP4_ERR_BAD_FILE;
     demuxer.trafStart = traf.bodyPosition - 8;
     demuxer.trafTrack = nullptr;
+    demuxer.trafClaimed = 0;
     BoxWalker walker(traf.body, traf.bodyPosition);
     for (Box child; walker.next(child);) {
         QM2Result result = QM2_OK;

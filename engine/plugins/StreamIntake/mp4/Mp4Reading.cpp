@@ -630,12 +630,12 @@ QM2Result nextKeyFrameMs(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t& ti
     std::uint64_t next = 0;
     const Cursor saved = track.cursor;
     const std::int64_t savedRun = track.loadedRun;
-    const LoadedRun run = track.run;
+    LoadedRun run = track.run;
     const QM2Result result = nextFragmentKeyFrame(demuxer, track, next);
     track.cursor = saved;
     if (track.loadedRun != savedRun || result != QM2_OK) {
         track.loadedRun = savedRun;
-        track.run = run;
+        track.run = std::move(run); // Not a copy, which would keep the room of the run loaded on the way.
     }
     if (result == QM2_OK)
         timeMs = toMs(next, track.timescale);
@@ -645,7 +645,7 @@ QM2Result nextKeyFrameMs(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t& ti
 QM2Result offsetOfTime(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t timeMs, std::uint64_t& offset) {
     const Cursor saved = track.cursor;
     const std::int64_t savedRun = track.loadedRun;
-    const LoadedRun run = track.run;
+    LoadedRun run = track.run;
     const std::uint64_t nextFragment = demuxer.nextFragment;
     std::uint32_t time = timeMs;
     const QM2Result result = seekTrack(demuxer, track, time, kSeekBefore);
@@ -657,7 +657,7 @@ QM2Result offsetOfTime(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t timeM
     }
     track.cursor = saved;
     track.loadedRun = savedRun;
-    track.run = run;
+    track.run = std::move(run);
     demuxer.nextFragment = std::max(demuxer.nextFragment, nextFragment);
     return result;
 }

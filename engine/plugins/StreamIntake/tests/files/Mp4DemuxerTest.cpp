@@ -813,6 +813,93 @@ TEST(CPullLocalParser, MakesRoomForAFrameOfAtMost64MiBWhateverTheFileDeclares) {
     EXPECT_LE(parser.firstFrame(CPullLocalParser::Track::Video).capacity(), kMaxFrameSize);
 }
 
+/// The fragmented clip, the first `traf` of each of its first `tracks` tracks made of `runs` runs that list no field a
+/// sample, each of `samples` key frames of one byte.
+Bytes manyRunsOfDefaultSamples(std::uint32_t runs, std::uint32_t samples, std::uint32_t tracks = 1) {
+    std::set<std::uint32_t> done;
+    return rewriteBoxes(fileBytes(makeMp4(mp4Clips().at(5))), [&](std::string_view type, Bytes& body) {
+        const std::uint32_t track = type == "traf" ? be32(body, 12) : 0;
+        if (track == 0 || track > tracks || !done.insert(track).second)
+            return;
+        // Data from the moof on; a duration of 512, a size of 1 and the flags of a key frame for every sample.
+        Bytes tfhd = {0, 2, 0, 0x38, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 2, 0, 0, 0};
+        putBe32(tfhd, 4, track);
+        body = boxOf("tfhd", tfhd);
+        Bytes trun(8, 0);
+        putBe32(trun, 4, samples);
+        for (std::uint32_t i = 0; i < runs; ++i) {
+            const Bytes box = boxOf("trun", trun);
+            body.insert(body.end(), box.begin(), box.end());
+        }
+    });
+}
+
+TEST(Mp4Malformed, TheRunsOfATrafTogetherClaimNoMoreSamplesThanTheInputHolds) {
+    // Each run fits the input alone; the samples of a traf are loaded together, so together they must fit too.
+    constexpr std::uint32_t kMostSamplesOfUnknownInput = 300 * 3600;
+    const auto length = static_cast<std::uint32_t>(fileBytes(makeMp4(mp4Clips().at(5))).size());
+    const struct {
+        const char* what;
+        bool lengthKnown;
+        std::uint32_t runs, samples;
+        QM2Result opened;
+    } kCases[] = {
+        {"half the file's bytes", true, 4, length / 8, QM2_OK},
+        {"ten times the file's bytes", true, 16, length * 5 / 8, MP4_ERR_BAD_FILE},
+        {"an hour at 300 pictures a second, of unknown length", false, 2, kMostSamplesOfUnknownInput / 2, QM2_OK},
+        {"twice as many, of unknown length", false, 2, kMostSamplesOfUnknownInput, MP4_ERR_BAD_FILE},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = manyRunsOfDefaultSamples(c.runs, c.samples);
+        std::unique_ptr<ISplitterIoInterface> input;
+        if (c.lengthKnown)
+            input = std::make_unique<MemoryInput>(std::move(file));
+        else
+            input = std::make_unique<WithoutLength>(std::move(file));
+        DemuxedFile demuxed(*input);
+        EXPECT_EQ(demuxed.opened, c.opened);
+        if (demuxed.opened != QM2_OK || !c.lengthKnown)
+            continue;
+        ASSERT_EQ(demuxed.readAll(), QM2_OK);
+        EXPECT_GE(demuxed.tracks[1].size(), std::size_t{c.runs} * c.samples) << "every sample of the traf is read";
+    }
+}
+
+TEST(Mp4Malformed, TheRunsThatTheTracksHoldLoadedTogetherClaimNoMoreSamplesThanTheInputHolds) {
+    // The first traf of each track claims two thirds of what the input can hold: each fits alone, both do not.
+    constexpr std::uint64_t kMostSamplesOfUnknownInput = 300 * 3600;
+    const std::uint64_t length = fileBytes(makeMp4(mp4Clips().at(5))).size();
+    for (const bool lengthKnown : {true, false}) {
+        SCOPED_TRACE(lengthKnown ? "of known length" : "of unknown length");
+        const std::uint64_t most = lengthKnown ? length : kMostSamplesOfUnknownInput;
+        Bytes file = manyRunsOfDefaultSamples(1, static_cast<std::uint32_t>(most * 2 / 3), 2);
+        std::unique_ptr<ISplitterIoInterface> input;
+        if (lengthKnown)
+            input = std::make_unique<MemoryInput>(std::move(file));
+        else
+            input = std::make_unique<WithoutLength>(std::move(file));
+        DemuxedFile demuxed(*input);
+        ASSERT_EQ(demuxed.opened, QM2_OK);
+        const std::vector<Mp4Track>& tracks = demuxed.handle->tracks;
+        // Finding where a time lies loads a run on the way; the track once kept its room.
+        for (std::uint32_t id = 1; id <= 2; ++id) {
+            SpliterOffsetQuery offset{id, 700};
+            std::uint32_t size = sizeof(offset);
+            demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_OFFSET_OF_TIME, &offset, &size);
+            EXPECT_EQ(tracks[id - 1].run.offsets.capacity(), 0u);
+        }
+        // The first packet is chosen from a sample of each track, so each loads its run.
+        Bytes buffer(1 << 16);
+        SpliterFrameInfo frame;
+        std::uint32_t id = 0;
+        demuxed.format.pfSpliterReadPacket(demuxed.handle, &id, buffer.data(),
+                                           static_cast<std::uint32_t>(buffer.size()), &frame);
+        EXPECT_GT(tracks[0].run.count, 0u);
+        EXPECT_LE(std::uint64_t{tracks[0].run.count} + tracks[1].run.count, most);
+    }
+}
+
 struct Described {
     std::uint32_t videoMs = 0, audioMs = 0, width = 0, rotation = 0;
     SpliterMovieTimes times;
@@ -875,6 +962,54 @@ TEST(Mp4Reader, MatchesFragmentsToTracksByTheirTrackId) {
     const fs::path path = test::scratchFile(".mp4");
     zr::writeFile(path, std::string(swapped.begin(), swapped.end()));
     expectFileAgrees(path, clip.codec);
+}
+
+TEST(Mp4Reader, LoadsTheRunOfOneTrackWithoutTouchingAnother) {
+    // The first moof's two trafs made one, of the same size so that no sample moves. Each load of it for one track
+    // once added its samples of the other track to whatever run that track had loaded.
+    const Bytes plain = fileBytes(makeMp4(mp4Clips().at(5)));
+    bool done = false;
+    const Bytes merged = rewriteBoxes(plain, [&](std::string_view type, Bytes& body) {
+        if (type != "moof" || std::exchange(done, true))
+            return;
+        Bytes others, traf;
+        for (std::size_t at = 0; at + 8 <= body.size(); at += be32(body, at)) {
+            const auto box = ByteView(body).subspan(at, be32(body, at));
+            if (std::string_view(reinterpret_cast<const char*>(box.data()) + 4, 4) == "traf")
+                traf.insert(traf.end(), box.begin() + 8, box.end());
+            else
+                others.insert(others.end(), box.begin(), box.end());
+        }
+        const Bytes free = boxOf("free", {});
+        traf.insert(traf.end(), free.begin(), free.end());
+        body = others;
+        const Bytes one = boxOf("traf", traf);
+        body.insert(body.end(), one.begin(), one.end());
+    });
+    ASSERT_EQ(merged.size(), plain.size());
+    const auto read = [](DemuxedFile& demuxed) {
+        seekTo(demuxed, 1, 0);
+        seekTo(demuxed, 2, 0);
+        EXPECT_EQ(demuxed.readAll(), QM2_OK);
+        std::vector<std::tuple<std::uint32_t, Bytes, std::uint32_t, bool>> frames;
+        for (const auto& [track, each] : demuxed.tracks) {
+            for (const Frame& frame : each)
+                frames.emplace_back(track, frame.data, frame.startMs, frame.key);
+        }
+        return frames;
+    };
+    MemoryInput plainInput(plain), mergedInput(merged);
+    DemuxedFile expected(plainInput), demuxed(mergedInput);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    // The pictures of the second fragment loaded, the sound goes back and forth over the merged traf.
+    seekTo(demuxed, 1, 1500);
+    const std::uint32_t pictures = demuxed.handle->tracks[0].run.count;
+    for (int i = 0; i < 20; ++i) {
+        seekTo(demuxed, 2, 0);
+        seekTo(demuxed, 2, 1500);
+    }
+    EXPECT_EQ(demuxed.handle->tracks[0].run.count, pictures);
+    EXPECT_TRUE(read(demuxed) == read(expected));
 }
 
 TEST(Mp4Reader, HandsOutPacketsInTheOrderTheyLieInTheFile) {
