@@ -50,8 +50,10 @@ bool PictureOrder::startsOver(const Count& count) const {
     return count.reference && m_lastShownCount && count.value < *m_lastShownCount;
 }
 
+// The step is the encoder's and outlives the run: it took two pictures to widen it, so no lost picture set it, and a
+// picture shown late narrows it at once. Learned again at every IDR picture, it would hold a stream that counts wider
+// than the usual step back by as many pictures as a decoder may hold, a group at a time.
 void PictureOrder::beginRun(const std::optional<Count>& first) {
-    m_countStep = m_usualCountStep;
     m_widerStep.reset();
     m_lastShownCount.reset();
     // A sequence's first picture is shown ahead of all that follow it. Counts that start over unannounced start from

@@ -18,8 +18,9 @@ namespace mux {
 /// needs decode times that rise in the order of decoding: the i-th picture is decoded at the i-th of the times shown,
 /// so that no picture is decoded later than it is needed. Times that stand still or step back still rise in the file,
 /// one frame interval a step. A picture is written once no picture still to come can be shown before it, which in a
-/// stream without B-frames is at once. What it learns of the counts holds for one run of them, which begins with a
-/// sequence or where counts start over unannounced. One thread at a time.
+/// stream without B-frames is at once. The highest count shown holds for one run of counts, which begins with a
+/// sequence or where counts start over unannounced; the step between counts, once learned, holds on. One thread at a
+/// time.
 class PictureOrder {
 public:
     struct Timed {
@@ -64,10 +65,9 @@ private:
     std::size_t m_unsettled = 0;
     /// Of the pictures not yet shown: the times at which they are, in any order.
     std::vector<Time> m_stamps;
-    /// Of the current run: the highest count shown, and the step between two pictures shown one after the other.
-    std::optional<std::int64_t> m_lastShownCount;
-    std::int64_t m_countStep;
-    std::optional<std::int64_t> m_widerStep; ///< Seen once, wider than `m_countStep`.
+    std::optional<std::int64_t> m_lastShownCount; ///< Of the current run.
+    std::int64_t m_countStep;                     ///< Between two pictures shown one after the other.
+    std::optional<std::int64_t> m_widerStep;      ///< Seen once, wider than `m_countStep`.
     std::optional<Time> m_lastStamp;
     Time m_lastTime{};
 };

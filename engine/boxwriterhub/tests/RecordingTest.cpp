@@ -594,6 +594,30 @@ TEST(Recording, ShowsThePicturesInTheirOrderWhereCountsStartOverWithoutAnIdrPict
     }
 }
 
+TEST(Recording, HoldsNoPicturesBackOnceItHasLearnedHowTheCountsStep) {
+    // No B-frames, counted four a picture, with an IDR picture every group: once the first group has shown the step,
+    // every picture is written as it comes.
+    constexpr std::uint32_t kStep = 4;
+    constexpr std::size_t kGroup = 25;
+    constexpr std::size_t kPictures = 4 * kGroup;
+    Feed feed = sliceFeed();
+    for (std::size_t index = 1; index < kPictures; ++index) {
+        const auto inGroup = static_cast<std::uint32_t>(index % kGroup);
+        feed.frames.push_back(
+            {true, inGroup == 0, static_cast<std::uint32_t>(index) * kPictureMs,
+             inGroup == 0 ? sliceOf(kIdr, kTypeI, 0, 0) : sliceOf(kReference, kTypeP, inGroup % 16, kStep * inGroup)});
+    }
+    const Recorder recorder(feed);
+    std::vector<int> heldBack;
+    for (std::size_t sent = 1; sent <= feed.frames.size(); ++sent) {
+        recorder.send(feed.frames[sent - 1]);
+        if (sent > kGroup)
+            heldBack.push_back(static_cast<int>(sent - recorder.lengths.size()));
+    }
+    EXPECT_THAT(heldBack, Each(0));
+    EXPECT_EQ(packetTimes(recorder.stop(), "v").size(), kPictures);
+}
+
 TEST(Recording, HoldsNoPicturesBackForACountThatTheStreamNeverReaches) {
     Feed feed = sliceFeed();
     // The counts start over at each I picture that is no IDR picture, as after memory_management_control_operation
