@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -34,6 +35,36 @@ std::optional<xcb_window_t> keyboardHolder() {
     if (!reply)
         return std::nullopt;
     return reply->focus;
+}
+
+/// Asks the window manager for the keyboard, as the Extended Window Manager Hints have it. Qt sets the keyboard itself
+/// instead while it counts a window opened from this one as active, also one that has just closed; when the X server
+/// has given this window the keyboard already, nothing changes, and Qt never hears that this window has it. The X
+/// server hands this request to Qt too, and Qt takes it as news that the window is active.
+void askForActivation(QWidget* window) {
+    if (!QX11Info::isPlatformX11()) {
+        window->activateWindow();
+        return;
+    }
+    constexpr std::string_view kMessageName = "_NET_ACTIVE_WINDOW";
+    constexpr uint32_t kFromApplication = 1;
+    xcb_connection_t* connection = QX11Info::connection();
+    const zr::CHandle<xcb_intern_atom_reply_t, free> name(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, kMessageName.size(), kMessageName.data()), nullptr));
+    if (!name)
+        return;
+    const xcb_client_message_event_t message{
+        .response_type = XCB_CLIENT_MESSAGE,
+        .format = 32,
+        .window = static_cast<xcb_window_t>(window->winId()),
+        .type = name->atom,
+        .data = {.data32 = {kFromApplication, static_cast<uint32_t>(QX11Info::appTime()), XCB_NONE}},
+    };
+    xcb_send_event(connection, false, QX11Info::appRootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                       XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }
 
 bool isOurWindow(xcb_window_t window) {
@@ -135,7 +166,7 @@ void ModalLayer::askForKeyboard() {
         keyboardChosenElsewhere() || m_claimedFor.hasExpired(m_keyboardPatience.count()))
         return;
     raise();
-    activateWindow();
+    askForActivation(this);
     m_askAgain.start(kAskAgainEvery);
 }
 
