@@ -130,18 +130,26 @@ TEST_F(Dialogs, AModalLayerKeepsTheKeyboardAfterAWindowOpenedFromItCloses) {
     QWidget window;
     window.setGeometry(100, 100, 600, 400);
     DlgModalBase<Card> layer(&window);
+    layer.SetKeyboardPatience(test::kPatience);
+    // Not isActiveWindow(), which a tool window shares with the window beneath it: the keyboard as both the X server
+    // and Qt see it.
+    const auto holdsTheKeyboard = [&] {
+        return QApplication::activeWindow() == &layer &&
+               test::desktop().xdotool({"getwindowfocus"}) == std::to_string(layer.winId()) + '\n';
+    };
     window.show();
     layer.ShowOverParent();
-    ASSERT_TRUE(test::waitUntil([&] { return layer.isActiveWindow(); }));
+    ASSERT_TRUE(test::waitUntil(holdsTheKeyboard));
 
-    // As the folder chooser of the settings.
+    // As the folder chooser of the settings, closed as soon as Qt counts it active: a busy window manager may not have
+    // given it the keyboard yet, and then gives it to the layer before the chooser closes, which Qt does not hear of.
     QDialog chooser(layer.m_pWidget);
     QTimer::singleShot(0, &chooser, [&] {
         ASSERT_TRUE(test::waitUntil([&] { return chooser.isActiveWindow(); }));
         chooser.reject();
     });
     chooser.exec();
-    ASSERT_TRUE(test::waitUntil([&] { return layer.isActiveWindow(); }));
+    ASSERT_TRUE(test::waitUntil(holdsTheKeyboard));
     test::desktop().xdotool({"key", "Escape"});
     EXPECT_TRUE(test::waitUntil([&] { return !layer.isVisible(); }));
 }
