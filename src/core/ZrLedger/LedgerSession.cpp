@@ -223,15 +223,21 @@ bool LedgerSession::execute(Action action, const QString& statement, const QVari
 }
 
 bool LedgerSession::commit() {
-    const bool committed = m_database.commit();
-    if (!committed)
-        noteFailure(m_database.lastError());
+    // By a statement of our own: the driver's commit() drops SQLite's code, and a commit that another program's read
+    // keeps out must count as held.
+    QSqlQuery query(m_database);
+    const bool committed = query.exec("COMMIT");
+    if (!committed) {
+        qCDebug(ledgerLog) << "commit error :" << query.lastError();
+        noteFailure(query.lastError());
+    }
     return committed;
 }
 
 bool LedgerSession::canWriteNow() {
     QSqlQuery query(m_database);
-    const bool taken = query.exec("BEGIN IMMEDIATE");
+    // Exclusive, as a commit needs: another program's read lets the write lock be taken, but not the commit.
+    const bool taken = query.exec("BEGIN EXCLUSIVE");
     if (taken)
         query.exec("ROLLBACK");
     return taken;

@@ -58,7 +58,8 @@ public:
     bool foundHeld() const { return m_foundHeld; }
     /// Whether a statement that writes has run.
     bool wrote() const { return m_wrote; }
-    /// Whether the write lock can be taken now, within the session's wait. After commit(); writes nothing.
+    /// Whether a write could commit now, within the session's wait: no other program holds the file, even to read.
+    /// After commit(); writes nothing.
     bool canWriteNow();
 
     /// AES-GCM under the user's key file, in base64. A text that does not open reads as empty.

@@ -86,7 +86,8 @@ bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
         m_notices->tell({LedgerNotice::InUse, file}, {});
         noteHeld(true);
     } else if (done && (session.wrote() || (m_held && session.canWriteNow()))) {
-        // Only the write lock shows that the other program has let go: reading goes on beside one that writes.
+        // Only a write, or the lock that its commit takes, shows that the other program has let go: reading goes on
+        // beside one that writes.
         noteHeld(false);
     }
     return done;

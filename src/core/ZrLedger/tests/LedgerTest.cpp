@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <linux/capability.h>
 #include <random>
+#include <ranges>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -382,24 +383,36 @@ TEST_F(Ledger, GoesOnAtOnceWithoutAFileThatAnotherProgramHoldsAndUsesItOnceLetGo
     EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::InUse, file)));
 }
 
-TEST_F(Ledger, ReadingBesideAnotherProgramsWriteLeavesItHeldUntilAWriteGetsThrough) {
+TEST_F(Ledger, ReadingBesideAnotherProgramsTransactionLeavesItHeldUntilAWriteCouldGetThrough) {
     ASSERT_TRUE(ledger.InsertHistorys({{.user_id = "me", .device_name = "Entrance"}}));
-    std::optional<Holder> holder(std::in_place, file, "BEGIN IMMEDIATE");
-    const LedgerLines warnings(QtWarningMsg);
-    ZrLedger writing(std::chrono::milliseconds(50));
-    std::vector<LedgerNotice> notices;
-    writing.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
-    std::vector<StruHistoryInfo> rows;
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_FALSE(writing.InsertHistorys({{.user_id = "me", .device_name = "Lost"}}));
-        EXPECT_TRUE(writing.QueryAllHistory("me", rows));
+    // A program that writes holds the write lock; one that only reads holds no more than its read lock, which a write
+    // must still wait out to commit.
+    const std::pair<const char*, std::vector<const char*>> transactions[] = {
+        {"a write", {"BEGIN IMMEDIATE"}},
+        {"a read", {"BEGIN", "SELECT count(*) FROM HistoryInfo"}},
+    };
+    for (const auto& [transaction, statements] : transactions) {
+        SCOPED_TRACE(transaction);
+        std::optional<Holder> holder(std::in_place, file, statements.front());
+        for (const char* statement : statements | std::views::drop(1))
+            ASSERT_TRUE(holder->run(statement));
+        const LedgerLines warnings(QtWarningMsg);
+        ZrLedger writing(std::chrono::milliseconds(50));
+        std::vector<LedgerNotice> notices;
+        writing.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+        std::vector<StruHistoryInfo> rows;
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_FALSE(writing.InsertHistorys({{.user_id = "me", .device_name = "Lost"}}));
+            EXPECT_TRUE(writing.QueryAllHistory("me", rows));
+        }
+        holder.reset();
+        EXPECT_TRUE(writing.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
+        // Waited out once: a read that got through did not make the next write wait again, nor was the hold told
+        // again.
+        EXPECT_THAT(warnings.lines(),
+                    ElementsAre(StartsWith("another program holds the database"), "the database can be used again"));
+        EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::InUse, file)));
     }
-    holder.reset();
-    EXPECT_TRUE(writing.InsertHistorys({{.user_id = "me", .device_name = "Exit"}}));
-    // Waited out once: a read that got through did not make the next write wait again, nor was the hold told again.
-    EXPECT_THAT(warnings.lines(),
-                ElementsAre(StartsWith("another program holds the database"), "the database can be used again"));
-    EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::InUse, file)));
 }
 
 TEST_F(Ledger, TellsALaterHoldAgainOnceTheFileWasFreeInBetween) {

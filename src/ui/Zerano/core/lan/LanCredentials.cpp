@@ -8,9 +8,14 @@ void LanCredentials::load() {
     std::vector<_StruQueryLanVerifyInfo> rows;
     if (!DatabaseInstance()->QueryAllLanVerifys(rows))
         kLog.error("QueryAllLanVerifys fail");
-    for (const _StruQueryLanVerifyInfo& row : rows)
+    for (const _StruQueryLanVerifyInfo& row : rows) {
+        // Secrets that did not open, as under a key file that cannot be read now, come back empty: a camera would
+        // turn them down and they would be forgotten, and the stored row with them.
+        if (row.verify_name.empty() && row.verify_password.empty())
+            continue;
         m_byDevice.try_emplace(row.device_id,
                                LanCredential{row.device_id, row.verify_name, row.verify_password, row.key3});
+    }
 }
 
 void LanCredentials::save() {

@@ -16,6 +16,7 @@ struct LanCredential {
 /// The LAN credentials that have worked, kept enciphered in the local database between runs. Thread-safe.
 class LanCredentials {
 public:
+    /// Takes the stored credentials, but none whose secrets cannot be opened now.
     void load();
     /// Stores what was remembered or forgotten since the start, and only that: the rest of the table may hold what
     /// load() could not read, or secrets that it could not open.

@@ -1,5 +1,7 @@
 // The parts of the core that need neither the service nor a player.
 
+#include "adapters/host/Folders.h"
+#include "base/Files.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/proto/api/CasApi.pb.h"
 #include "src/ui/Zerano/core/alarms/AlarmCloud.h"
@@ -151,6 +153,28 @@ TEST(LanCredentials, StoreWhatChangedAndKeepWhatTheyDidNotRead) {
         credentials.save();
         EXPECT_EQ(stored(), (std::set<std::string>{"zzcaM_b:new-b", "zzcaM_c:old-c", "zzcaM_d:new-d"}));
     }
+}
+
+TEST(LanCredentials, OfferNoneWhoseSecretsCannotBeOpenedNowAndKeepThem) {
+    DatabaseInstance()->CreateLanVerifyTable();
+    ASSERT_TRUE(DatabaseInstance()->ReplaceLanVerifys({{"zzcaM_a", "admin", "kept-a", "k"}}));
+    const std::filesystem::path keyFile = zr::GetDbFolder() / "Zdesk.key";
+    const std::optional<std::string> key = zr::readFile(keyFile);
+    ASSERT_TRUE(key);
+    LanCredentials credentials;
+    ASSERT_TRUE(zr::writeFile(keyFile, "damaged", zr::FileAccess::OwnerOnly));
+    credentials.load();
+    ASSERT_TRUE(zr::writeFile(keyFile, *key, zr::FileAccess::OwnerOnly));
+    // Empty secrets that a camera turned down would be forgotten, and the stored row with them.
+    EXPECT_FALSE(credentials.find("zzcaM_a"));
+    credentials.remember({"zzcaM_b", "admin", "new-b", "k"});
+    credentials.save();
+    std::vector<_StruQueryLanVerifyInfo> rows;
+    ASSERT_TRUE(DatabaseInstance()->QueryAllLanVerifys(rows));
+    std::set<std::string> stored;
+    for (const _StruQueryLanVerifyInfo& row : rows)
+        stored.insert(row.device_id + ":" + row.verify_password);
+    EXPECT_EQ(stored, (std::set<std::string>{"zzcaM_a:kept-a", "zzcaM_b:new-b"}));
 }
 
 TEST(NetworkWatcher, AsksTheServiceOnlyWhenTheSystemSeesNoInternet) {
