@@ -66,6 +66,7 @@ void AlarmIntake::process(const std::string& message) {
     // A busy camera raises alarms by the minute; its details are not worth a request each time. An alarm that comes
     // while they are asked for waits behind the others of its device.
     bool asks = false;
+    bool held = false;
     {
         const std::lock_guard lock(m_mutex);
         const std::int64_t now = m_clock();
@@ -78,11 +79,12 @@ void AlarmIntake::process(const std::string& message) {
             m_waiting[event->deviceId].push_back(*event);
             asks = true;
         }
+        held = !m_unknown.contains(event->deviceId);
     }
     if (asks)
         m_requests.post([this, deviceId = event->deviceId] { refresh(deviceId); });
     else
-        handOn(*event);
+        handOn(*event, held);
 }
 
 /// The service's answer also tells whether the device is still the account's; a request that fails leaves the last
@@ -104,21 +106,21 @@ void AlarmIntake::refresh(const std::string& deviceId) {
     // The device's alarms stay in their order: one that comes while the earlier ones are handed on waits for them.
     for (auto waiting = m_waiting.find(deviceId); !waiting->second.empty(); waiting = m_waiting.find(deviceId)) {
         const std::vector<StruEventInfo> events = std::exchange(waiting->second, {});
+        // The answer is of the alarms that waited for it, also when their account has signed out meanwhile.
+        const bool held =
+            status == zr::kStatusOk || (status != zr::kErrorDeviceDeleted && !m_unknown.contains(deviceId));
         lock.unlock();
         for (const StruEventInfo& event : events)
-            handOn(event);
+            handOn(event, held);
         lock.lock();
     }
     m_waiting.erase(deviceId);
 }
 
-void AlarmIntake::handOn(const StruEventInfo& event) {
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_unknown.contains(event.deviceId)) {
-            kLog.warn("Alarm of device {} dropped: the account holds no such device", event.deviceId);
-            return;
-        }
+void AlarmIntake::handOn(const StruEventInfo& event, bool held) {
+    if (!held) {
+        kLog.warn("Alarm of device {} dropped: the account holds no such device", event.deviceId);
+        return;
     }
     StruAlarmMsgInfo alarm;
     alarm.alarm_type = event.eventType;

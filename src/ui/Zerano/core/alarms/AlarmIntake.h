@@ -60,7 +60,8 @@ private:
     void process(const std::string& message);
     /// Asks for the device's details and hands on its alarms that waited for them.
     void refresh(const std::string& deviceId);
-    void handOn(const StruEventInfo& event);
+    /// Drops the alarm of a device that the account does not hold.
+    void handOn(const StruEventInfo& event, bool held);
 
     const AlarmHandler m_handler;
     const Clock m_clock;

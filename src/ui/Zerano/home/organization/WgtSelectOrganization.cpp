@@ -89,8 +89,7 @@ void WgtSelectOrganization::followDeviceLoads() {
     connect(hub, &ZrDataCore::signalOrgStartLoading, this,
             [this] { endFailures([](const Failure&) { return true; }); });
     const auto endLeftNodes = [this] {
-        endFailures(
-            [](const Failure& failure) { return failure.list == FailedList::Devices && !failure.node.isValid(); });
+        endFailures([](const Failure& failure) { return !failure.root && !failure.node.isValid(); });
     };
     connect(m_tree->model(), &QAbstractItemModel::modelReset, this, endLeftNodes);
     connect(m_tree->model(), &QAbstractItemModel::rowsRemoved, this, endLeftNodes);
@@ -106,7 +105,7 @@ void WgtSelectOrganization::showFailure(const QModelIndex& node, FailedList list
             [this, node = QPersistentModelIndex(node), list] { reload(node, list); });
     // Below the title and the notices before it, above the tree.
     static_cast<QVBoxLayout*>(layout())->insertWidget(1 + static_cast<int>(m_failures.size()), notice);
-    m_failures.push_back({node, list, notice});
+    m_failures.push_back({node, !node.isValid(), list, notice});
 }
 
 void WgtSelectOrganization::endFailures(const std::function<bool(const Failure&)>& ended) {

@@ -33,7 +33,8 @@ private:
     enum class FailedList { Organizations, Devices };
     /// A list that could not be had, told until that list loads, whatever others do meanwhile.
     struct Failure {
-        QPersistentModelIndex node; ///< invalid when the whole tree failed
+        QPersistentModelIndex node; ///< invalid when the whole tree failed, or once the node has left the tree
+        bool root;                  ///< the whole tree failed
         FailedList list;
         QWidget* notice;
     };

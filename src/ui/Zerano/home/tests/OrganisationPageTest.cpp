@@ -69,4 +69,24 @@ TEST(OrganisationPage, EachFailedListKeepsItsNoticeUntilItLoadsWhateverOtherList
     EXPECT_THAT(notices(page), testing::IsEmpty());
 }
 
+TEST(OrganisationPage, AFailedListsNoticeGoesWithItsNode) {
+    Client client;
+    const QAbstractItemModel& stores = client.model(&ZrDataCore::BindStoreView);
+    WgtSelectOrganization page(nullptr);
+    page.resize(281, 600);
+    page.show();
+    client.signIn();
+    ASSERT_SOON(rowNamed(stores, "North").isValid(), true);
+    client.standIn.fault("/app/v1/store/list", json({{"status", 500}, {"count", 1}}));
+    client.hub.RequestStoreList(rowNamed(stores, "North"));
+    ASSERT_SOON(notices(page), testing::ElementsAre("The organisations could not be loaded."));
+
+    // Its parent loads afresh: the organisation that failed is gone, and one of the same name is there to open.
+    const QPersistentModelIndex failed(rowNamed(stores, "North"));
+    client.hub.RequestStoreList(failed.parent());
+    ASSERT_SOON(failed.isValid(), false);
+    ASSERT_SOON(rowNamed(stores, "North").isValid(), true);
+    EXPECT_THAT(notices(page), testing::IsEmpty());
+}
+
 } // namespace

@@ -221,25 +221,34 @@ TEST_F(Alarms, DropWithALogLineAPushOfAnotherAccountsDeviceOrWithoutATimeThatADa
 TEST_F(Alarms, DropAlsoThePushesOfAnotherAccountsDeviceThatComeWhileItIsAskedAfter) {
     constexpr auto kDetailsPath = "/v1/sg/get/deviceInfo";
     const std::string unknown[] = {"zzcaM_029999999998", "zzcaM_029999999999"};
-    std::atomic<int> kept{0};
-    AlarmIntake intake([&](const StruAlarmMsgInfo&, bool) { ++kept; },
-                       [] { return QDateTime::currentSecsSinceEpoch(); });
-    const auto push = [&](const std::string& deviceId) {
-        const Json::Value event = json({{"deviceId", deviceId}, {"eventType", 1}, {"startTime", 1'600'000'000'000}});
-        intake.receive(json({{"relayxmppmsg", event.toStyledString()}}).toStyledString());
-    };
-    standIn.fault(kDetailsPath, json({{"stall", true}}));
-    push(unknown[0]);
-    ASSERT_SOON(standIn.requests(kDetailsPath).size(), 1U);
-    // The second push of the device comes while its details are asked; the other
-    // device's, after it, asks its own.
-    push(unknown[0]);
-    push(unknown[1]);
-    ASSERT_SOON(standIn.requests(kDetailsPath).size(), 2U);
-    standIn.clearFaults();
-    EXPECT_SOON(droppedCount(unknown[1]), 1U);
-    EXPECT_SOON(droppedCount(unknown[0]), 2U);
-    EXPECT_EQ(kept, 0);
+    // The answer also judges the pushes that waited for it when their account signs out meanwhile.
+    for (const bool signsOut : {false, true}) {
+        SCOPED_TRACE(signsOut ? "signs out while asked" : "stays signed in");
+        const size_t asked = standIn.requests(kDetailsPath).size();
+        const size_t dropped[] = {droppedCount(unknown[0]), droppedCount(unknown[1])};
+        std::atomic<int> kept{0};
+        AlarmIntake intake([&](const StruAlarmMsgInfo&, bool) { ++kept; },
+                           [] { return QDateTime::currentSecsSinceEpoch(); });
+        const auto push = [&](const std::string& deviceId) {
+            const Json::Value event =
+                json({{"deviceId", deviceId}, {"eventType", 1}, {"startTime", 1'600'000'000'000}});
+            intake.receive(json({{"relayxmppmsg", event.toStyledString()}}).toStyledString());
+        };
+        standIn.fault(kDetailsPath, json({{"stall", true}}));
+        push(unknown[0]);
+        ASSERT_SOON(standIn.requests(kDetailsPath).size(), asked + 1);
+        // The second push of the device comes while its details are asked; the other
+        // device's, after it, asks its own.
+        push(unknown[0]);
+        push(unknown[1]);
+        ASSERT_SOON(standIn.requests(kDetailsPath).size(), asked + 2);
+        if (signsOut)
+            intake.forgetUnknownDevices();
+        standIn.clearFaults();
+        EXPECT_SOON(droppedCount(unknown[1]), dropped[1] + 1);
+        EXPECT_SOON(droppedCount(unknown[0]), dropped[0] + 2);
+        EXPECT_EQ(kept, 0);
+    }
 }
 
 TEST_F(Alarms, APushWaitsOnlyForTheDetailsOfItsOwnDevice) {
