@@ -25,6 +25,9 @@ struct NalKind {
     bool isKey = false;
     bool isParameterSet = false;
     bool opensPicture = false; ///< when it follows a slice
+    /// Begins a sequence that owes nothing to the pictures before it, so that a loop may begin on it at every turn. An
+    /// H.264 recovery point does not: the frame numbers and references of the pictures after it go on from before.
+    bool beginsSequence = false;
 };
 
 /// Whether an H.264 SEI unit holds a recovery point with no frames to recover (D.1.8): a decoder that begins at its
@@ -70,8 +73,10 @@ NalKind classify(std::string_view nal, Device::Video codec) {
     const auto within = [type](int first, int last) { return type >= first && type <= last; };
     if (isH264)
         return {within(1, 5), type == 5 || (type == 6 && recoversAtOnce(nal)), within(7, 8),
-                within(1, 5) ? isFirstSlice : within(6, 9)};
-    return {within(0, 31), within(16, 21), within(32, 34), within(0, 31) ? isFirstSlice : within(32, 35) || type == 39};
+                within(1, 5) ? isFirstSlice : within(6, 9), type == 5};
+    // A CRA picture begins the loop as a BLA picture.
+    return {within(0, 31), within(16, 21), within(32, 34), within(0, 31) ? isFirstSlice : within(32, 35) || type == 39,
+            within(16, 21)};
 }
 
 std::vector<std::string_view> nalUnits(std::string_view stream) {
@@ -135,12 +140,13 @@ Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
                  const std::vector<int64_t>& showingOrder) {
     Track track{codec == Device::Video::H264 ? uint32_t('264 ') : uint32_t('hevc'), {}, rate, {Track::Frame()}};
     bool hasSlice = false;
+    bool beginsSequence = false; // the first frame
     size_t skipped = 0;
     for (const std::string_view nal : nalUnits(stream)) {
         const NalKind kind = classify(nal, codec);
         if (hasSlice && kind.opensPicture) {
-            // Nothing before the first key frame can be decoded.
-            if (!track.frames.front().isKey) {
+            // Nothing before the first key frame can be decoded, and the loop's every turn begins a sequence.
+            if (!beginsSequence) {
                 skipped += track.frames.size();
                 track.frames.clear();
             }
@@ -149,6 +155,7 @@ Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
         }
         hasSlice |= kind.isSlice;
         track.frames.back().isKey |= kind.isKey;
+        beginsSequence |= kind.beginsSequence && track.frames.size() == 1;
         track.frames.back().data.append(kStartCode).append(nal);
         if (kind.isParameterSet && track.frames.size() == 1 && track.config.find(nal) == std::string::npos)
             track.config.append(kStartCode).append(nal);
@@ -159,8 +166,8 @@ Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
     // pictures before it: at the seam of the loop they would lean on its end. They are left out.
     const std::span<const int64_t> places(showingOrder);
     putInShowingOrder(track.frames, places.size() >= skipped ? places.subspan(skipped) : places.first(0));
-    if (track.frames.empty() || !track.frames.front().isKey || track.config.empty())
-        throw std::runtime_error("the video has no key frame with parameter sets");
+    if (track.frames.empty() || !beginsSequence || track.config.empty())
+        throw std::runtime_error("the video has no key frame with parameter sets that begins a sequence");
     if (codec == Device::Video::H265)
         beginAsASplice(track.frames.front());
     return track;

@@ -43,7 +43,8 @@ inline constexpr int kAacSampleRate = 16000;
 
 /// Cuts an Annex B stream into access units with four-byte start codes, shown in the order of `showingOrder` (each
 /// unit's place in the order of showing, or Track::kNotShown for one that is left out), or else as they come. An
-/// H.265 track that begins on a CRA picture begins on a BLA picture in its place, so that it loops without a seam.
+/// H.265 track that begins on a CRA picture begins on a BLA picture in its place, so that it loops without a seam; an
+/// H.264 track begins on an IDR picture, also where an I picture behind a recovery point comes before it.
 /// @throws std::runtime_error
 Track videoTrack(std::string_view stream, Device::Video codec, Track::Rate rate,
                  const std::vector<int64_t>& showingOrder = {});

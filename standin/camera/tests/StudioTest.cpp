@@ -86,6 +86,38 @@ TEST_P(LoopedClip, ShowsEveryPictureAtEveryTurn) {
         ASSERT_EQ(pictures[index], clip[index % clip.size()]) << "picture " << index;
 }
 
+TEST(LoopedH264Clip, BeginsAtAnIdrPictureThatEveryTurnCanBeginAt) {
+    // Cut at an I picture behind a recovery point, as a camera's file may be: the IDR picture comes later. Looped from
+    // the I picture, the references and frame numbers of each turn would go on from the end of the one before.
+    const std::filesystem::path clip = ffmpegMake(
+        {"-ss", "1", "-i",
+         encoded({"-c:v", "libx264", "-x264-params", "keyint=25:scenecut=0:bframes=3:open-gop=1:repeat-headers=1",
+                  "-force_key_frames", "2", "-forced-idr", "1"}),
+         "-c", "copy"},
+        ".mp4");
+    standin::Scene scene;
+    scene.clip = clip;
+    const standin::Track looped = standin::Studio().loopedVideo(scene).get();
+    constexpr size_t kFromTheIdrPicture = 25;
+    EXPECT_EQ(looped.frames.size(), kFromTheIdrPicture);
+    constexpr size_t kTurns = 3;
+    std::string stream;
+    for (size_t turn = 0; turn < kTurns; ++turn) {
+        for (const standin::Track::Frame& frame : looped.frames)
+            stream += frame.data;
+    }
+    const std::filesystem::path file = scratchFile(".h264");
+    ASSERT_TRUE(zr::writeFile(file, stream));
+    EXPECT_EQ(ffmpegComplaints(file), "");
+    const std::vector<std::string> pictures = ffmpegFrameHashes(file);
+    const std::vector<std::string> shown = ffmpegFrameHashes(clip);
+    const size_t turn = looped.frames.size();
+    ASSERT_EQ(pictures.size(), kTurns * turn);
+    ASSERT_GE(shown.size(), turn);
+    for (size_t index = 0; index < pictures.size(); ++index)
+        ASSERT_EQ(pictures[index], shown[shown.size() - turn + index % turn]) << "picture " << index;
+}
+
 std::filesystem::path openGroupsOfPictures() {
     return encoded({"-c:v", "libx265", "-x265-params",
                     "log-level=error:pools=1:keyint=25:min-keyint=25:scenecut=0:open-gop=1:bframes=3:b-adapt=2"});
