@@ -91,10 +91,16 @@ std::vector<std::string_view> nalUnits(std::string_view stream) {
     return units;
 }
 
-/// Leaves out the frames that `places` does not show and numbers the others in the order of their places; without a
-/// place for every frame, they are shown as they come.
+/// Leaves out the leading pictures of the first frame that `places` does not show and numbers the others in the order
+/// of their places; without a place for every other frame, they are shown as they come.
 void putInShowingOrder(std::vector<Track::Frame>& frames, std::span<const int64_t> places) {
-    if (places.size() != frames.size()) {
+    const auto isShown = [](int64_t place) { return place != Track::kNotShown; };
+    // The leading pictures follow their key frame in the order of decoding. A picture unshown anywhere else is one
+    // whose place the probe lost, and shown all the same: past a change of picture size ffprobe names the pictures by
+    // later units, and the last by none.
+    const auto afterFirst = places.empty() ? places : places.subspan(1);
+    if (places.size() != frames.size() || places.empty() || !isShown(places.front()) ||
+        !std::all_of(std::ranges::find_if(afterFirst, isShown), afterFirst.end(), isShown)) {
         for (size_t index = 0; index < frames.size(); ++index)
             frames[index].shownAs = int64_t(index);
         return;

@@ -118,6 +118,23 @@ TEST(LoopedH264Clip, BeginsAtAnIdrPictureThatEveryTurnCanBeginAt) {
         ASSERT_EQ(pictures[index], shown[shown.size() - turn + index % turn]) << "picture " << index;
 }
 
+TEST(LoopedClipOfTwoSizes, KeepsEveryPicture) {
+    // The probe loses the places of the last B-frames before the change of size, which are shown all the same.
+    const std::filesystem::path first = makeVideoClip({.codec = VideoCodec::H265, .frames = 25, .bFrames = 2});
+    const std::filesystem::path clip = scratchFile(".hevc");
+    ASSERT_TRUE(
+        zr::writeFile(clip, *zr::readFile(first) + *zr::readFile(makeVideoClip({VideoCodec::H265, 480, 272, 25}))));
+    standin::Scene scene;
+    scene.clip = clip;
+    const standin::Track looped = standin::Studio().loopedVideo(scene).get();
+    std::string stream;
+    for (const standin::Track::Frame& frame : looped.frames)
+        stream += frame.data;
+    const std::filesystem::path file = scratchFile(".hevc");
+    ASSERT_TRUE(zr::writeFile(file, stream));
+    EXPECT_EQ(ffmpegFrameHashes(file), ffmpegFrameHashes(clip));
+}
+
 std::filesystem::path openGroupsOfPictures() {
     return encoded({"-c:v", "libx265", "-x265-params",
                     "log-level=error:pools=1:keyint=25:min-keyint=25:scenecut=0:open-gop=1:bframes=3:b-adapt=2"});
