@@ -632,11 +632,11 @@ QM2Result nextKeyFrameMs(Mp4Demuxer& demuxer, Mp4Track& track, std::uint32_t& ti
     const std::int64_t savedRun = track.loadedRun;
     LoadedRun run = track.run;
     const QM2Result result = nextFragmentKeyFrame(demuxer, track, next);
+    // Asking moves nothing, not even the place in the run loaded where the key frame lies in that run. Moved back, not
+    // copied, which would keep the room of a run loaded on the way.
     track.cursor = saved;
-    if (track.loadedRun != savedRun || result != QM2_OK) {
-        track.loadedRun = savedRun;
-        track.run = std::move(run); // Not a copy, which would keep the room of the run loaded on the way.
-    }
+    track.loadedRun = savedRun;
+    track.run = std::move(run);
     if (result == QM2_OK)
         timeMs = toMs(next, track.timescale);
     return result;

@@ -1012,6 +1012,36 @@ TEST(Mp4Reader, LoadsTheRunOfOneTrackWithoutTouchingAnother) {
     EXPECT_TRUE(read(demuxed) == read(expected));
 }
 
+TEST(Mp4Reader, AnswersTheNextKeyFrameOfAFragmentWithoutMovingItsRead) {
+    // Fragments of two seconds with a key frame every ten pictures, so that the next key frame lies in the run loaded.
+    constexpr std::uint32_t kPictureMs = 40, kGroup = 10, kPictures = 100;
+    const fs::path path = test::ffmpegMake({"-f", "lavfi", "-i", "testsrc2=rate=25:size=64x48", "-t", "4", "-c:v",
+                                            "libx264", "-preset", "ultrafast", "-threads", "1", "-g", "10", "-movflags",
+                                            "+empty_moov+default_base_moof", "-frag_duration", "2000000"},
+                                           ".mp4");
+    OpenFile file(path);
+    DemuxedFile demuxed(file.input);
+    ASSERT_EQ(demuxed.opened, QM2_OK);
+    // Each picture as read, with the key frame that the track answers after it: the one after the group that the next
+    // picture begins or lies in, none after the last group.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> read, expected;
+    Bytes buffer(1 << 16);
+    for (SpliterFrameInfo frame;
+         demuxed.format.pfSpliterReadFrame(demuxed.handle, 1, buffer.data(), static_cast<std::uint32_t>(buffer.size()),
+                                           &frame) == QM2_OK;) {
+        SpliterTrackTime next{1};
+        std::uint32_t size = sizeof(next);
+        if (demuxed.format.pfSpliterGetConfig(demuxed.handle, SPLITER_CFG_NEXT_KEYFRAME, &next, &size) != QM2_OK)
+            next.timeMs = 0;
+        read.emplace_back(frame.dwStartTime, next.timeMs);
+    }
+    for (std::uint32_t i = 0; i < kPictures; ++i) {
+        const std::uint32_t key = ((i + 1) / kGroup + 1) * kGroup;
+        expected.emplace_back(i * kPictureMs, key < kPictures ? key * kPictureMs : 0);
+    }
+    EXPECT_EQ(read, expected);
+}
+
 TEST(Mp4Reader, HandsOutPacketsInTheOrderTheyLieInTheFile) {
     for (const Mp4Clip& clip : {mp4Clips().at(0), mp4Clips().at(5), mp4Clips().at(6)}) {
         SCOPED_TRACE(clip.name);
