@@ -5,6 +5,8 @@
 #include "base/Text.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -13,6 +15,8 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+/// Set in a process whose desktop has no window manager.
+constexpr const char* kWithoutWindowManager = "ZDESK_TEST_WITHOUT_WINDOW_MANAGER";
 
 } // namespace
 
@@ -29,6 +33,8 @@ Desktop::Desktop() : m_frameBufferFolder(scratchFile("-screen")) {
     if (!waitUntil([&] { return m_server->output().ends_with('\n'); }))
         throw std::runtime_error("Xvfb did not start: " + m_server->errors());
     setenv("DISPLAY", (":" + std::string(zr::trimmed(m_server->output()))).c_str(), 1);
+    if (std::getenv(kWithoutWindowManager))
+        return;
 
     m_windowManager.emplace(Command{"openbox", "--sm-disable", "--startup", "echo ready"});
     if (!waitUntil([&] { return m_windowManager->output().find("ready") != std::string::npos; }))
@@ -67,6 +73,16 @@ void Desktop::click(int x, int y, int button) const {
 
 void Desktop::doubleClick(int x, int y) const {
     xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "20", "1"});
+}
+
+void runAgainWithoutWindowManager() {
+    if (std::getenv(kWithoutWindowManager))
+        return;
+    const testing::TestInfo* current = testing::UnitTest::GetInstance()->current_test_info();
+    Process inner({std::filesystem::read_symlink("/proc/self/exe"),
+                   "--gtest_filter=" + std::string(current->test_suite_name()) + "." + current->name()},
+                  {std::string(kWithoutWindowManager) + "=1"});
+    EXPECT_EQ(inner.wait(std::chrono::seconds(280)), 0) << inner.output() << inner.errors();
 }
 
 Desktop& desktop() {

@@ -5,7 +5,8 @@
 
 namespace test {
 
-/// A private X server of 1920x1080 with a window manager. It sets DISPLAY for this process and its children.
+/// A private X server of 1920x1080 with a window manager (none in a case run again without one). It sets DISPLAY for
+/// this process and its children.
 class Desktop {
 public:
     Desktop();
@@ -26,6 +27,10 @@ private:
     std::optional<Process> m_server;
     std::optional<Process> m_windowManager;
 };
+
+/// Runs the current case once more, in a process of its own whose desktop has no window manager, and expects it to
+/// pass. Does nothing in that process.
+void runAgainWithoutWindowManager();
 
 /// This process's desktop, started by the first call (from the main thread) and kept until exit.
 Desktop& desktop();

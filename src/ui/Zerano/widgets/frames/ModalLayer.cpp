@@ -37,27 +37,51 @@ std::optional<xcb_window_t> keyboardHolder() {
     return reply->focus;
 }
 
+xcb_atom_t atomNamed(xcb_connection_t* connection, std::string_view name) {
+    const zr::CHandle<xcb_intern_atom_reply_t, free> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, name.size(), name.data()), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+/// Whether a window manager runs and says that it gives a window the keyboard on request: on a display without one,
+/// nobody would hear the request.
+bool windowManagerActivates(xcb_connection_t* connection, xcb_atom_t request) {
+    // In 32-bit units; window managers name about a hundred hints.
+    constexpr uint32_t kMostHints = 4096;
+    const zr::CHandle<xcb_get_property_reply_t, free> supported(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, false, QX11Info::appRootWindow(),
+                                                atomNamed(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, kMostHints),
+                               nullptr));
+    if (!supported || supported->format != 32 || request == XCB_ATOM_NONE)
+        return false;
+    const auto* hints = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+    const auto* end = hints + xcb_get_property_value_length(supported.get()) / sizeof(xcb_atom_t);
+    return std::find(hints, end, request) != end;
+}
+
 /// Asks the window manager for the keyboard, as the Extended Window Manager Hints have it. Qt sets the keyboard itself
 /// instead while it counts a window opened from this one as active, also one that has just closed; when the X server
 /// has given this window the keyboard already, nothing changes, and Qt never hears that this window has it. The X
-/// server hands this request to Qt too, and Qt takes it as news that the window is active.
+/// server hands this request to Qt too, and Qt takes it as news that the window is active. Where no window manager
+/// takes such requests, Qt's own call sets the keyboard directly.
 void askForActivation(QWidget* window) {
     if (!QX11Info::isPlatformX11()) {
         window->activateWindow();
         return;
     }
-    constexpr std::string_view kMessageName = "_NET_ACTIVE_WINDOW";
     constexpr uint32_t kFromApplication = 1;
     xcb_connection_t* connection = QX11Info::connection();
-    const zr::CHandle<xcb_intern_atom_reply_t, free> name(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, kMessageName.size(), kMessageName.data()), nullptr));
-    if (!name)
+    const xcb_atom_t request = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+    if (!windowManagerActivates(connection, request)) {
+        window->activateWindow();
         return;
+    }
     const xcb_client_message_event_t message{
         .response_type = XCB_CLIENT_MESSAGE,
         .format = 32,
         .window = static_cast<xcb_window_t>(window->winId()),
-        .type = name->atom,
+        .type = request,
         .data = {.data32 = {kFromApplication, static_cast<uint32_t>(QX11Info::appTime()), XCB_NONE}},
     };
     xcb_send_event(connection, false, QX11Info::appRootWindow(),

@@ -127,6 +127,8 @@ TEST_F(Dialogs, AModalLayerLeavesOutAPopUpThatHasJustClosed) {
 }
 
 TEST_F(Dialogs, AModalLayerKeepsTheKeyboardAfterAWindowOpenedFromItCloses) {
+    // Also where no window manager hears a request to be given the keyboard.
+    test::runAgainWithoutWindowManager();
     QWidget window;
     window.setGeometry(100, 100, 600, 400);
     DlgModalBase<Card> layer(&window);
