@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <span>
 #include <sys/socket.h>
 
 namespace {
@@ -28,13 +29,21 @@ void onStopSignal(int number) {
     errno = savedErrno;
 }
 
-void setAction(void (*handler)(int)) {
+/// A signal that the client was started ignoring (nohup, a service manager's setting) stays ignored: whoever started
+/// it asked it to live on.
+void takeOver(std::span<struct sigaction, kStopSignals.size()> before) {
     struct sigaction action {};
-    action.sa_handler = handler;
+    action.sa_handler = onStopSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (const int number : kStopSignals)
-        sigaction(number, &action, nullptr);
+    for (size_t index = 0; index < kStopSignals.size(); ++index) {
+        sigaction(kStopSignals[index], nullptr, &before[index]);
+        if (before[index].sa_handler == SIG_IGN)
+            kLog.info("signal {} ({}) stays ignored, as the client was started", kStopSignals[index],
+                      sigabbrev_np(kStopSignals[index]));
+        else
+            sigaction(kStopSignals[index], &action, nullptr);
+    }
 }
 
 } // namespace
@@ -50,14 +59,15 @@ StopSignals::StopSignals(std::function<void()> leave) : m_leave(std::move(leave)
     g_writeEnd = m_writeEnd.get();
     m_notifier = std::make_unique<QSocketNotifier>(m_readEnd.get(), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { takeSignals(); });
-    setAction(onStopSignal);
+    takeOver(m_before);
 }
 
 StopSignals::~StopSignals() {
     if (!m_notifier)
         return;
-    // Each signal ends the process again, as it would have before.
-    setAction(SIG_DFL);
+    // Each signal does again what it did before.
+    for (size_t index = 0; index < kStopSignals.size(); ++index)
+        sigaction(kStopSignals[index], &m_before[index], nullptr);
     g_writeEnd = -1;
 }
 

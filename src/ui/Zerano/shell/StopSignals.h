@@ -2,6 +2,8 @@
 
 #include "base/UniqueFd.h"
 
+#include <array>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -14,7 +16,8 @@ class QSocketNotifier;
 ///
 /// One at a time, made and destroyed on the GUI thread while the application object lives. Signals that come while it
 /// lives but the event loop no longer runs are taken and dropped, so that the shut-down under way goes on to its end.
-/// Without a socket (no descriptor left) it logs so and leaves the signals as they were.
+/// A signal that the client was started ignoring (as under nohup) stays ignored; at the end each signal gets back what
+/// it had before. Without a socket (no descriptor left) it logs so and leaves the signals as they were.
 class StopSignals {
 public:
     explicit StopSignals(std::function<void()> leave);
@@ -29,4 +32,6 @@ private:
     zr::UniqueFd m_readEnd;
     zr::UniqueFd m_writeEnd;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    /// What SIGTERM and SIGHUP, in this order, did before.
+    std::array<struct sigaction, 2> m_before{};
 };

@@ -7,6 +7,8 @@
 
 #include "tests/support/Wait.h"
 
+#include <QCoreApplication>
+
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -54,6 +56,30 @@ TEST(StopSignals, TheDesktopsRequestsToStopAreTakenOnTheEventLoop) {
         ASSERT_EQ(raise(number), 0);
         EXPECT_EQ(left, 0) << "not in the handler";
         EXPECT_TRUE(test::waitUntil([&] { return left == 1; })) << sigabbrev_np(number);
+    }
+}
+
+void someonesHandler(int) {}
+
+TEST(StopSignals, LeaveASignalThatWasIgnoredAloneAndPutBackWhatWasThere) {
+    for (const int number : {SIGTERM, SIGHUP}) {
+        // SIG_IGN as under nohup, which the client inherits.
+        for (const sighandler_t before : {SIG_IGN, &someonesHandler}) {
+            ASSERT_NE(signal(number, before), SIG_ERR);
+            {
+                int left = 0;
+                const StopSignals stopSignals([&] { ++left; });
+                ASSERT_EQ(raise(number), 0);
+                if (before == SIG_IGN) {
+                    // A handler would have written to the socket before raise returned.
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(left, 0) << sigabbrev_np(number);
+                } else {
+                    EXPECT_TRUE(test::waitUntil([&] { return left == 1; })) << sigabbrev_np(number);
+                }
+            }
+            EXPECT_EQ(signal(number, SIG_DFL), before) << sigabbrev_np(number);
+        }
     }
 }
 
