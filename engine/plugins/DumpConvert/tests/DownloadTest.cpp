@@ -107,19 +107,36 @@ TEST_F(Download, GivesTheAskedLengthOfAFiveMegapixelCamera) {
 }
 
 TEST_F(Download, KeepsThePaceOfPicturesAcrossSegmentsThatBeginWithKeyFramesOfEachKind) {
-    // A CRA picture every 27, shown after the two leading pictures sent behind it; an IDR picture every loop of 10 s.
-    const fs::path openGroups =
-        makeVideoClip({.codec = VideoCodec::H265, .frames = 250, .keyInterval = 27, .bFrames = 3, .openGop = true});
-    standIn.control("camera", json({{"id", id}, {"clip", openGroups.string()}, {"sound", "alaw"}}));
-    // From a CRA picture into the next segment, which begins with the IDR picture of the clip's next loop.
-    ASSERT_TRUE(downloadOneFile(8000, 4000)) << error.value_or(QM2_OK);
+    const struct {
+        const char* name;
+        ClipSpec clip;
+    } cases[] = {
+        // A CRA picture every 27, shown after the two leading pictures sent behind it; an IDR picture every loop of
+        // 10 s. From a CRA picture into the next segment, which begins with the IDR picture of the clip's next loop.
+        {"H.265, IDR picture",
+         {.codec = VideoCodec::H265, .frames = 250, .keyInterval = 27, .bFrames = 3, .openGop = true}},
+        // Loops of 4 s: the next segment begins with an I picture of the third loop, sent before the three B pictures
+        // that are shown before it and refer to the last pictures of the segment before.
+        {"H.264, I picture with leading pictures", {.frames = 100, .keyInterval = 24, .bFrames = 3, .openGop = true}},
+    };
+    for (const auto& [name, spec] : cases) {
+        SCOPED_TRACE(name);
+        {
+            const std::lock_guard lock(mutex);
+            progress.clear(), files.clear(), error.reset(), done = false;
+        }
+        standIn.control("camera", json({{"id", id}, {"clip", makeVideoClip(spec).string()}, {"sound", "alaw"}}));
+        ASSERT_TRUE(downloadOneFile(8000, 4000)) << error.value_or(QM2_OK);
 
-    std::vector<double> times = packetTimes(files[0], "v");
-    std::ranges::sort(times);
-    ASSERT_GT(times.size(), 75U);
-    // The last pictures that were sent may lack some shown before them: the download ends in the order of sending.
-    for (std::size_t index = 1; times[index] < times.back() - 0.5; ++index)
-        EXPECT_NEAR(times[index] - times[index - 1], kFrameSeconds, 0.005) << "at " << times[index] << " s";
+        EXPECT_EQ(ffmpegComplaints(files[0]), "");
+        std::vector<double> times = packetTimes(files[0], "v");
+        std::ranges::sort(times);
+        ASSERT_GT(times.size(), 75U);
+        // The last pictures that were sent may lack some shown before them: the download ends in the order of
+        // sending.
+        for (std::size_t index = 1; times[index] < times.back() - 0.5; ++index)
+            EXPECT_NEAR(times[index] - times[index - 1], kFrameSeconds, 0.005) << "at " << times[index] << " s";
+    }
 }
 
 TEST_F(Download, KeepsTheLevelOfSpeech) {

@@ -17,6 +17,7 @@ bool isAudioStaticTag(const StreamFrameHeader& header) {
 
 QM2Result CPushRecordViewParser::Initialization(const ParserOpenParam& param) {
     const QM2Result result = CPushRecordingParser::Initialization(param);
+    m_checksFirstFrames = !param.continuesSegment;
     m_log.info("CPushRecordViewParser::Initialization, m_bFirstTimeline4Parser:%d, m_lLoopDuration:%d, m_pDumpFile = "
                "0x%x, m_llTotalVideoDuration = %lld",
                param.firstOfTimeline, param.loopDurationMs, logAddress(param.dumpFile),

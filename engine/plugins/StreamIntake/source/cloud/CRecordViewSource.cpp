@@ -154,7 +154,7 @@ void CRecordViewSource::PacketOpenIoParam(const _tagCommandParam& command, IoOpe
     param.sizeKnown = true;
 }
 
-void CRecordViewSource::PacketOpenParserParam(const _tagCommandParam&, ParserOpenParam& param) {
+void CRecordViewSource::PacketOpenParserParam(const _tagCommandParam& command, ParserOpenParam& param) {
     param.openTimeoutMs = m_config.connectTimeoutMs;
     param.firstOfTimeline = m_firstOfTimeline;
     param.timelineStartMs = m_llTimelineStartTime + m_lStartTimeDiff;
@@ -165,6 +165,8 @@ void CRecordViewSource::PacketOpenParserParam(const _tagCommandParam&, ParserOpe
         return;
     }
     packWindow(param);
+    // What the stream announced comes next; what the caller listed, or a seek, may lie anywhere.
+    param.continuesSegment = m_bIsNewTimelineMode && !m_firstOfTimeline && !command.forSeek;
     param.loopDurationMs = m_lLoopDuration;
     param.playedVideoMs = m_dwLastRawDuration;
 }

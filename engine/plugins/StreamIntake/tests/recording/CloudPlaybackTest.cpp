@@ -45,6 +45,34 @@ TEST_F(CloudPlayback, PlaysAWindowAcrossSegmentsWithoutASeam) {
     EXPECT_EQ(timesOf(playback.audio), everyFrame(0, 26000 / soundFrameMs, soundFrameMs));
 }
 
+TEST_F(CloudPlayback, PassesOverTheBFramesThatLostTheirReferencesOnlyWhereItCutTheRecording) {
+    // Loops of 4 s with an I picture every 24: a segment, or a seek, may begin with one that is sent before the three
+    // B pictures that are shown before it and refer to the group before it.
+    const Clip openGroups = Clip::make({.frames = 100, .keyInterval = 24, .bFrames = 3, .openGop = true});
+    standIn.control("camera", test::json({{"id", id}, {"clip", openGroups.file.string()}}));
+    const std::int64_t start = store.section(1, 0).start;
+    const auto shown = [&](std::size_t first, std::size_t count) {
+        const auto hashes = decodedHashes(playback.video, openGroups.codec);
+        EXPECT_GE(hashes.size(), count);
+        const auto once = test::ffmpegFrameHashes(openGroups.file);
+        std::vector<std::string> expected;
+        for (std::size_t i = first; i < first + count; ++i)
+            expected.push_back(once[i % once.size()]);
+        return std::vector(hashes.begin(), hashes.begin() + std::min(count, hashes.size())) == expected;
+    };
+    playback.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{start + 8000, start + 30000}});
+    ASSERT_EQ(playback.open("ipcamera://" + store.address(1)), QM2_OK);
+    // Into the next segment, which begins with such a picture at 10.88 s.
+    ASSERT_TRUE(playback.readPictures(125));
+    EXPECT_TRUE(shown(0, 100));
+
+    // To 13 s, where the I picture at 12.96 s begins what is fetched.
+    playback.forget();
+    ASSERT_EQ(playback.seek(5000), QM2_ERR_ASYNC_PROC);
+    ASSERT_TRUE(playback.readPictures(50));
+    EXPECT_TRUE(shown(24, 40));
+}
+
 TEST_F(CloudPlayback, KeepsTheTimeOfAGapAndGoesOnInTheNextRegion) {
     loopClip();
     const QM2TimeRange before = store.section(1, -2), last = store.section(1, -1), next = store.section(0, 0);

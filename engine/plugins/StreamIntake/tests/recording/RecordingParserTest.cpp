@@ -39,19 +39,22 @@ TEST(KeyFrameTable, NarrowsToAWindow) {
     }
 }
 
-TEST_F(RecordingParser, SkipsTheBFramesThatLostTheirReferences) {
+TEST_F(RecordingParser, SkipsTheBFramesThatLostTheirReferencesUnlessTheSegmentBeforeHoldsThem) {
     const Clip reordered = Clip::make({.bFrames = 2});
     const auto& pictures = reordered.pictures;
-    ParserRun run(CreateParser(ParserType::RecordView));
-    // In the order of decoding the clip begins I P B.
-    ASSERT_EQ(run.feed(Stream()
-                           .configs(reordered, true)
-                           .picture(pictures[0], 0)
-                           .picture(pictures[2], 1)
-                           .picture(pictures[1], 2)
-                           .picture(pictures[2], 3)),
-              QM2_OK);
-    EXPECT_EQ(timesOf(run.video), (Times{0, 2, 3}));
+    for (const auto& [continues, kept] : {std::pair(false, Times{0, 2, 3}), std::pair(true, Times{0, 1, 2, 3})}) {
+        SCOPED_TRACE(continues);
+        ParserRun run(CreateParser(ParserType::RecordView), {.continuesSegment = continues});
+        // In the order of decoding the clip begins I P B.
+        ASSERT_EQ(run.feed(Stream()
+                               .configs(reordered, true)
+                               .picture(pictures[0], 0)
+                               .picture(pictures[2], 1)
+                               .picture(pictures[1], 2)
+                               .picture(pictures[2], 3)),
+                  QM2_OK);
+        EXPECT_EQ(timesOf(run.video), kept);
+    }
 }
 
 TEST_F(RecordingParser, DumpsTheParameterSetsAndOnlyThePicturesThatItDelivers) {
