@@ -52,8 +52,9 @@ struct ParserOpenParam {
     std::uint32_t windowStartMs = 0; ///< On the clock of the key-frame index.
     std::uint32_t windowEndMs = 0;
     bool firstOfTimeline = false;
-    /// Begins where the segment before it stopped, which holds what its first pictures refer to.
-    bool continuesSegment = false;
+    /// Where the segment before it in the same stream ended; 0 for none. Only a segment that begins there holds what
+    /// its first pictures refer to.
+    std::int64_t followsEndMs = 0;
     std::int64_t timelineStartMs = 0; ///< The recording time that plays at time 0.
     std::int64_t pieceStartMs = 0;    ///< Protected recordings: where this piece begins, unless `ranges` says so.
     std::int64_t basicTimeMs = 0;

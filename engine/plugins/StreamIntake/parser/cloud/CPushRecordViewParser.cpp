@@ -17,7 +17,6 @@ bool isAudioStaticTag(const StreamFrameHeader& header) {
 
 QM2Result CPushRecordViewParser::Initialization(const ParserOpenParam& param) {
     const QM2Result result = CPushRecordingParser::Initialization(param);
-    m_checksFirstFrames = !param.continuesSegment;
     m_log.info("CPushRecordViewParser::Initialization, m_bFirstTimeline4Parser:%d, m_lLoopDuration:%d, m_pDumpFile = "
                "0x%x, m_llTotalVideoDuration = %lld",
                param.firstOfTimeline, param.loopDurationMs, logAddress(param.dumpFile),
@@ -28,8 +27,11 @@ QM2Result CPushRecordViewParser::Initialization(const ParserOpenParam& param) {
 QM2Result CPushRecordViewParser::scanRecord(const Record& record) {
     const RecordType type = record.header.type;
     storeTimelineValue(record.header);
-    if (type == cloud_record::kRawStartTime)
+    if (type == cloud_record::kRawStartTime) {
         placeOnTimeline();
+        // After a gap the pictures that the first B frames refer to were never recorded.
+        m_checksFirstFrames = m_param.followsEndMs == 0 || m_item.StartTime != m_param.followsEndMs;
+    }
     if (type == RecordType::KeyFrameTable)
         appendKeyFrameTable(record);
     if (type == cloud_record::kNextRawId && m_item.NextRawID == 0 && m_item.EndTime == 0) {

@@ -22,6 +22,7 @@ public:
     std::int64_t currentRawId() const { return m_llCurrentRawId; }
     std::int64_t sessionId() const { return m_llSessionId; }
     std::int64_t rawStartTime() const { return m_item.StartTime; }
+    std::int64_t rawEndTime() const { return m_item.EndTime; }
     /// Recording time less playing time.
     std::int32_t startTimeDiff() const { return m_lStartTimeDiff; }
     /// The time of the last picture, in a recording whose holes are closed.

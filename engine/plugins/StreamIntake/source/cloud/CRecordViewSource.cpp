@@ -70,6 +70,7 @@ QM2Result CRecordViewSource::OpenNext(const _tagCommandParam& command) {
         ++m_curMediaIndex;
     }
     m_dwLastRawDuration = parser() && !command.forSeek ? parser()->lastTimeStamp() : 0;
+    m_lastRawEndMs = parser() && !command.forSeek ? parser()->rawEndTime() : 0;
     m_fTotalReadSize += totalReadKiB();
 
     _tagCommandParam start{.forSeek = command.forSeek};
@@ -166,7 +167,7 @@ void CRecordViewSource::PacketOpenParserParam(const _tagCommandParam& command, P
     }
     packWindow(param);
     // What the stream announced comes next; what the caller listed, or a seek, may lie anywhere.
-    param.continuesSegment = m_bIsNewTimelineMode && !m_firstOfTimeline && !command.forSeek;
+    param.followsEndMs = m_bIsNewTimelineMode && !m_firstOfTimeline && !command.forSeek ? m_lastRawEndMs : 0;
     param.loopDurationMs = m_lLoopDuration;
     param.playedVideoMs = m_dwLastRawDuration;
 }

@@ -61,6 +61,7 @@ private:
     std::int32_t m_lLoopDuration = 0;
     std::int32_t m_closedHolesMs = 0; ///< Up to the last picture read, in a recording without sound.
     std::uint32_t m_dwLastRawDuration = 0;
+    std::int64_t m_lastRawEndMs = 0; ///< Of the segment before, in the same stream.
     std::uint32_t m_lastVideoReadMs = 0;
     float m_fTotalReadSize = 0; ///< KiB of the earlier items.
 

@@ -3,6 +3,7 @@
 #include "tests/standin/CloudRecordings.h"
 #include "tests/support/Wait.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace intake::testing {
@@ -71,6 +72,32 @@ TEST_F(CloudPlayback, PassesOverTheBFramesThatLostTheirReferencesOnlyWhereItCutT
     ASSERT_EQ(playback.seek(5000), QM2_ERR_ASYNC_PROC);
     ASSERT_TRUE(playback.readPictures(50));
     EXPECT_TRUE(shown(24, 40));
+}
+
+TEST_F(CloudPlayback, PassesOverTheBFramesOfARecordingThatTheStreamGoesOnWithAfterAGap) {
+    const Clip openGroups = Clip::make({.frames = 100, .keyInterval = 24, .bFrames = 3, .openGop = true});
+    standIn.control("camera", test::json({{"id", id}, {"clip", openGroups.file.string()}}));
+    // The second recording begins at 0.97 s of the loop, so its first I picture, at 0.96 s, is sent before the three B
+    // pictures that are shown before it and refer to a picture that was never recorded.
+    const std::int64_t first = store.section(1, 0).start / 10000 * 10000 + 10000, second = first + 30970;
+    Json::Value sections;
+    sections[0][0] = first, sections[0][1] = first + 12000;
+    sections[1][0] = second, sections[1][1] = second + 9000;
+    standIn.control("timeline", test::json({{"id", id}, {"sections", sections}}));
+    playback.set(QM2_CFG_SPLITTER_IPCAMERA_TIMELINE, {{first + 8000, second + 3000}});
+    ASSERT_EQ(playback.open("ipcamera://" + store.address(1)), QM2_OK);
+    ASSERT_TRUE(playback.readPictures(140));
+
+    // What follows the gap plays as it was recorded, from that I picture on.
+    const auto resumed = std::find_if(playback.video.begin(), playback.video.end(),
+                                      [](const Frame& frame) { return frame.startMs > 10000; });
+    ASSERT_GE(playback.video.end() - resumed, 40);
+    EXPECT_TRUE(std::all_of(resumed, playback.video.end(),
+                            [&](const Frame& frame) { return frame.startMs >= resumed->startMs; }));
+    const auto once = test::ffmpegFrameHashes(openGroups.file);
+    const auto hashes = decodedHashes(std::vector(resumed, resumed + 40), openGroups.codec);
+    ASSERT_GE(hashes.size(), 36U);
+    EXPECT_EQ(std::vector(hashes.begin(), hashes.begin() + 36), std::vector(once.begin() + 24, once.begin() + 60));
 }
 
 TEST_F(CloudPlayback, KeepsTheTimeOfAGapAndGoesOnInTheNextRegion) {

@@ -42,11 +42,16 @@ TEST(KeyFrameTable, NarrowsToAWindow) {
 TEST_F(RecordingParser, SkipsTheBFramesThatLostTheirReferencesUnlessTheSegmentBeforeHoldsThem) {
     const Clip reordered = Clip::make({.bFrames = 2});
     const auto& pictures = reordered.pictures;
-    for (const auto& [continues, kept] : {std::pair(false, Times{0, 2, 3}), std::pair(true, Times{0, 1, 2, 3})}) {
-        SCOPED_TRACE(continues);
-        ParserRun run(CreateParser(ParserType::RecordView), {.continuesSegment = continues});
+    constexpr std::int64_t kStart = 1'700'000'040'000;
+    // Where the segment before ended: none, just there, or before a gap.
+    for (const auto& [followsEnd, kept] :
+         {std::pair(std::int64_t{0}, Times{0, 2, 3}), std::pair(kStart, Times{0, 1, 2, 3}),
+          std::pair(kStart - 5000, Times{0, 2, 3})}) {
+        SCOPED_TRACE(followsEnd);
+        ParserRun run(CreateParser(ParserType::RecordView), {.followsEndMs = followsEnd});
         // In the order of decoding the clip begins I P B.
         ASSERT_EQ(run.feed(Stream()
+                               .value(6, kStart)
                                .configs(reordered, true)
                                .picture(pictures[0], 0)
                                .picture(pictures[2], 1)
