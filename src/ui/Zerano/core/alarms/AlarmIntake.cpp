@@ -12,6 +12,10 @@ constexpr std::int64_t kDetailsLifeSeconds = 600;
 constexpr std::int64_t kYear10000Ms = 253'402'300'800'000;
 /// The text is of local time, up to 14 hours ahead of UTC: the last start that every time zone shows in year 9999.
 constexpr std::int64_t kLastShownStartMs = kYear10000Ms - 14 * 3'600'000;
+
+void dropPushedBeforeSignOut(const StruEventInfo& event) {
+    kLog.warn("Alarm of device {} dropped: it was pushed before its account signed out", event.deviceId);
+}
 } // namespace
 
 std::optional<StruEventInfo> StruEventInfo::parse(std::string_view json) {
@@ -33,13 +37,21 @@ AlarmIntake::~AlarmIntake() {
 }
 
 void AlarmIntake::receive(std::string message) {
-    m_workers.post([this, message = std::move(message)] { process(message); });
+    // The push is of the account signed in now, also when it is read after a sign-out.
+    m_workers.post([this, message = std::move(message), signOuts = signOutsSoFar()] { process(message, signOuts); });
 }
 
 void AlarmIntake::forgetUnknownDevices() {
     const std::lock_guard lock(m_mutex);
     m_unknown.clear();
     ++m_signOuts;
+    // Whatever the answer for which they wait, they are not the next account's. The device's entry stays until its
+    // request returns, so that what is pushed after this waits behind it.
+    for (auto& [deviceId, events] : m_waiting) {
+        for (const StruEventInfo& event : events)
+            dropPushedBeforeSignOut(event);
+        events.clear();
+    }
 }
 
 void AlarmIntake::devicesListed(const std::vector<std::string>& deviceIds) {
@@ -48,7 +60,12 @@ void AlarmIntake::devicesListed(const std::vector<std::string>& deviceIds) {
         m_unknown.erase(deviceId);
 }
 
-void AlarmIntake::process(const std::string& message) {
+unsigned AlarmIntake::signOutsSoFar() {
+    const std::lock_guard lock(m_mutex);
+    return m_signOuts;
+}
+
+void AlarmIntake::process(const std::string& message, unsigned signOuts) {
     const std::optional<StruEventInfo> event = StruEventInfo::parse(message);
     if (!event || !zr::alarms::isAlarmType(event->eventType))
         return;
@@ -69,6 +86,10 @@ void AlarmIntake::process(const std::string& message) {
     bool held = false;
     {
         const std::lock_guard lock(m_mutex);
+        if (signOuts != m_signOuts) {
+            dropPushedBeforeSignOut(*event);
+            return;
+        }
         const std::int64_t now = m_clock();
         const auto waiting = m_waiting.find(event->deviceId);
         if (waiting != m_waiting.end()) {
@@ -84,17 +105,13 @@ void AlarmIntake::process(const std::string& message) {
     if (asks)
         m_requests.post([this, deviceId = event->deviceId] { refresh(deviceId); });
     else
-        handOn(*event, held);
+        handOn(*event, held, signOuts);
 }
 
 /// The service's answer also tells whether the device is still the account's; a request that fails leaves the last
 /// answer standing.
 void AlarmIntake::refresh(const std::string& deviceId) {
-    unsigned signOuts = 0;
-    {
-        const std::lock_guard lock(m_mutex);
-        signOuts = m_signOuts;
-    }
+    const unsigned signOuts = signOutsSoFar();
     const ZrStatus status = zr::GetDeviceDetailInfo(deviceId);
     m_refreshed.Stamp(deviceId, m_clock());
 
@@ -106,20 +123,26 @@ void AlarmIntake::refresh(const std::string& deviceId) {
     // The device's alarms stay in their order: one that comes while the earlier ones are handed on waits for them.
     for (auto waiting = m_waiting.find(deviceId); !waiting->second.empty(); waiting = m_waiting.find(deviceId)) {
         const std::vector<StruEventInfo> events = std::exchange(waiting->second, {});
-        // The answer is of the alarms that waited for it, also when their account has signed out meanwhile.
+        // The answer is of the alarms that waited for it; a sign-out has dropped those pushed before it.
         const bool held =
             status == zr::kStatusOk || (status != zr::kErrorDeviceDeleted && !m_unknown.contains(deviceId));
+        const unsigned pushedSince = m_signOuts;
         lock.unlock();
         for (const StruEventInfo& event : events)
-            handOn(event, held);
+            handOn(event, held, pushedSince);
         lock.lock();
     }
     m_waiting.erase(deviceId);
 }
 
-void AlarmIntake::handOn(const StruEventInfo& event, bool held) {
+void AlarmIntake::handOn(const StruEventInfo& event, bool held, unsigned signOuts) {
     if (!held) {
         kLog.warn("Alarm of device {} dropped: the account holds no such device", event.deviceId);
+        return;
+    }
+    // A sign-out on its way here leaves the alarm to nobody, as the user id read below would be the next account's.
+    if (signOutsSoFar() != signOuts) {
+        dropPushedBeforeSignOut(event);
         return;
     }
     StruAlarmMsgInfo alarm;

@@ -51,17 +51,20 @@ public:
     /// date shows (before 1970 or beyond year 9999), or of a device that the service says the account does not hold.
     void receive(std::string message);
 
-    /// Any thread. At a sign-out: which devices the service did not know was said of the account that leaves.
+    /// Any thread. At a sign-out: which devices the service did not know was said of the account that leaves, and the
+    /// alarms pushed before it were pushed to it. They are dropped with a log line, also those that wait for details.
     void forgetUnknownDevices();
     /// Any thread. A device list of the account names these devices, so it holds them whatever the service said before.
     void devicesListed(const std::vector<std::string>& deviceIds);
 
 private:
-    void process(const std::string& message);
+    unsigned signOutsSoFar();
+    /// The message was pushed when there had been that many sign-outs.
+    void process(const std::string& message, unsigned signOuts);
     /// Asks for the device's details and hands on its alarms that waited for them.
     void refresh(const std::string& deviceId);
-    /// Drops the alarm of a device that the account does not hold.
-    void handOn(const StruEventInfo& event, bool held);
+    /// Drops the alarm of a device that the account does not hold, or of an account that has signed out since.
+    void handOn(const StruEventInfo& event, bool held, unsigned signOuts);
 
     const AlarmHandler m_handler;
     const Clock m_clock;
@@ -70,7 +73,8 @@ private:
     std::set<std::string> m_unknown; ///< under m_mutex: the devices that the service did not know when last asked
     /// under m_mutex: the devices whose details are being asked for, with their alarms that came meanwhile
     std::map<std::string, std::vector<StruEventInfo>> m_waiting;
-    unsigned m_signOuts = 0; ///< under m_mutex: so that an answer about an account that has signed out is let go
+    /// under m_mutex: so that an answer about an account that has signed out is let go, and so are its alarms
+    unsigned m_signOuts = 0;
     /// The requests for details, apart from the intake, so that they never hold back a device whose details are fresh.
     /// Before m_workers, whose tasks post here.
     TaskPool m_requests{4};

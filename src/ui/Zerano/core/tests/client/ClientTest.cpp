@@ -77,8 +77,8 @@ void Client::shutDown() {
     UnInitializeCurl();
 }
 
-void Client::signIn() {
-    hub.RequestUserLogin(demo::kUsername, demo::kPassword);
+void Client::signIn(const QString& username, const QString& password) {
+    hub.RequestUserLogin(username, password);
     ASSERT_SOON(hub.IsLogin(), true);
     ASSERT_SOON(standIn.control("relay")["listeners"].asInt(), 1);
     secrets.insert(secrets.end(), {zr::GetDecryptedUserToken(), zr::GetDecryptedProductSecret()});

@@ -46,7 +46,7 @@ public:
     ~Client();
 
     /// Returns once pushed notices reach the client.
-    void signIn();
+    void signIn(const QString& username = demo::kUsername, const QString& password = demo::kPassword);
     void logOut();
     /// Stops the core, as at the program's exit.
     void shutDown();

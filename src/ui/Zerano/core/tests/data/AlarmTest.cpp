@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -39,13 +40,18 @@ std::string requestsLogged() {
     return lines;
 }
 
-/// How often the client's log says that it dropped an alarm of the device.
-size_t droppedCount(const std::string& deviceId) {
-    const std::string logged = requestsLogged(), line = "Alarm of device " + deviceId + " dropped";
+/// How often the client's log holds the text.
+size_t loggedCount(const std::string& text) {
+    const std::string logged = requestsLogged();
     size_t count = 0;
-    for (size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
+    for (size_t at = logged.find(text); at != std::string::npos; at = logged.find(text, at + 1))
         ++count;
     return count;
+}
+
+/// How often the client's log says that it dropped an alarm of the device.
+size_t droppedCount(const std::string& deviceId) {
+    return loggedCount("Alarm of device " + deviceId + " dropped");
 }
 
 std::string pushedEvent(const std::string& deviceId, std::int64_t startTime, int eventType = 1) {
@@ -61,7 +67,13 @@ public:
         return [this](const StruAlarmMsgInfo& alarm, bool) {
             const std::lock_guard lock(m_mutex);
             m_kept.push_back(alarm.device_id + " " + alarm.start_datetime);
+            m_users.insert(alarm.user_id);
         };
+    }
+    /// Whose they were.
+    std::set<std::string> users() const {
+        const std::lock_guard lock(m_mutex);
+        return m_users;
     }
     std::multiset<std::string> all() const {
         const std::lock_guard lock(m_mutex);
@@ -75,6 +87,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_kept;
+    std::set<std::string> m_users;
 };
 
 class Alarms : public testing::Test, protected Client {
@@ -221,7 +234,7 @@ TEST_F(Alarms, DropWithALogLineAPushOfAnotherAccountsDeviceOrWithoutATimeThatADa
 TEST_F(Alarms, DropAlsoThePushesOfAnotherAccountsDeviceThatComeWhileItIsAskedAfter) {
     constexpr auto kDetailsPath = "/v1/sg/get/deviceInfo";
     const std::string unknown[] = {"zzcaM_029999999998", "zzcaM_029999999999"};
-    // The answer also judges the pushes that waited for it when their account signs out meanwhile.
+    // They are dropped also when their account signs out while they wait.
     for (const bool signsOut : {false, true}) {
         SCOPED_TRACE(signsOut ? "signs out while asked" : "stays signed in");
         const size_t asked = standIn.requests(kDetailsPath).size();
@@ -248,6 +261,60 @@ TEST_F(Alarms, DropAlsoThePushesOfAnotherAccountsDeviceThatComeWhileItIsAskedAft
         EXPECT_SOON(droppedCount(unknown[1]), dropped[1] + 1);
         EXPECT_SOON(droppedCount(unknown[0]), dropped[0] + 2);
         EXPECT_EQ(kept, 0);
+    }
+}
+
+TEST_F(Alarms, ThePushesThatWaitForDetailsAtASignOutGoWithItWhateverTheAnswer) {
+    constexpr auto kDetailsPath = "/orbet/service/device/deviceListApp";
+    constexpr auto kUnknownDetailsPath = "/v1/sg/get/deviceInfo";
+    constexpr std::int64_t kStart = 1'600'000'000'000;
+    // Two pushes of a camera of the account and one of another, the request for
+    // one of which fails, and one of a device of no account.
+    const std::string waiting[] = {demo::cameraId(1), demo::cameraId(1), demo::cameraId(3), "zzcaM_029999999999"};
+    const std::string nextUser =
+        standIn.control("account", json({{"username", "harbour"}, {"password", "harbour-pass"}}))["id"].asString();
+    const auto asked = [&] {
+        return standIn.requests(kDetailsPath).size() + standIn.requests(kUnknownDetailsPath).size();
+    };
+    const auto droppedAtSignOut = [&] {
+        std::map<std::string, size_t> counts;
+        for (const std::string& deviceId : waiting)
+            counts[deviceId] =
+                loggedCount("Alarm of device " + deviceId + " dropped: it was pushed before its account signed out");
+        return counts;
+    };
+    for (const bool answeredSignedIn : {true, false}) {
+        SCOPED_TRACE(answeredSignedIn ? "answered after the next sign-in" : "answered while signed out");
+        std::map<std::string, size_t> dropped = droppedAtSignOut();
+        for (const std::string& deviceId : waiting)
+            ++dropped[deviceId];
+        const std::string next = demo::cameraId(1) + " " + zr::alarms::timeText(kStart + 1000);
+        Kept kept;
+        {
+            AlarmIntake intake(kept.handler(), [] { return QDateTime::currentSecsSinceEpoch(); });
+            const size_t before = asked();
+            standIn.fault(kDetailsPath, json({{"stall", true}, {"status", 500}, {"count", 1}}));
+            standIn.fault(kDetailsPath, json({{"stall", true}}));
+            standIn.fault(kUnknownDetailsPath, json({{"stall", true}}));
+            for (const std::string& deviceId : waiting)
+                intake.receive(pushedEvent(deviceId, kStart));
+            ASSERT_SOON(asked(), before + 3);
+            logOut();
+            intake.forgetUnknownDevices(); // as the hub does at a sign-out
+            if (answeredSignedIn)
+                signIn("harbour", "harbour-pass");
+            standIn.clearFaults();
+            if (!answeredSignedIn)
+                signIn("harbour", "harbour-pass");
+            // The next sign-in's push is judged as usual.
+            intake.receive(pushedEvent(demo::cameraId(1), kStart + 1000));
+            ASSERT_SOON(kept.all().contains(next), true);
+        } // Its requests have returned.
+        EXPECT_EQ(kept.all(), std::multiset{next});
+        EXPECT_EQ(kept.users(), std::set{nextUser});
+        EXPECT_EQ(droppedAtSignOut(), dropped);
+        logOut();
+        signIn();
     }
 }
 
