@@ -15,6 +15,7 @@
 #include "src/ui/Zerano/core/support/JsonFields.h"
 #include "src/ui/Zerano/core/support/MetaTypes.h"
 #include "src/ui/Zerano/core/support/ZrNetworkManager.h"
+#include "src/ui/Zerano/devices/CameraInfo.h"
 #include "src/ui/Zerano/models/CoreLog.h"
 #include "src/ui/Zerano/player/CameraNotices.h"
 #include "src/ui/Zerano/player/PlayerSdk.h"
@@ -192,6 +193,7 @@ void ZrDataCore::RequestLogout() {
     kLog.info("RequestLogout");
     m_bLogin = false;
     m_services->alarmIntake.forgetUnknownDevices();
+    zr::ForgetServerInfoOfAllCameras();
     m_models->history.SaveToDatabase();
     m_models->deviceList.ResetModel();
     m_models->follows.ResetModel();

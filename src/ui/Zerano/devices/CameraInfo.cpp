@@ -26,6 +26,11 @@ ZrStatus updateLanPart(const std::string& deviceId, const std::function<void(Lan
     }));
 }
 
+void forgetServerInfo(ZR_DEVICE_INFO& device) {
+    device.basic() = {};
+    device.hasServerInfo = false;
+}
+
 } // namespace
 
 std::optional<ZR_DEVICE_INFO> GetCameraInfo(const std::string& deviceId) {
@@ -144,11 +149,15 @@ ZrStatus UpdateCameraLanSupport(const std::string& deviceId, bool support) {
 ZrStatus UpdateCameraRemove(const std::string& deviceId) {
     kLog.info("UpdateCameraRemove deviceId:{}", deviceId);
     cache().update(deviceId, [](ZR_DEVICE_INFO& device) {
-        device.basic() = {};
-        device.hasServerInfo = false;
+        forgetServerInfo(device);
         return true;
     });
     return statusOf(!deviceId.empty());
+}
+
+void ForgetServerInfoOfAllCameras() {
+    const std::size_t count = cache().updateEach(forgetServerInfo);
+    kLog.info("ForgetServerInfoOfAllCameras devices:{}", count);
 }
 
 ZrStatus UpdateCameraToken(const std::string& deviceId, const std::string& token,

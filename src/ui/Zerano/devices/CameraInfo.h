@@ -54,6 +54,9 @@ ZrStatus UpdateCameraLanSupport(const std::string& deviceId, bool support);
 
 /// Forgets what the service said about the device.
 ZrStatus UpdateCameraRemove(const std::string& deviceId);
+/// Forgets what the service said about every device, as at a sign-out: their tokens and details were given to that
+/// sign-in, and the next one fetches its own.
+void ForgetServerInfoOfAllCameras();
 
 /// A changed token marks the service's details as out of date. Without `shareId` the stored one stays.
 ZrStatus UpdateCameraToken(const std::string& deviceId, const std::string& token,

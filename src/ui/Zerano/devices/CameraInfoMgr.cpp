@@ -41,6 +41,13 @@ bool CameraInfoMgr::updateFirst(const Change& change) {
     return std::ranges::any_of(m_mapCameraInfo, [&](auto& entry) { return change(entry.second); });
 }
 
+std::size_t CameraInfoMgr::updateEach(const std::function<void(ZR_DEVICE_INFO&)>& change) {
+    const std::lock_guard lock(m_mutex);
+    for (auto& entry : m_mapCameraInfo)
+        change(entry.second);
+    return m_mapCameraInfo.size();
+}
+
 CameraInfoMgr::State CameraInfoMgr::state(const std::string& deviceId) const {
     const std::lock_guard lock(m_mutex);
     const auto entry = m_mapState.find(deviceId);

@@ -35,6 +35,8 @@ public:
     bool update(const std::string& deviceId, const Change& change);
     /// Offers the records in the order of their ids until the change applies to one.
     bool updateFirst(const Change& change);
+    /// Offers every record to the change, and tells how many there are.
+    std::size_t updateEach(const std::function<void(ZR_DEVICE_INFO&)>& change);
 
     State state(const std::string& deviceId) const;
 

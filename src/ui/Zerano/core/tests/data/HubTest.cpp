@@ -1,12 +1,15 @@
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/net/RestStatus.h"
 #include "src/net/UserSession.h"
+#include "src/ui/Zerano/core/requests/MgrDevThumbnail.h"
 #include "src/ui/Zerano/core/tests/client/ClientTest.h"
 #include "src/ui/Zerano/devices/CameraInfo.h"
 #include "src/ui/Zerano/models/ModelStore.h"
 
 using namespace test;
+using testing::_;
 using testing::ElementsAre;
+using testing::FieldsAre;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -64,6 +67,31 @@ TEST_F(Hub, SignInFillsTheSessionAndEveryTreeAndLogOutEmptiesThem) {
     EXPECT_EQ(outline(stores) + outline(history) + outline(follows) + outline(plans), "Special focusLoop plan");
     signInAndLoad();
     EXPECT_SOON(outline(history), ", Counter");
+}
+
+TEST_F(Hub, NothingThatAnEndedSignInGaveIsUsedAfterIt) {
+    signInAndLoad();
+    const std::string forgotten = "zzcaM_029999999999";
+    standIn.control("add-device", json({{"id", forgotten}, {"name", "Back door"}, {"storeId", demo::kRootStore}}));
+    hub.updateDeviveTree();
+    ASSERT_SOON(outline(picker), HasSubstr("Back door"));
+    const std::string endedToken = standIn.device(forgotten)["token"].asString();
+    // The restarted service has forgotten the camera and refuses what it gave before as an expired sign-in.
+    standIn.restart();
+    logOut();
+    signInAndLoad();
+    standIn.control("clear-requests");
+
+    // As the camera's card on the history page asks for it.
+    MgrDevThumbnail& thumbnails = *hub.GetMgrDevThumbnail();
+    const Heard<QString, QPixmap, bool> fetched(&thumbnails, &MgrDevThumbnail::signalAddThumbnail);
+    thumbnails.RequestAddSelfThumbnail(QString::fromStdString(forgotten));
+    const auto lookedUp = [&] {
+        return standIn.requests("/lookup/*").toStyledString().find(forgotten) != std::string::npos;
+    };
+    ASSERT_TRUE(waitUntil([&] { return fetched.count() > 0 || lookedUp(); }));
+    EXPECT_THAT(standIn.requests().toStyledString(), Not(HasSubstr(endedToken)));
+    EXPECT_THAT(fetched.all, ElementsAre(FieldsAre(QString::fromStdString(forgotten), _, false)));
 }
 
 TEST_F(Hub, RemembersThePasswordOnlyWhenAskedTo) {
