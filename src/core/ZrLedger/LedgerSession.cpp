@@ -29,6 +29,7 @@ constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm", ""};
 
 /// SQLite's primary result codes (sqlite3.h), as Qt's driver gives them for native error codes.
 enum class SqliteCode {
+    Error = 1,
     Permission = 3,
     Busy = 5,
     Locked = 6,
@@ -66,6 +67,12 @@ bool isStorageFailure(const QSqlError& error) {
                                        SqliteCode::IoError,    SqliteCode::Corrupt,      SqliteCode::Full,
                                        SqliteCode::CannotOpen, SqliteCode::NotADatabase, SqliteCode::Protocol};
     return error.isValid() && std::ranges::find(kStorage, codeOf(error)) != std::end(kStorage);
+}
+
+/// A table that the database lacks, as in a file that was made afresh: nothing that goes there is kept. SQLite gives
+/// it no code of its own, only its generic one and these words.
+bool lacksATable(const QSqlError& error) {
+    return error.isValid() && codeOf(error) == SqliteCode::Error && error.databaseText().startsWith("no such table");
 }
 
 QString busyOption(std::chrono::milliseconds busyWait) {
@@ -182,6 +189,8 @@ LedgerSession::LedgerSession(const std::filesystem::path& folder, std::chrono::m
       m_database(QSqlDatabase::addDatabase("QSQLITE", m_connectionName)) {
     const std::filesystem::path file = fileIn(folder);
     makePrivate(file);
+    std::error_code error;
+    m_new = std::filesystem::file_size(file, error) == 0;
     m_database.setDatabaseName(QString::fromStdString(file));
     m_database.setConnectOptions(busyOption(busyWait));
     if (!m_database.open("admin", QString::fromStdString(zr::builtInKey("databasePassword"))) ||
@@ -258,7 +267,7 @@ std::optional<std::filesystem::path> LedgerSession::unusableSharedMemory(const s
 void LedgerSession::noteFailure(const QSqlError& error) {
     if (isHeld(error))
         m_foundHeld = true;
-    else if (isStorageFailure(error) && !m_storageFailure)
+    else if ((isStorageFailure(error) || lacksATable(error)) && !m_storageFailure)
         m_storageFailure = error.databaseText();
 }
 

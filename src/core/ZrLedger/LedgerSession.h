@@ -47,11 +47,13 @@ public:
     static std::optional<std::filesystem::path> unusableSharedMemory(const std::filesystem::path& folder);
 
     bool isOpen() const { return m_database.isOpen(); }
+    /// Whether the file held nothing when the session began, so that SQLite starts a new database in it.
+    bool isNew() const { return m_new; }
     bool execute(Action action, const QString& statement, const QVariantList& values = {}, const RowHandler& row = {});
     int lastInsertedId() const { return m_lastInsertedId; }
     bool commit();
-    /// SQLite's words for the first failure of the file or its folder, rather than of a statement: while it lasts,
-    /// nothing this session wrote is kept.
+    /// SQLite's words for the first failure of the file or its folder, or of a table that it lacks, rather than of a
+    /// statement: while it lasts, nothing this session wrote is kept.
     const std::optional<QString>& storageFailure() const { return m_storageFailure; }
     /// Whether another program held the file past the wait. The file itself is sound, and serves again once the
     /// other program lets go.
@@ -75,6 +77,7 @@ private:
     const QString m_connectionName;
     QSqlDatabase m_database;
     std::string m_key;
+    bool m_new = false;
     int m_lastInsertedId = 0;
     std::optional<QString> m_storageFailure;
     bool m_foundHeld = false;

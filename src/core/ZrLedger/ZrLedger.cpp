@@ -48,6 +48,11 @@ const Table<Lan> kLanCredentials{"LanVerify",
 
 constexpr const char* kForeignDevice = "device_id NOT LIKE 'zzcaM_%'";
 
+template <const auto& table>
+bool makeTable(LedgerSession& session) {
+    return table.create(session);
+}
+
 QString sevenDaysAgo() {
     return QDateTime::currentDateTime().addDays(-7).toString("yyyy-MM-dd HH:mm:ss");
 }
@@ -65,8 +70,11 @@ void ZrLedger::SetNoticeListener(NoticeListener listener) {
     m_notices->listen(std::move(listener));
 }
 
-bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
+bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work, TableMaker makes) {
     const std::lock_guard lock(m_mutex);
+    // Asked for whether or not the file can be used now: a file that can be later needs the table all the same.
+    if (makes && std::ranges::find(m_tables, makes) == m_tables.end())
+        m_tables.push_back(makes);
     if (!usable())
         return false;
     if (!std::exchange(m_checked, true)) {
@@ -78,7 +86,7 @@ bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
     }
     // Every operation would wait out a lock that has outlasted a wait already, most on the window's thread.
     LedgerSession session(m_folder, m_held ? std::chrono::milliseconds(0) : m_busyWait);
-    const bool done = session.isOpen() && work(session) && session.commit();
+    const bool done = session.isOpen() && makeTablesIfNew(session, makes) && work(session) && session.commit();
     const std::filesystem::path file = LedgerSession::fileIn(m_folder);
     if (const auto& failure = session.storageFailure())
         m_notices->tell({LedgerNotice::NotKept, file}, *failure);
@@ -91,6 +99,21 @@ bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work) {
         noteHeld(false);
     }
     return done;
+}
+
+/// A file that is new after the start's tables were asked for (a broken one was set aside, or the file was removed)
+/// gets them too, in the same transaction as the operation that found it so: otherwise everything that the run stores
+/// is lost. The table that the operation makes itself is left to it.
+bool ZrLedger::makeTablesIfNew(LedgerSession& session, TableMaker making) {
+    if (!session.isNew())
+        return true;
+    std::vector<TableMaker> missing = m_tables;
+    std::erase(missing, making);
+    if (missing.empty())
+        return true;
+    qCWarning(ledgerLog).noquote() << "the database" << LedgerSession::fileIn(m_folder).c_str() << "is new; the"
+                                   << missing.size() << "tables asked for before are made in it";
+    return std::ranges::all_of(missing, [&](TableMaker make) { return make(session); });
 }
 
 /// SQLite is not asked while it cannot use the file's shared memory: each answer would take it seconds, mostly on
@@ -124,20 +147,24 @@ void ZrLedger::noteHeld(bool held) {
     }
 }
 
+bool ZrLedger::create(TableMaker make) {
+    return transact(make, make);
+}
+
 bool ZrLedger::CreateUserTable() {
-    return transact([](auto& session) { return kUsers.create(session); });
+    return create(makeTable<kUsers>);
 }
 
 bool ZrLedger::CreateAlarmMsgTable() {
-    return transact([](auto& session) { return kAlarms.create(session); });
+    return create(makeTable<kAlarms>);
 }
 
 bool ZrLedger::CreateHistoryTable() {
-    return transact([](auto& session) { return kHistory.create(session); });
+    return create(makeTable<kHistory>);
 }
 
 bool ZrLedger::CreateLanVerifyTable() {
-    return transact([](auto& session) { return kLanCredentials.create(session); });
+    return create(makeTable<kLanCredentials>);
 }
 
 bool ZrLedger::InsertUserInfo(const User& user) {

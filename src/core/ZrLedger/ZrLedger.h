@@ -19,7 +19,7 @@ struct LedgerNotice {
     enum Kind {
         /// It was found broken and set aside; what it held is gone from the client.
         SetAside,
-        /// The file or its folder cannot be written: what this run stores is lost.
+        /// The file or its folder cannot be written, or the file lacks a table: what this run stores is lost.
         NotKept,
         /// Another program holds the file: what is stored until it lets go is lost. Told again for a later hold, once
         /// the file has been free in between.
@@ -50,7 +50,8 @@ public:
     /// Hands every notice to `listener` once, also those found before this call (on this thread).
     void SetNoticeListener(NoticeListener listener);
 
-    /// False when the table exists already; its rows stay.
+    /// False when the table exists already; its rows stay. A file that is new later in the run, as when a broken one
+    /// is set aside or the file is removed, gets every table asked for before in the operation that finds it new.
     bool CreateUserTable();
     bool CreateAlarmMsgTable();
     bool CreateHistoryTable();
@@ -102,7 +103,11 @@ public:
     bool DeleteInvalideLanVerifysData();
 
 private:
-    bool transact(const std::function<bool(LedgerSession&)>& work);
+    using TableMaker = bool (*)(LedgerSession&);
+    /// `makes` names the table that `work` makes, if it makes one.
+    bool transact(const std::function<bool(LedgerSession&)>& work, TableMaker makes = nullptr);
+    bool create(TableMaker make);
+    bool makeTablesIfNew(LedgerSession& session, TableMaker making);
     bool usable();
     void noteHeld(bool held);
 
@@ -113,6 +118,8 @@ private:
     bool m_checked = false;  ///< Whether the file has been checked since this object was made.
     bool m_held = false;     ///< Whether another program held the file past the last wait.
     bool m_unusable = false; ///< Whether SQLite could not use the file's shared memory at the last operation.
+    /// The tables that this run has asked for, in order.
+    std::vector<TableMaker> m_tables;
 };
 
 ZR_EXPORT ZrLedger* DatabaseInstance();

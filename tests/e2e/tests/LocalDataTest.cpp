@@ -40,6 +40,28 @@ private:
     std::ofstream m_input;
 };
 
+/// A file that nobody can write, root included, until it is let go.
+class Unwritable {
+public:
+    explicit Unwritable(const fs::path& file) : m_file(file) { hold(true); }
+    ~Unwritable() { letGo(); }
+    void letGo() {
+        if (std::exchange(m_held, false))
+            hold(false);
+    }
+
+private:
+    void hold(bool held) {
+        if (geteuid() == 0)
+            EXPECT_EQ(run({"chattr", held ? "+i" : "-i", m_file}).status, 0) << "chattr cannot hold " << m_file;
+        else
+            fs::permissions(m_file, fs::perms::owner_read | (held ? fs::perms::none : fs::perms::owner_write));
+    }
+
+    const fs::path m_file;
+    bool m_held = true;
+};
+
 TEST(LocalData, TheWindowSaysOnceWhatWasSetAsideOrWillNotBeKept) {
     const StandIn service{{"--cameras", "1"}};
     const fs::path folder = zr::GetDbFolder();
@@ -91,6 +113,31 @@ TEST(LocalData, AStartBesideAnotherProgramsLockKeepsTheHistory) {
     holder.letGo();
     EXPECT_EQ(client.quit(), 0);
     EXPECT_EQ(history(), name(3) + "\n" + name(2) + "\n" + name(1) + "\n");
+}
+
+TEST(LocalData, WhatARunStoresAfterALateSetAsideIsKept) {
+    const StandIn service{{"--cameras", "1"}};
+    const fs::path file = zr::GetDbFolder() / "Zdesk.db";
+    fs::path log = file, shared = file;
+    log += "-wal";
+    shared += "-shm";
+    // A broken file whose check waits until SQLite can use its shared memory, after the start.
+    for (const fs::path& spoiled : {file, log, shared})
+        ASSERT_TRUE(zr::writeFile(spoiled, std::string(4096, 'x')));
+    Unwritable held(shared);
+    const auto stored = [&](const std::string& query) { return run({"sqlite3", file, query}).output; };
+    Zdesk client;
+    EXPECT_THAT(client.answerMessageBox(), StartsWith("Data cannot be saved in " + shared.string()));
+    client.signIn();
+    held.letGo();
+    const std::string camera = service.device(demo::cameraId(1))["name"].asString();
+    client.openCamera(camera);
+    // Storing the alarm is the first operation since, and finds the file broken.
+    service.control("alarm", json({{"id", demo::cameraId(1)}}));
+    EXPECT_THAT(client.answerMessageBox(), HasSubstr("set aside as " + file.string() + ".broken-"));
+    EXPECT_TRUE(waitUntil([&] { return stored("SELECT count(*) FROM AlarmMessage") == "1\n"; }));
+    EXPECT_EQ(client.quit(), 0);
+    EXPECT_EQ(stored("SELECT device_name FROM HistoryInfo"), camera + "\n");
 }
 
 } // namespace

@@ -41,6 +41,14 @@ protected:
         return alarm;
     }
 
+    /// Removes the database with its companions and whatever an earlier test left under their names.
+    void removeDatabase() const {
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().starts_with("Zdesk.db"))
+                fs::remove_all(entry.path());
+        }
+    }
+
     /// The files set aside so far.
     std::vector<fs::path> asides() const {
         std::vector<fs::path> found;
@@ -274,10 +282,7 @@ TEST_F(Ledger, SetsABrokenFileAsideWithItsDateAndKeepsAFreshOne) {
     const std::string spoiled[] = {noise, whole.substr(0, whole.size() / 2)};
 
     for (const std::string& bytes : spoiled) {
-        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-            if (entry.path().filename().string().starts_with("Zdesk.db"))
-                fs::remove(entry.path());
-        }
+        removeDatabase();
         ASSERT_TRUE(zr::writeFile(file, bytes));
         std::vector<LedgerNotice> notices;
         {
@@ -547,4 +552,75 @@ TEST_F(Ledger, GoesOnAtOnceWithoutAFileWhoseSharedMemoryCannotBeWrittenAndUsesIt
         EXPECT_THAT(rows, ElementsAre(Field(&StruHistoryInfo::device_name, "Entrance"),
                                       Field(&StruHistoryInfo::device_name, "Exit")));
     });
+}
+
+TEST_F(Ledger, AFileMadeAfreshWhileTheClientRunsGetsItsTablesOnce) {
+    fs::path shared = file;
+    shared += "-shm";
+    struct Afresh {
+        const char* when;
+        /// Before the start, which makes this many of its tables before `make` makes the file afresh.
+        std::function<void()> prepare;
+        int createdFirst;
+        std::function<void()> make;
+        std::vector<LedgerNotice::Kind> told;
+    };
+    const auto remove = [&] { ASSERT_TRUE(fs::remove(file)); };
+    const Afresh cases[] = {
+        // The start cannot use the file, so its check waits for the first operation after, which sets it aside.
+        {"after a set-aside that came late",
+         [&] {
+             std::string noise(4096, '\0');
+             std::generate(noise.begin(), noise.end(), std::mt19937(41));
+             ASSERT_TRUE(zr::writeFile(file, noise) && zr::writeFile(shared, noise));
+             fs::permissions(shared, fs::perms::owner_read);
+         },
+         4,
+         [&] { fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write); },
+         {LedgerNotice::NotKept, LedgerNotice::SetAside}},
+        {"when it is removed", [] {}, 4, remove, {}},
+        {"when it is removed amid the start's creates", [] {}, 2, remove, {}},
+    };
+    for (const Afresh& afresh : cases) {
+        SCOPED_TRACE(afresh.when);
+        removeDatabase();
+        afresh.prepare();
+        std::vector<LedgerNotice> notices;
+        withoutFileRights([&] {
+            ZrLedger started;
+            started.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+            const std::function<bool()> creates[] = {
+                [&] { return started.CreateUserTable(); }, [&] { return started.CreateAlarmMsgTable(); },
+                [&] { return started.CreateHistoryTable(); }, [&] { return started.CreateLanVerifyTable(); }};
+            for (const auto& create : creates | std::views::take(afresh.createdFirst))
+                create();
+            afresh.make();
+            // Each table is made once: a second CREATE would fail.
+            for (const auto& create : creates | std::views::drop(afresh.createdFirst))
+                EXPECT_TRUE(create());
+            // The first operation, which finds the file made afresh, is kept too.
+            StruAlarmMsgInfo alarm{.user_id = "me", .device_id = "zzcaM_1"};
+            EXPECT_TRUE(started.InsertAlarmInfo(alarm));
+            EXPECT_TRUE(started.ReplaceHistorys("me", {{.user_id = "me", .device_name = "Entrance"}}));
+            EXPECT_TRUE(started.ReplaceUserInfo({.user_name = "ann"}));
+            EXPECT_TRUE(started.ReplaceLanVerifys({{.device_id = "zzcaM_1"}}));
+        });
+        EXPECT_EQ(sqlite("select count(*) from AlarmMessage; select device_name from HistoryInfo; "
+                         "select user_name from UserInfo; select device_id from LanVerify"),
+                  "1\nEntrance\nann\nzzcaM_1\n");
+        std::vector<LedgerNotice::Kind> told;
+        std::ranges::transform(notices, std::back_inserter(told), &LedgerNotice::kind);
+        EXPECT_EQ(told, afresh.told);
+    }
+}
+
+TEST_F(Ledger, AnOperationOnAMissingTableIsToldAsDataNotKept) {
+    std::vector<LedgerNotice> notices;
+    ledger.SetNoticeListener([&](const LedgerNotice& notice) { notices.push_back(notice); });
+    // A table that is there already is no loss.
+    EXPECT_FALSE(ledger.CreateHistoryTable());
+    EXPECT_THAT(notices, IsEmpty());
+    sqlite("drop table HistoryInfo");
+    EXPECT_FALSE(ledger.ReplaceHistorys("me", {{.user_id = "me", .device_name = "Entrance"}}));
+    EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, file)));
 }
