@@ -131,9 +131,12 @@ void TileActivities::recordFailed(const QString& savedFile) {
     emit m_tile.owner.signalUIPlayRecord(false, why, savedFile);
 }
 
+// A stop comes with Saved::Announce only when it kept a file, which is told however short it is: the seconds heard so
+// far cannot tell it, as a file begun less than a second before the stop has none, and the notices of its last pictures
+// may still be on their way.
 void TileActivities::announceStop(Saved saved, ZrStatus status) {
     const QString folder = recordFolder();
-    if (saved == Saved::Announce && m_tile.get(&TileData::recordSeconds) > 0)
+    if (saved == Saved::Announce)
         emit m_tile.owner.signalUIOpenAlreadySaveFile(folder, recordPreviewFile());
     emit m_tile.owner.signalUIPlayRecord(false, status, folder);
 }
