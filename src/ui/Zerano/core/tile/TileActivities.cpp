@@ -131,9 +131,12 @@ void TileActivities::recordFailed(const QString& savedFile) {
     emit m_tile.owner.signalUIPlayRecord(false, why, savedFile);
 }
 
+// Saved::Announce comes here only from a stop that succeeded, as the player fails one that finishes no file, and that
+// file is told however short it is: the seconds heard so far cannot tell it, as a file begun less than a second before
+// the stop has none, and the notices of its last pictures may still be on their way.
 void TileActivities::announceStop(Saved saved, ZrStatus status) {
     const QString folder = recordFolder();
-    if (saved == Saved::Announce && m_tile.get(&TileData::recordSeconds) > 0)
+    if (saved == Saved::Announce)
         emit m_tile.owner.signalUIOpenAlreadySaveFile(folder, recordPreviewFile());
     emit m_tile.owner.signalUIPlayRecord(false, status, folder);
 }

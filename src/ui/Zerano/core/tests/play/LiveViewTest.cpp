@@ -111,6 +111,27 @@ TEST_F(LiveView, ARecordingStoppedBeforeTheFirstKeyFrameSaysSo) {
     EXPECT_THAT(filesIn(folder.toStdString()), testing::IsEmpty());
 }
 
+TEST_F(LiveView, ARecordingStoppedAsSoonAsItsFileIsBegunSaysItIsSaved) {
+    // A key frame every 0.4 s, so that the file is begun soon after the start; the stop follows at once, long before
+    // the tile has heard of a whole second recorded.
+    standIn.control("camera", json({{"id", demo::cameraId(1)},
+                                    {"clip", makeVideoClip({.frames = 250, .keyInterval = 10}).string()}}));
+    const Heard<bool, ZrStatus, QString, bool> records(&core, &ZrCore::signalRecordStatusChange);
+    const Heard<QString, QString> saved(&core, &ZrCore::signalUIOpenAlreadySaveFile);
+    const QString folder = QString::fromStdString(localConfigInstance()->GetRecordPath());
+    core.AttachDeviceAsync(camera(1), false);
+    ASSERT_SOON(shown(0), kPlaying);
+    core.RequestScreenRecord(true);
+    ASSERT_SOON(filesIn(folder.toStdString()), Not(testing::IsEmpty()));
+    core.RequestScreenRecord(false);
+    ASSERT_SOON(records.count(), 2U);
+    EXPECT_EQ(records.all[1], std::tuple(false, zr::kStatusOk, folder, true));
+    EXPECT_THAT(saved.all, ElementsAre(testing::FieldsAre(folder, testing::_)));
+    const auto files = filesIn(folder.toStdString());
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(ffmpegComplaints(files[0]), "");
+}
+
 TEST_F(LiveView, ARecordingBegunAtOnceAfterAnotherAndStoppedBeforeItsFirstKeyFrameSaysSo) {
     // A key frame every ten seconds: the first recording waits for one, the second has none before its stop.
     standIn.control("camera", json({{"id", demo::cameraId(1)},
