@@ -86,8 +86,13 @@ bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work, TableMa
     }
     // Every operation would wait out a lock that has outlasted a wait already, most on the window's thread.
     LedgerSession session(m_folder, m_held ? std::chrono::milliseconds(0) : m_busyWait);
-    const bool done = session.isOpen() && makeTablesIfNew(session, makes) && work(session) && session.commit();
+    std::size_t made = 0;
+    const bool done = session.isOpen() && makeTablesIfNew(session, makes, made) && work(session) && session.commit();
     const std::filesystem::path file = LedgerSession::fileIn(m_folder);
+    // Only once they are kept: an operation that fails, or a read that finds nothing, takes them back with it.
+    if (done && made > 0)
+        qCWarning(ledgerLog).noquote() << "the database" << file.c_str() << "was new; the" << made
+                                       << "tables asked for before are made in it";
     if (const auto& failure = session.storageFailure())
         m_notices->tell({LedgerNotice::NotKept, file}, *failure);
     if (session.foundHeld()) {
@@ -103,16 +108,13 @@ bool ZrLedger::transact(const std::function<bool(LedgerSession&)>& work, TableMa
 
 /// A file that is new after the start's tables were asked for (a broken one was set aside, or the file was removed)
 /// gets them too, in the same transaction as the operation that found it so: otherwise everything that the run stores
-/// is lost. The table that the operation makes itself is left to it.
-bool ZrLedger::makeTablesIfNew(LedgerSession& session, TableMaker making) {
+/// is lost. The table that the operation makes itself is left to it. `made` counts those made here.
+bool ZrLedger::makeTablesIfNew(LedgerSession& session, TableMaker making, std::size_t& made) {
     if (!session.isNew())
         return true;
     std::vector<TableMaker> missing = m_tables;
     std::erase(missing, making);
-    if (missing.empty())
-        return true;
-    qCWarning(ledgerLog).noquote() << "the database" << LedgerSession::fileIn(m_folder).c_str() << "is new; the"
-                                   << missing.size() << "tables asked for before are made in it";
+    made = missing.size();
     return std::ranges::all_of(missing, [&](TableMaker make) { return make(session); });
 }
 

@@ -51,7 +51,7 @@ public:
     void SetNoticeListener(NoticeListener listener);
 
     /// False when the table exists already; its rows stay. A file that is new later in the run, as when a broken one
-    /// is set aside or the file is removed, gets every table asked for before in the operation that finds it new.
+    /// is set aside or the file is removed, gets every table asked for before with the first operation kept in it.
     bool CreateUserTable();
     bool CreateAlarmMsgTable();
     bool CreateHistoryTable();
@@ -107,7 +107,7 @@ private:
     /// `makes` names the table that `work` makes, if it makes one.
     bool transact(const std::function<bool(LedgerSession&)>& work, TableMaker makes = nullptr);
     bool create(TableMaker make);
-    bool makeTablesIfNew(LedgerSession& session, TableMaker making);
+    bool makeTablesIfNew(LedgerSession& session, TableMaker making, std::size_t& made);
     bool usable();
     void noteHeld(bool held);
 

@@ -624,3 +624,16 @@ TEST_F(Ledger, AnOperationOnAMissingTableIsToldAsDataNotKept) {
     EXPECT_FALSE(ledger.ReplaceHistorys("me", {{.user_id = "me", .device_name = "Entrance"}}));
     EXPECT_THAT(notices, ElementsAre(FieldsAre(LedgerNotice::NotKept, file)));
 }
+
+TEST_F(Ledger, SaysItMadeTheTablesOfANewFileOnceTheyAreKept) {
+    fs::remove(file);
+    const LedgerLines warnings(QtWarningMsg);
+    // A read that finds nothing keeps nothing, the tables made for it included: the next operation makes them anew.
+    std::vector<StruAlarmMsgInfo> alarms;
+    EXPECT_FALSE(ledger.QueryAlarmInfo({.user_id = "u"}, alarms));
+    EXPECT_FALSE(ledger.QueryAlarmInfo({.user_id = "u"}, alarms));
+    EXPECT_THAT(warnings.lines(), IsEmpty());
+    addAlarm("zzcaM_1", daysAgo(1));
+    EXPECT_THAT(warnings.lines(), ElementsAre(HasSubstr("the 4 tables asked for before are made in it")));
+    EXPECT_EQ(sqlite("select device_id from AlarmMessage"), "zzcaM_1\n");
+}
