@@ -318,6 +318,34 @@ TEST_F(Alarms, ThePushesThatWaitForDetailsAtASignOutGoWithItWhateverTheAnswer) {
     }
 }
 
+TEST_F(Alarms, APushOfTheNextSignInIsNotJudgedByTheAnswerToTheOneBefore) {
+    constexpr auto kDetailsPath = "/orbet/service/device/deviceListApp";
+    constexpr std::int64_t kStart = 1'600'000'000'000;
+    const std::string deviceId = demo::cameraId(1);
+    const std::string nextUser =
+        standIn.control("account", json({{"username", "harbour"}, {"password", "harbour-pass"}}))["id"].asString();
+    std::atomic<int> clockReads{0};
+    Kept kept;
+    AlarmIntake intake(kept.handler(), [&] {
+        ++clockReads;
+        return QDateTime::currentSecsSinceEpoch();
+    });
+    // The account that signs out no longer holds the camera, so the service lists nothing for it.
+    const size_t asked = standIn.requests(kDetailsPath).size();
+    standIn.fault(kDetailsPath, json({{"stall", true}, {"status", 200}, {"body", R"({"code":0})"}, {"count", 1}}));
+    intake.receive(pushedEvent(deviceId, kStart));
+    ASSERT_SOON(standIn.requests(kDetailsPath).size(), asked + 1);
+    logOut();
+    intake.forgetUnknownDevices(); // as the hub does at a sign-out
+    signIn("harbour", "harbour-pass");
+    // The intake reads its clock as it takes a push in, so the next account's push now waits behind that answer.
+    intake.receive(pushedEvent(deviceId, kStart + 1000));
+    ASSERT_SOON(clockReads.load(), 2);
+    standIn.clearFaults();
+    EXPECT_SOON(kept.all(), std::multiset{deviceId + " " + zr::alarms::timeText(kStart + 1000)});
+    EXPECT_EQ(kept.users(), std::set{nextUser});
+}
+
 TEST_F(Alarms, APushWaitsOnlyForTheDetailsOfItsOwnDevice) {
     constexpr auto kDetailsPath = "/orbet/service/device/deviceListApp";
     constexpr std::int64_t kStart = 1'600'000'000'000;
