@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -344,6 +345,50 @@ TEST_F(Alarms, APushOfTheNextSignInIsNotJudgedByTheAnswerToTheOneBefore) {
     standIn.clearFaults();
     EXPECT_SOON(kept.all(), std::multiset{deviceId + " " + zr::alarms::timeText(kStart + 1000)});
     EXPECT_EQ(kept.users(), std::set{nextUser});
+}
+
+TEST_F(Alarms, APushThatTheIntakeReadsOnlyAfterASignOutGoesWithIt) {
+    constexpr std::int64_t kStart = 1'600'000'000'000;
+    constexpr int kThreads = 4; // the intake's
+    const std::string deviceId = demo::cameraId(1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int handing = 0;
+    bool open = true;
+    AlarmIntake intake(
+        [&](const StruAlarmMsgInfo&, bool) {
+            std::unique_lock lock(mutex);
+            ++handing;
+            changed.notify_all();
+            changed.wait(lock, [&] { return open; });
+        },
+        [] { return QDateTime::currentSecsSinceEpoch(); });
+    const auto handed = [&] {
+        const std::lock_guard lock(mutex);
+        return handing;
+    };
+    const auto setOpen = [&](bool to) {
+        const std::lock_guard lock(mutex);
+        open = to;
+        changed.notify_all();
+    };
+    // Before the intake joins its threads, also when an assertion ends the test.
+    const std::shared_ptr<void> reopens(nullptr, [&](void*) { setOpen(true); });
+    intake.receive(pushedEvent(deviceId, kStart));
+    ASSERT_SOON(handed(), 1); // The device's details are fresh now.
+
+    // Every thread of the intake hands on an alarm, and the last push waits for one of them.
+    setOpen(false);
+    for (int second = 1; second <= kThreads + 1; ++second)
+        intake.receive(pushedEvent(deviceId, kStart + second * 1000));
+    ASSERT_SOON(handed(), 1 + kThreads);
+    const std::string droppedLine =
+        "Alarm of device " + deviceId + " dropped: it was pushed before its account signed out";
+    const size_t dropped = loggedCount(droppedLine);
+    intake.forgetUnknownDevices();
+    setOpen(true);
+    EXPECT_SOON(loggedCount(droppedLine), dropped + 1);
+    EXPECT_EQ(handed(), 1 + kThreads);
 }
 
 TEST_F(Alarms, APushWaitsOnlyForTheDetailsOfItsOwnDevice) {
