@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -389,6 +390,43 @@ TEST_F(Alarms, APushThatTheIntakeReadsOnlyAfterASignOutGoesWithIt) {
     setOpen(true);
     EXPECT_SOON(loggedCount(droppedLine), dropped + 1);
     EXPECT_EQ(handed(), 1 + kThreads);
+}
+
+TEST_F(Alarms, AnAlarmThatWaitedForDetailsAndIsHandedOnAsItsAccountSignsOutGoesWithIt) {
+    constexpr auto kDetailsPath = "/orbet/service/device/deviceListApp";
+    constexpr std::int64_t kStart = 1'600'000'000'000;
+    const std::string deviceId = demo::cameraId(1);
+    std::atomic<int> clockReads{0}, handed{0};
+    std::promise<void> release;
+    const std::shared_future released = release.get_future().share();
+    AlarmIntake intake(
+        [&](const StruAlarmMsgInfo&, bool) {
+            if (handed++ == 0)
+                released.wait();
+        },
+        [&] {
+            ++clockReads;
+            return QDateTime::currentSecsSinceEpoch();
+        });
+    // Lets the first alarm go on, also when an assertion ends the test before the intake joins its threads.
+    std::shared_ptr<void> gate(nullptr, [&](void*) { release.set_value(); });
+    // Both wait for the answer, and are then handed on one after the other.
+    const size_t asked = standIn.requests(kDetailsPath).size();
+    standIn.fault(kDetailsPath, json({{"stall", true}, {"count", 1}}));
+    intake.receive(pushedEvent(deviceId, kStart));
+    ASSERT_SOON(standIn.requests(kDetailsPath).size(), asked + 1);
+    intake.receive(pushedEvent(deviceId, kStart + 1000));
+    ASSERT_SOON(clockReads.load(), 2); // read as the intake takes a push in
+    standIn.clearFaults();
+    ASSERT_SOON(handed.load(), 1);
+
+    const std::string droppedLine =
+        "Alarm of device " + deviceId + " dropped: it was pushed before its account signed out";
+    const size_t dropped = loggedCount(droppedLine);
+    intake.forgetUnknownDevices();
+    gate.reset();
+    EXPECT_SOON(loggedCount(droppedLine), dropped + 1);
+    EXPECT_EQ(handed.load(), 1);
 }
 
 TEST_F(Alarms, APushWaitsOnlyForTheDetailsOfItsOwnDevice) {
