@@ -123,9 +123,11 @@ void AlarmIntake::refresh(const std::string& deviceId) {
     // The device's alarms stay in their order: one that comes while the earlier ones are handed on waits for them.
     for (auto waiting = m_waiting.find(deviceId); !waiting->second.empty(); waiting = m_waiting.find(deviceId)) {
         const std::vector<StruEventInfo> events = std::exchange(waiting->second, {});
-        // The answer is of the alarms that waited for it; a sign-out has dropped those pushed before it.
+        // The answer is of the alarms that waited for it; a sign-out has dropped those pushed before it. The next
+        // account's alarms that came behind them are judged by what is known of that account alone.
+        const bool known = !m_unknown.contains(deviceId);
         const bool held =
-            status == zr::kStatusOk || (status != zr::kErrorDeviceDeleted && !m_unknown.contains(deviceId));
+            signOuts != m_signOuts ? known : status == zr::kStatusOk || (status != zr::kErrorDeviceDeleted && known);
         const unsigned pushedSince = m_signOuts;
         lock.unlock();
         for (const StruEventInfo& event : events)

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -316,6 +318,115 @@ TEST_F(Alarms, ThePushesThatWaitForDetailsAtASignOutGoWithItWhateverTheAnswer) {
         logOut();
         signIn();
     }
+}
+
+TEST_F(Alarms, APushOfTheNextSignInIsNotJudgedByTheAnswerToTheOneBefore) {
+    constexpr auto kDetailsPath = "/orbet/service/device/deviceListApp";
+    constexpr std::int64_t kStart = 1'600'000'000'000;
+    const std::string deviceId = demo::cameraId(1);
+    const std::string nextUser =
+        standIn.control("account", json({{"username", "harbour"}, {"password", "harbour-pass"}}))["id"].asString();
+    std::atomic<int> clockReads{0};
+    Kept kept;
+    AlarmIntake intake(kept.handler(), [&] {
+        ++clockReads;
+        return QDateTime::currentSecsSinceEpoch();
+    });
+    // The account that signs out no longer holds the camera, so the service lists nothing for it.
+    const size_t asked = standIn.requests(kDetailsPath).size();
+    standIn.fault(kDetailsPath, json({{"stall", true}, {"status", 200}, {"body", R"({"code":0})"}, {"count", 1}}));
+    intake.receive(pushedEvent(deviceId, kStart));
+    ASSERT_SOON(standIn.requests(kDetailsPath).size(), asked + 1);
+    logOut();
+    intake.forgetUnknownDevices(); // as the hub does at a sign-out
+    signIn("harbour", "harbour-pass");
+    // The intake reads its clock as it takes a push in, so the next account's push now waits behind that answer.
+    intake.receive(pushedEvent(deviceId, kStart + 1000));
+    ASSERT_SOON(clockReads.load(), 2);
+    standIn.clearFaults();
+    EXPECT_SOON(kept.all(), std::multiset{deviceId + " " + zr::alarms::timeText(kStart + 1000)});
+    EXPECT_EQ(kept.users(), std::set{nextUser});
+}
+
+TEST_F(Alarms, APushThatTheIntakeReadsOnlyAfterASignOutGoesWithIt) {
+    constexpr std::int64_t kStart = 1'600'000'000'000;
+    constexpr int kThreads = 4; // the intake's
+    const std::string deviceId = demo::cameraId(1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int handing = 0;
+    bool open = true;
+    AlarmIntake intake(
+        [&](const StruAlarmMsgInfo&, bool) {
+            std::unique_lock lock(mutex);
+            ++handing;
+            changed.notify_all();
+            changed.wait(lock, [&] { return open; });
+        },
+        [] { return QDateTime::currentSecsSinceEpoch(); });
+    const auto handed = [&] {
+        const std::lock_guard lock(mutex);
+        return handing;
+    };
+    const auto setOpen = [&](bool to) {
+        const std::lock_guard lock(mutex);
+        open = to;
+        changed.notify_all();
+    };
+    // Before the intake joins its threads, also when an assertion ends the test.
+    const std::shared_ptr<void> reopens(nullptr, [&](void*) { setOpen(true); });
+    intake.receive(pushedEvent(deviceId, kStart));
+    ASSERT_SOON(handed(), 1); // The device's details are fresh now.
+
+    // Every thread of the intake hands on an alarm, and the last push waits for one of them.
+    setOpen(false);
+    for (int second = 1; second <= kThreads + 1; ++second)
+        intake.receive(pushedEvent(deviceId, kStart + second * 1000));
+    ASSERT_SOON(handed(), 1 + kThreads);
+    const std::string droppedLine =
+        "Alarm of device " + deviceId + " dropped: it was pushed before its account signed out";
+    const size_t dropped = loggedCount(droppedLine);
+    intake.forgetUnknownDevices();
+    setOpen(true);
+    EXPECT_SOON(loggedCount(droppedLine), dropped + 1);
+    EXPECT_EQ(handed(), 1 + kThreads);
+}
+
+TEST_F(Alarms, AnAlarmThatWaitedForDetailsAndIsHandedOnAsItsAccountSignsOutGoesWithIt) {
+    constexpr auto kDetailsPath = "/orbet/service/device/deviceListApp";
+    constexpr std::int64_t kStart = 1'600'000'000'000;
+    const std::string deviceId = demo::cameraId(1);
+    std::atomic<int> clockReads{0}, handed{0};
+    std::promise<void> release;
+    const std::shared_future released = release.get_future().share();
+    AlarmIntake intake(
+        [&](const StruAlarmMsgInfo&, bool) {
+            if (handed++ == 0)
+                released.wait();
+        },
+        [&] {
+            ++clockReads;
+            return QDateTime::currentSecsSinceEpoch();
+        });
+    // Lets the first alarm go on, also when an assertion ends the test before the intake joins its threads.
+    std::shared_ptr<void> gate(nullptr, [&](void*) { release.set_value(); });
+    // Both wait for the answer, and are then handed on one after the other.
+    const size_t asked = standIn.requests(kDetailsPath).size();
+    standIn.fault(kDetailsPath, json({{"stall", true}, {"count", 1}}));
+    intake.receive(pushedEvent(deviceId, kStart));
+    ASSERT_SOON(standIn.requests(kDetailsPath).size(), asked + 1);
+    intake.receive(pushedEvent(deviceId, kStart + 1000));
+    ASSERT_SOON(clockReads.load(), 2); // read as the intake takes a push in
+    standIn.clearFaults();
+    ASSERT_SOON(handed.load(), 1);
+
+    const std::string droppedLine =
+        "Alarm of device " + deviceId + " dropped: it was pushed before its account signed out";
+    const size_t dropped = loggedCount(droppedLine);
+    intake.forgetUnknownDevices();
+    gate.reset();
+    EXPECT_SOON(loggedCount(droppedLine), dropped + 1);
+    EXPECT_EQ(handed.load(), 1);
 }
 
 TEST_F(Alarms, APushWaitsOnlyForTheDetailsOfItsOwnDevice) {
