@@ -66,6 +66,13 @@ int CRestApi::withClients(Call&& call) {
 template <class Response, class Call>
 int CRestApi::withSignIn(std::string_view operation, Response& response, Call&& call) {
     const std::uint64_t endedBefore = m_signInsEnded;
+    // Until the next sign-in the clients still carry the ended one's credentials, and the service would answer them.
+    if (const std::uint64_t endedAtSignIn = m_signInsEndedAtSignIn; endedBefore != endedAtSignIn) {
+        kLog.warn("{} asked after its sign-in ended, refused,signInsEnded:{}->{}", operation, endedAtSignIn,
+                  endedBefore);
+        empty(response);
+        return REST_ERR_SIGN_IN_ENDED;
+    }
     const int status = withClients(std::forward<Call>(call));
     // What the service gave an ended sign-in (a camera's token above all) must not reach a caller, who would keep it.
     if (const std::uint64_t endedAfter = m_signInsEnded; endedAfter != endedBefore) {
@@ -117,6 +124,7 @@ int CRestApi::LoginSmb(api::LoginSmbReq& request, api::LoginSmbResp& response) {
     m_user = std::make_shared<api::UserData>(user);
     m_clients->smb.SetClientInfo({user.productkey(), secret, user.token(), user.id(), user.sessionid()});
     m_clients->lookup.SetClientInfo({user.productkey(), secret});
+    m_signInsEndedAtSignIn = m_signInsEnded.load();
     return 0;
 }
 

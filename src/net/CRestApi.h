@@ -95,7 +95,7 @@ private:
     template <class Call>
     int withClients(Call&& call);
     /// withClients for an operation of the signed-in user: answers REST_ERR_SIGN_IN_ENDED with an empty `response` when
-    /// the sign-in ends while the call is on its way.
+    /// the sign-in ends while the call is on its way, or has ended before it and no other has begun.
     template <class Response, class Call>
     int withSignIn(std::string_view operation, Response& response, Call&& call);
 
@@ -106,6 +106,7 @@ private:
     std::unique_ptr<Clients> m_clients; // written once, before m_initialized
     std::atomic<bool> m_initialized{false};
     std::atomic<std::uint64_t> m_signInsEnded{0};
+    std::atomic<std::uint64_t> m_signInsEndedAtSignIn{0}; // m_signInsEnded when the credentials were last set
 
     mutable std::mutex m_userMutex;
     std::shared_ptr<const iot::api::UserData> m_user;

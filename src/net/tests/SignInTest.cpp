@@ -150,6 +150,10 @@ TEST_F(SignIn, ACallOnItsWayWhenTheSignInEndsBringsNothingBack) {
     EXPECT_EQ(camera.get(), std::pair(REST_ERR_SIGN_IN_ENDED, size_t{0}));
     EXPECT_EQ(time.get(), 0);
     EXPECT_THAT(clientLog(), HasSubstr("GetDeviceInfo answered after its sign-in ended, dropped,ret:0"));
+    // The clients still hold the ended sign-in's credentials: what is asked before the next is not sent.
+    const size_t answered = standIn.requests().size();
+    EXPECT_EQ(askForCamera(), REST_ERR_SIGN_IN_ENDED);
+    EXPECT_EQ(standIn.requests().size(), answered);
     ASSERT_EQ(signIn(), 0);
     EXPECT_EQ(askForCamera(), 0);
 }

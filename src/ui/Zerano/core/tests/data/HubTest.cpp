@@ -115,19 +115,23 @@ TEST_F(Hub, NothingThatAnEndedSignInGaveIsUsedAfterIt) {
     EXPECT_THAT(standIn.requests().toStyledString(), Not(HasSubstr(endedToken)));
 }
 
-TEST_F(Hub, AListThatWasOnItsWayAtTheSignOutLeavesNoTokenBehind) {
+TEST_F(Hub, ListsThatWereOnTheirWayAtTheSignOutLeaveNoTokenBehind) {
     signInAndLoad();
     const std::string endedToken = addCamera(kForgotten);
     const size_t asked = standIn.requests(kDeviceList).size();
     standIn.fault(kDeviceList, json({{"stall", true}}));
+    // The lists have one worker: the second waits behind the first and comes to be sent only after the sign-out.
+    hub.loadStorageDeviceList(rowNamed(stores, "Devicelist"));
     hub.loadStorageDeviceList(rowNamed(stores, "Devicelist"));
     ASSERT_SOON(standIn.requests(kDeviceList).size(), asked + 1);
     logOut();
     standIn.clearFaults();
-    // The late list either brings the camera's token back or is dropped with a line in the log.
-    ASSERT_TRUE(waitUntil([&] {
+    // Each late list either brings the camera's token back or says in the log what became of it.
+    ASSERT_TRUE(waitUntil([] {
+        const std::string log = clientLog();
         return !zr::GetCameraToken(kForgotten).empty() ||
-               clientLog().find("GetDeviceListByStore answered after its sign-in ended") != std::string::npos;
+               (log.find("GetDeviceListByStore answered after its sign-in ended") != std::string::npos &&
+                log.find("GetDeviceListByStore asked after its sign-in ended") != std::string::npos);
     }));
     EXPECT_EQ(zr::GetCameraToken(kForgotten), "");
     standIn.restart();
