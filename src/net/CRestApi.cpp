@@ -14,8 +14,13 @@
 #include "src/common/ZrClientUtil/Utility.h"
 #include "src/common/ZrJournal/Log.h"
 #include "src/proto/api/CasApi.pb.h"
+#include "src/proto/api/CdsApi.pb.h"
 #include "src/proto/api/Conf.pb.h"
+#include "src/proto/api/LookupApi.pb.h"
 #include "src/proto/api/SmbApi.pb.h"
+#include "src/proto/api/UpdateApi.pb.h"
+
+#include <google/protobuf/message_lite.h>
 
 using namespace iot;
 
@@ -27,6 +32,14 @@ constexpr zr::Logger kLog{"ZrNetworkNew"};
 Identity applicationIdentity() {
     return {zr::DecryptBase64StringDefault(zr::builtInKey("applicationProductKey")),
             zr::DecryptBase64StringDefault(zr::builtInKey("applicationProductSecret"))};
+}
+
+void empty(google::protobuf::MessageLite& response) {
+    response.Clear();
+}
+
+void empty(std::string& replyText) {
+    replyText.clear();
 }
 
 } // namespace
@@ -48,6 +61,27 @@ struct CRestApi::Clients {
 template <class Call>
 int CRestApi::withClients(Call&& call) {
     return m_initialized ? call(*m_clients) : REST_ERR_NOT_INITIALIZED;
+}
+
+template <class Response, class Call>
+int CRestApi::withSignIn(std::string_view operation, Response& response, Call&& call) {
+    const std::uint64_t endedBefore = m_signInsEnded;
+    // Until the next sign-in the clients still carry the ended one's credentials, and the service would answer them.
+    if (const std::uint64_t endedAtSignIn = m_signInsEndedAtSignIn; endedBefore != endedAtSignIn) {
+        kLog.warn("{} asked after its sign-in ended, refused,signInsEnded:{}->{}", operation, endedAtSignIn,
+                  endedBefore);
+        empty(response);
+        return REST_ERR_SIGN_IN_ENDED;
+    }
+    const int status = withClients(std::forward<Call>(call));
+    // What the service gave an ended sign-in (a camera's token above all) must not reach a caller, who would keep it.
+    if (const std::uint64_t endedAfter = m_signInsEnded; endedAfter != endedBefore) {
+        kLog.warn("{} answered after its sign-in ended, dropped,ret:{},signInsEnded:{}->{}", operation, status,
+                  endedBefore, endedAfter);
+        empty(response);
+        return REST_ERR_SIGN_IN_ENDED;
+    }
+    return status;
 }
 
 CRestApi& CRestApi::GetInstance() {
@@ -90,32 +124,41 @@ int CRestApi::LoginSmb(api::LoginSmbReq& request, api::LoginSmbResp& response) {
     m_user = std::make_shared<api::UserData>(user);
     m_clients->smb.SetClientInfo({user.productkey(), secret, user.token(), user.id(), user.sessionid()});
     m_clients->lookup.SetClientInfo({user.productkey(), secret});
+    m_signInsEndedAtSignIn = m_signInsEnded.load();
     return 0;
 }
 
 int CRestApi::RegionList(api::RegionListReq& request, api::RegionListResp& response) {
-    if (!m_initialized)
-        return REST_ERR_NOT_INITIALIZED;
-    if (!request.has_uid())
-        request.set_uid(std::to_string(GetVirtualUid()));
-    return m_clients->cas.RegionList(request, response);
+    return withSignIn(__func__, response, [&](Clients& clients) {
+        if (!request.has_uid())
+            request.set_uid(std::to_string(GetVirtualUid()));
+        return clients.cas.RegionList(request, response);
+    });
 }
 
 int CRestApi::SectionList(const api::SectionEventListReq& request, api::SectionListData& sections) {
-    return withClients([&](Clients& clients) { return walkRegions(clients.cas, clients.cds, request, sections); });
+    return withSignIn(__func__, sections,
+                      [&](Clients& clients) { return walkRegions(clients.cas, clients.cds, request, sections); });
 }
 
 int CRestApi::EventList(const api::SectionEventListReq& request, api::EventListData& events) {
-    return withClients([&](Clients& clients) { return walkRegions(clients.cas, clients.cds, request, events); });
+    return withSignIn(__func__, events,
+                      [&](Clients& clients) { return walkRegions(clients.cas, clients.cds, request, events); });
 }
 
 int CRestApi::EventListOfRegion(const std::string& host, api::SectionEventListReq& request,
                                 api::EventListResp& response) {
-    return withClients([&](Clients& clients) { return clients.cds.EventList(request, response, host); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.cds.EventList(request, response, host); });
+}
+
+void CRestApi::EndSignIn() {
+    const std::uint64_t ended = ++m_signInsEnded;
+    kLog.info("EndSignIn signInsEnded:{}", ended);
 }
 
 int CRestApi::LogoutSmb(api::LogoutSmbReq& request, api::LogoutSmbResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.LogoutSmb(request, response); });
+    return withSignIn(__func__, response, [&](Clients& clients) { return clients.smb.LogoutSmb(request, response); });
 }
 
 int CRestApi::GetClientConfig(api::GetClientConfigResp& response) {
@@ -123,63 +166,76 @@ int CRestApi::GetClientConfig(api::GetClientConfigResp& response) {
 }
 
 int CRestApi::GetPk(api::GetPkReq& request, api::GetPkResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.GetPk(request, response); });
+    return withSignIn(__func__, response, [&](Clients& clients) { return clients.smb.GetPk(request, response); });
 }
 
 int CRestApi::DelPollSetting(api::DelPollSettingReq& request, api::DelPollSettingResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.DelPollSetting(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.DelPollSetting(request, response); });
 }
 
 int CRestApi::GetPollSetting(api::GetPollSettingReq& request, api::GetPollSettingResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.GetPollSetting(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.GetPollSetting(request, response); });
 }
 
 int CRestApi::GetPollSettingInfo(api::GetPollSettingInfoReq& request, api::GetPollSettingInfoResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.GetPollSettingInfo(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.GetPollSettingInfo(request, response); });
 }
 
 int CRestApi::GetGroupDeviceList(api::GetGroupDeviceListReq& request, api::GetGroupDeviceListResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.GetGroupDeviceList(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.GetGroupDeviceList(request, response); });
 }
 
 int CRestApi::AddDeviceToGroup(api::GroupDeviceOprReq& request, api::GroupDeviceOprResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.AddDeviceToGroup(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.AddDeviceToGroup(request, response); });
 }
 
 int CRestApi::DelDeviceFromGroup(api::GroupDeviceOprReq& request, api::GroupDeviceOprResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.DelDeviceFromGroup(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.DelDeviceFromGroup(request, response); });
 }
 
 int CRestApi::GetCameraStar(api::GetDeviceStarReq& request, api::GetDeviceStarResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.GetCameraStar(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.GetCameraStar(request, response); });
 }
 
 int CRestApi::GetStoreList(api::GetStoreListReq& request, api::GetStoreListResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.GetStoreList(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.GetStoreList(request, response); });
 }
 
 int CRestApi::GetDeviceListByStore(api::DeviceListByStoreReq& request, api::DeviceListByStoreResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.GetDeviceListByStore(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.GetDeviceListByStore(request, response); });
 }
 
 int CRestApi::GetStorePlayLimit(api::GetStoreLimitReq& request, api::GetStoreLimitResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.GetStorePlayLimit(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.GetStorePlayLimit(request, response); });
 }
 
 int CRestApi::GetDeviceInfo(api::GetDeviceInfoReq& request, api::GetDeviceInfoResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.GetDeviceInfo(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.GetDeviceInfo(request, response); });
 }
 
 int CRestApi::UpdateDeviceName(api::UpdateDeviceNameReq& request, api::UpdateDeviceNameResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.UpdateDeviceName(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.UpdateDeviceName(request, response); });
 }
 
 int CRestApi::RemoveDevice(api::RemoveDeviceReq& request, api::RemoveDeviceResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.RemoveDevice(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.smb.RemoveDevice(request, response); });
 }
 
 int CRestApi::CancelShare(api::CancelSharReq& request, api::CancelSharResp& response) {
-    return withClients([&](Clients& clients) { return clients.smb.CancelShare(request, response); });
+    return withSignIn(__func__, response, [&](Clients& clients) { return clients.smb.CancelShare(request, response); });
 }
 
 int CRestApi::GetUtcTime(api::GetUtcTimeResp& response) {
@@ -187,59 +243,72 @@ int CRestApi::GetUtcTime(api::GetUtcTimeResp& response) {
 }
 
 int CRestApi::DeviceListById(api::DeviceListByIdReq& request, api::DeviceListResp& response) {
-    return withClients([&](Clients& clients) { return clients.esd.DeviceListById(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.esd.DeviceListById(request, response); });
 }
 
 int CRestApi::DeviceListByShareId(api::DeviceListByShareIdReq& request, api::DeviceListResp& response) {
-    return withClients([&](Clients& clients) { return clients.esd.DeviceListByShareId(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.esd.DeviceListByShareId(request, response); });
 }
 
 int CRestApi::DeviceListByUserId(api::DeviceListByUserIdReq& request, api::DeviceListByUserIdResp& response) {
-    return withClients([&](Clients& clients) { return clients.esd.DeviceListByUserId(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.esd.DeviceListByUserId(request, response); });
 }
 
 int CRestApi::SetAppInfo(api::SetAppInfoReq& request, api::SetAppInfoResp& response) {
-    return withClients([&](Clients& clients) { return clients.esd.SetAppInfo(request, response); });
+    return withSignIn(__func__, response, [&](Clients& clients) { return clients.esd.SetAppInfo(request, response); });
 }
 
 int CRestApi::BindWiredCamera(api::BindWiredCameraReq& request, api::BindWiredCameraResp& response) {
-    return withClients([&](Clients& clients) { return clients.esd.BindWiredCamera(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.esd.BindWiredCamera(request, response); });
 }
 
 int CRestApi::GetDeviceSetting(api::DeviceSettingReq& request, api::DeviceSettingResp& response) {
-    return withClients([&](Clients& clients) { return clients.esd.GetDeviceSetting(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.esd.GetDeviceSetting(request, response); });
 }
 
 int CRestApi::SaveDeviceSetting(api::SaveDeviceSettingReq& request, api::SaveDeviceSettingResp& response) {
-    return withClients([&](Clients& clients) { return clients.esd.SaveDeviceSetting(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.esd.SaveDeviceSetting(request, response); });
 }
 
 int CRestApi::RebootDevice(api::RebootDeviceReq& request, api::RebootDeviceResp& response) {
-    return withClients([&](Clients& clients) { return clients.esd.RebootDevice(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.esd.RebootDevice(request, response); });
 }
 
 int CRestApi::DeviceUnregist(api::DeviceUnregistReq& request, api::DeviceUnregistResp& response) {
-    return withClients([&](Clients& clients) { return clients.esd.DeviceUnregist(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.esd.DeviceUnregist(request, response); });
 }
 
 int CRestApi::ShareId2Token(api::ShareId2TokenReq& request, api::ShareId2TokenResp& response) {
-    return withClients([&](Clients& clients) { return clients.cas.ShareId2Token(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.cas.ShareId2Token(request, response); });
 }
 
 int CRestApi::GetRelayIplist(api::RelayIplistReq& request, std::string& replyText) {
-    return withClients([&](Clients& clients) { return clients.lookup.GetRelayIplist(request, replyText); });
+    return withSignIn(__func__, replyText,
+                      [&](Clients& clients) { return clients.lookup.GetRelayIplist(request, replyText); });
 }
 
 int CRestApi::GetRelayIplist(api::RelayIplistReq& request, api::RelayIplistResp& response) {
-    return withClients([&](Clients& clients) { return clients.lookup.GetRelayIplist(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.lookup.GetRelayIplist(request, response); });
 }
 
 int CRestApi::AssignRelayIp(api::AssignRelayIpReq& request, std::string& replyText) {
-    return withClients([&](Clients& clients) { return clients.lookup.AssignRelayIp(request, replyText); });
+    return withSignIn(__func__, replyText,
+                      [&](Clients& clients) { return clients.lookup.AssignRelayIp(request, replyText); });
 }
 
 int CRestApi::AssignRelayIp(api::AssignRelayIpReq& request, api::AssignRelayIpResp& response) {
-    return withClients([&](Clients& clients) { return clients.lookup.AssignRelayIp(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.lookup.AssignRelayIp(request, response); });
 }
 
 int CRestApi::CheckUpdate(api::CheckUpdateReq& request, api::CheckUpdateResp& response) {
@@ -247,7 +316,8 @@ int CRestApi::CheckUpdate(api::CheckUpdateReq& request, api::CheckUpdateResp& re
 }
 
 int CRestApi::GetCameraVersion(api::CameraInfoV2Req& request, api::CameraInfoV2Resp& response) {
-    return withClients([&](Clients& clients) { return clients.update.GetCameraVersion(request, response); });
+    return withSignIn(__func__, response,
+                      [&](Clients& clients) { return clients.update.GetCameraVersion(request, response); });
 }
 
 std::shared_ptr<const api::UserData> CRestApi::user() const {

@@ -21,6 +21,7 @@ public:
 
     int LoginSmb(iot::api::LoginSmbReq& request, iot::api::LoginSmbResp& response) override;
     int LogoutSmb(iot::api::LogoutSmbReq& request, iot::api::LogoutSmbResp& response) override;
+    void EndSignIn() override;
     int GetClientConfig(iot::api::GetClientConfigResp& response) override;
     int GetPk(iot::api::GetPkReq& request, iot::api::GetPkResp& response) override;
 
@@ -93,6 +94,10 @@ private:
     /// Runs `call` on the service clients, or answers REST_ERR_NOT_INITIALIZED before Init has succeeded.
     template <class Call>
     int withClients(Call&& call);
+    /// withClients for an operation of the signed-in user: answers REST_ERR_SIGN_IN_ENDED with an empty `response` when
+    /// the sign-in ends while the call is on its way, or has ended before it and no other has begun.
+    template <class Response, class Call>
+    int withSignIn(std::string_view operation, Response& response, Call&& call);
 
     std::shared_ptr<const iot::api::UserData> user() const;
     iot::api::VirtualUser firstVirtualUser() const;
@@ -100,6 +105,8 @@ private:
     std::mutex m_initMutex;
     std::unique_ptr<Clients> m_clients; // written once, before m_initialized
     std::atomic<bool> m_initialized{false};
+    std::atomic<std::uint64_t> m_signInsEnded{0};
+    std::atomic<std::uint64_t> m_signInsEndedAtSignIn{0}; // m_signInsEnded when the credentials were last set
 
     mutable std::mutex m_userMutex;
     std::shared_ptr<const iot::api::UserData> m_user;

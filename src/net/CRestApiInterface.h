@@ -12,6 +12,10 @@
 /// An operation blocks its caller until the service has answered, so it never belongs on the GUI thread; any number of
 /// threads may call at once. It completes the caller's request with the fields that the client owns (client id, session
 /// strings, defaults), fills the response and returns a status of RestStatus.h. Nothing throws.
+///
+/// An operation that was on its way when the sign-in ended (EndSignIn), or that is asked after it and before the next
+/// sign-in, answers REST_ERR_SIGN_IN_ENDED with an empty response, so that nothing the ended sign-in was given outlives
+/// it. Signing in, the client configuration, the time and the update check belong to no sign-in and always answer.
 class CRestApiInterface {
 public:
     /// Reads the host table and creates the service clients. May be repeated after a failure; once it has succeeded,
@@ -23,6 +27,9 @@ public:
     // Account
     /// Signs in. On success later requests carry the account's credentials; a failure changes nothing.
     virtual int LoginSmb(iot::api::LoginSmbReq& request, iot::api::LoginSmbResp& response) = 0;
+    /// Tells the facade that the user has signed out, from any thread. Affects the operations on their way and those
+    /// asked until the next sign-in.
+    virtual void EndSignIn() = 0;
     /// Keeps the user record and the credentials.
     virtual int LogoutSmb(iot::api::LogoutSmbReq& request, iot::api::LogoutSmbResp& response) = 0;
     virtual int GetClientConfig(iot::api::GetClientConfigResp& response) = 0;

@@ -17,6 +17,8 @@ inline constexpr ZrStatus REST_ERR_NOT_INITIALIZED = 261;
 inline constexpr ZrStatus REST_ERR_BAD_REQUEST = 262;
 /// The service was reached but answered with an HTTP error and no code of its own.
 inline constexpr ZrStatus REST_ERR_SERVICE_FAILED = 263;
+/// The sign-in that the request was sent under ended before its answer came; the answer was dropped.
+inline constexpr ZrStatus REST_ERR_SIGN_IN_ENDED = 264;
 inline constexpr ZrStatus REST_ERR_PARSE = 0x7F000002;
 /// A form call's reply had an empty code.
 inline constexpr ZrStatus REST_ERR_EMPTY_CODE = 0x7FFFFFFF;

@@ -5,9 +5,12 @@
 #include "src/net/UserSession.h"
 #include "src/net/forms/PostForm.h"
 #include "src/net/http/HttpClient.h"
+#include "src/proto/api/EsdApi.pb.h"
 #include "src/proto/api/LookupApi.pb.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Wait.h"
 
+#include <future>
 #include <thread>
 
 using namespace iot::api;
@@ -122,6 +125,37 @@ TEST_F(SignIn, RequestsNeverMixTwoSignIns) {
             EXPECT_THAT(zr::GetDecryptedCredentials().userToken, Not(IsEmpty()));
         }),
     };
+}
+
+TEST_F(SignIn, ACallOnItsWayWhenTheSignInEndsBringsNothingBack) {
+    ASSERT_EQ(signIn(), 0);
+    const size_t asked = standIn.requests().size();
+    standIn.fault("*", json({{"stall", true}}));
+    auto camera = std::async(std::launch::async, [&] {
+        GetDeviceInfoReq request;
+        request.set_deviceid(this->camera);
+        GetDeviceInfoResp response;
+        const int status = rest.GetDeviceInfo(request, response);
+        return std::pair(status, response.ByteSizeLong());
+    });
+    // The time belongs to no sign-in.
+    auto time = std::async(std::launch::async, [&] {
+        GetUtcTimeResp response;
+        return rest.GetUtcTime(response);
+    });
+    ASSERT_TRUE(waitUntil([&] { return standIn.requests().size() == asked + 2; }));
+    rest.EndSignIn();
+    standIn.clearFaults();
+
+    EXPECT_EQ(camera.get(), std::pair(REST_ERR_SIGN_IN_ENDED, size_t{0}));
+    EXPECT_EQ(time.get(), 0);
+    EXPECT_THAT(clientLog(), HasSubstr("GetDeviceInfo answered after its sign-in ended, dropped,ret:0"));
+    // The clients still hold the ended sign-in's credentials: what is asked before the next is not sent.
+    const size_t answered = standIn.requests().size();
+    EXPECT_EQ(askForCamera(), REST_ERR_SIGN_IN_ENDED);
+    EXPECT_EQ(standIn.requests().size(), answered);
+    ASSERT_EQ(signIn(), 0);
+    EXPECT_EQ(askForCamera(), 0);
 }
 
 TEST_F(SignIn, TheLogHoldsNoSecret) {

@@ -192,6 +192,8 @@ void ZrDataCore::slotUserLoginFinish(ZrStatus status) {
 void ZrDataCore::RequestLogout() {
     kLog.info("RequestLogout");
     m_bLogin = false;
+    // Before the cameras are forgotten: a reply that comes later brings no token back into them.
+    CRestApi::GetInstance().EndSignIn();
     m_services->alarmIntake.forgetUnknownDevices();
     zr::ForgetServerInfoOfAllCameras();
     m_models->history.SaveToDatabase();

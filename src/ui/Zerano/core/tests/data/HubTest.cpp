@@ -1,3 +1,5 @@
+#include "adapters/host/Folders.h"
+#include "base/Files.h"
 #include "src/core/ZrLedger/ZrLedger.h"
 #include "src/net/RestStatus.h"
 #include "src/net/UserSession.h"
@@ -17,10 +19,20 @@ namespace {
 
 constexpr const char* kStoreList = "/app/v1/store/list";
 constexpr const char* kDeviceList = "/v1/store/getDeviceList";
+/// A camera that the service forgets when it restarts.
+constexpr const char* kForgotten = "zzcaM_029999999999";
 constexpr const char* kRootTree = "Harbour Coffee[Devicelist[Entrance, Counter, Till], North, South]";
 constexpr const char* kFollowed = "Special focus[Default group[Entrance, Landlord's yard]]";
 constexpr const char* kPlans =
     "Loop plan[Main store[Entrance, Counter, Till], Branches[Mill Lane entrance, Landlord's yard, Quayside deck]]";
+
+/// All that the client has logged so far.
+std::string clientLog() {
+    std::string log;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(zr::GetLogFolder()))
+        log += zr::readFile(entry.path()).value_or("");
+    return log;
+}
 
 class Hub : public testing::Test, protected Client {
 protected:
@@ -40,6 +52,26 @@ protected:
         }
         EXPECT_SOON(rowNamed(stores, row).isValid(), true) << outline(stores);
         return rowNamed(stores, row);
+    }
+
+    /// Adds a camera to the root store at the stand-in. @return the token that the service gives it
+    std::string addCamera(const std::string& deviceId) {
+        standIn.control("add-device", json({{"id", deviceId}, {"name", "Back door"}, {"storeId", demo::kRootStore}}));
+        return standIn.device(deviceId)["token"].asString();
+    }
+
+    /// Asks for a camera's picture as its card on the history page does, from a clean request log, and waits for the
+    /// answer or a relay lookup for the camera. @return the pictures heard
+    std::vector<std::tuple<QString, QPixmap, bool>> askForPictureOf(const std::string& deviceId) {
+        standIn.control("clear-requests");
+        MgrDevThumbnail& thumbnails = *hub.GetMgrDevThumbnail();
+        const Heard<QString, QPixmap, bool> fetched(&thumbnails, &MgrDevThumbnail::signalAddThumbnail);
+        thumbnails.RequestAddSelfThumbnail(QString::fromStdString(deviceId));
+        const auto lookedUp = [&] {
+            return standIn.requests("/lookup/*").toStyledString().find(deviceId) != std::string::npos;
+        };
+        EXPECT_TRUE(waitUntil([&] { return fetched.count() > 0 || lookedUp(); }));
+        return fetched.all;
     }
 
     QAbstractItemModel& stores = model(&ZrDataCore::BindStoreView);
@@ -71,27 +103,42 @@ TEST_F(Hub, SignInFillsTheSessionAndEveryTreeAndLogOutEmptiesThem) {
 
 TEST_F(Hub, NothingThatAnEndedSignInGaveIsUsedAfterIt) {
     signInAndLoad();
-    const std::string forgotten = "zzcaM_029999999999";
-    standIn.control("add-device", json({{"id", forgotten}, {"name", "Back door"}, {"storeId", demo::kRootStore}}));
+    const std::string endedToken = addCamera(kForgotten);
     hub.updateDeviveTree();
     ASSERT_SOON(outline(picker), HasSubstr("Back door"));
-    const std::string endedToken = standIn.device(forgotten)["token"].asString();
     // The restarted service has forgotten the camera and refuses what it gave before as an expired sign-in.
     standIn.restart();
     logOut();
     signInAndLoad();
-    standIn.control("clear-requests");
 
-    // As the camera's card on the history page asks for it.
-    MgrDevThumbnail& thumbnails = *hub.GetMgrDevThumbnail();
-    const Heard<QString, QPixmap, bool> fetched(&thumbnails, &MgrDevThumbnail::signalAddThumbnail);
-    thumbnails.RequestAddSelfThumbnail(QString::fromStdString(forgotten));
-    const auto lookedUp = [&] {
-        return standIn.requests("/lookup/*").toStyledString().find(forgotten) != std::string::npos;
-    };
-    ASSERT_TRUE(waitUntil([&] { return fetched.count() > 0 || lookedUp(); }));
+    EXPECT_THAT(askForPictureOf(kForgotten), ElementsAre(FieldsAre(QString::fromStdString(kForgotten), _, false)));
     EXPECT_THAT(standIn.requests().toStyledString(), Not(HasSubstr(endedToken)));
-    EXPECT_THAT(fetched.all, ElementsAre(FieldsAre(QString::fromStdString(forgotten), _, false)));
+}
+
+TEST_F(Hub, ListsThatWereOnTheirWayAtTheSignOutLeaveNoTokenBehind) {
+    signInAndLoad();
+    const std::string endedToken = addCamera(kForgotten);
+    const size_t asked = standIn.requests(kDeviceList).size();
+    standIn.fault(kDeviceList, json({{"stall", true}}));
+    // The lists have one worker: the second waits behind the first and comes to be sent only after the sign-out.
+    hub.loadStorageDeviceList(rowNamed(stores, "Devicelist"));
+    hub.loadStorageDeviceList(rowNamed(stores, "Devicelist"));
+    ASSERT_SOON(standIn.requests(kDeviceList).size(), asked + 1);
+    logOut();
+    standIn.clearFaults();
+    // Each late list either brings the camera's token back or says in the log what became of it.
+    ASSERT_TRUE(waitUntil([] {
+        const std::string log = clientLog();
+        return !zr::GetCameraToken(kForgotten).empty() ||
+               (log.find("GetDeviceListByStore answered after its sign-in ended") != std::string::npos &&
+                log.find("GetDeviceListByStore asked after its sign-in ended") != std::string::npos);
+    }));
+    EXPECT_EQ(zr::GetCameraToken(kForgotten), "");
+    standIn.restart();
+    signInAndLoad();
+
+    EXPECT_THAT(askForPictureOf(kForgotten), ElementsAre(FieldsAre(QString::fromStdString(kForgotten), _, false)));
+    EXPECT_THAT(standIn.requests().toStyledString(), Not(HasSubstr(endedToken)));
 }
 
 TEST_F(Hub, RemembersThePasswordOnlyWhenAskedTo) {
