@@ -3,6 +3,7 @@
 #include "base/Locked.h"
 
 #include "adapters/host/Keys.h"
+#include "rest/RequestTemplates.h"
 #include "services/CasApi.h"
 #include "services/CdsApi.h"
 #include "services/EsdApi.h"
@@ -73,6 +74,8 @@ int CRestApi::withSignIn(std::string_view operation, Response& response, Call&& 
         empty(response);
         return REST_ERR_SIGN_IN_ENDED;
     }
+    // Nor may the hook hear a "login expired" of the sign-in once it has ended: it would end the next one.
+    const SignInOfCalls sentUnder(m_signInsEnded, endedBefore);
     const int status = withClients(std::forward<Call>(call));
     // What the service gave an ended sign-in (a camera's token above all) must not reach a caller, who would keep it.
     if (const std::uint64_t endedAfter = m_signInsEnded; endedAfter != endedBefore) {

@@ -12,6 +12,8 @@ namespace {
 
 using Body = std::optional<std::string>;
 
+thread_local const SignInOfCalls* signInOfCalls = nullptr;
+
 struct Exchange {
     int status = 0;
     long httpStatus = 0;
@@ -32,7 +34,7 @@ int postAndParse(const Target& target, const Body& body, Message& response, Repl
         return exchange.status;
     const int status = ParseResponse(exchange.reply, response, shape);
     if (status != 0 && status != REST_ERR_PARSE) {
-        CheckWebApiReturn(webApiStatus(status));
+        ReportServiceCode(webApiStatus(status));
     } else if (!zr::isHttpSuccess(exchange.httpStatus)) {
         response.Clear();
         return REST_ERR_SERVICE_FAILED;
@@ -78,6 +80,20 @@ int PostPlainJsonObject(const Target& target, const Message& request, Message& r
 
 int PostEmptyBody(const Target& target, Message& response) {
     return postAndParse(target, "", response);
+}
+
+SignInOfCalls::SignInOfCalls(const std::atomic<std::uint64_t>& signInsEnded, std::uint64_t sentUnder)
+    : m_signInsEnded(signInsEnded), m_sentUnder(sentUnder) {
+    signInOfCalls = this;
+}
+
+SignInOfCalls::~SignInOfCalls() {
+    signInOfCalls = nullptr;
+}
+
+void ReportServiceCode(int32_t status) {
+    if (!signInOfCalls || !signInOfCalls->hasEnded())
+        CheckWebApiReturn(status);
 }
 
 } // namespace iot

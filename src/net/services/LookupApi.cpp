@@ -2,7 +2,6 @@
 
 #include "base/Json.h"
 #include "src/common/ZrClientUtil/RestPaths.h"
-#include "src/core/ZrSettingsHub/CurlPool.h"
 #include "src/net/RestStatus.h"
 #include "src/proto/api/LookupApi.pb.h"
 
@@ -19,7 +18,7 @@ constexpr std::string_view kRelayListLabel = "LookupGetRelayIpList";
 /// @return `status`
 int reportingFailFlag(int status, int failFlag) {
     if (status == 0 && failFlag != 0)
-        CheckWebApiReturn(webApiStatus(failFlag));
+        ReportServiceCode(webApiStatus(failFlag));
     return status;
 }
 

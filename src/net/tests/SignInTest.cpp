@@ -10,6 +10,8 @@
 #include "tests/support/Environment.h"
 #include "tests/support/Wait.h"
 
+#include <algorithm>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -156,6 +158,42 @@ TEST_F(SignIn, ACallOnItsWayWhenTheSignInEndsBringsNothingBack) {
     EXPECT_EQ(standIn.requests().size(), answered);
     ASSERT_EQ(signIn(), 0);
     EXPECT_EQ(askForCamera(), 0);
+}
+
+TEST_F(SignIn, AnEndedSignInThatIsToldLateItHasExpiredReportsItNotToTheNext) {
+    const struct {
+        const char* path;
+        const char* reply;
+        std::function<int()> ask;
+    } calls[] = {
+        {"/v1/sg/get/deviceInfo", R"({"code":45003})", [&] { return askForCamera(); }},
+        {"/lookup/sigV2/assignRelayIp", R"({"failflag":45003})",
+         [&] {
+             AssignRelayIpReq request;
+             std::string reply;
+             return rest.AssignRelayIp(request, reply);
+         }},
+    };
+    const auto expiries = [&] { return std::ranges::count(reportedCodes(), webApiStatus(kServiceCodeLoginExpired)); };
+    for (const auto& [path, reply, ask] : calls) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(signIn(), 0);
+        const auto before = expiries();
+        standIn.fault(path, json({{"stall", true}, {"body", reply}}));
+        auto late = std::async(std::launch::async, ask);
+        ASSERT_TRUE(waitUntil([&] { return !standIn.requests(path).empty(); }));
+        rest.EndSignIn();
+        ASSERT_EQ(signIn(), 0);
+        standIn.clearFaults();
+
+        EXPECT_EQ(late.get(), REST_ERR_SIGN_IN_ENDED);
+        EXPECT_EQ(expiries(), before) << "the next sign-in would be ended with it";
+        // Its own expiry still reaches the hook.
+        standIn.fault(path, json({{"body", reply}, {"count", 1}}));
+        ask();
+        EXPECT_EQ(expiries(), before + 1);
+        standIn.clearFaults();
+    }
 }
 
 TEST_F(SignIn, TheLogHoldsNoSecret) {
