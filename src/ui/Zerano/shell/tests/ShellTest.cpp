@@ -51,6 +51,8 @@ TEST(DownloadName, NeverLeavesTheChosenFolder) {
 
 TEST(StopSignals, TheDesktopsRequestsToStopAreTakenOnTheEventLoop) {
     for (const int number : {SIGTERM, SIGHUP}) {
+        // Not as inherited: under nohup SIGHUP comes ignored, and stays so.
+        ASSERT_NE(signal(number, SIG_DFL), SIG_ERR);
         int left = 0;
         const StopSignals stopSignals([&] { ++left; });
         ASSERT_EQ(raise(number), 0);
