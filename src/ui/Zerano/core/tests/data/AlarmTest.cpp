@@ -326,70 +326,96 @@ TEST_F(Alarms, APushOfTheNextSignInIsNotJudgedByTheAnswerToTheOneBefore) {
     const std::string deviceId = demo::cameraId(1);
     const std::string nextUser =
         standIn.control("account", json({{"username", "harbour"}, {"password", "harbour-pass"}}))["id"].asString();
-    std::atomic<int> clockReads{0};
-    Kept kept;
-    AlarmIntake intake(kept.handler(), [&] {
-        ++clockReads;
-        return QDateTime::currentSecsSinceEpoch();
-    });
-    // The account that signs out no longer holds the camera, so the service lists nothing for it.
-    const size_t asked = standIn.requests(kDetailsPath).size();
-    standIn.fault(kDetailsPath, json({{"stall", true}, {"status", 200}, {"body", R"({"code":0})"}, {"count", 1}}));
-    intake.receive(pushedEvent(deviceId, kStart));
-    ASSERT_SOON(standIn.requests(kDetailsPath).size(), asked + 1);
-    logOut();
-    intake.forgetUnknownDevices(); // as the hub does at a sign-out
-    signIn("harbour", "harbour-pass");
-    // The intake reads its clock as it takes a push in, so the next account's push now waits behind that answer.
-    intake.receive(pushedEvent(deviceId, kStart + 1000));
-    ASSERT_SOON(clockReads.load(), 2);
-    standIn.clearFaults();
-    EXPECT_SOON(kept.all(), std::multiset{deviceId + " " + zr::alarms::timeText(kStart + 1000)});
-    EXPECT_EQ(kept.users(), std::set{nextUser});
+    // An answer that comes after the sign-out is let go on its way; one that came just before it is the intake's to
+    // judge.
+    for (const bool answeredBefore : {false, true}) {
+        SCOPED_TRACE(answeredBefore ? "answered before the sign-out, taken in after it" : "answered after the sign-out");
+        std::atomic<int> clockReads{0};
+        std::promise<void> release;
+        const std::shared_future released = release.get_future().share();
+        Kept kept;
+        {
+            AlarmIntake intake(kept.handler(), [&] {
+                // The second read is the one as the answer is taken in.
+                if (++clockReads == 2 && answeredBefore)
+                    released.wait();
+                return QDateTime::currentSecsSinceEpoch();
+            });
+            // Before the intake joins its threads, also when an assertion ends the test.
+            std::shared_ptr<void> gate(nullptr, [&](void*) { release.set_value(); });
+            // The account that signs out no longer holds the camera, so the service lists nothing for it.
+            const size_t asked = standIn.requests(kDetailsPath).size();
+            standIn.fault(kDetailsPath,
+                          json({{"stall", !answeredBefore}, {"status", 200}, {"body", R"({"code":0})"}, {"count", 1}}));
+            intake.receive(pushedEvent(deviceId, kStart));
+            ASSERT_SOON(standIn.requests(kDetailsPath).size(), asked + 1);
+            if (answeredBefore) {
+                ASSERT_SOON(clockReads.load(), 2);
+            }
+            logOut();
+            intake.forgetUnknownDevices(); // as the hub does at a sign-out
+            signIn("harbour", "harbour-pass");
+            // The intake reads its clock as it takes a push in, so the next account's push now waits behind that
+            // answer.
+            intake.receive(pushedEvent(deviceId, kStart + 1000));
+            ASSERT_SOON(clockReads.load(), answeredBefore ? 3 : 2);
+            standIn.clearFaults();
+            gate.reset();
+            EXPECT_SOON(kept.all(), std::multiset{deviceId + " " + zr::alarms::timeText(kStart + 1000)});
+            EXPECT_EQ(kept.users(), std::set{nextUser});
+        }
+        logOut();
+        signIn();
+    }
 }
 
 TEST_F(Alarms, APushThatTheIntakeReadsOnlyAfterASignOutGoesWithIt) {
     constexpr std::int64_t kStart = 1'600'000'000'000;
     constexpr int kThreads = 4; // the intake's
     const std::string deviceId = demo::cameraId(1);
-    std::mutex mutex;
-    std::condition_variable changed;
-    int handing = 0;
-    bool open = true;
-    AlarmIntake intake(
-        [&](const StruAlarmMsgInfo&, bool) {
-            std::unique_lock lock(mutex);
-            ++handing;
+    // The late push is of a device whose details are fresh, or of one whose details it would ask for first.
+    for (const std::string& lateDeviceId : {deviceId, demo::cameraId(2)}) {
+        SCOPED_TRACE(lateDeviceId == deviceId ? "details fresh" : "details to be asked for");
+        std::mutex mutex;
+        std::condition_variable changed;
+        int handing = 0;
+        bool open = true;
+        AlarmIntake intake(
+            [&](const StruAlarmMsgInfo&, bool) {
+                std::unique_lock lock(mutex);
+                ++handing;
+                changed.notify_all();
+                changed.wait(lock, [&] { return open; });
+            },
+            [] { return QDateTime::currentSecsSinceEpoch(); });
+        const auto handed = [&] {
+            const std::lock_guard lock(mutex);
+            return handing;
+        };
+        const auto setOpen = [&](bool to) {
+            const std::lock_guard lock(mutex);
+            open = to;
             changed.notify_all();
-            changed.wait(lock, [&] { return open; });
-        },
-        [] { return QDateTime::currentSecsSinceEpoch(); });
-    const auto handed = [&] {
-        const std::lock_guard lock(mutex);
-        return handing;
-    };
-    const auto setOpen = [&](bool to) {
-        const std::lock_guard lock(mutex);
-        open = to;
-        changed.notify_all();
-    };
-    // Before the intake joins its threads, also when an assertion ends the test.
-    const std::shared_ptr<void> reopens(nullptr, [&](void*) { setOpen(true); });
-    intake.receive(pushedEvent(deviceId, kStart));
-    ASSERT_SOON(handed(), 1); // The device's details are fresh now.
+        };
+        // Before the intake joins its threads, also when an assertion ends the test.
+        const std::shared_ptr<void> reopens(nullptr, [&](void*) { setOpen(true); });
+        intake.receive(pushedEvent(deviceId, kStart));
+        ASSERT_SOON(handed(), 1); // The device's details are fresh now.
 
-    // Every thread of the intake hands on an alarm, and the last push waits for one of them.
-    setOpen(false);
-    for (int second = 1; second <= kThreads + 1; ++second)
-        intake.receive(pushedEvent(deviceId, kStart + second * 1000));
-    ASSERT_SOON(handed(), 1 + kThreads);
-    const std::string droppedLine =
-        "Alarm of device " + deviceId + " dropped: it was pushed before its account signed out";
-    const size_t dropped = loggedCount(droppedLine);
-    intake.forgetUnknownDevices();
-    setOpen(true);
-    EXPECT_SOON(loggedCount(droppedLine), dropped + 1);
-    EXPECT_EQ(handed(), 1 + kThreads);
+        // Every thread of the intake hands on an alarm, and the last push waits for one of them.
+        setOpen(false);
+        for (int second = 1; second <= kThreads; ++second)
+            intake.receive(pushedEvent(deviceId, kStart + second * 1000));
+        intake.receive(pushedEvent(lateDeviceId, kStart + (kThreads + 1) * 1000));
+        ASSERT_SOON(handed(), 1 + kThreads);
+        const std::string droppedLine =
+            "Alarm of device " + lateDeviceId + " dropped: it was pushed before its account signed out";
+        const size_t dropped = loggedCount(droppedLine);
+        intake.forgetUnknownDevices();
+        setOpen(true);
+        EXPECT_SOON(loggedCount(droppedLine), dropped + 1);
+        EXPECT_EQ(handed(), 1 + kThreads);
+    }
 }
 
 TEST_F(Alarms, AnAlarmThatWaitedForDetailsAndIsHandedOnAsItsAccountSignsOutGoesWithIt) {
