@@ -329,7 +329,8 @@ TEST_F(Alarms, APushOfTheNextSignInIsNotJudgedByTheAnswerToTheOneBefore) {
     // An answer that comes after the sign-out is let go on its way; one that came just before it is the intake's to
     // judge.
     for (const bool answeredBefore : {false, true}) {
-        SCOPED_TRACE(answeredBefore ? "answered before the sign-out, taken in after it" : "answered after the sign-out");
+        SCOPED_TRACE(answeredBefore ? "answered before the sign-out, taken in after it"
+                                    : "answered after the sign-out");
         std::atomic<int> clockReads{0};
         std::promise<void> release;
         const std::shared_future released = release.get_future().share();
