@@ -66,7 +66,11 @@ TEST_F(Update, ANewerVersionDownloadsAtStartAndOpensOnlyWhenConfirmed) {
 }
 
 TEST_F(Update, AnInstallerThatTheDesktopCannotOpenIsNamedToStartByHand) {
-    ASSERT_TRUE(zr::writeFile(plainFolder() / "xdg-open", "#!/bin/sh\nexit 4\n"));
+    // This handler fails, and leaves a mark that it ran. Written anew, it must be made a program again, or the client
+    // finds the machine's own opener further down the path.
+    const std::filesystem::path handler = plainFolder() / "xdg-open";
+    ASSERT_TRUE(zr::writeFile(handler, "#!/bin/sh\n: >\"$ZDESK_OPENED\"\nexit 4\n"));
+    permissions(handler, std::filesystem::perms::owner_all);
     offer("1.1001.0.0");
     Zdesk client(m_options);
     EXPECT_THAT(client.answerMessageBox(), HasSubstr("downloaded complete"));
@@ -74,6 +78,7 @@ TEST_F(Update, AnInstallerThatTheDesktopCannotOpenIsNamedToStartByHand) {
     const std::string before = "The installer could not be opened: ";
     ASSERT_THAT(said, testing::StartsWith(before));
     EXPECT_EQ(zr::readFile(said.substr(before.size())), m_installer);
+    EXPECT_TRUE(exists(m_opened));
 }
 
 TEST_F(Update, ACancelledOrSpoiltDownloadOpensNothing) {
