@@ -20,12 +20,13 @@ public:
     explicit Holder(const fs::path& file) : m_file(file), m_commands(scratchFolder() / "holder-commands") {
         fs::remove(m_commands);
         EXPECT_EQ(mkfifo(m_commands.c_str(), 0600), 0);
-        m_sqlite.emplace(Command{"sh", "-c", "exec sqlite3 \"$0\" <\"$1\"", m_file, m_commands});
+        m_sqlite.emplace(Command{"sh", "-c", "exec sqlite3 -bail \"$0\" <\"$1\"", m_file, m_commands});
         m_input.open(m_commands);
-        m_input << "BEGIN EXCLUSIVE;" << std::endl;
-        EXPECT_TRUE(waitUntil([&] {
-            return run({"sqlite3", m_file, "SELECT count(*) FROM HistoryInfo"}).status != 0;
-        }));
+        // It waits out whoever reads the file meanwhile, and says when the lock is its own; failing, it ends.
+        m_input << ".timeout " << std::chrono::milliseconds(kPatience).count() << "\nBEGIN EXCLUSIVE;\nSELECT 'held';"
+                << std::endl;
+        EXPECT_TRUE(waitUntil([&] { return m_sqlite->output() == "held\n" || !m_sqlite->running(); }));
+        EXPECT_EQ(m_sqlite->output(), "held\n") << m_sqlite->errors();
     }
     void letGo() {
         m_input << "COMMIT;" << std::endl;
