@@ -41,25 +41,36 @@ private:
     std::ofstream m_input;
 };
 
-/// A file that nobody can write, root included, until it is let go.
+/// A file that the client cannot write, though it runs as root, until it is let go. Root makes it immutable. A test run
+/// by another user is root only in a user namespace of its own, where that is refused: there the file is read-only,
+/// and the client starts without the rights that pass over a file's mode.
 class Unwritable {
 public:
-    explicit Unwritable(const fs::path& file) : m_file(file) { hold(true); }
+    explicit Unwritable(const fs::path& file) : m_file(file), m_immutable(run({"chattr", "+i", file}).status == 0) {
+        if (!m_immutable)
+            fs::permissions(m_file, fs::perms::owner_read);
+    }
     ~Unwritable() { letGo(); }
+
+    /// Goes before the client's command line.
+    Command launcher() const {
+        if (m_immutable)
+            return {};
+        return {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
+    }
+
     void letGo() {
-        if (std::exchange(m_held, false))
-            hold(false);
+        if (!std::exchange(m_held, false))
+            return;
+        if (m_immutable)
+            EXPECT_EQ(run({"chattr", "-i", m_file}).status, 0) << "chattr cannot let go of " << m_file;
+        else
+            fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write);
     }
 
 private:
-    void hold(bool held) {
-        if (geteuid() == 0)
-            EXPECT_EQ(run({"chattr", held ? "+i" : "-i", m_file}).status, 0) << "chattr cannot hold " << m_file;
-        else
-            fs::permissions(m_file, fs::perms::owner_read | (held ? fs::perms::none : fs::perms::owner_write));
-    }
-
     const fs::path m_file;
+    const bool m_immutable;
     bool m_held = true;
 };
 
@@ -127,7 +138,7 @@ TEST(LocalData, WhatARunStoresAfterALateSetAsideIsKept) {
         ASSERT_TRUE(zr::writeFile(spoiled, std::string(4096, 'x')));
     Unwritable held(shared);
     const auto stored = [&](const std::string& query) { return run({"sqlite3", file, query}).output; };
-    Zdesk client;
+    Zdesk client({.launcher = held.launcher()});
     EXPECT_THAT(client.answerMessageBox(), StartsWith("Data cannot be saved in " + shared.string()));
     client.signIn();
     held.letGo();
