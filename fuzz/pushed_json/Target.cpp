@@ -13,7 +13,7 @@
 #include <sanitizer/lsan_interface.h>
 
 // Qt 5.15's parser loses the object that a later member of the same name replaces ({"a":{},"a":1}). The leak
-// suppressions know that loss by QJsonDocument::fromJson, but in a text nested a few dozen levels deep the parser's
+// suppressions know that loss by QJsonDocument::fromJson, but in a text nested a dozen or more levels deep the parser's
 // own frames, which have no names outside Qt, fill the leak's stack and push that name off it. So this program stands
 // between our code and Qt's parser and keeps what the parser allocates out of the leak check, at any depth. What our
 // code allocates is still checked, a copy of the document that it leaks too.
