@@ -41,9 +41,9 @@ private:
     std::ofstream m_input;
 };
 
-/// A file that the client cannot write, though it runs as root, until it is let go. Root makes it immutable. A test run
-/// by another user is root only in a user namespace of its own, where that is refused: there the file is read-only,
-/// and the client starts without the rights that pass over a file's mode.
+/// A file that the client cannot write, though it runs as root, until it is let go. Root makes it immutable. Where
+/// chattr is refused, as in the user namespace in which a test run by another user is root, the file is read-only
+/// instead, and the client starts without the rights that pass over a file's mode.
 class Unwritable {
 public:
     explicit Unwritable(const fs::path& file) : m_file(file), m_immutable(run({"chattr", "+i", file}).status == 0) {
@@ -62,10 +62,14 @@ public:
     void letGo() {
         if (!std::exchange(m_held, false))
             return;
-        if (m_immutable)
+        if (m_immutable) {
             EXPECT_EQ(run({"chattr", "-i", m_file}).status, 0) << "chattr cannot let go of " << m_file;
-        else
-            fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write);
+            return;
+        }
+        // Told, not thrown: the destructor lets go too, also while a failed wait unwinds the test.
+        std::error_code error;
+        fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write, error);
+        EXPECT_FALSE(error) << "cannot let go of " << m_file << ": " << error.message();
     }
 
 private:
