@@ -66,7 +66,8 @@ public:
             EXPECT_EQ(run({"chattr", "-i", m_file}).status, 0) << "chattr cannot let go of " << m_file;
             return;
         }
-        // Told, not thrown: the destructor lets go too, also while a failed wait unwinds the test.
+        // A file that the client moved away fails the test here, as chattr's status does, without a throw: the
+        // destructor lets go too, also while a failed wait unwinds the test.
         std::error_code error;
         fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write, error);
         EXPECT_FALSE(error) << "cannot let go of " << m_file << ": " << error.message();
