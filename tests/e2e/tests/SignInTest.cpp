@@ -2,6 +2,7 @@
 #include "base/Files.h"
 #include "base/Json.h"
 #include "tests/e2e/client/Zdesk.h"
+#include "tests/support/Network.h"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -13,6 +14,14 @@ using testing::HasSubstr;
 using testing::Not;
 
 constexpr auto kLoginPath = "/app/v1/user/login";
+
+/// While it lives, the test's network has a default route, as a machine that is online has: the client then takes the
+/// internet to be there whether or not the service answers its time call.
+class Online {
+public:
+    Online() { NetworkHost::shellHere("ip route add default dev lo"); }
+    ~Online() { EXPECT_EQ(run({"ip", "route", "del", "default", "dev", "lo"}).status, 0); }
+};
 
 class SignIn : public testing::Test {
 protected:
@@ -171,6 +180,9 @@ TEST_F(SignIn, AnExpiredLoginGivesOneMessageForAllItsRequests) {
 }
 
 TEST_F(SignIn, ASignInThatTheServiceForgetsEndsInAMessageAndCanBeMadeAgain) {
+    // The machine stays online while the service restarts. Without a route the client would take the restart for the
+    // internet gone, if its time call came then, and leave the sign-in page for when the user asks for it.
+    const Online online;
     Zdesk client;
     client.signIn();
     const std::string camera = demo::cameraId(1);
