@@ -2,10 +2,13 @@
 
 #include "adapters/host/Folders.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -48,6 +51,35 @@ const PrivateRoot& root() {
     return instance;
 }
 
+/// Whether a variable is one by which a desktop session tells its programs how to look and take input: which desktop
+/// it is, Qt's and the browser engine's every setting (platform theme, style, scale, font resolution, input method),
+/// GTK's, the X input method, the session manager and its credentials, the languages and the locale's categories.
+bool fromDesktopSession(std::string_view name) {
+    constexpr std::string_view kPrefixes[] = {"QT_",  "QTWEBENGINE_", "GTK_",         "GTK2_", "GDK_",
+                                              "KDE_", "GNOME_",       "XDG_SESSION_", "LC_"};
+    constexpr std::string_view kNames[] = {
+        "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GDMSESSION", "KDEHOME", "KDEDIRS",
+        // Set in a snap package's terminal, where Qt takes its dialogs from the desktop's portal.
+        "SNAP", "XMODIFIERS", "SESSION_MANAGER", "DESKTOP_AUTOSTART_ID", "DESKTOP_STARTUP_ID", "XAUTHORITY",
+        "LANGUAGE"};
+    return std::ranges::any_of(kPrefixes, [&](std::string_view prefix) { return name.starts_with(prefix); }) ||
+           std::ranges::find(kNames, name) != std::end(kNames);
+}
+
+/// The tests' clients look and take input as on a plain X display in the C locale, whatever desktop the terminal that
+/// started the run belongs to. A test that wants a desktop's world sets it itself.
+void leaveTheDesktopSession() {
+    std::vector<std::string> names;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view variable = *entry;
+        if (const std::string_view name = variable.substr(0, variable.find('=')); fromDesktopSession(name))
+            names.emplace_back(name);
+    }
+    for (const std::string& name : names)
+        unsetenv(name.c_str());
+    setenv("LANG", "C.UTF-8", 1);
+}
+
 } // namespace
 
 void isolateEnvironment() {
@@ -66,9 +98,10 @@ void isolateEnvironment() {
     unsetenv("PULSE_SERVER");
     setenv("PULSE_RUNTIME_PATH", soundServerSocket().parent_path().c_str(), 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy", "https_proxy",
-                                 "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY",
+                                 "all_proxy", "ALL_PROXY"})
         unsetenv(variable);
+    leaveTheDesktopSession();
 
     fs::copy(zr::GetModuleFolder() / "config", zr::configFolder());
     fs::copy(zr::GetModuleFolder() / "bundle", zr::bundleFolder());
