@@ -17,6 +17,36 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 /// Set in a process whose desktop has no window manager.
 constexpr const char* kWithoutWindowManager = "ZDESK_TEST_WITHOUT_WINDOW_MANAGER";
+/// Set in a process that runs a case again.
+constexpr const char* kRunAgain = "ZDESK_TEST_RUN_AGAIN";
+
+/// What a terminal of a desktop session may hand on. No display, bus or sound server: the tests make their own.
+constexpr const char* kDesktopSession[] = {
+    "XDG_CURRENT_DESKTOP=XFCE",
+    "XDG_SESSION_TYPE=x11",
+    "DESKTOP_SESSION=xfce",
+    "QT_QPA_PLATFORMTHEME=gtk3",
+    "QT_STYLE_OVERRIDE=Windows",
+    "QT_SCALE_FACTOR=2",
+    "QT_FONT_DPI=144",
+    "GDK_SCALE=2",
+    "QT_IM_MODULE=ibus",
+    "XMODIFIERS=@im=ibus",
+    "LANGUAGE=zh_CN:zh",
+    "LC_ALL=zh_CN.UTF-8",
+    "SESSION_MANAGER=local/desktop:@/tmp/.ICE-unix/1,unix/desktop:/tmp/.ICE-unix/1"};
+
+/// Runs the current case again with `environment` added, and expects it to pass.
+void runAgainWith(std::vector<std::string> environment) {
+    if (std::getenv(kRunAgain))
+        return;
+    const testing::TestInfo* current = testing::UnitTest::GetInstance()->current_test_info();
+    environment.push_back(std::string(kRunAgain) + "=1");
+    Process inner({std::filesystem::read_symlink("/proc/self/exe"),
+                   "--gtest_filter=" + std::string(current->test_suite_name()) + "." + current->name()},
+                  environment);
+    EXPECT_EQ(inner.wait(std::chrono::seconds(280)), 0) << inner.output() << inner.errors();
+}
 
 } // namespace
 
@@ -76,13 +106,11 @@ void Desktop::doubleClick(int x, int y) const {
 }
 
 void runAgainWithoutWindowManager() {
-    if (std::getenv(kWithoutWindowManager))
-        return;
-    const testing::TestInfo* current = testing::UnitTest::GetInstance()->current_test_info();
-    Process inner({std::filesystem::read_symlink("/proc/self/exe"),
-                   "--gtest_filter=" + std::string(current->test_suite_name()) + "." + current->name()},
-                  {std::string(kWithoutWindowManager) + "=1"});
-    EXPECT_EQ(inner.wait(std::chrono::seconds(280)), 0) << inner.output() << inner.errors();
+    runAgainWith({std::string(kWithoutWindowManager) + "=1"});
+}
+
+void runAgainFromADesktopSession() {
+    runAgainWith({std::begin(kDesktopSession), std::end(kDesktopSession)});
 }
 
 Desktop& desktop() {

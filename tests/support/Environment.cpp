@@ -53,21 +53,37 @@ const PrivateRoot& root() {
 
 /// Whether a variable is one by which a desktop session tells its programs how to look and take input: which desktop
 /// it is, Qt's and the browser engine's every setting (platform theme, style, scale, font resolution, input method),
-/// GTK's, the X input method, the session manager and its credentials, the languages and the locale's categories.
+/// GTK's, fontconfig's, the X input method and compose tables, the session manager, where the desktop keeps its own
+/// configuration and data (the window manager's, icon themes and fonts among them), the languages and the locale's
+/// categories. The display's credentials pass: the tests' own display asks for none, and a tool that shows the user's
+/// screen needs them.
 bool fromDesktopSession(std::string_view name) {
-    constexpr std::string_view kPrefixes[] = {"QT_",  "QTWEBENGINE_", "GTK_",         "GTK2_", "GDK_",
-                                              "KDE_", "GNOME_",       "XDG_SESSION_", "LC_"};
-    constexpr std::string_view kNames[] = {
-        "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GDMSESSION", "KDEHOME", "KDEDIRS",
-        // Set in a snap package's terminal, where Qt takes its dialogs from the desktop's portal.
-        "SNAP", "XMODIFIERS", "SESSION_MANAGER", "DESKTOP_AUTOSTART_ID", "DESKTOP_STARTUP_ID", "XAUTHORITY",
-        "LANGUAGE"};
+    constexpr std::string_view kPrefixes[] = {"QT_",  "QTWEBENGINE_", "GTK_",        "GTK2_",        "GDK_",
+                                              "KDE_", "GNOME_",       "FONTCONFIG_", "XDG_SESSION_", "LC_"};
+    // SNAP is set in a snap package's terminal, where Qt takes its dialogs from the desktop's portal and opens
+    // addresses through it.
+    constexpr std::string_view kNames[] = {"XDG_CURRENT_DESKTOP",
+                                           "DESKTOP_SESSION",
+                                           "GDMSESSION",
+                                           "KDEHOME",
+                                           "KDEDIRS",
+                                           "SNAP",
+                                           "XDG_CONFIG_DIRS",
+                                           "XDG_DATA_DIRS",
+                                           "FC_LANG",
+                                           "XMODIFIERS",
+                                           "XCOMPOSEFILE",
+                                           "XLOCALEDIR",
+                                           "SESSION_MANAGER",
+                                           "DESKTOP_AUTOSTART_ID",
+                                           "DESKTOP_STARTUP_ID",
+                                           "LANGUAGE"};
     return std::ranges::any_of(kPrefixes, [&](std::string_view prefix) { return name.starts_with(prefix); }) ||
            std::ranges::find(kNames, name) != std::end(kNames);
 }
 
-/// The tests' clients look and take input as on a plain X display in the C locale, whatever desktop the terminal that
-/// started the run belongs to. A test that wants a desktop's world sets it itself.
+/// The tests' clients look and take input as on a plain X display in the C.UTF-8 locale, whatever desktop the terminal
+/// that started the run belongs to. A test that wants a desktop's world sets it itself.
 void leaveTheDesktopSession() {
     std::vector<std::string> names;
     for (char** entry = environ; *entry; ++entry) {

@@ -306,6 +306,8 @@ TEST_F(LiveView, OverlaysAndPagesLieAboveTheVideo) {
 } // namespace
 
 TEST_F(LiveView, TheSettingsStayAboveTheVideoWhileTheirFolderChooserIsOpen) {
+    // Qt's own chooser, in its own place, also where the terminal that started the tests had a desktop's theme.
+    runAgainFromADesktopSession();
     paintCameras(1);
     Zdesk client;
     client.signIn();
