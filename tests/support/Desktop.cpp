@@ -17,7 +17,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 /// Set in a process whose desktop has no window manager.
 constexpr const char* kWithoutWindowManager = "ZDESK_TEST_WITHOUT_WINDOW_MANAGER";
-/// Set in a process that runs a case again.
+/// Set in the process that is a case's second run.
 constexpr const char* kRunAgain = "ZDESK_TEST_RUN_AGAIN";
 
 /// What a terminal of a desktop session may hand on. No display, bus or sound server: the tests make their own.
@@ -42,6 +42,8 @@ void runAgainWith(std::vector<std::string> environment) {
         return;
     const testing::TestInfo* current = testing::UnitTest::GetInstance()->current_test_info();
     environment.push_back(std::string(kRunAgain) + "=1");
+    // One shard of one: in a later shard of a sharded run the filter would match nothing, and pass.
+    environment.insert(environment.end(), {"GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"});
     Process inner({std::filesystem::read_symlink("/proc/self/exe"),
                    "--gtest_filter=" + std::string(current->test_suite_name()) + "." + current->name()},
                   environment);

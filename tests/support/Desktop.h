@@ -29,11 +29,11 @@ private:
 };
 
 /// Runs the current case once more, in a process of its own whose desktop has no window manager, and expects it to
-/// pass. Does nothing in that process.
+/// pass. Does nothing in a case's second run.
 void runAgainWithoutWindowManager();
 /// Runs the current case once more, in a process of its own started as from a terminal of a desktop session whose
 /// theme, style, scale, input method, session manager and languages Qt would take, and expects it to pass: the tests
-/// keep their own world whatever the session. Does nothing in that process.
+/// keep their own world whatever the session. Does nothing in a case's second run.
 void runAgainFromADesktopSession();
 
 /// This process's desktop, started by the first call (from the main thread) and kept until exit.

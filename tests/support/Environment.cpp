@@ -55,8 +55,9 @@ const PrivateRoot& root() {
 /// it is, Qt's and the browser engine's every setting (platform theme, style, scale, font resolution, input method),
 /// GTK's, fontconfig's, the X input method and compose tables, the session manager, where the desktop keeps its own
 /// configuration and data (the window manager's, icon themes and fonts among them), the languages and the locale's
-/// categories. The display's credentials pass: the tests' own display asks for none, and a tool that shows the user's
-/// screen needs them.
+/// categories. Qt's and the browser engine's debugging switches go with the rest: a test that wants one sets it. The
+/// display's credentials pass: the tests' own display asks for none, and a tool that shows the user's screen needs
+/// them.
 bool fromDesktopSession(std::string_view name) {
     constexpr std::string_view kPrefixes[] = {"QT_",  "QTWEBENGINE_", "GTK_",        "GTK2_",        "GDK_",
                                               "KDE_", "GNOME_",       "FONTCONFIG_", "XDG_SESSION_", "LC_"};

@@ -7,8 +7,9 @@ namespace test {
 
 /// Gives this process and its children private home, temporary, data and configuration folders (with a copy of the
 /// default config/), no display, no sound server and nothing of the desktop session of the terminal that started it:
-/// no desktop, theme, style, scale, input method or session manager of its own, and the C.UTF-8 locale. Every test
-/// program calls it first. The folders go at exit, unless ZDESK_KEEP_TEST_FILES is set.
+/// no desktop, theme, style, scale, input method or session manager of its own, none of Qt's settings, debugging
+/// switches among them, and the C.UTF-8 locale. Every test program calls it first. The folders go at exit, unless
+/// ZDESK_KEEP_TEST_FILES is set.
 void isolateEnvironment();
 
 /// Where a private sound server of this process listens, one after another: "native" in the folder that
