@@ -65,7 +65,6 @@ bool fromDesktopSession(std::string_view name) {
     // addresses through it.
     constexpr std::string_view kNames[] = {"XDG_CURRENT_DESKTOP",
                                            "DESKTOP_SESSION",
-                                           "GDMSESSION",
                                            "KDEHOME",
                                            "KDEDIRS",
                                            "SNAP",
